@@ -1,0 +1,135 @@
+# Build helpers shared by every deliverable, stand-in library and test.
+
+set(KV_DIST ${CMAKE_BINARY_DIR}/dist CACHE INTERNAL "installed layout")
+set(KV_TESTBIN ${CMAKE_BINARY_DIR}/testbin CACHE INTERNAL "test programs")
+set(KV_BENCHBIN ${CMAKE_BINARY_DIR}/bench CACHE INTERNAL "benchmark programs")
+set(KV_SCRIPTS ${CMAKE_SOURCE_DIR}/scripts)
+
+# Compile settings for every target of our own.
+function(kv_defaults tgt)
+  target_compile_options(${tgt} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Wall> $<$<COMPILE_LANGUAGE:C,CXX>:-Wextra>)
+  target_compile_definitions(${tgt} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX STRICT)
+  target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
+  # No runtime DLLs beside the programs: libgcc, libstdc++ and winpthread go in statically.
+  target_link_options(${tgt} PRIVATE -static -static-libgcc -static-libstdc++)
+endfunction()
+
+# Japanese byte literals in a C++ file come out as Shift-JIS.
+function(kv_sjis_sources)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-finput-charset=UTF-8;-fexec-charset=CP932")
+endfunction()
+
+# kv_add_dll(Target DEF file.def [OUTPUT_NAME name] [DESTINATION subdir] SOURCES ... [LIBS ...])
+function(kv_add_dll tgt)
+  cmake_parse_arguments(A "" "DEF;OUTPUT_NAME;DESTINATION" "SOURCES;LIBS" ${ARGN})
+  add_library(${tgt} SHARED ${A_SOURCES} ${A_DEF})
+  kv_defaults(${tgt})
+  set(dest ${KV_DIST})
+  if(A_DESTINATION)
+    set(dest ${KV_DIST}/${A_DESTINATION})
+  endif()
+  set_target_properties(${tgt} PROPERTIES PREFIX "" IMPORT_PREFIX "lib"
+    RUNTIME_OUTPUT_DIRECTORY ${dest} ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  if(A_OUTPUT_NAME)
+    set_target_properties(${tgt} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  if(A_LIBS)
+    target_link_libraries(${tgt} PRIVATE ${A_LIBS})
+  endif()
+  target_include_directories(${tgt} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# kv_add_exe(Target [WIN32] [DESTINATION subdir] SOURCES ... [LIBS ...])
+function(kv_add_exe tgt)
+  cmake_parse_arguments(A "WIN32" "DESTINATION;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  if(A_WIN32)
+    add_executable(${tgt} WIN32 ${A_SOURCES})
+  else()
+    add_executable(${tgt} ${A_SOURCES})
+  endif()
+  kv_defaults(${tgt})
+  set(dest ${KV_DIST})
+  if(A_DESTINATION)
+    set(dest ${KV_DIST}/${A_DESTINATION})
+  endif()
+  set_target_properties(${tgt} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dest})
+  if(A_OUTPUT_NAME)
+    set_target_properties(${tgt} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  if(A_LIBS)
+    target_link_libraries(${tgt} PRIVATE ${A_LIBS})
+  endif()
+endfunction()
+
+# kv_sjis(<UTF-8 source> <path inside dist>): Shift-JIS with CR LF, as the program reads it.
+function(kv_sjis src dest)
+  get_filename_component(src ${src} ABSOLUTE)
+  set(out ${KV_DIST}/${dest})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${KV_SCRIPTS}/to-sjis.sh ${src} ${out}
+    DEPENDS ${src} ${KV_SCRIPTS}/to-sjis.sh VERBATIM)
+  string(MAKE_C_IDENTIFIER "data_${dest}" name)
+  add_custom_target(${name} ALL DEPENDS ${out})
+endfunction()
+
+# kv_copy(<source> <path inside dist>): a file that goes into the layout unchanged.
+function(kv_copy src dest)
+  get_filename_component(src ${src} ABSOLUTE)
+  set(out ${KV_DIST}/${dest})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out} DEPENDS ${src} VERBATIM)
+  string(MAKE_C_IDENTIFIER "copy_${dest}" name)
+  add_custom_target(${name} ALL DEPENDS ${out})
+endfunction()
+
+# kv_add_test(Name SOURCES ... [LIBS ...] [LOCALE ja|en] [GUI] [TIMEOUT s])
+# One GoogleTest program, run by CTest under Wine inside the shared display and wineserver.
+function(kv_add_test tgt)
+  cmake_parse_arguments(A "GUI" "LOCALE;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${tgt} ${A_SOURCES})
+  kv_defaults(${tgt})
+  target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(${tgt} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock kvtestmain)
+  set_target_properties(${tgt} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TESTBIN})
+  set(gui)
+  if(A_GUI)
+    set(gui GUI)
+  endif()
+  kv_test_run(${tgt} PROGRAM ${tgt} LOCALE "${A_LOCALE}" TIMEOUT "${A_TIMEOUT}" ${gui})
+endfunction()
+
+# kv_test_run(Name PROGRAM target [LOCALE ja|en] [TIMEOUT s] [GUI] [ARGS ...] [ENV K=V ...]):
+# one more CTest run of an already built test program, e.g. the same program in another locale.
+function(kv_test_run name)
+  cmake_parse_arguments(A "GUI" "PROGRAM;LOCALE;TIMEOUT" "ARGS;ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${A_PROGRAM} ${A_ARGS})
+  set(loc en)
+  if(A_LOCALE)
+    set(loc ${A_LOCALE})
+  endif()
+  set(timeout 120)
+  if(A_TIMEOUT)
+    set(timeout ${A_TIMEOUT})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED kvwine
+    TIMEOUT ${timeout}
+    ENVIRONMENT "KV_BUILD=${CMAKE_BINARY_DIR};KV_LOCALE=${loc};KV_DIST_UNIX=${KV_DIST};${A_ENV}")
+  if(A_GUI)
+    set_property(TEST ${name} APPEND PROPERTY LABELS gui)
+  endif()
+endfunction()
+
+# kv_add_benchmark(Name SOURCES ... [LIBS ...]): a Google Benchmark program in build/bench
+# (not run by CTest; scripts/bench.sh runs them).
+function(kv_add_benchmark tgt)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET kvbenchmark)
+    return()
+  endif()
+  add_executable(${tgt} ${A_SOURCES})
+  kv_defaults(${tgt})
+  target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(${tgt} PRIVATE ${A_LIBS} kvbenchmark)
+  set_target_properties(${tgt} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BENCHBIN})
+endfunction()

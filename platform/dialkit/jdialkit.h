@@ -1,0 +1,4 @@
+// Dialkit: palette control and thumbnail browser.
+#pragma once
+
+#include "kvapi.h"

@@ -1,0 +1,4 @@
+// Draw: drawing databases, objects, rendering, files and print devices.
+#pragma once
+
+#include "kvapi.h"

@@ -1,0 +1,4 @@
+// Knobset: tool-window frames, tool bars, tab bars and dock frames.
+#pragma once
+
+#include "kvapi.h"

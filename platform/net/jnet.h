@@ -1,0 +1,4 @@
+// Net: download, news and link dialogs.
+#pragma once
+
+#include "kvapi.h"

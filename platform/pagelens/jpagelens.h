@@ -1,0 +1,4 @@
+// Pagelens: the web view.
+#pragma once
+
+#include "kvapi.h"

@@ -1,0 +1,4 @@
+// Penwork: the document view control.
+#pragma once
+
+#include "kvapi.h"

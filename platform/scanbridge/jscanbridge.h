@@ -1,0 +1,4 @@
+// Scanbridge: scanner source selection and image acquisition.
+#pragma once
+
+#include "kvapi.h"

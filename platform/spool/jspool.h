@@ -1,0 +1,4 @@
+// Spool: the printer stream of a job.
+#pragma once
+
+#include "kvapi.h"

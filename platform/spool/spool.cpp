@@ -1,0 +1,9 @@
+// Spool: the printer stream of a job.
+#include <windows.h>
+
+#include "jspool.h"
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}

@@ -1,0 +1,69 @@
+// Real windows under the test display: KVFRONT's frame appears and closes on request.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kvtest.h"
+
+namespace {
+
+int g_clicks;
+
+LRESULT CALLBACK testProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_LBUTTONDOWN)
+        ++g_clicks;
+    return DefWindowProcA(h, m, w, l);
+}
+
+}  // namespace
+
+TEST(Window, ClassWindowPaintsAndTakesInput)
+{
+    WNDCLASSA wc = {};
+    g_clicks = 0;
+    wc.lpfnWndProc = testProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "KV_TEST_WINDOW";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND w = CreateWindowA("KV_TEST_WINDOW", "test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, NULL, NULL,
+                           wc.hInstance, NULL);
+    ASSERT_NE(w, nullptr);
+    UpdateWindow(w);
+    SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_EQ(g_clicks, 1);
+    RECT rc;
+    GetClientRect(w, &rc);
+    EXPECT_GT(rc.right, 0);
+    HDC dc = GetDC(w);
+    EXPECT_NE(dc, nullptr);
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+}
+
+TEST(Window, KvfrontFrameStartsAndCloses)
+{
+    std::wstring exe = kvDistPath(L"KVFRONT.exe");
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::wstring cmd = L"\"" + exe + L"\"";
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, kvDistDir().c_str(), &si, &pi));
+    HWND frame = NULL;
+    for (int i = 0; i < 200 && !frame; ++i) {
+        Sleep(50);
+        frame = FindWindowA("KAVIRA30J", NULL);
+    }
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
