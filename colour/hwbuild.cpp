@@ -147,7 +147,7 @@ KVAPI LinkProfile* jHuewayCombineCmykProfile(CmsSettings* cms) {
               if (srcPcs == kXyz) {
                 for (int i = 0; i < 3; ++i) d[i] = v[i] * 100.0 / 32768.0;
                 jIccXYZtoLab(d, white);
-                v[0] = (int)(d[0] * 652.8);
+                v[0] = (int)(d[0] * 65280.0 / 100.0);  // x 652.8, exact at L* 100
                 v[1] = (int)(d[1] + 128.0) * 256;
                 v[2] = (int)(d[2] + 128.0) * 256;
               } else {

@@ -735,7 +735,9 @@ static double clamp16(double x) {
 }
 
 KVAPI void jIccLabEncode(double* v, int type) {
-  v[0] = clamp16(v[0] * 652.8);
+  // L* x 652.8 formed as x 65280 / 100, so that L* 100 gives 65280 exactly
+  // (652.8 has no exact double; the plain product would be 65279.99999999999).
+  v[0] = clamp16(v[0] * 65280.0 / 100.0);
   v[1] = clamp16((v[1] + 128.0) * 256.0);
   v[2] = clamp16((v[2] + 128.0) * 256.0);
   if (type == 1 || type == 8)
