@@ -32,6 +32,9 @@ struct HwFileLock {
   HwFileLock& operator=(const HwFileLock&) = delete;
 };
 
+// 1 when the language text (or, when it is empty, the system language) is Japanese.
+int hwLanguageIsJapanese(const char* text, unsigned langId);
+
 // Bounded copy that always terminates the destination.
 void hwCopyText(char* dst, size_t size, const char* src);
 
