@@ -202,3 +202,15 @@ TEST(Link, SinglePrecisionFractions)
     volatile double third = 5.0 / 15.0;
     EXPECT_EQ((int)(third * 48.0), 15);
 }
+
+// Out-of-contract inputs are held at the grid's ends, never read outside it.
+TEST(Link, InputsOutsideTheRangeStayInside)
+{
+    LinkGuard g{identity4()};
+    ASSERT_NE(g.p, nullptr);
+    int v[4] = {-20, 300, 0, 255};
+    jHuewayCOLtoCMYK16(g.p, v);
+    EXPECT_EQ(v[0], 0);
+    EXPECT_EQ(v[1], 4080);
+    EXPECT_EQ(jColorRGBtoCMYK(-5, 999, 0), jColorRGBtoCMYK(0, 255, 0));
+}
