@@ -1,5 +1,5 @@
-// Base: language and product texts, path splitting, line files and the
-// case-insensitive compare the colour engine's file readers use.
+// Base: path splitting, line files and the case-insensitive compare the
+// colour engine's file readers use.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -9,47 +9,6 @@
 
 namespace {
 
-char g_product[64];
-char g_language[64];
-LONG g_oemRead = 0;
-
-// Texts come from KV_OEM_PRODUCT / KV_OEM_LANGUAGE when set, else from
-// Base.ini beside the library ([Oem] Product=, Language=); defaults
-// "KaviraPro" and "" (decide by the system's default language).
-void readOem()
-{
-    if (InterlockedCompareExchange(&g_oemRead, 1, 0) != 0)
-        return;
-    char ini[MAX_PATH] = "";
-    HMODULE self = NULL;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&readOem), &self);
-    DWORD n = GetModuleFileNameA(self, ini, sizeof ini);
-    if (n > 0 && n < sizeof ini) {
-        char* slash = strrchr(ini, '\\');
-        if (slash && (size_t)(slash - ini) + 10 < sizeof ini)
-            strcpy(slash + 1, "Base.ini");
-        else
-            ini[0] = 0;
-    } else {
-        ini[0] = 0;
-    }
-    if (GetEnvironmentVariableA("KV_OEM_PRODUCT", g_product, sizeof g_product) == 0 &&
-        GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-        if (ini[0])
-            GetPrivateProfileStringA("Oem", "Product", "KaviraPro", g_product, sizeof g_product, ini);
-        else
-            strcpy(g_product, "KaviraPro");
-    }
-    if (GetEnvironmentVariableA("KV_OEM_LANGUAGE", g_language, sizeof g_language) == 0 &&
-        GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-        if (ini[0])
-            GetPrivateProfileStringA("Oem", "Language", "", g_language, sizeof g_language, ini);
-        else
-            g_language[0] = 0;
-    }
-}
-
 // Steps over a Shift-JIS double-byte character: its trail byte may be '\\'.
 inline bool leadByte(unsigned char c)
 {
@@ -57,16 +16,6 @@ inline bool leadByte(unsigned char c)
 }
 
 }  // namespace
-
-KVAPI const char* jOemText(int which)
-{
-    readOem();
-    if (which == 0)
-        return g_product;
-    if (which == 1)
-        return g_language;
-    return "";
-}
 
 KVAPI void jFilesSplitPath(const char* path, char* folder, char* name)
 {

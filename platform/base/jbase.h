@@ -13,12 +13,16 @@ KVAPI void jMemFree(void* block);
 KVAPI int jMemCheck(void);
 // Number of live jMemAlloc blocks, for tests.
 KVAPI int jMemLiveCount(void);
+// Bytes held by the live jMemAlloc blocks, for tests and the leak report.
+KVAPI size_t jMemLiveBytes(void);
 
-// ---- language texts, paths, line files, strings ----
-#include <windows.h>
-// 0: the product text ("KaviraPro"); 1: the language text ("japanese", "" = decide by
-// the system's default language). Taken from KV_OEM_PRODUCT / KV_OEM_LANGUAGE, else Base.ini.
+// Installation texts: 0 the product text, 1 the language text ("" = decide by the system).
+// Taken from Base.ini beside the program (section [Oem], keys Product and Language).
+// Never NULL; the text stays valid until the next call with the same argument.
 KVAPI const char* jOemText(int which);
+
+// ---- paths, line files, strings ----
+#include <windows.h>
 // Folder and file-name parts of a path (DBCS-aware); NULL outputs are skipped.
 KVAPI void jFilesSplitPath(const char* path, char* folder, char* name);
 // Line files: open for reading (shared, existing only) / create (no sharing, replacing);
