@@ -85,7 +85,10 @@ void lutBench(benchmark::State& state, const char* path)
 }
 
 // ITULab.icc of icc-profiles-free: a 16-bit 3 -> 3 table of 33 points.
-void BM_IccLutColor16_ITULab(benchmark::State& state) { lutBench(state, "Z:\\usr\\share\\color\\icc\\ITULab.icc"); }
+void BM_IccLutColor16_ITULab(benchmark::State& state)
+{
+    lutBench(state, "Z:\\usr\\share\\color\\icc\\ITULab.icc");
+}
 BENCHMARK(BM_IccLutColor16_ITULab);
 
 // A CMYK printer profile on the machine (ghostscript's), 4 -> 3.
