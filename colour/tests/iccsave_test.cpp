@@ -247,3 +247,29 @@ TEST(IccSave, EightBitTablesUnchanged)
         EXPECT_EQ(memcmp(&b[at + 48], lut->pInTables, bytes), 0);
     }
 }
+
+// A profile read as it lay (bSwapped 0) is still written as a standard
+// big-endian file: no mixed byte orders; it reads back with the same numbers.
+TEST(IccSave, HostOrderProfileWrittenBigEndian)
+{
+    IccGuard g{jIccCreate(0x02)};
+    g.p->bSwapped = 0;
+    IccLut* lut = makeLut(2, 3, 4, 3, 2, [](int i) { return (i * 977) & 0xFFFF; });
+    jIccBindTag(g.p, sig4("B2A0"), lut);
+    jIccBindTag(g.p, sig4("wtpt"), xyz(0.9642f, 1.0f, 0.8249f));
+    std::string path = hwTempPath("host.icc");
+    ASSERT_EQ(jIccSaveProfile(g.p, path.c_str()), 1);
+    std::vector<unsigned char> b = hwReadAll(path);
+    EXPECT_EQ(memcmp(&b[36], "acsp", 4), 0);
+    EXPECT_EQ(memcmp(&b[16], "CMYK", 4), 0);
+    IccGuard r{jIccLoadHeader(path.c_str())};
+    ASSERT_NE(r.p, nullptr);
+    EXPECT_EQ(r.p->bSwapped, 1);
+    IccLut* back = (IccLut*)jIccLoadTag(r.p, sig4("B2A0"));
+    ASSERT_NE(back, nullptr);
+    const size_t bytes = (size_t)(3 * 2 + 27 * 4 + 4 * 2) * 2;
+    EXPECT_EQ(memcmp(back->pInTables, lut->pInTables, bytes), 0);
+    IccXYZ* w = (IccXYZ*)jIccLoadTag(r.p, sig4("wtpt"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->Z, 0.8249f, 1.0 / 65536);
+}
