@@ -38,31 +38,37 @@ KVAPI int jHuewayReleaseProfile(LinkProfile* link)
 }
 
 // Four inputs: multilinear over the 16 corners of the cell, integer weights,
-// sum in double, truncated, clamped at 4080.
+// sum in double, truncated, clamped at 4080. The weights (products of widths
+// up to 255) and the sums (below 2^53) are whole numbers held exactly in
+// double, so the order of the corners does not change the result.
 static void linkEval4(const LinkProfile* link, int* v)
 {
     const int g = link->nGrid;
     int cell[4], w[4], d[4];
     for (int i = 0; i < 4; ++i) hwLinkCell(v[i], g, &cell[i], &w[i], &d[i]);
-    const int stride[4] = {g * g * g, g * g, g, 1};
-    const int base = cell[0] * stride[0] + cell[1] * stride[1] + cell[2] * stride[2] + cell[3];
+    const int s0 = g * g * g, s1 = g * g, s2 = g;
+    const int base = cell[0] * s0 + cell[1] * s1 + cell[2] * s2 + cell[3];
+    // Corner weights of the first and of the last two inputs (lower, upper node).
+    const double lo[4] = {(double)(w[0] - d[0]), (double)(w[1] - d[1]), (double)(w[2] - d[2]), (double)(w[3] - d[3])};
+    const double up[4] = {(double)d[0], (double)d[1], (double)d[2], (double)d[3]};
+    const double wA[4] = {lo[0] * lo[1], lo[0] * up[1], up[0] * lo[1], up[0] * up[1]};
+    const double wB[4] = {lo[2] * lo[3], lo[2] * up[3], up[2] * lo[3], up[2] * up[3]};
+    const int oA[4] = {0, s1, s0, s0 + s1};
+    const int oB[4] = {0, 1, s2, s2 + 1};
     double sum[4] = {0, 0, 0, 0};
-    for (int corner = 0; corner < 16; ++corner) {
-        int weight = 1;
-        int index = base;
-        for (int i = 0; i < 4; ++i) {
-            if (corner & (8 >> i)) {
-                weight *= d[i];
-                index += stride[i];
-            } else {
-                weight *= w[i] - d[i];
-            }
+    for (int a = 0; a < 4; ++a) {
+        if (wA[a] == 0) continue;
+        for (int b = 0; b < 4; ++b) {
+            const double weight = wA[a] * wB[b];
+            if (weight == 0) continue;
+            const uint16_t* p = link->pGrid + (size_t)(base + oA[a] + oB[b]) * 4;
+            sum[0] += weight * p[0];
+            sum[1] += weight * p[1];
+            sum[2] += weight * p[2];
+            sum[3] += weight * p[3];
         }
-        if (weight == 0) continue;
-        const uint16_t* p = link->pGrid + (size_t)index * 4;
-        for (int o = 0; o < 4; ++o) sum[o] += (double)weight * (double)p[o];
     }
-    const double div = (double)(w[0] * w[1] * w[2] * w[3]);
+    const double div = (double)w[0] * w[1] * w[2] * w[3];
     for (int o = 0; o < 4; ++o) {
         int r = (int)(sum[o] / div);
         if (r > 4080) r = 4080;

@@ -281,3 +281,20 @@ TEST(Link, ThreeInputsMatchTheExtendedPrecisionFormula)
         }
     }
 }
+
+// A two-point link has cells 255 wide: the corner weights reach 255^4, beyond
+// a 32-bit int, and must still come out exactly.
+TEST(Link, WideCellsOfATwoPointGrid)
+{
+    LinkGuard g{jHuewayCreateProfile(4, 2)};
+    ASSERT_NE(g.p, nullptr);
+    for (int i = 0; i < 16; ++i)
+        for (int o = 0; o < 4; ++o) g.p->pGrid[i * 4 + o] = (uint16_t)(((i >> (3 - o)) & 1) * 4080);
+    const int probes[][4] = {{128, 64, 32, 255}, {1, 254, 0, 127}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1] << "," << p[2] << "," << p[3]);
+        int v[4] = {p[0], p[1], p[2], p[3]};
+        jHuewayCOLtoCMYK16(g.p, v);
+        for (int o = 0; o < 4; ++o) EXPECT_EQ(v[o], p[o] * 16);
+    }
+}
