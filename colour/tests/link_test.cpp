@@ -298,3 +298,47 @@ TEST(Link, WideCellsOfATwoPointGrid)
         for (int o = 0; o < 4; ++o) EXPECT_EQ(v[o], p[o] * 16);
     }
 }
+
+// Random grids of several sizes against the formula as written: integer
+// corner weights, the sum in double, divided by the product of the widths.
+TEST(Link, FourInputsMatchTheWrittenFormula)
+{
+    unsigned seed = 4242;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int grid : {2, 5, 17}) {
+        SCOPED_TRACE(grid);
+        LinkGuard g{jHuewayCreateProfile(4, grid)};
+        ASSERT_NE(g.p, nullptr);
+        const int points = grid * grid * grid * grid;
+        for (int i = 0; i < points * 4; ++i) g.p->pGrid[i] = (uint16_t)(rnd() % 4096);
+        for (int n = 0; n < 20000; ++n) {
+            int in[4], cell[4], w[4], d[4];
+            for (int k = 0; k < 4; ++k) {
+                in[k] = (int)(rnd() % 256);
+                cell[k] = in[k] * (grid - 1) / 255;
+                if (cell[k] == grid - 1) cell[k] = grid - 2;
+                const int p0 = cell[k] * 255 / (grid - 1), p1 = (cell[k] + 1) * 255 / (grid - 1);
+                w[k] = p1 - p0, d[k] = in[k] - p0;
+            }
+            double sum[4] = {0, 0, 0, 0};
+            for (int corner = 0; corner < 16; ++corner) {
+                long long weight = 1;
+                int idx[4];
+                for (int k = 0; k < 4; ++k) {
+                    const int up = (corner >> (3 - k)) & 1;
+                    weight *= up ? d[k] : w[k] - d[k];
+                    idx[k] = cell[k] + up;
+                }
+                const uint16_t* p = g.p->pGrid + (((idx[0] * grid + idx[1]) * grid + idx[2]) * grid + idx[3]) * 4;
+                for (int o = 0; o < 4; ++o) sum[o] += (double)weight * p[o];
+            }
+            int v[4] = {in[0], in[1], in[2], in[3]};
+            jHuewayCOLtoCMYK16(g.p, v);
+            for (int o = 0; o < 4; ++o) {
+                int want = (int)(sum[o] / ((double)w[0] * w[1] * w[2] * w[3]));
+                if (want > 4080) want = 4080;
+                ASSERT_EQ(v[o], want) << in[0] << "," << in[1] << "," << in[2] << "," << in[3] << " output " << o;
+            }
+        }
+    }
+}
