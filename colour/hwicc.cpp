@@ -500,15 +500,12 @@ static void expand16(const uint16_t* table, int n, int E, IccLutEntry* ex, int c
         slot((int)pos) = table[j];
         filled[pos] = 1;
     }
+    // One sweep: each gap between filled positions m and d gets its linear values.
     int m = 0;
-    for (int l = 1; l < E; ++l) {
-        if (filled[l]) {
-            m = l;
-            continue;
-        }
-        int d = l + 1;
-        while (!filled[d]) ++d;  // position E - 1 is always filled
-        slot(l) = slot(m) + (slot(d) - slot(m)) * (l - m) / (d - m);
+    for (int d = 1; d < E; ++d) {
+        if (!filled[d]) continue;
+        for (int l = m + 1; l < d; ++l) slot(l) = slot(m) + (slot(d) - slot(m)) * (l - m) / (d - m);
+        m = d;
     }
 }
 
