@@ -564,3 +564,49 @@ TEST(IccRead, OwnPrecisionThreeInputs)
     }
     jIccLutClose(lut);
 }
+
+// The expansion of 16-bit tables, position by position, against the rule as
+// written: entry j at j x (E - 1) / (n - 1), every empty position linear
+// between its nearest filled neighbours.
+TEST(IccRead, Lut16ExpansionMatchesTheRule)
+{
+    for (int n : {2, 3, 5, 17, 256, 1000, 4096}) {
+        SCOPED_TRACE(n);
+        unsigned seed = (unsigned)n;
+        std::vector<uint16_t> table(n);
+        for (auto& t : table) t = (uint16_t)((seed = seed * 1103515245u + 12345u) >> 16);
+        IccBytes tag;
+        tag.str("mft2");
+        tag.zeros(4);
+        tag.b.push_back(3), tag.b.push_back(3), tag.b.push_back(2), tag.b.push_back(0);
+        for (int i = 0; i < 9; ++i) tag.be32(i % 4 == 0 ? 0x10000 : 0);
+        tag.be16((uint16_t)n), tag.be16(2);
+        for (int c = 0; c < 3; ++c)
+            for (uint16_t t : table) tag.be16(t);
+        tag.zeros(8 * 3 * 2);
+        for (int c = 0; c < 3; ++c) tag.be16(0), tag.be16(65535);
+        std::string path = writeProfile("expand.icc", iccFile("RGB ", "XYZ ", {{"A2B0", tag.b}}));
+        IccGuard g{jIccLoadHeader(path.c_str())};
+        ASSERT_NE(g.p, nullptr);
+        IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+        ASSERT_NE(lut, nullptr);
+        ASSERT_EQ(jIccLutSetup(lut), 1);
+        const int E = 16384;
+        std::vector<int> value(E, 0);
+        std::vector<char> filled(E, 0);
+        for (int j = 0; j < n; ++j) {
+            unsigned pos = (unsigned)j * (E - 1) / (unsigned)(n - 1);
+            value[pos] = table[j], filled[pos] = 1;
+        }
+        for (int l = 0; l < E; ++l) {
+            if (filled[l]) continue;
+            int m = l - 1, d = l + 1;
+            while (!filled[m]) --m;
+            while (!filled[d]) ++d;
+            value[l] = value[m] + (value[d] - value[m]) * (l - m) / (d - m);
+        }
+        for (int l = 0; l < E; ++l) ASSERT_EQ(lut->pExpanded[l].in[2], value[l]) << "position " << l;
+        EXPECT_EQ(lut->pExpanded[E - 1].out[0], 65535);
+        jIccLutClose(lut);
+    }
+}
