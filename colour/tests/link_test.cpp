@@ -188,8 +188,7 @@ TEST(Link, TetrahedronChoice)
 }
 
 // The fractions are single-precision floats: 5/15 as a float is 0.3333333433
-// (above one third), so a corner of 48 weighted by it gives 16; with the
-// fraction in double (0.33333333333333331) it would truncate to 15.
+// (above one third), so a corner of 48 weighted by it gives 16.
 TEST(Link, SinglePrecisionFractions)
 {
     LinkGuard g{jHuewayCreateProfile(3, 17)};
@@ -199,8 +198,6 @@ TEST(Link, SinglePrecisionFractions)
     int v[4] = {5, 5, 5, 0};
     jHuewayCOLtoCMYK16_3(g.p, v);
     EXPECT_EQ(v[0], 16);
-    volatile double third = 5.0 / 15.0;
-    EXPECT_EQ((int)(third * 48.0), 15);
 }
 
 // Out-of-contract inputs are held at the grid's ends, never read outside it.
