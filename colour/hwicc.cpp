@@ -275,7 +275,10 @@ KVAPI IccProfile* jIccLoadHeader(const char* path)
     if (!path || !path[0]) return NULL;
     HwFileLock lock;
     ReadFileGuard f;
-    f.h = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    // Shared reading: other programs (Windows colour management among them) may
+    // read the same profile at this moment; our own writers are kept out by the
+    // mutex and open exclusively.
+    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (f.h == INVALID_HANDLE_VALUE) return NULL;
     uint64_t size = 0;
     if (!fileSize(f.h, &size) || size < 132) return NULL;
@@ -395,7 +398,7 @@ KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
 
     HwFileLock lock;
     ReadFileGuard f;
-    f.h = CreateFileA(icc->szPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    f.h = CreateFileA(icc->szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (f.h == INVALID_HANDLE_VALUE) return NULL;
     uint64_t size = 0;
     // The file may have changed since its header was read: check again.

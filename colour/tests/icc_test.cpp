@@ -610,3 +610,18 @@ TEST(IccRead, Lut16ExpansionMatchesTheRule)
         jIccLutClose(lut);
     }
 }
+
+// Another program reading the profile at the same time does not make the
+// reader fail.
+TEST(IccRead, ProfileOpenElsewhere)
+{
+    std::string path = writeProfile("shared.icc", iccFile("RGB ", "XYZ ", {{"desc", descTag("shared")}}));
+    HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    IccGuard g{jIccLoadHeader(path.c_str())};
+    EXPECT_NE(g.p, nullptr);
+    if (g.p) {
+        EXPECT_STREQ((const char*)jIccLoadTag(g.p, sig4("desc")), "shared");
+    }
+    CloseHandle(other);
+}
