@@ -1,0 +1,158 @@
+// The installed module, loaded by full path, and the device library's machine calls into it.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "jdevice.h"
+#include "jregs.h"
+#include "kvtest.h"
+#include "rjr50.h"
+
+namespace {
+
+std::string narrowPath(const std::wstring& w)
+{
+    char buf[MAX_PATH * 2];
+    return WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL) ? buf : "";
+}
+
+class ModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        module = LoadLibraryExW(kvDistPath(L"printer\\RJR50.dll").c_str(), NULL,
+                                LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    }
+    static void TearDownTestSuite()
+    {
+        if (module)
+            FreeLibrary(module);
+        module = NULL;
+    }
+    void SetUp() override { ASSERT_NE(module, nullptr) << "RJR50.dll did not load from the machine folder"; }
+    static HMODULE module;
+};
+HMODULE ModuleTest::module;
+
+std::vector<MachineRecord> g_records;
+void keep(MachineRecord* m)
+{
+    g_records.push_back(*m);
+}
+
+}  // namespace
+
+TEST_F(ModuleTest, ExportsUnderTheirNames)
+{
+    const char* names[] = {"jPrintEnumMachine", "jPrintOpenMachine", "jPrintCloseMachine", "jPrintSaveMachine",
+                           "jPrintLoadMachine", "jPrintGetPort", "jPrintSetPort", "jPrintGetCpfPath", "jPrintGetCpf",
+                           "jPrintSetCpf", "jPrintGetMcnClassName", "jPrintSetupParam", "jPrintGetParam",
+                           "jPrintSetup", "jPrintStartDoc", "jPrintStartPage", "jPrintDrawPage", "jPrintEndPage",
+                           "jPrintEndDoc", "jPrintCmsSetup", "RgbToCmykFunc16", "RgbToCmykFunc16_80"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(GetProcAddress(module, name), nullptr);
+    }
+}
+
+TEST_F(ModuleTest, DeviceLeadsMachineCallsToTheModule)
+{
+    auto enumerate = kvProc<int (*)(EnumMachineFn)>(module, "jPrintEnumMachine");
+    ASSERT_NE(enumerate, nullptr);
+    g_records.clear();
+    ASSERT_EQ(enumerate(keep), 3);
+    MachineRecord m = g_records[0];
+    EXPECT_EQ(std::string(m.szModule), narrowPath(kvDistPath(L"printer\\RJR50.dll")));
+    strcpy(m.szName, "Module test R50");
+
+    ASSERT_NE(jPdeviceOpenMachine(&m), 0);
+    ASSERT_NE(m.pPrivate, nullptr);
+    RegsHandle r = jRegsOpen("");
+    jRegsSetInt(r, "DPI_X", 600);
+    jRegsSetInt(r, "ANGLE", 15);
+    EXPECT_EQ(jPdeviceSetupParam(&m, r), 1);
+    EXPECT_EQ(m.nDpiX, 600);
+    jRegsClose(r);
+    EXPECT_NE(jPdeviceSaveMachine(&m), 0);
+    EXPECT_NE(jPdeviceCloseMachine(&m), 0);
+    EXPECT_EQ(m.pPrivate, nullptr);
+
+    // Loaded again through the device library: the settings file of the machine folder.
+    MachineRecord again = g_records[0];
+    strcpy(again.szName, "Module test R50");
+    ASSERT_NE(jPdeviceLoadMachine(&again), 0);
+    ASSERT_NE(again.pPrivate, nullptr);
+    EXPECT_EQ(again.nDpiX, 600);
+    auto getParam = kvProc<int (*)(MachineRecord*, void*)>(module, "jPrintGetParam");
+    RegsHandle out = jRegsOpen("");
+    ASSERT_EQ(getParam(&again, out), 1);
+    int angle = 0;
+    jRegsGetInt(out, "ANGLE", &angle);
+    EXPECT_EQ(angle, 15);
+    jRegsClose(out);
+    jPdeviceCloseMachine(&again);
+    DeleteFileA((narrowPath(kvDistPath(L"printer")) + "\\_Module test R50.rgs").c_str());
+}
+
+TEST_F(ModuleTest, ARecordReadBackNeverCarriesItsStoredPointer)
+{
+    MachineRecord m = {};
+    strcpy(m.szName, "Stored");
+    m.pPrivate = reinterpret_cast<PrinterSettings*>(0x12345678);
+    RegsHandle r = jRegsOpen("");
+    jRegsOpenDirectory(r, "\\DEVICE\\MCNINFO");
+    ASSERT_EQ(jPdeviceWriteMachineParam(&m, r), 1);
+    MachineRecord back = {};
+    ASSERT_EQ(jPdeviceReadMachineParam(&back, r), 1);
+    EXPECT_STREQ(back.szName, "Stored");
+    EXPECT_EQ(back.pPrivate, nullptr);
+    jRegsClose(r);
+}
+
+TEST_F(ModuleTest, AMachineWithoutAModuleIsNotReady)
+{
+    MachineRecord m = {};
+    strcpy(m.szModule, "C:\\no\\such\\module.dll");
+    EXPECT_EQ(jPdeviceOpenMachine(&m), 0);
+    EXPECT_EQ(jPdeviceLoadMachine(&m), 0);
+    MachineRecord empty = {};
+    EXPECT_EQ(jPdeviceCloseMachine(&empty), 0);
+}
+
+TEST_F(ModuleTest, AJobThroughTheColourEngine)
+{
+    HMODULE hw = GetModuleHandleW(L"Hueway.dll");
+    if (!hw || !GetProcAddress(hw, "jHuewayCreateProfile") || !GetProcAddress(hw, "jColorCMYKtoGRAY"))
+        GTEST_SKIP() << "the colour engine does not export the link and grey calls yet";
+    g_records.clear();
+    kvProc<int (*)(EnumMachineFn)>(module, "jPrintEnumMachine")(keep);
+    MachineRecord m = g_records[1];
+    ASSERT_NE(jPdeviceOpenMachine(&m), 0);
+    std::string port = narrowPath(kvTempDir()) + "\\engine.prn";
+    strcpy(m.pPrivate->szPort, port.c_str());
+    GdcContext ctx = {};
+    ctx.nSize = sizeof ctx;
+    ctx.extent[2] = ctx.extent[3] = 1000;
+    PrintJob job = {};
+    strcpy(job.szDocName, "engine");
+    job.pContext = &ctx;
+    job.pMachine = &m;
+    ASSERT_EQ(kvProc<int (*)(PrintJob*)>(module, "jPrintSetup")(&job), 1);
+    ASSERT_EQ(kvProc<int (*)(PrintJob*)>(module, "jPrintStartDoc")(&job), 1);
+    auto page = kvProc<int (*)(PrintJob*, float, float, float, float)>(module, "jPrintStartPage");
+    auto draw = kvProc<int (*)(PrintJob*, float, float, float, float)>(module, "jPrintDrawPage");
+    ASSERT_EQ(page(&job, 0, 0, 5, 5), 1);
+    EXPECT_EQ(draw(&job, 0, 0, 5, 5), 1);  // blank paper from the device library
+    kvProc<int (*)(PrintJob*, int)>(module, "jPrintEndPage")(&job, 0);
+    EXPECT_EQ(kvProc<int (*)(PrintJob*)>(module, "jPrintEndDoc")(&job), 1);
+    jPdeviceCloseMachine(&m);
+    HANDLE f = CreateFileA(port.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD size = GetFileSize(f, NULL);
+    CloseHandle(f);
+    // Header 16 bytes, 58 blank lines of 5 bytes, trailer 9 bytes.
+    EXPECT_EQ(size, 16u + 58u * 5u + 9u);
+}
