@@ -67,8 +67,8 @@ int main(int argc, char** argv)
 {
     // A failing test must report, not hang on an error box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    // Test programs sit in testbin, not beside the libraries: let modules loaded by full path
-    // (the device module in printer\) find their libraries in the layout as they would there.
+    // Test programs sit outside the layout; modules loaded by full path must still find
+    // their imports where the programs of the layout find them.
     AddDllDirectory(kvDistDir().c_str());
     testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
