@@ -9,6 +9,7 @@
 #include "jdevice.h"
 #include "jregs.h"
 #include "kvtest.h"
+#include "rjdecode.h"
 #include "rjr50.h"
 
 namespace {
@@ -136,6 +137,15 @@ TEST_F(ModuleTest, AJobThroughTheColourEngine)
     GdcContext ctx = {};
     ctx.nSize = sizeof ctx;
     ctx.extent[2] = ctx.extent[3] = 1000;
+    // Black in dots 10 to 29 of rows 20 to 39, white elsewhere.
+    ctx.pfnBand = [](void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float) {
+        for (int y = b - 1, row = 0; row < b - t; --y, ++row)
+            for (int x = l; x < r; ++x) {
+                unsigned char v = (x >= 10 && x < 30 && y >= 20 && y < 40) ? 0 : 255;
+                buf[row * (r - l) + (x - l)] = GdcPixel{{v, v, v, 0}, {0, 0, 0}, GDC_RGB};
+            }
+        return 1;
+    };
     PrintJob job = {};
     strcpy(job.szDocName, "engine");
     job.pContext = &ctx;
@@ -149,10 +159,30 @@ TEST_F(ModuleTest, AJobThroughTheColourEngine)
     kvProc<int (*)(PrintJob*, int)>(module, "jPrintEndPage")(&job, 0);
     EXPECT_EQ(kvProc<int (*)(PrintJob*)>(module, "jPrintEndDoc")(&job), 1);
     jPdeviceCloseMachine(&m);
+    std::string bytes;
     HANDLE f = CreateFileA(port.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    DWORD size = GetFileSize(f, NULL);
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof buf, &got, NULL) && got)
+        bytes.append(buf, got);
     CloseHandle(f);
-    // Header 16 bytes, 58 blank lines of 5 bytes, trailer 9 bytes.
-    EXPECT_EQ(size, 16u + 58u * 5u + 9u);
+    std::vector<RjCmd> cmds;
+    ASSERT_TRUE(rjDecode(bytes, cmds));
+    // Through the real separation, link and grey: black prints every dot, white none.
+    int row = 0;
+    for (const RjCmd& c : cmds) {
+        if (c.name != "T")
+            continue;
+        int y = 58 - 1 - row++;
+        SCOPED_TRACE(y);
+        if (y < 20 || y >= 40) {
+            EXPECT_TRUE(c.dots.empty());
+            continue;
+        }
+        ASSERT_EQ(c.dots.size(), 8u);
+        for (int x = 0; x < 58; ++x)
+            EXPECT_EQ((c.dots[x >> 3] >> (7 - (x & 7))) & 1, (x >= 10 && x < 30) ? 1 : 0) << x;
+    }
+    EXPECT_EQ(row, 58);
 }
