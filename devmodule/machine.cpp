@@ -275,6 +275,23 @@ void rjModuleTerm(void)
     g_rjModels = NULL;
 }
 
+int rjNetworkSetupPath(char* out, size_t size)
+{
+    // In the module folder, else in its parent (a shared machine folder on the network).
+    char path[600];
+    snprintf(path, sizeof path, "%s\\DEVICE.rgs", g_rjFolder);
+    if (!fileExists(path)) {
+        char parent[260];
+        rjCopy(parent, g_rjFolder, sizeof parent);
+        char* name = const_cast<char*>(bareName(parent));
+        if (name > parent)
+            name[-1] = 0;
+        snprintf(path, sizeof path, "%s\\DEVICE.rgs", parent);
+    }
+    rjCopy(out, path, size);
+    return fileExists(path) ? 1 : 0;
+}
+
 // ---- Machines -------------------------------------------------------------------------------
 
 KVAPI int jPrintEnumMachine(EnumMachineFn callback)

@@ -392,3 +392,18 @@ TEST_F(MachineTest, CpfPathPortAndProfile)
     EXPECT_EQ(jPrintGetMcnClassName(&m2, cls), 1);
     EXPECT_STREQ(cls, "Rolljet R30\x81\x5eR30WIDE");
 }
+
+TEST_F(MachineTest, NetworkSetupFileInTheModuleFolderOrItsParent)
+{
+    std::string parent = folder.substr(0, folder.rfind('\\'));
+    char path[260];
+    DeleteFileA((parent + "\\DEVICE.rgs").c_str());
+    EXPECT_EQ(rjNetworkSetupPath(path, sizeof path), 0);
+    writeFileBytes(parent + "\\DEVICE.rgs", "[\\DEVICE]\r\n");
+    EXPECT_EQ(rjNetworkSetupPath(path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), parent + "\\DEVICE.rgs");
+    writeFileBytes(folder + "\\DEVICE.rgs", "[\\DEVICE]\r\n");
+    EXPECT_EQ(rjNetworkSetupPath(path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), folder + "\\DEVICE.rgs");
+    DeleteFileA((parent + "\\DEVICE.rgs").c_str());
+}

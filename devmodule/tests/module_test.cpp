@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hueway.h"
 #include "jdevice.h"
 #include "jregs.h"
 #include "kvtest.h"
@@ -185,4 +186,59 @@ TEST_F(ModuleTest, AJobThroughTheColourEngine)
             EXPECT_EQ((c.dots[x >> 3] >> (7 - (x & 7))) & 1, (x >= 10 && x < 30) ? 1 : 0) << x;
     }
     EXPECT_EQ(row, 58);
+}
+
+TEST_F(ModuleTest, EveryModelHasItsShippedProfiles)
+{
+    auto getCpfPath = kvProc<int (*)(uintptr_t, char*)>(module, "jPrintGetCpfPath");
+    for (int model = 0; model < 3; ++model) {
+        SCOPED_TRACE(model);
+        char path[260];
+        ASSERT_EQ(getCpfPath(model, path), 1);
+        ColorProfile list[50];
+        ASSERT_EQ(jColorLoadProfiles(path, list, 50), 2);
+        EXPECT_STREQ(list[0].szName, "Standard (297x299)");
+        EXPECT_EQ(list[0].bBuiltIn, 1);
+        EXPECT_EQ(list[1].nColorMode, 254);
+        // The CMYK road's transform: a four-input link from the named callback.
+        LinkProfile* link = kvProc<LinkProfile* (*)(const ColorProfile*)>(module, "jPrintCmsSetup")(&list[1]);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(jColorCmsRelease(link), 1);
+    }
+}
+
+TEST_F(ModuleTest, TheTransformGridComesFromTheSeparationCallback)
+{
+    ColorProfile p;
+    jColorProfileInit(&p);
+    LinkProfile* rgb = jColorCmsSetupEx(&p, kvProc<SepFunc>(module, "RgbToCmykFunc16"));
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(rgb->nInputs, 3);
+    EXPECT_EQ(rgb->nGrid, 17);
+    const uint16_t* black = rgb->pGrid;  // node (0, 0, 0)
+    EXPECT_EQ(black[0], 0);
+    EXPECT_EQ(black[3], 4080);
+    const uint16_t* white = rgb->pGrid + 4 * (17 * 17 * 17 - 1);
+    EXPECT_EQ(white[0] | white[1] | white[2] | white[3], 0);
+    int v[4] = {0, 0, 0, 0};
+    jHuewayCOLtoCMYK16(rgb, v);
+    EXPECT_EQ(v[3], 4080);
+    jColorCmsRelease(rgb);
+
+    p.nColorMode = 254;
+    LinkProfile* cmyk = jColorCmsSetupEx(&p, kvProc<SepFunc>(module, "RgbToCmykFunc16"));
+    ASSERT_NE(cmyk, nullptr);
+    EXPECT_EQ(cmyk->nInputs, 4);
+    // C, M, Y, K reach the callback as the complements of C, M, Y with K: paper stays paper,
+    // full K stays full K, and a full C, M, Y moves into K.
+    const uint16_t* paper = cmyk->pGrid;
+    EXPECT_EQ(paper[0] | paper[1] | paper[2] | paper[3], 0);
+    const uint16_t* k = cmyk->pGrid + 4 * 16;  // (0, 0, 0, 255)
+    EXPECT_EQ(k[3], 4080);
+    const uint16_t* cmy = cmyk->pGrid + 4 * (((16 * 17 + 16) * 17 + 16) * 17);  // (255, 255, 255, 0)
+    EXPECT_EQ(cmy[0] | cmy[1] | cmy[2], 0);
+    EXPECT_EQ(cmy[3], 4080);
+    jColorCmsRelease(cmyk);
+    EXPECT_EQ(jColorCmsRelease(NULL), 0);
+    EXPECT_EQ(jColorCmsSetupEx(&p, NULL), nullptr);
 }
