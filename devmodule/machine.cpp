@@ -72,10 +72,7 @@ bool fileExists(const char* path)
 // Language: Base's language text "japanese", or an empty text on a Japanese system.
 int decideJapanese()
 {
-    typedef const char* (*OemTextFn)(int);
-    HMODULE base = GetModuleHandleW(L"Base.dll");
-    auto oem = base ? reinterpret_cast<OemTextFn>(reinterpret_cast<void*>(GetProcAddress(base, "jOemText"))) : NULL;
-    const char* text = oem ? oem(1) : "";
+    const char* text = jOemText(1);
     if (!text || !text[0])
         return GetSystemDefaultLangID() == 1041;
     return strcmp(text, "japanese") == 0;
