@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -118,8 +120,73 @@ void line(benchmark::State& state)
     state.SetLabel(g_real ? "colour engine" : "stand-in engine");
 }
 
+// A whole job: a 1,626 mm x 50 mm page drawn in bands, converted, halftoned, packed and written
+// through the spool library to a file port.
+int bandPicture(void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float)
+{
+    for (int y = b - 1, row = 0; row < b - t; --y, ++row)
+        for (int x = l; x < r; ++x) {
+            unsigned char v = static_cast<unsigned char>(((x / 97) * 31 + (y / 53) * 17) & 0xFF);
+            buf[row * (r - l) + (x - l)] = GdcPixel{{v, static_cast<unsigned char>(v / 2), 200, 0}, {0, 0, 0}, GDC_RGB};
+        }
+    return 1;
+}
+
+void job(benchmark::State& state)
+{
+    setUp();
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    char port[MAX_PATH + 32];
+    snprintf(port, sizeof port, "%srjr50-bench-%lu.prn", temp, GetCurrentProcessId());
+    static ModelEntry models[RJ_MODEL_ROOM];
+    g_rjModels = models;  // the job needs no model list of its own here
+    MachineRecord m = {};
+    m.nModel = 0;
+    m.nDpiX = 297;
+    m.nDpiY = 299;
+    PrinterSettings* ps = static_cast<PrinterSettings*>(calloc(1, sizeof(PrinterSettings)));
+    ps->dpiX = 297;
+    ps->dpiY = 299;
+    ps->dither = static_cast<int>(state.range(0));
+    ps->matSize = 12;
+    ps->angle = 45;
+    ps->cut = 1;
+    ps->ovAdjX = 8;
+    ps->ovAdjY = 4;
+    ps->cpf.nColorMode = 255;
+    strcpy(ps->szPort, port);
+    m.pPrivate = ps;
+    GdcContext ctx = {};
+    ctx.nSize = sizeof ctx;
+    ctx.pfnBand = bandPicture;
+    ctx.extent[2] = ctx.extent[3] = 1000000;
+    PrintJob pj = {};
+    pj.pContext = &ctx;
+    pj.pMachine = &m;
+    RjCalls calls = g_rjCalls;
+    calls.cmsSetup = [](const ColorProfile*, SepFunc) { return g_link ? g_link : reinterpret_cast<LinkProfile*>(3); };
+    calls.cmsRelease = [](LinkProfile*) { return 1; };
+    rjSetCalls(&calls);
+    long long pixels = 0;
+    for (auto _ : state) {
+        DeleteFileA(port);
+        jPrintSetup(&pj);
+        jPrintStartDoc(&pj);
+        jPrintStartPage(&pj, 0, 0, 1626, 50);
+        jPrintDrawPage(&pj, 0, 0, 1626, 50);
+        jPrintEndPage(&pj, 0);
+        jPrintEndDoc(&pj);
+        pixels += static_cast<long long>(ps->rect[2] - ps->rect[0]) * (ps->rect[3] - ps->rect[1]);
+    }
+    DeleteFileA(port);
+    free(ps);
+    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(job)->ArgName("dither")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(line)->ArgNames({"dither", "photo"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 

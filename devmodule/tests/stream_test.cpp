@@ -406,3 +406,21 @@ TEST_F(StreamTest, SpoolModeGoesThroughATemporaryFile)
     if (h != INVALID_HANDLE_VALUE)
         FindClose(h);
 }
+
+TEST_F(StreamTest, AJobLeavesNoMemoryBehind)
+{
+    int before = jMemLiveCount();
+    {
+        JobRun run(0, folder, "memory");
+        run.ps().dither = 0;
+        run.print(3);
+        JobRun cancelled(0, folder, "memory2");
+        cancelled.stopAtContinue = 2;
+        ASSERT_EQ(jPrintStartDoc(&cancelled.job), 1);
+        ASSERT_EQ(jPrintStartPage(&cancelled.job, 0, 0, kPage, kPage), 1);
+        jPrintDrawPage(&cancelled.job, 0, 0, kPage, kPage);
+        jPrintEndPage(&cancelled.job, 1);
+        jPrintEndDoc(&cancelled.job);
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}
