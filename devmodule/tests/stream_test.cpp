@@ -192,6 +192,31 @@ TEST_F(StreamTest, TrailersByModelAndStyle)
     }
 }
 
+TEST_F(StreamTest, MiddlePagesOfLongerDocuments)
+{
+    const std::string hdr = "R P010 M0:116 G:4,8";
+    struct Case {
+        const char* name;
+        int style, edge, noGap;
+        std::string expect;  // three pages
+    } cases[] = {
+        {"EDGE 2: the middle page neither cuts nor feeds", 1, 2, 0,
+         hdr + " T*100 F0:0 C T*47 W R " + hdr + " T*117 W R " + hdr + " T*117 W F0:680 C R"},
+        {"NOGAP: only the last page feeds", 0, 0, 1, hdr + " T*117 W R " + hdr + " T*117 W R " + hdr + " T*117 W F0:956 C R"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun run(0, folder, ("middle" + std::to_string(i++)).c_str());
+        run.ps().style = c.style;
+        run.ps().edge = c.edge;
+        run.ps().noGap = c.noGap;
+        run.ps().cutPoint = 100;
+        run.print(3);
+        EXPECT_EQ(run.outline(), c.expect);
+    }
+}
+
 TEST_F(StreamTest, LeadLinesAreBlankAndTheMarginCutSitsAtCpoint)
 {
     JobRun run(0, folder, "lead");
