@@ -207,3 +207,29 @@ TEST(Spool, NothingToWriteToIsNotOpened)
     EXPECT_LT(strlen(dev), 260u);
     EXPECT_LT(strlen(port), 260u);
 }
+
+TEST(ProfileLists, SaveLoadAndLimits)
+{
+    std::string path = tempPath("list.cpf");
+    EXPECT_EQ(jColorLoadProfiles(path.c_str(), NULL, 50), 0);
+    ColorProfile none[1];
+    EXPECT_EQ(jColorLoadProfiles(path.c_str(), none, 50), 0);  // no file: no profiles
+    ColorProfile list[60];
+    for (int i = 0; i < 60; ++i) {
+        jColorProfileInit(&list[i]);
+        snprintf(list[i].szName, sizeof list[i].szName, "Paper %d", i);
+        list[i].nDrawValue = i;
+    }
+    ASSERT_EQ(jColorSaveProfiles(path.c_str(), list, 60), 1);
+    ColorProfile back[50];
+    EXPECT_EQ(jColorLoadProfiles(path.c_str(), back, 50), 50);  // never more than the caller's room
+    EXPECT_STREQ(back[49].szName, "Paper 49");
+    EXPECT_EQ(back[49].nDrawValue, 49);
+    EXPECT_STREQ(back[0].szSepFunc, "RgbToCmykFunc16");
+    // A list claiming more profiles than it holds gives those it holds; long names are cut.
+    std::string name(300, 'n');
+    writeFileBytes(path, "[\\CPF]\nCOUNT=40\n[\\CPF\\P0]\nNAME=" + name + "\nFILE1=" + name + name + "\n");
+    EXPECT_EQ(jColorLoadProfiles(path.c_str(), back, 50), 1);
+    EXPECT_EQ(strlen(back[0].szName), 63u);
+    EXPECT_EQ(strlen(back[0].szFile1), 259u);
+}
