@@ -1,5 +1,5 @@
-// A job through the Windows spooler (under Wine: CUPS, raw queue KV_RJR50) arrives byte for
-// byte as the file road writes it.
+// A job through the Windows spooler (under Wine: a CUPS raw queue) arrives byte for
+// byte as the file road writes it. The queue is named for the build folder (KV_QUEUE_NAME).
 #include <windows.h>
 #include <winspool.h>
 
@@ -72,9 +72,11 @@ std::string queueFile()
 
 TEST(Spooler, ARawJobArrivesAsTheFileRoadWritesIt)
 {
+    char queueName[64] = "";
+    GetEnvironmentVariableA("KV_QUEUE_NAME", queueName, sizeof queueName);
     HANDLE printer = NULL;
-    if (!OpenPrinterA(const_cast<char*>("KV_RJR50"), &printer, NULL))
-        GTEST_SKIP() << "no printer KV_RJR50 (CUPS raw queue) in this Wine prefix";
+    if (!queueName[0] || !OpenPrinterA(queueName, &printer, NULL))
+        GTEST_SKIP() << "no printer " << queueName << " (CUPS raw queue) in this Wine prefix";
     ClosePrinter(printer);
     std::string queue = queueFile();
     ASSERT_FALSE(queue.empty());
@@ -86,7 +88,7 @@ TEST(Spooler, ARawJobArrivesAsTheFileRoadWritesIt)
     ASSERT_GT(expect.size(), 1000u);
 
     size_t before = readFileBytes(queue).size();
-    ASSERT_EQ(printOnce("KV_RJR50", ""), "ok");
+    ASSERT_EQ(printOnce(queueName, ""), "ok");
     std::string got;
     for (int i = 0; i < 300; ++i) {  // the queue delivers in its own time
         got = readFileBytes(queue);
