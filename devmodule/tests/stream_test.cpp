@@ -449,3 +449,32 @@ TEST_F(StreamTest, AJobLeavesNoMemoryBehind)
     }
     EXPECT_EQ(jMemLiveCount(), before);
 }
+
+TEST_F(StreamTest, SpoolCallsInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        int stopAt;  // continue answers 0 on this call, 0 = never
+        const char* expect;
+    } cases[] = {
+        // Header, abort points at raster lines 0, 200 and 400 of a 450-line page, trailer.
+        {"a page", 0, "OPAAAPEC"},
+        // Cancelled at line 250: a last abort point right before the abort, then the one trailer.
+        {"a cancel", 6, "OPAAAXPEC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun run(1, folder, c.stopAt ? "order-cancel" : "order");
+        run.stopAtContinue = c.stopAt;
+        jSplTestRecord(1);
+        ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+        ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, 10, 38.3f), 1);  // 450 lines
+        int drawn = jPrintDrawPage(&run.job, 0, 0, 10, 38.3f);
+        jPrintEndPage(&run.job, drawn ? 0 : 1);
+        jPrintEndDoc(&run.job);
+        char log[64];
+        jSplTestLog(log, sizeof log);
+        jSplTestRecord(0);
+        EXPECT_STREQ(log, c.expect);
+    }
+}
