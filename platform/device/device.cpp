@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "hueway.h"
 #include "jbase.h"
 #include "jdevice.h"
 #include "jregs.h"
@@ -58,42 +59,9 @@ int callMachine(MachineRecord* machine, const char* name)
     return f ? f(machine) : 0;
 }
 
-// ---- The colour engine, reached by name so the library loads without it ------------------
-
-typedef LinkProfile* (*HwCreateFn)(int inputs, int grid);
-typedef int (*HwReleaseFn)(LinkProfile* link);
-
-// The part of the colour engine's link record that a builder fills.
-struct LinkHead {
-    char szName[64];
-    char szPath[260];
-    int nInputs;
-    int nGrid;
-    char szComment[500];
-    unsigned char curve[8][65];
-    unsigned char ctrl[8][65];
-    unsigned short* pGrid;
-};
-static_assert(offsetof(LinkHead, pGrid) == 1872, "link record");
-
-FARPROC huewayProc(const char* name)
+uint16_t clampGrid(int v)
 {
-    HMODULE h = GetModuleHandleW(L"Hueway.dll");
-    if (!h) {
-        wchar_t path[MAX_PATH];
-        DWORD n = GetModuleFileNameW(g_self, path, MAX_PATH);
-        wchar_t* slash = n && n < MAX_PATH ? wcsrchr(path, L'\\') : NULL;
-        if (slash && (slash - path) + 11 < MAX_PATH) {
-            wcscpy(slash + 1, L"Hueway.dll");
-            h = LoadLibraryExW(path, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-        }
-    }
-    return h ? GetProcAddress(h, name) : NULL;
-}
-
-unsigned short clampGrid(int v)
-{
-    return static_cast<unsigned short>(v < 0 ? 0 : v > 4095 ? 4095 : v);
+    return static_cast<uint16_t>(v < 0 ? 0 : v > 4095 ? 4095 : v);
 }
 
 // ---- Profile keys ---------------------------------------------------------------------------
@@ -243,18 +211,12 @@ KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separat
 {
     if (!profile || !separation)
         return NULL;
-    auto create = reinterpret_cast<HwCreateFn>(reinterpret_cast<void*>(huewayProc("jHuewayCreateProfile")));
-    if (!create) {
-        OutputDebugStringA("Device: the colour engine has no jHuewayCreateProfile\n");
-        return NULL;
-    }
     const int inputs = profile->nColorMode == 254 ? 4 : 3;
     const int grid = 17;
-    LinkProfile* link = create(inputs, grid);
+    LinkProfile* link = jHuewayCreateProfile(inputs, grid);
     if (!link)
         return NULL;
-    auto* head = reinterpret_cast<LinkHead*>(link);
-    unsigned short* out = head->pGrid;
+    uint16_t* out = link->pGrid;
     int node[17];
     for (int k = 0; k < grid; ++k)
         node[k] = k * 255 / (grid - 1) * 16;
@@ -278,7 +240,7 @@ KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separat
                             out[i] = clampGrid(v[i]);
                     }
     }
-    lstrcpynA(head->szName, profile->szName, sizeof head->szName);
+    lstrcpynA(link->szName, profile->szName, sizeof link->szName);
     return link;
 }
 
@@ -286,8 +248,7 @@ KVAPI int jColorCmsRelease(LinkProfile* transform)
 {
     if (!transform)
         return 0;
-    auto release = reinterpret_cast<HwReleaseFn>(reinterpret_cast<void*>(huewayProc("jHuewayReleaseProfile")));
-    return release ? release(transform) : 0;
+    return jHuewayReleaseProfile(transform);
 }
 
 // ---- Machine records ------------------------------------------------------------------------
