@@ -648,6 +648,34 @@ KVAPI int jFontGetCurrent(void);
 KVAPI int jFontGetRegistNum(void);
 KVAPI int jFontGetInfo(FontInfo* out, int index);
 
+// Glyph outlines and FNX outline-font files.
+typedef struct FnxInfo {
+    int nRows;       // double-byte rows of the index (94)
+    DWORD nGlyphs;   // glyph records written
+    DWORD offEnd;    // end of the last record
+    DWORD nVersion;
+    DWORD offIndex;  // @16
+} FnxInfo;
+#pragma pack(push, 1)
+typedef struct FnxMetricsHalf {
+    DWORD dwZero;
+    short nAdvance;  // font units, 10,000 to the em
+    short nOffset;   // (10,000 - advance) / 2
+} FnxMetricsHalf;
+typedef struct FnxMetrics {
+    FnxMetricsHalf half[2];
+} FnxMetrics;
+#pragma pack(pop)
+KVAPI void* jFontOpen(HDC dc, const char* name, int reserved);
+KVAPI int jFontClose(void* font);
+KVAPI int jFontGlyphVect(void* font, HDC dc, int code, int reserved, FnxMetrics* metrics, DrawVect* vect);
+KVAPI int jFontSJISToKuTen(int code, int* row, int* cell);
+KVAPI int jFontFNXInit(HANDLE file, int rows, FnxInfo* info);
+KVAPI int jFontFNXLoadInfo(HANDLE file, FnxInfo* info);
+KVAPI int jFontFNXReadGlyf(HANDLE file, DWORD offset, int variant, BYTE* header, FnxMetrics* metrics, DrawVect* vect);
+KVAPI int jFontFNXWriteGlyf(HANDLE file, int row, int cell, int bH, int bV, const BYTE* header,
+                            const FnxMetrics* metrics, const DrawVect* vect, FnxInfo* info);
+
 // ---- paint, colour references, palettes -------------------------------------------------------
 KVAPI int jCref2Init(Cref2* c);
 KVAPI int jCref2SetRGB(Cref2* c, DWORD rgb);
