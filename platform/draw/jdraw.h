@@ -781,6 +781,19 @@ KVAPI int jDibBitsEffectAlphaBlur(HWND owner, BYTE* pixels, int w0, int w, int h
 KVAPI int jDibBitsFloodFill(BYTE* pixels, int w0, int w, int h, int x, int y, int tolerance, int mode,
                             DibEffectProc proc, int param, int reserved);
 
+// ---- dialogs and colour profiles ----
+typedef struct PfSettings {
+    char szPfRgb[260];
+    char szPfCmyk[260];
+    int nPfIntent;  // -1 never set, 0-3
+} PfSettings;
+KVAPI int jFontSelectDlg(HWND owner, int number);
+KVAPI int jColPaletteDlg(HWND owner, HDPALETTE pal, int index);
+KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
+KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
+KVAPI int jCol2GetProfile(PfSettings* out);
+KVAPI int jColDrawButton(HWND chip, DWORD rgb);
+
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {
     void* hPaperList;     // @0
