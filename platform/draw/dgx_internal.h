@@ -21,7 +21,7 @@ constexpr uint16_t kDgxMinor = 0;
 constexpr size_t kDgxHeaderSize = 20;
 constexpr size_t kDgxChunkHeadSize = 12;
 constexpr uint32_t kDgxMaxChunks = 1u << 20;
-constexpr size_t kDgxMaxFile = size_t(1) << 30;  // whole files are read into memory
+constexpr size_t kDgxMaxFile = size_t(1) << 29;  // whole files are read into memory (512 MiB)
 
 extern const uint8_t kDgxMagic[8];
 
@@ -121,3 +121,23 @@ uint32_t dgxGetCount(DgxIn* in, uint32_t max, size_t minSize);
 // A string of at most max bytes into a buffer of size bytes (max < size), terminated.
 int dgxGetStr(DgxIn* in, char* buf, size_t size);
 int dgxGetString(DgxIn* in, std::string* s, uint32_t max);
+
+// ---- files (dgx_file.cpp) ---------------------------------------------------------------------
+
+// The whole file, at most kDgxMaxFile bytes; 1 / 0. Paths are texts of the ANSI code page.
+int dgxReadFile(const char* path, std::vector<uint8_t>* out);
+// Writes a temporary file in the target's folder, flushes it and moves it over the target in
+// one step. On any failure the target is as it was, the temporary is gone and the result is 0.
+int dgxWriteFileAtomic(const char* path, const void* data, size_t size);
+// Reads and parses a document; 1 / 0.
+int dgxLoadDoc(const char* path, std::vector<uint8_t>* bytes, DgxDoc* doc);
+// Rewrites a document with its chunks in order, one chunk replaced or added (before END):
+// chunks for which drop(chunk) is true are left out and the new chunk takes the place of the
+// first of them. 1 / 0.
+typedef int (*DgxDropProc)(const DgxChunk& c, const void* param);
+int dgxRewriteDoc(const char* path, const DgxDoc& doc, DgxDropProc drop, const void* param,
+                  const char* tag, const void* head, size_t headLen, const void* data, size_t len);
+
+// Test hook: the step of dgxWriteFileAtomic that fails on purpose (0 none; 1 temporary file,
+// 2 write, 3 flush, 4 close, 5 replace).
+extern int g_dgxFailStep;

@@ -2,3 +2,4 @@
 #pragma once
 
 #include "kvapi.h"
+#include "jdrawfile.h"
