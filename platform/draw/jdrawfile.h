@@ -65,3 +65,73 @@ KVAPI int jFileLoadDGXTag(const char* path, const char* name, void* data, int si
 // its values are out of range.
 KVAPI int jFileSaveDGXSrun(const char* path, const STRIPRUN* srun);
 KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun);
+
+// ---- file kinds -------------------------------------------------------------------------------
+
+// File kind: 64 bits, handed across as two 32-bit halves (low, high) where a call takes it.
+typedef uint64_t DFKIND;
+#define DFK_DGX ((DFKIND)0x10)
+#define DFK_BMP ((DFKIND)0x100)
+#define DFK_JPEG ((DFKIND)0x200)
+#define DFK_PNG ((DFKIND)0x400)
+#define DFK_EPS ((DFKIND)0x40000)        // EPS and Illustrator files
+#define DFK_TEXT ((DFKIND)0x100000)
+#define DFK_TIFF ((DFKIND)0x800000000ULL)  // TIFF and GIF: the other images the codecs read
+#define DFK_IMAGES (DFK_BMP | DFK_JPEG | DFK_PNG | DFK_TIFF)
+#define DFK_ANY ((DFKIND)0x8000000000000000ULL)  // any file: the kind follows from the path
+#define DFK_UNKNOWN (~(DFKIND)0)                  // no known kind; also "cancelled"
+
+#pragma pack(push, 1)
+// Format record of one kind (jFileGetFinfo / jFileSetFinfo).
+typedef struct FileFinfo {
+    DWORD dwKindLo;      // @0
+    DWORD dwKindHi;      // @4
+    WORD wFlags;         // @8: DFF_*
+    char szExt[8];       // @10: default extension, without the dot
+    char szFilter[64];   // @18: dialog filter, "Name (*.EXT)|*.ext;*.ex2|"
+} FileFinfo;
+
+// Writer information stored in every DGX document (jFileGetDGXInfo / jFileSetDGXInfo).
+typedef struct DGXINFO {
+    DWORD dwSize;         // @0: sizeof(DGXINFO)
+    WORD wMajor, wMinor;  // @4: version of the format written (read only)
+    char szLibrary[56];   // @8: the library that writes (read only)
+    char szCreator[92];   // @64: the program that writes
+    char szComment[100];  // @156
+} DGXINFO;
+#pragma pack(pop)
+
+enum { DFF_READ = 1, DFF_WRITE = 2, DFF_IMAGE = 4 };
+
+#ifdef __cplusplus
+static_assert(sizeof(FileFinfo) == 82 && offsetof(FileFinfo, szFilter) == 18, "format record");
+static_assert(offsetof(DGXINFO, szCreator) == 64 && offsetof(DGXINFO, szComment) == 156, "DGX info");
+#endif
+
+// Kind of a path by its extension (or, for an unknown extension, by the file's first bytes);
+// DFK_UNKNOWN when neither tells.
+KVAPI DFKIND jDCL_FilePathToID(const char* path);
+// Kind of an extension given with its dot (".png"); DFK_UNKNOWN when unknown.
+KVAPI DFKIND jFileGetFtype(const char* ext);
+// Index of the format record of a kind, -1 when none.
+KVAPI int jFileGetFinfoNum(DWORD kindLo, DWORD kindHi);
+KVAPI int jFileGetFinfo(int index, FileFinfo* out);
+// Takes the filter text and default extension of the record (the kind stays).
+KVAPI int jFileSetFinfo(int index, const FileFinfo* info);
+KVAPI int jFileGetDGXInfo(DGXINFO* out);
+// Takes the creator and comment texts.
+KVAPI int jFileSetDGXInfo(const DGXINFO* info);
+
+// ---- the library's file dialog ----------------------------------------------------------------
+
+enum { DFO_TEXT = 0x01, DFO_OPEN = 0x11, DFO_SAVE = 0x12 };
+
+// Initial folder of the file dialog ("" = the system's choice).
+KVAPI int jFileSetPath(const char* folder);
+// Open (DFO_OPEN, DFO_TEXT) or save (DFO_SAVE) dialog offering the kinds of the set; the
+// filters are those of the format records (jFileSetFinfo), DFK_ANY adds "all files". The
+// last kind chosen (two halves; 0 = none) picks the filter shown first. path (260 bytes)
+// gives the initial name and takes the chosen path. Returns the chosen kind: the kind of
+// the path when it is one of the set, else that of the chosen filter (DFK_ANY for "all
+// files"); DFK_UNKNOWN when cancelled.
+KVAPI DFKIND jFileOpen(HWND owner, int mode, DWORD kindLo, DWORD kindHi, char* path, DWORD lastLo, DWORD lastHi);

@@ -1,0 +1,22 @@
+// Internals shared by the file-kind table, the file dialog, the readers and the clipboard.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "jdraw.h"
+
+// The format records in dialog order, with the extensions that name each kind.
+int fileKindCount();
+FileFinfo* fileKindRecord(int index);
+const char* fileKindExts(int index);  // "bmp;dib"
+DFKIND fileKindOf(const FileFinfo* rec);
+// Extension of a path (after the last dot of its last component), lower case, without the
+// dot; stepping over double-byte characters. 1 / 0 when there is none or it does not fit.
+int filePathExt(const char* path, char* ext, size_t size);
+// Kind by a file's first bytes (at least 16 given when the file has them); DFK_UNKNOWN.
+DFKIND fileKindSniff(const uint8_t* head, size_t size);
+// The writer information saved into documents.
+const DGXINFO* fileDgxInfo();
+// 1 with the Japanese interface (the ANSI code page is Shift-JIS).
+int fileJapanese();
