@@ -20,3 +20,6 @@ DFKIND fileKindSniff(const uint8_t* head, size_t size);
 const DGXINFO* fileDgxInfo();
 // 1 with the Japanese interface (the ANSI code page is Shift-JIS).
 int fileJapanese();
+
+// Readers behind jFileLoad.
+int imageImportFile(HGDB gdb, const char* path);  // new id or -1

@@ -279,3 +279,15 @@ KVAPI int jFileSetDGXInfo(const DGXINFO* info)
     copyText(g_dgxInfo.szComment, sizeof g_dgxInfo.szComment, comment);
     return 1;
 }
+
+KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path)
+{
+    if (!gdb || !path || !*path)
+        return 0;
+    DFKIND k = DFKIND(kindLo) | DFKIND(kindHi) << 32;
+    if (k == DFK_ANY || k == DFK_UNKNOWN || k == 0)
+        k = jDCL_FilePathToID(path);
+    if (k & DFK_IMAGES)
+        return imageImportFile(gdb, path) != -1;
+    return 0;
+}

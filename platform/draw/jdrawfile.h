@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "jdraw.h"  // HGDB and the records; guarded, so either header may come first
 #include "kvapi.h"
 
 #pragma pack(push, 1)
@@ -135,3 +136,11 @@ KVAPI int jFileSetPath(const char* folder);
 // the path when it is one of the set, else that of the chosen filter (DFK_ANY for "all
 // files"); DFK_UNKNOWN when cancelled.
 KVAPI DFKIND jFileOpen(HWND owner, int mode, DWORD kindLo, DWORD kindHi, char* path, DWORD lastLo, DWORD lastHi);
+
+// ---- loading other kinds ----------------------------------------------------------------------
+
+// Adds the content of a file of the given kind (DFK_ANY or DFK_UNKNOWN: the kind of the path)
+// to the drawing, flagged 0x10: images (BMP, JPEG, PNG, GIF, TIFF) as one image object at the
+// size their resolution gives (72 dpi when none), EPS / AI through jEpsfLoadAI, DGX documents
+// inserted. 1 / 0 with the drawing unchanged.
+KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path);
