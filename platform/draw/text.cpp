@@ -335,7 +335,7 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     for (size_t i = 0; i < wcs.size(); ++i) {
         POINT nx = i + 1 < wcs.size() ? pos[i + 1] : pos[i];
         dx[i * 2] = nx.x - pos[i].x;
-        dx[i * 2 + 1] = nx.y - pos[i].y;
+        dx[i * 2 + 1] = pos[i].y - nx.y;  // the vertical displacement counts upwards
     }
     ExtTextOutW(dc, pos[0].x, pos[0].y, ETO_PDY, NULL, wcs.data(), static_cast<UINT>(wcs.size()), dx.data());
     SetBkMode(dc, oldBk);
