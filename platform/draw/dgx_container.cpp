@@ -200,6 +200,23 @@ void dgxPutStr(DgxOut* o, const char* s)
     dgxPutBytes(o, s, n);
 }
 
+void dgxPutStrN(DgxOut* o, const char* s, size_t n)
+{
+    if (n > 0xFFFFFFFFu) {
+        o->bFail = 1;
+        return;
+    }
+    dgxPutU32(o, uint32_t(n));
+    dgxPutBytes(o, s, n);
+}
+
+void dgxPatchU32(DgxOut* o, size_t at, uint32_t v)
+{
+    if (o->bFail || at + 4 > o->buf.size())
+        return;
+    wrU32(o->buf.data() + at, v);
+}
+
 void dgxOutBegin(DgxOut* o)
 {
     o->buf.clear();

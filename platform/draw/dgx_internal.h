@@ -31,6 +31,7 @@ extern const uint8_t kDgxMagic[8];
 #define DGX_TAG_LAYERS "LAYR"
 #define DGX_TAG_GUIDES "GUID"
 #define DGX_TAG_GRID "GRID"
+#define DGX_TAG_PALETTE "PALT"
 #define DGX_TAG_BITMAPS "BMPS"
 #define DGX_TAG_OBJECTS "OBJS"
 #define DGX_TAG_SRUN "SRUN"  // strip-run record
@@ -88,6 +89,9 @@ void dgxPutU32(DgxOut* o, uint32_t v);
 void dgxPutI32(DgxOut* o, int32_t v);
 void dgxPutF32(DgxOut* o, float v);
 void dgxPutStr(DgxOut* o, const char* s);          // u32 length, bytes (no terminator)
+void dgxPutStrN(DgxOut* o, const char* s, size_t n);
+// Overwrites a u32 written earlier at offset `at` (a length known only afterwards).
+void dgxPatchU32(DgxOut* o, size_t at, uint32_t v);
 
 // ---- bounded reading of a payload -------------------------------------------------------------
 

@@ -23,3 +23,10 @@ int fileJapanese();
 
 // Readers behind jFileLoad.
 int imageImportFile(HGDB gdb, const char* path);  // new id or -1
+
+// A drawing (or one object's tree, obj != -1) as DGX document bytes; 1 / 0.
+struct DgxOut;
+int dgxDocumentBytes(HGDB gdb, DOBJ obj, DgxOut* out);
+// Reads DGX document bytes into the drawing: plain (replaces objects, paper, layers, guides,
+// grid and palette) or insert (adds the objects with new ids). 1 / 0 with nothing changed.
+int dgxDocumentLoadBytes(HGDB gdb, const uint8_t* bytes, size_t size, int insert);

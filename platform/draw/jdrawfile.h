@@ -144,3 +144,15 @@ KVAPI DFKIND jFileOpen(HWND owner, int mode, DWORD kindLo, DWORD kindHi, char* p
 // size their resolution gives (72 dpi when none), EPS / AI through jEpsfLoadAI, DGX documents
 // inserted. 1 / 0 with the drawing unchanged.
 KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path);
+
+// ---- DGX documents ----------------------------------------------------------------------------
+
+// Writes the drawing as a DGX document (kind DFK_DGX; other kinds are not written): every
+// object (obj -1) or the tree of one object, with its images, paper, layers, guides, grid and
+// palette. The file is replaced in one step; on failure the old file stays. reserved: 0 or 1,
+// not used. 1 / 0.
+KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ obj);
+// Reads a DGX document. rec: five words; {0, 0, 2, 0, 0} or NULL replaces the drawing, its
+// paper, layers, guides, grid and palette; {0, 0, 0, -1, 0} adds the objects (new ids) and
+// keeps the rest. Loaded objects carry 0x10. 1 / 0 with the drawing unchanged.
+KVAPI int jFileLoadDGX(HGDB gdb, const char* path, const int* rec);
