@@ -111,8 +111,10 @@ LRESULT frameOnCreate(HWND hwnd)
     startLog("placed");
     frameOpenDrawLib(hwnd);
     startLog("drawlib");
+    jDraw_SetWnd(hwnd);
     jdcSetWnd(hwnd);
     jCTL_SetWnd(hwnd);
+    frameHandToViewLib(hwnd);
     jmtSetMainWnd(hwnd);
     startLog("handover");
     // 20-23: fonts, children, menus, text attributes.

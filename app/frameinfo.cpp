@@ -6,8 +6,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "../print/ribbon.h"
 #include "../print/winprinter.h"
+#include "framesteps.h"
 #include "jbase.h"
 #include "jtessel.h"
 #include "kvapp.h"
@@ -68,18 +71,20 @@ HFONT makeBarFont(BOOL underline)
     return CreateFontIndirectA(&lf);
 }
 
-// The drawing library's lists and palette. Its paper lists, folder list and palette are
-// opened here once the library exports them; until then these members stay 0, which every
+// The drawing library's lists and palette. Paper lists and the folder list come with the
+// library's paper and folder functions (framesteps.h); until then they stay 0, which every
 // user of them tests.
-void frameOpenDrawMembers(FrameInfo*)
+void frameOpenDrawMembers(FrameInfo* fi)
 {
+    frameOpenPaperLists(fi);
+    fi->hPalette = jPaletteOpen();
 }
 
 void frameCloseDrawMembers(FrameInfo* fi)
 {
-    fi->hPaperCatalogue = NULL;
-    fi->hUserPapers = NULL;
-    fi->hFolderList = NULL;
+    frameClosePaperLists(fi);
+    if (fi->hPalette)
+        jPaletteClose(fi->hPalette);
     fi->hPalette = NULL;
 }
 
@@ -433,4 +438,20 @@ int jFrameGetEditMax(const char* machine)
 {
     FrameInfo* fi = jFrameGetMainInfo();
     return jFrameEditMaxIn(fi ? fi->hMcnEditMax : NULL, machine);
+}
+
+// ---- drawing library --------------------------------------------------------------------------
+
+int frameOpenDrawLib(HWND frame)
+{
+    int param = 600;
+    int ok = jDrawOpen(frame, &param);
+    // Format filter, paste types, DGX creator text and the machine folder of the print devices.
+    frameSetupDrawFormats(frame, jAppGetEdition());
+    return ok;
+}
+
+int frameCloseDrawLib(void)
+{
+    return jDrawClose();
 }

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 
+#include "jdraw.h"
 #include "jtessel.h"
 
 struct RibbonState;
@@ -105,7 +106,7 @@ struct FrameInfo {
     HTSH hMcnEditMax;
     int nMdiStyle;
     char szUrl[kFrameUrlCount][kFrameUrlSize];
-    void* hPalette;          // drawing library palette
+    HDPALETTE hPalette;      // the current colour palette
     int nUpdExitCode;
     HANDLE hUpdThread;
     char szUpdCmd[2048];

@@ -55,8 +55,22 @@ int frameSetupProfiles(const PfSettings* pf)
 
 // Folder list, printer-name lists, machine help and edit-limit tables: all stay empty.
 void frameReadStartLists(HWND, FrameInfo*) {}
+// The document-view library is not linked yet: nothing to hand over.
+void frameHandToViewLib(HWND) {}
 // Font list file: no fonts registered.
 void frameRegisterFonts(HWND) {}
+
+// The drawing library has no paper lists or folder lists yet: the members stay 0.
+void frameOpenPaperLists(FrameInfo*) {}
+void frameClosePaperLists(FrameInfo* fi)
+{
+    fi->hPaperCatalogue = NULL;
+    fi->hUserPapers = NULL;
+    fi->hFolderList = NULL;
+}
+// Format records, clipboard paste types, DGX writer information and the print devices'
+// machine folder are not in the drawing library yet: its own defaults stay.
+void frameSetupDrawFormats(HWND, int) {}
 
 // Main environment and user paper files: counted so that the shut-down roads can be checked
 // to write them; the writers themselves come with the settings files.

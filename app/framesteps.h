@@ -22,6 +22,16 @@ void frameReadUserPapers(HWND frame, FrameInfo* fi);
 int frameSetupProfiles(const PfSettings* pf);
 void frameReadStartLists(HWND frame, FrameInfo* fi);
 void frameRegisterFonts(HWND frame);
+// Hands the frame to the document-view library (its jDC_SetWnd).
+void frameHandToViewLib(HWND frame);
+
+// ---- drawing library set-up ----------------------------------------------------------------
+// Paper catalogue (1) and user papers (0), the folder list: opened and closed with the record.
+void frameOpenPaperLists(FrameInfo* fi);
+void frameClosePaperLists(FrameInfo* fi);
+// After jDrawOpen: the edition's DGX filter into the DGX format record (jFrameSetFinfoFilter),
+// the paste types 1, 4, 2, the creator text (jFrameSetDgxCreator) and the machine folder.
+void frameSetupDrawFormats(HWND frame, int edition);
 
 // ---- shut-down writers ------------------------------------------------------------------------
 void frameWriteMainEnv(HWND frame);

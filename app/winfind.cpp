@@ -47,14 +47,14 @@ BOOL CALLBACK findToolWinProc(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-struct FindText {
+struct TextSearch {
     const char* text;
     HWND found;
 };
 
 BOOL CALLBACK findTextProc(HWND hwnd, LPARAM lParam)
 {
-    FindText* f = reinterpret_cast<FindText*>(lParam);
+    TextSearch* f = reinterpret_cast<TextSearch*>(lParam);
     char buf[260];
     GetWindowTextA(hwnd, buf, 260);
     if (strncmp(buf, f->text, 260) == 0) {
@@ -160,7 +160,7 @@ HWND jWinFindChildByText(HWND parent, const char* text)
 {
     if (!parent || !text)
         return NULL;
-    FindText f = {text, NULL};
+    TextSearch f = {text, NULL};
     EnumChildWindows(parent, findTextProc, reinterpret_cast<LPARAM>(&f));
     return f.found;
 }
