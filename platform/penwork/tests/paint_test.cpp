@@ -1,0 +1,71 @@
+// What the view puts on the screen: the drawing from the library's renderer, then its own marks.
+#include "viewtest.h"
+
+namespace {
+
+COLORREF pixelAt(HWND w, int x, int y)
+{
+    HDC dc = GetDC(w);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(w, dc);
+    return c;
+}
+
+}  // namespace
+
+TEST_F(ViewTest, PaintShowsTheDrawingAndTheSelectionHandles)
+{
+    Cref2 red;
+    jCref2Init(&red);
+    jCref2SetRGB(&red, RGB(255, 0, 0));
+    send(JM_VIEW_SETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&red));
+    send(JM_VIEW_SETFILLUSE, 1);
+    send(JM_VIEW_TOOL_RECT);
+    drag(px(50), py(50), px(100), py(100));
+    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);
+    InvalidateRect(view(), NULL, FALSE);
+    UpdateWindow(view());
+    EXPECT_EQ(pixelAt(view(), px(75), py(75)), RGB(255, 0, 0)) << "the filled rectangle";
+    // A handle at the top-left corner of the selection: white inside a blue frame.
+    EXPECT_EQ(pixelAt(view(), px(50) - 3, py(100) - 3), RGB(0, 120, 215));
+    send(JM_VIEW_SELECTNONE);
+    UpdateWindow(view());
+    EXPECT_NE(pixelAt(view(), px(50) - 3, py(100) - 3), RGB(0, 120, 215)) << "no handles without a selection";
+}
+
+TEST_F(ViewTest, PaintCallbacksRunAroundEachRender)
+{
+    static int pre, post;
+    pre = post = 0;
+    DrawPaintProc p1 = [](HWND, DrawCtx*, PaintPaper*) -> int { return ++pre, 1; };
+    DrawPaintProc p2 = [](HWND, DrawCtx*, PaintPaper* pp) -> int {
+        ++post;
+        EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(reinterpret_cast<const BYTE*>(pp) + 16)[2], 210.0f);
+        return 1;
+    };
+    send(JM_VIEW_SETPREPAINTPROC, 0, reinterpret_cast<LPARAM>(p1));
+    send(JM_VIEW_SETPOSTPAINTPROC, 0, reinterpret_cast<LPARAM>(p2));
+    send(JM_VIEW_REDRAWALL);
+    UpdateWindow(view());
+    EXPECT_EQ(pre, 1);
+    EXPECT_EQ(post, 1);
+    // A repaint without a change reuses the image.
+    InvalidateRect(view(), NULL, FALSE);
+    UpdateWindow(view());
+    EXPECT_EQ(post, 1);
+    send(JM_VIEW_SETPREPAINTPROC, 0, 0);
+    send(JM_VIEW_SETPOSTPAINTPROC, 0, 0);
+}
+
+TEST_F(ViewTest, GuidesShowOverTheDrawingWhenSwitchedOn)
+{
+    GuideRecord g = {0, 100.0f};
+    send(JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&g));
+    GuideStyle gs = {8, RGB(255, 0, 255)};
+    send(JM_VIEW_SETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs));
+    UpdateWindow(view());
+    EXPECT_NE(pixelAt(view(), px(100), 300), RGB(255, 0, 255));
+    send(JM_VIEW_SETSHOWGUIDE, 1);
+    UpdateWindow(view());
+    EXPECT_EQ(pixelAt(view(), px(100), 300), RGB(255, 0, 255));
+}
