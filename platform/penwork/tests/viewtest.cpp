@@ -60,6 +60,9 @@ LRESULT CALLBACK hostProc(HWND h, UINT m, WPARAM w, LPARAM l)
     case JM_DOC_SETTEXTINFO:
         g_host.events.push_back(e);
         return 1;
+    case WM_KEYDOWN:
+        g_host.events.push_back(e);
+        return 0;
     case WM_CONTEXTMENU:
         e.f.assign({static_cast<float>(static_cast<short>(LOWORD(l))), static_cast<float>(static_cast<short>(HIWORD(l)))});
         g_host.events.push_back(e);
