@@ -79,6 +79,7 @@ void freeInfo(HWND hWnd)
     PwInfo* pw = pwGet(hWnd);
     if (!pw)
         return;
+    pwDragEnd(pw);
     pwPaintFree(pw);
     if (pw->pLayers)
         jDrawLayerClose(pw->pLayers);

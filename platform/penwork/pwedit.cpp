@@ -538,6 +538,13 @@ int pwMoveSel(PwInfo* pw, float dx, float dy)
 {
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return 0;
+    if (pw->pDragIds) {
+        // A drag moves the objects it picked up, without looking them up again on every move.
+        if (dx != 0.0f || dy != 0.0f)
+            for (int i = 0; i < pw->nDragIds; ++i)
+                jEditMove(pw->gdb, pw->pDragIds[i], dx, dy);
+        return pw->nDragIds > 0;
+    }
     IdList l;
     l.n = pwSelIds(pw, &l.ids);
     if (dx == 0.0f && dy == 0.0f)

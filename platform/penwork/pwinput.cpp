@@ -446,6 +446,7 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
         if (std::abs(px - pw->ptDown.x) < kPwDragThreshold && std::abs(py - pw->ptDown.y) < kPwDragThreshold)
             break;
         pw->nDrag = PD_MOVE;
+        pwDragBegin(pw);
         // fall through
     case PD_MOVE: {
         float dx = dmx, dy = dmy;
@@ -546,6 +547,7 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     case PD_MOVE:
     case PD_RESIZE:
+        pwDragEnd(pw);
         if (pw->bUndoOpen)
             pwChanged(pw);
         break;
@@ -602,6 +604,7 @@ int cancelDrag(PwInfo* pw)
         pwHandleScale(pw->nHandle, &pw->rcStart, 0.0f, 0.0f, 0.0f, &ax, &ay, &scx, &scy);
         pwResizeSel(pw, ax, ay, 1.0f / pw->fAppliedSx, 1.0f / pw->fAppliedSy);
     }
+    pwDragEnd(pw);
     pw->bUndoOpen = 0;
     pw->nPts = 0;
     pwInvalidate(pw);
@@ -753,6 +756,7 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
             // Lost the mouse mid-gesture: keep what was done as one step.
             int drag = pw->nDrag;
             pw->nDrag = PD_NONE;
+            pwDragEnd(pw);
             if ((drag == PD_MOVE || drag == PD_RESIZE) && pw->bUndoOpen)
                 pwChanged(pw);
             pw->bUndoOpen = 0;

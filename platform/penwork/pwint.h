@@ -25,6 +25,10 @@ constexpr int kPwHandleTol = 4;      // pixels around a handle
 constexpr int kPwHitTol = 3;         // pixels around an object's frame
 constexpr int kPwSnapTol = 6;        // pixels within which a guide attracts
 
+struct PwSpan {
+    int y, x, n;
+};
+
 // The view's record, hung on its window as the property PENWORK_PROP.
 struct PwInfo {
     HWND hWnd;
@@ -77,11 +81,25 @@ struct PwInfo {
     char szComp[256];  // IME composition not yet committed
     TextInfo tiText;
 
+    // selection cached for a drag, and the two images a move drag shows: the drawing without
+    // the selection, and the selection alone on a key colour
+    int* pDragIds;
+    int nDragIds;
+    int bLayers;
+    HDC hdcBase, hdcSelL;
+    HBITMAP hbmBase, hbmSelL, hbmBaseOld, hbmSelLOld;
+    DWORD* pBaseBits;
+    DWORD* pSelBits;
+    int nLayerW, nLayerH;
+    struct PwSpan* pSpans;  // runs of selection pixels in the selection layer
+    int nSpans;
+
     // painting
     int bDirty;  // the drawing's image must be rendered again
     RECT rcDirty;
     HDC hdcBack;
     HBITMAP hbmBack, hbmOld;
+    DWORD* pBackBits;  // top-down 32-bit pixels of the back buffer
     int nBackW, nBackH;
 };
 
@@ -107,6 +125,8 @@ void pwInvalidateRect(PwInfo* pw, const RECT* rc);
 void pwInvalidateOverlay(PwInfo* pw);         // selection marks, bands, input only
 void pwPaint(PwInfo* pw, HDC hdc);
 void pwPaintFree(PwInfo* pw);
+int pwDragBegin(PwInfo* pw);  // caches the selection and renders the drag layers
+void pwDragEnd(PwInfo* pw);
 
 // selection
 int pwTopIds(PwInfo* pw, int** ids);  // visible top-level objects on shown layers; close with jObjIDClose

@@ -7,28 +7,85 @@
 #include <cmath>
 #include <cstring>
 
+#include "jbase.h"
 #include "pwint.h"
 
 namespace {
+
+constexpr COLORREF kKey = RGB(255, 0, 254);  // background of the selection layer of a drag
+constexpr DWORD kKeyPixel = 0xFF00FE;         // the same as a 32-bit DIB pixel
+
+// A top-down 32-bit DIB selected into a memory DC.
+int makeDib(HDC ref, int w, int h, HDC* dc, HBITMAP* bmp, HBITMAP* old, DWORD** bits)
+{
+    BITMAPINFO bi;
+    std::memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w > 0 ? w : 1;
+    bi.bmiHeader.biHeight = -(h > 0 ? h : 1);
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    *dc = CreateCompatibleDC(ref);
+    if (!*dc)
+        return 0;
+    void* p = NULL;
+    *bmp = CreateDIBSection(*dc, &bi, DIB_RGB_COLORS, &p, NULL, 0);
+    if (!*bmp) {
+        DeleteDC(*dc);
+        *dc = NULL;
+        return 0;
+    }
+    *old = static_cast<HBITMAP>(SelectObject(*dc, *bmp));
+    *bits = static_cast<DWORD*>(p);
+    return 1;
+}
+
+void freeDib(HDC* dc, HBITMAP* bmp, HBITMAP* old, DWORD** bits)
+{
+    if (*dc) {
+        SelectObject(*dc, *old);
+        DeleteObject(*bmp);
+        DeleteDC(*dc);
+    }
+    *dc = NULL;
+    *bmp = NULL;
+    *old = NULL;
+    *bits = NULL;
+}
 
 int ensureBack(PwInfo* pw, HDC ref, int w, int h)
 {
     if (pw->hdcBack && pw->nBackW == w && pw->nBackH == h)
         return 1;
     pwPaintFree(pw);
-    pw->hdcBack = CreateCompatibleDC(ref);
-    if (!pw->hdcBack)
+    if (!makeDib(ref, w, h, &pw->hdcBack, &pw->hbmBack, &pw->hbmOld, &pw->pBackBits))
         return 0;
-    pw->hbmBack = CreateCompatibleBitmap(ref, w > 0 ? w : 1, h > 0 ? h : 1);
-    if (!pw->hbmBack) {
-        DeleteDC(pw->hdcBack);
-        pw->hdcBack = NULL;
-        return 0;
-    }
-    pw->hbmOld = static_cast<HBITMAP>(SelectObject(pw->hdcBack, pw->hbmBack));
     pw->nBackW = w;
     pw->nBackH = h;
     return 1;
+}
+
+// The selection's pixels at an offset over the still part, run by run.
+void compose(PwInfo* pw, int w, int h, int ox, int oy)
+{
+    GdiFlush();
+    std::memcpy(pw->pBackBits, pw->pBaseBits, sizeof(DWORD) * static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int i = 0; i < pw->nSpans; ++i) {
+        const PwSpan& s = pw->pSpans[i];
+        int y = s.y + oy;
+        if (y < 0 || y >= h)
+            continue;
+        int x0 = s.x + ox, x1 = s.x + s.n + ox;
+        int cut = x0 < 0 ? -x0 : 0;
+        if (x0 < 0)
+            x0 = 0;
+        if (x1 > w)
+            x1 = w;
+        if (x1 <= x0)
+            continue;
+        std::memcpy(pw->pBackBits + static_cast<size_t>(y) * w + x0,
+                    pw->pSelBits + static_cast<size_t>(s.y) * w + s.x + cut, sizeof(DWORD) * (x1 - x0));
+    }
 }
 
 // The drawing's image, rendered again only when something changed.
@@ -267,13 +324,22 @@ void pwPaint(PwInfo* pw, HDC hdc)
         return;
     if (!ensureBack(pw, hdc, w, h))
         return;
-    renderDrawing(pw, w, h);
-    DrawCtx* disp = &pw->gdb->disp;
-    int sy = disp->nHeight - h;
-    if (!disp->hdc || !jViewBitBlt(disp, pw->hdcBack, 0, 0, w, h, 0, sy > 0 ? sy : 0))
-        FillRect(pw->hdcBack, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    if (pw->bLayers && pw->nLayerW == w && pw->nLayerH == h) {
+        // A move in progress: the still part, then the selection where the pointer took it.
+        PwXform xf;
+        pwXform(pw, &xf);
+        int ox = static_cast<int>(std::floor(pw->fAppliedDx * xf.sx + 0.5f));
+        int oy = -static_cast<int>(std::floor(pw->fAppliedDy * xf.sy + 0.5f));
+        compose(pw, w, h, ox, oy);
+    } else {
+        renderDrawing(pw, w, h);
+        DrawCtx* disp = &pw->gdb->disp;
+        int sy = disp->nHeight - h;
+        if (!disp->hdc || !jViewBitBlt(disp, pw->hdcBack, 0, 0, w, h, 0, sy > 0 ? sy : 0))
+            FillRect(pw->hdcBack, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
     drawGuides(pw, pw->hdcBack, w, h);
-    if (!(pw->nDrag == PD_MOVE && pwSelCount(pw) > 200))
+    if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
         drawSelection(pw, pw->hdcBack);
     if (pw->nDrag == PD_RUBBER)
         drawRubber(pw, pw->hdcBack);
@@ -283,13 +349,140 @@ void pwPaint(PwInfo* pw, HDC hdc)
 
 void pwPaintFree(PwInfo* pw)
 {
-    if (pw->hdcBack) {
-        SelectObject(pw->hdcBack, pw->hbmOld);
-        DeleteObject(pw->hbmBack);
-        DeleteDC(pw->hdcBack);
-    }
-    pw->hdcBack = NULL;
-    pw->hbmBack = NULL;
-    pw->hbmOld = NULL;
+    freeDib(&pw->hdcBack, &pw->hbmBack, &pw->hbmOld, &pw->pBackBits);
     pw->nBackW = pw->nBackH = 0;
+}
+
+// ---- drag layers ------------------------------------------------------------------------------
+
+namespace {
+
+struct FilterUser {
+    PwInfo* pw;
+    int bSelected;  // 1: draw only selected objects, 0: only the others
+};
+
+int __cdecl layerObjProc(DrawCtx* ctx, DrawObjRec* obj, void* user)
+{
+    const FilterUser* f = static_cast<const FilterUser*>(user);
+    int sel = (jObjGetFlg(f->pw->gdb, obj->nId) & DFLG_SELECTED) != 0;
+    // A top-level object's flag decides for its children too: look at the nearest selected parent.
+    if (!sel) {
+        for (HBOX b = jObjGetParent(jObjGetBox(f->pw->gdb, obj->nId)); b; b = jObjGetParent(b))
+            if (jObjBOXGetFlg(b) & DFLG_SELECTED) {
+                sel = 1;
+                break;
+            }
+    }
+    if (sel != f->bSelected)
+        return 1;  // not in this layer: counted as drawn
+    return f->pw->pfnObj ? f->pw->pfnObj(ctx, obj, f->pw->pUser) : 0;
+}
+
+void renderLayer(PwInfo* pw, HDC dc, int w, int h, int selected)
+{
+    FilterUser fu = {pw, selected};
+    ViewRecord v = *jdxGDB_GetView(pw->gdb);
+    if (selected) {
+        v.dwFlags |= DVIEW_NOPAPER;
+        v.dwFlags &= ~static_cast<DWORD>(DVIEW_GRID | DVIEW_GUIDES);
+        v.crBack = kKey;
+        jViewSetPaintProcs(pw->gdb, pw->hWnd, NULL, NULL, layerObjProc, &fu);
+    } else {
+        jViewSetPaintProcs(pw->gdb, pw->hWnd, pw->pfnPre, pw->pfnPost, layerObjProc, &fu);
+    }
+    DrawCtx ctx;
+    jViewCtxInit(&ctx, dc, pw->gdb, &v, w, h);
+    jViewDrawGDB(&ctx, NULL);
+    jViewSetPaintProcs(pw->gdb, pw->hWnd, pw->pfnPre, pw->pfnPost, pw->pfnObj, pw->pUser);
+}
+
+}  // namespace
+
+int pwDragBegin(PwInfo* pw)
+{
+    pwDragEnd(pw);
+    int* ids = NULL;
+    int n = pwSelIds(pw, &ids);
+    if (n <= 0) {
+        if (ids)
+            jObjIDClose(ids);
+        return 0;
+    }
+    pw->pDragIds = ids;
+    pw->nDragIds = n;
+    RECT rc;
+    GetClientRect(pw->hWnd, &rc);
+    int w = rc.right, h = rc.bottom;
+    if (w <= 0 || h <= 0)
+        return 1;
+    HDC screen = GetDC(pw->hWnd);
+    int ok = makeDib(screen, w, h, &pw->hdcBase, &pw->hbmBase, &pw->hbmBaseOld, &pw->pBaseBits) &&
+             makeDib(screen, w, h, &pw->hdcSelL, &pw->hbmSelL, &pw->hbmSelLOld, &pw->pSelBits);
+    ReleaseDC(pw->hWnd, screen);
+    if (ok) {
+        pwSyncSize(pw);
+        renderLayer(pw, pw->hdcBase, w, h, 0);
+        renderLayer(pw, pw->hdcSelL, w, h, 1);
+        GdiFlush();
+        // Runs of non-key pixels of the selection layer, counted first, then kept.
+        int runs = 0;
+        for (int pass = 0; pass < 2 && ok; ++pass) {
+            runs = 0;
+            for (int y = 0; y < h; ++y) {
+                const DWORD* row = pw->pSelBits + static_cast<size_t>(y) * w;
+                for (int x = 0; x < w;) {
+                    if ((row[x] & 0xFFFFFF) == kKeyPixel) {
+                        ++x;
+                        continue;
+                    }
+                    int x0 = x;
+                    while (x < w && (row[x] & 0xFFFFFF) != kKeyPixel)
+                        ++x;
+                    if (pass == 1) {
+                        pw->pSpans[runs].y = y;
+                        pw->pSpans[runs].x = x0;
+                        pw->pSpans[runs].n = x - x0;
+                    }
+                    ++runs;
+                }
+            }
+            if (pass == 0) {
+                pw->pSpans = static_cast<PwSpan*>(jMemAlloc(sizeof(PwSpan) * static_cast<size_t>(runs + 1)));
+                ok = pw->pSpans != NULL;
+            }
+        }
+        pw->nSpans = ok ? runs : 0;
+    }
+    if (!ok) {
+        // The drag still works, repainting the whole drawing on each move.
+        freeDib(&pw->hdcBase, &pw->hbmBase, &pw->hbmBaseOld, &pw->pBaseBits);
+        freeDib(&pw->hdcSelL, &pw->hbmSelL, &pw->hbmSelLOld, &pw->pSelBits);
+        if (pw->pSpans)
+            jMemFree(pw->pSpans);
+        pw->pSpans = NULL;
+        pw->nSpans = 0;
+        return 1;
+    }
+    pw->nLayerW = w;
+    pw->nLayerH = h;
+    pw->bLayers = 1;
+    return 1;
+}
+
+void pwDragEnd(PwInfo* pw)
+{
+    if (pw->pDragIds)
+        jObjIDClose(pw->pDragIds);
+    pw->pDragIds = NULL;
+    pw->nDragIds = 0;
+    if (pw->bLayers)
+        pw->bDirty = 1;  // the real picture of where the objects came to rest
+    pw->bLayers = 0;
+    freeDib(&pw->hdcBase, &pw->hbmBase, &pw->hbmBaseOld, &pw->pBaseBits);
+    freeDib(&pw->hdcSelL, &pw->hbmSelL, &pw->hbmSelLOld, &pw->pSelBits);
+    if (pw->pSpans)
+        jMemFree(pw->pSpans);
+    pw->pSpans = NULL;
+    pw->nSpans = 0;
 }

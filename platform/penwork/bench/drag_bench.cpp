@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "jpenwork.h"
@@ -36,6 +37,10 @@ Bench open(int objects)
                            GetModuleHandleA(NULL), NULL);
     PenworkCreate pc = {GetModuleHandleA(NULL), b.host, 1.0f, 0};
     b.view = jCreatePenwork(&pc);
+    if (!b.view) {
+        std::fprintf(stderr, "no view: host %p error %lu\n", static_cast<void*>(b.host), GetLastError());
+        std::exit(1);
+    }
     MoveWindow(b.view, 0, 0, 1920, 1080, FALSE);
     HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(b.view, JM_VIEW_GETGDB, 0, 0));
     ViewRecord v = *jViewGetView(gdb);
@@ -92,6 +97,33 @@ void BM_DragThousandSelected(benchmark::State& state)
     pump();
 }
 
+// The two halves of a move, for finding where the time goes.
+void BM_RepaintOnly(benchmark::State& state)
+{
+    Bench b = open(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        SendMessageA(b.view, JM_VIEW_REDRAWALL, 0, 0);
+        UpdateWindow(b.view);
+    }
+    DestroyWindow(b.host);
+    pump();
+}
+
+void BM_MoveOnly(benchmark::State& state)
+{
+    Bench b = open(static_cast<int>(state.range(0)));
+    NudgeOffset off = {1, 0};
+    for (auto _ : state) {
+        off.dx = -off.dx;
+        SendMessageA(b.view, JM_VIEW_NUDGE, 0, reinterpret_cast<LPARAM>(&off));
+    }
+    ValidateRect(b.view, NULL);
+    DestroyWindow(b.host);
+    pump();
+}
+
+BENCHMARK(BM_RepaintOnly)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOnly)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragThousandSelected)->Arg(999)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
