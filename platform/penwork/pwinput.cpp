@@ -251,9 +251,11 @@ int commitText(PwInfo* pw)
         const char* old = rec ? rec->ti.pszText : NULL;
         if (rec && std::strcmp(old ? old : "", pw->szText) != 0) {
             pwBeginStep(pw, kLabelTextEdit);
-            if (pw->nTextLen == 0)
-                jEditDelete(pw->gdb, pw->nTextEditId);
-            else {
+            // The step shares the records it keeps until they are written: fetch the record anew.
+            rec = static_cast<TextRec*>(jObjGetPos(pw->gdb, pw->nTextEditId));
+            if (pw->nTextLen == 0) {
+                jEditDelete(pw->gdb, pw->nTextEditId);  // all typed away: the text goes
+            } else if (rec) {
                 jTextSetText(rec, pw->szText);
                 jTextRelocate(pw->gdb, pw->nTextEditId);
             }
