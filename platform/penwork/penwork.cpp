@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "jbase.h"
@@ -671,7 +672,33 @@ int pwScroll(PwInfo* pw, int dx, int dy)
     if (!pwScrollBy(&xf, static_cast<float>(dx), static_cast<float>(dy)))
         return 0;
     pwSetXform(pw, &xf);
-    pwViewChanged(pw);
+    DrawCtx* disp = &pw->gdb->disp;
+    int w = xf.w, h = xf.h;
+    if (pw->bDirty || pw->bLayers || !disp->hdc || disp->nWidth != w || disp->nHeight != h || std::abs(dx) >= w ||
+        std::abs(dy) >= h) {
+        pwViewChanged(pw);
+        return 1;
+    }
+    // The image moves with the drawing; only the strips that come into view are drawn.
+    jViewScroll(disp, -dx, -dy);
+    pwSyncSize(pw);
+    RECT strip;
+    if (dx > 0) {
+        SetRect(&strip, w - dx, 0, w, h);
+        jViewDisplayDraw(pw->gdb, &strip);
+    } else if (dx < 0) {
+        SetRect(&strip, 0, 0, -dx, h);
+        jViewDisplayDraw(pw->gdb, &strip);
+    }
+    if (dy > 0) {
+        SetRect(&strip, 0, h - dy, w, h);
+        jViewDisplayDraw(pw->gdb, &strip);
+    } else if (dy < 0) {
+        SetRect(&strip, 0, 0, w, -dy);
+        jViewDisplayDraw(pw->gdb, &strip);
+    }
+    pwInvalidateOverlay(pw);
+    pwNotify(pw, JM_DOC_UPDATERULERS, 0, reinterpret_cast<LPARAM>(jdxGDB_GetView(pw->gdb)));
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // What the view puts on the screen: the drawing from the library's renderer, then its own marks.
 #include "viewtest.h"
 
+#include <vector>
+
 namespace {
 
 COLORREF pixelAt(HWND w, int x, int y)
@@ -68,4 +70,48 @@ TEST_F(ViewTest, GuidesShowOverTheDrawingWhenSwitchedOn)
     send(JM_VIEW_SETSHOWGUIDE, 1);
     UpdateWindow(view());
     EXPECT_EQ(pixelAt(view(), px(100), 300), RGB(255, 0, 255));
+}
+
+namespace {
+
+// The view's pixels, to compare a scrolled image with a fresh one.
+std::vector<COLORREF> grab(HWND w)
+{
+    HDC dc = GetDC(w);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 600; y += 7)
+        for (int x = 0; x < 800; x += 7)
+            px.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return px;
+}
+
+}  // namespace
+
+TEST_F(ViewTest, ScrolledImageMatchesAFreshRender)
+{
+    Cref2 c;
+    jCref2Init(&c);
+    jCref2SetRGB(&c, RGB(0, 160, 0));
+    send(JM_VIEW_SETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&c));
+    send(JM_VIEW_TOOL_ELLIPSE);
+    drag(px(20), py(20), px(180), py(250));
+    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);
+    send(JM_VIEW_SELECTNONE);
+    send(JM_VIEW_SETSHOWGRID, 1);
+    UpdateWindow(view());
+    POINT pt = {400, 300};
+    ClientToScreen(view(), &pt);
+    send(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(pt.x, pt.y));
+    send(WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), MAKELPARAM(pt.x, pt.y));
+    UpdateWindow(view());
+    std::vector<COLORREF> scrolled = grab(view());
+    send(JM_VIEW_REDRAWALL);
+    UpdateWindow(view());
+    std::vector<COLORREF> fresh = grab(view());
+    int differ = 0;
+    for (size_t i = 0; i < fresh.size(); ++i)
+        differ += scrolled[i] != fresh[i];
+    EXPECT_LE(differ, static_cast<int>(fresh.size() / 100)) << "at most a seam of rounded pixels";
+    EXPECT_EQ(pixelAt(view(), px(100) - 40, py(135) - 30), RGB(0, 160, 0)) << "the ellipse moved with the view";
 }
