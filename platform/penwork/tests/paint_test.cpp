@@ -115,3 +115,30 @@ TEST_F(ViewTest, ScrolledImageMatchesAFreshRender)
     EXPECT_LE(differ, static_cast<int>(fresh.size() / 100)) << "at most a seam of rounded pixels";
     EXPECT_EQ(pixelAt(view(), px(100) - 40, py(135) - 30), RGB(0, 160, 0)) << "the ellipse moved with the view";
 }
+
+TEST_F(ViewTest, MoveDragShowsTheSelectionWhereThePointerIs)
+{
+    Cref2 c;
+    jCref2Init(&c);
+    jCref2SetRGB(&c, RGB(200, 0, 0));
+    send(JM_VIEW_SETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&c));
+    send(JM_VIEW_TOOL_RECT);
+    drag(px(20), py(20), px(60), py(60));  // the one to drag
+    jCref2SetRGB(&c, RGB(0, 0, 200));
+    send(JM_VIEW_SETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&c));
+    drag(px(100), py(20), px(140), py(60));  // one that stays, over which the first passes
+    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);
+    click(px(40), py(40));
+    post(WM_LBUTTONDOWN, MK_LBUTTON, px(40), py(40));
+    post(WM_MOUSEMOVE, MK_LBUTTON, px(40) + 20, py(40));
+    post(WM_MOUSEMOVE, MK_LBUTTON, px(110), py(40));  // 70 mm right: over the blue one
+    UpdateWindow(view());
+    EXPECT_EQ(pixelAt(view(), px(40), py(40)), RGB(255, 255, 255)) << "the paper where it was";
+    EXPECT_EQ(pixelAt(view(), px(110), py(40)), RGB(200, 0, 0)) << "the dragged one on top";
+    EXPECT_EQ(pixelAt(view(), px(135), py(40)), RGB(0, 0, 200)) << "the still one beside it";
+    post(WM_LBUTTONUP, 0, px(110), py(40));
+    UpdateWindow(view());
+    EXPECT_EQ(pixelAt(view(), px(95), py(40)), RGB(200, 0, 0));
+    EXPECT_EQ(pixelAt(view(), px(110), py(40)), RGB(0, 0, 200)) << "at rest it keeps its place behind";
+    EXPECT_FLOAT_EQ(frame(selected()[0]).x0, 90.0f);
+}
