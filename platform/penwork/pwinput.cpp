@@ -351,6 +351,7 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
     pw->ptDown.y = pw->ptLast.y = GET_Y_LPARAM(lp);
     pw->bUndoOpen = 0;
     pw->fAppliedDx = pw->fAppliedDy = 0.0f;
+    pw->fPendDx = pw->fPendDy = 0.0f;
     pw->fAppliedSx = pw->fAppliedSy = 1.0f;
     if (pw->bText)
         commitText(pw);
@@ -453,13 +454,15 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
     case PD_MOVE: {
         float dx = dmx, dy = dmy;
         snapOffset(pw, &pw->rcStart, &dx, &dy);
-        float ix = dx - pw->fAppliedDx, iy = dy - pw->fAppliedDy;
-        if (ix != 0.0f || iy != 0.0f) {
-            beginGestureStep(pw, kLabelMove);
-            pwMoveSel(pw, ix, iy);
-            pw->fAppliedDx = dx;
-            pw->fAppliedDy = dy;
-            pwInvalidate(pw);
+        if (dx != pw->fPendDx || dy != pw->fPendDy) {
+            pw->fPendDx = dx;
+            pw->fPendDy = dy;
+            if (pw->bLayers) {
+                pwInvalidateOverlay(pw);  // the objects follow when the drag ends or someone asks
+            } else {
+                pwFlushDrag(pw);
+                pwInvalidate(pw);
+            }
         }
         float pos[2] = {pw->rcStart.x0 + dx, pw->rcStart.y0 + dy};
         pwNotify(pw, JM_DOC_SHOWCURSORPOS, 0, reinterpret_cast<LPARAM>(pos));
@@ -549,6 +552,9 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     case PD_MOVE:
     case PD_RESIZE:
+        pw->nDrag = drag;
+        pwFlushDrag(pw);
+        pw->nDrag = PD_NONE;
         pwDragEnd(pw);
         if (pw->bUndoOpen)
             pwChanged(pw);
@@ -663,6 +669,21 @@ void onWheel(PwInfo* pw, WPARAM wp, LPARAM lp)
 
 }  // namespace
 
+// Brings the dragged objects to where the pointer took them (a move drag shows them there before
+// the drawing follows).
+void pwFlushDrag(PwInfo* pw)
+{
+    if (pw->nDrag != PD_MOVE)
+        return;
+    float ix = pw->fPendDx - pw->fAppliedDx, iy = pw->fPendDy - pw->fAppliedDy;
+    if (ix == 0.0f && iy == 0.0f)
+        return;
+    beginGestureStep(pw, kLabelMove);
+    pwMoveSel(pw, ix, iy);
+    pw->fAppliedDx = pw->fPendDx;
+    pw->fAppliedDy = pw->fPendDy;
+}
+
 int pwIsBusy(PwInfo* pw)
 {
     return pw->bText || (pw->nDrag != PD_NONE && pw->nDrag != PD_PENDING) || (isPointTool(pw->nTool) && pw->nPts > 0);
@@ -756,6 +777,7 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lp) != pw->hWnd && pw->nDrag != PD_NONE) {
             // Lost the mouse mid-gesture: keep what was done as one step.
+            pwFlushDrag(pw);
             int drag = pw->nDrag;
             pw->nDrag = PD_NONE;
             pwDragEnd(pw);

@@ -63,7 +63,8 @@ struct PwInfo {
     POINT ptDown, ptLast;
     float mxDown, myDown;
     PwRectF rcStart;   // selection at the start of a move or resize
-    float fAppliedDx, fAppliedDy;
+    float fAppliedDx, fAppliedDy;  // offset the objects of a move drag carry already
+    float fPendDx, fPendDy;        // offset the pointer gave them
     float fAppliedSx, fAppliedSy;
     int nHitId;  // object under the press
 
@@ -155,6 +156,7 @@ int pwEndInput(PwInfo* pw);
 int pwCancelInput(PwInfo* pw);
 void pwPaintInput(PwInfo* pw, HDC hdc);
 int pwIsBusy(PwInfo* pw);
+void pwFlushDrag(PwInfo* pw);
 void pwSetTool(PwInfo* pw, int tool);
 
 // notifications to the host

@@ -328,8 +328,8 @@ void pwPaint(PwInfo* pw, HDC hdc)
         // A move in progress: the still part, then the selection where the pointer took it.
         PwXform xf;
         pwXform(pw, &xf);
-        int ox = static_cast<int>(std::floor(pw->fAppliedDx * xf.sx + 0.5f));
-        int oy = -static_cast<int>(std::floor(pw->fAppliedDy * xf.sy + 0.5f));
+        int ox = static_cast<int>(std::floor(pw->fPendDx * xf.sx + 0.5f));
+        int oy = -static_cast<int>(std::floor(pw->fPendDy * xf.sy + 0.5f));
         compose(pw, w, h, ox, oy);
     } else {
         renderDrawing(pw, w, h);

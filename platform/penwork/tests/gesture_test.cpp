@@ -152,6 +152,9 @@ TEST_F(ViewTest, EscapePutsADragBack)
     click(px(20), py(20));
     post(WM_LBUTTONDOWN, MK_LBUTTON, px(20), py(20));
     post(WM_MOUSEMOVE, MK_LBUTTON, px(40), py(40));
+    MinMax during = {};
+    ASSERT_EQ(send(JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(&during)), 1);
+    EXPECT_FLOAT_EQ(during.x0, 30.0f) << "asked during the drag, the selection is where it is shown";
     EXPECT_FLOAT_EQ(frame(a).x0, 30.0f);
     EXPECT_NE(send(JM_VIEW_ISBUSY), 0);
     post(WM_KEYDOWN, VK_ESCAPE, 0, 0);
