@@ -6,6 +6,23 @@ target_sources(KvfrontCore PRIVATE
   ${KV_DOCS_ROOT}/app/util_geom.cpp
   ${KV_DOCS_ROOT}/app/util_dlg.cpp
   ${KV_DOCS_ROOT}/app/util_draw.cpp
+  ${KV_DOCS_ROOT}/app/recent.cpp
+  ${KV_DOCS_ROOT}/print/printsettings.cpp
+  ${KV_DOCS_ROOT}/toolwin/ruler.cpp
+  ${KV_DOCS_ROOT}/document/docwin.cpp
+  ${KV_DOCS_ROOT}/document/docdefaults.cpp
+  ${KV_DOCS_ROOT}/document/selection.cpp
+  ${KV_DOCS_ROOT}/document/docopen.cpp
+  ${KV_DOCS_ROOT}/document/docsave.cpp
+)
+target_include_directories(KvfrontCore PUBLIC ${KV_DOCS_ROOT}/document ${KV_DOCS_ROOT}/print ${KV_DOCS_ROOT}/toolwin)
+target_link_libraries(KvfrontCore PUBLIC Draw Penwork)
+# Japanese texts of the system (translation keys, messages) as Shift-JIS bytes.
+kv_sjis_sources(
+  ${KV_DOCS_ROOT}/document/docwin.cpp
+  ${KV_DOCS_ROOT}/document/docdefaults.cpp
+  ${KV_DOCS_ROOT}/document/docopen.cpp
+  ${KV_DOCS_ROOT}/document/docsave.cpp
 )
 target_link_libraries(KvfrontCore PUBLIC comdlg32)
 
