@@ -322,6 +322,72 @@ int opNudge(PwInfo* pw, const NudgeOffset* off)
     return pwMoveSel(pw, static_cast<float>(off->dx) * sx, static_cast<float>(off->dy) * sy);
 }
 
+// A text becomes a shape of its letters' outlines, painted as the text was.
+int opTextToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    int type = jObjGetType(pw->gdb, id);
+    if (type != DOBJ_TEXT && type != DOBJ_TEXTFRAME)
+        return 0;
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(pw->gdb, id));
+    DrawVect* v = jdxVectOpen(1024);
+    if (!rec || !v) {
+        if (v)
+            jdxVectClose(v);
+        return 0;
+    }
+    int made = -1;
+    if (jVectCopyObject(pw->gdb, id, v) && v->nCount > 0) {
+        PENINFO pen = rec->ti.paint.pen;
+        FILLINFO fill = rec->ti.paint.fill;
+        fill.wRule = 1;
+        jdxVectSetAttri(v, &pen, &fill);
+        made = jVectCreate(pw->gdb, v);
+    }
+    jdxVectClose(v);
+    if (made < 0)
+        return 0;
+    jEditDelete(pw->gdb, id);
+    jObjDownFlg(pw->gdb, made, DFLG_NEW);
+    jObjUpFlg(pw->gdb, made, DFLG_SELECTED);
+    return 1;
+}
+
+// A shape's pen becomes a filled shape of its own; the shape keeps its fill.
+int opPenToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    PENINFO pen;
+    FILLINFO fill;
+    if (jObjGetType(pw->gdb, id) != DOBJ_SHAPE || !jObjGetPenInfo(pw->gdb, id, &pen) || pen.nLineType == 0 ||
+        !(pen.fWidth > 0.0f))
+        return 0;
+    int hasFill = jObjGetFillInfo(pw->gdb, id, &fill) && (fill.dwKind & 0x0F) != 0;
+    DrawVect* v = jdxVectOpen(1024);
+    if (!v)
+        return 0;
+    int made = -1;
+    if (jVectCopyObject(pw->gdb, id, v) && jdxVectWidenPath(v, pen.fWidth, pen.nCap, pen.nJoin, pen.fMiterLimit)) {
+        PENINFO none;
+        FILLINFO solid;
+        jPENINFOInit(&none);
+        none.nLineType = 0;
+        jFILLINFOInit(&solid);
+        solid.dwKind = DFILL_SOLID;
+        solid.wRule = 1;
+        solid.crFill = pen.crPen;
+        jdxVectSetAttri(v, &none, &solid);
+        made = jVectCreate(pw->gdb, v);
+    }
+    jdxVectClose(v);
+    if (made < 0)
+        return 0;
+    jObjDownFlg(pw->gdb, made, DFLG_NEW);
+    if (hasFill)
+        jEditSetPaint(pw->gdb, id, 0, 1);
+    else
+        jEditDelete(pw->gdb, id);
+    return 1;
+}
+
 // Object clipboard and file writing come from the drawing library.
 int copySel(PwInfo* pw)
 {
@@ -731,6 +797,12 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         jMemFree(ti);
         break;
     }
+    case JM_VIEW_TEXTTOOUTLINE:
+        changed = forSel(pw, opTextToOutline, 0, 0);
+        break;
+    case JM_VIEW_PENTOOUTLINE:
+        changed = forSel(pw, opPenToOutline, 0, 0);
+        break;
     case JM_VIEW_COPY:
         return copySel(pw);
     case JM_VIEW_CUT:

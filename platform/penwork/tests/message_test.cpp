@@ -327,3 +327,43 @@ TEST_F(ViewTest, UnknownViewMessagesAreAcceptedAndDialogsAnswerZero)
     ViewSaveInfo si = {};
     EXPECT_NE(send(JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&si)), 1) << "no path, nothing written";
 }
+
+TEST_F(ViewTest, TextAndPenToOutlines)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px(20), py(100));
+    typeBytes("HI");
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    MinMax before = frame(selected()[0]);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("outline"));
+    send(JM_VIEW_TEXTTOOUTLINE);
+    ASSERT_EQ(objectCount(), 1);
+    std::vector<int> sel = selected();
+    ASSERT_EQ(sel.size(), 1u);
+    EXPECT_EQ(jObjGetType(gdb(), sel[0]), DOBJ_SHAPE);
+    MinMax after = frame(sel[0]);
+    EXPECT_GT(after.x1 - after.x0, 1.0f);
+    EXPECT_LE(after.x0, before.x1);
+    send(JM_VIEW_UNDO);
+    EXPECT_EQ(jObjGetType(gdb(), selected()[0]), DOBJ_TEXT);
+
+    send(JM_VIEW_DELETEALL);
+    DrawParam* dp = reinterpret_cast<DrawParam*>(send(JM_VIEW_GETDRAWPARAM));
+    dp->fPenWidth = 2.0f;
+    dp->bFill = 0;
+    send(JM_VIEW_TOOL_LINE);
+    drag(px(10), py(10), px(60), py(10));
+    send(JM_VIEW_PENTOOUTLINE);
+    ASSERT_EQ(objectCount(), 1);
+    int id = 0;
+    int n = 0;
+    int* ids = jObjIDOpen(gdb(), &n);
+    id = ids[0];
+    jObjIDClose(ids);
+    MinMax f = frame(id);
+    EXPECT_NEAR(f.y1 - f.y0, 2.0f, 0.1f) << "the pen's width became the shape's height";
+    FILLINFO fill;
+    ASSERT_TRUE(jObjGetFillInfo(gdb(), id, &fill));
+    EXPECT_EQ(fill.dwKind & 0x0F, static_cast<DWORD>(DFILL_SOLID));
+}
