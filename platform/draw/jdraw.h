@@ -471,6 +471,12 @@ KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved);
 KVAPI int jObjTreeVectCopyObject(HBOX box, DrawVect* vect);
 KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp);
 
+// The uppermost top-level object under (x, y) mm within the tolerance (mm); -1 when none.
+KVAPI int jObjHitTest(HGDB gdb, float x, float y, float tolerance, int skipLocked);
+// Selects (mode 1) or deselects (mode 2) the top-level objects inside (touch 0) or touching
+// (touch 1) the rectangle; the count.
+KVAPI int jObjSelectInRect(HGDB gdb, const MinMax* rect, int touch, int mode, int skipLocked);
+
 // ---- box lists and boxes ----------------------------------------------------------------------
 KVAPI HBOXS jBoxsOpen(void);
 KVAPI HBOXS jBoxsOpenFromGDB(HGDB gdb);
