@@ -471,6 +471,12 @@ KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved);
 KVAPI int jObjTreeVectCopyObject(HBOX box, DrawVect* vect);
 KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp);
 
+// The uppermost top-level object under (x, y) mm within the tolerance (mm); -1 when none.
+KVAPI int jObjHitTest(HGDB gdb, float x, float y, float tolerance, int skipLocked);
+// Selects (mode 1) or deselects (mode 2) the top-level objects inside (touch 0) or touching
+// (touch 1) the rectangle; the count.
+KVAPI int jObjSelectInRect(HGDB gdb, const MinMax* rect, int touch, int mode, int skipLocked);
+
 // ---- box lists and boxes ----------------------------------------------------------------------
 KVAPI HBOXS jBoxsOpen(void);
 KVAPI HBOXS jBoxsOpenFromGDB(HGDB gdb);
@@ -648,6 +654,34 @@ KVAPI int jFontGetCurrent(void);
 KVAPI int jFontGetRegistNum(void);
 KVAPI int jFontGetInfo(FontInfo* out, int index);
 
+// Glyph outlines and FNX outline-font files.
+typedef struct FnxInfo {
+    int nRows;       // double-byte rows of the index (94)
+    DWORD nGlyphs;   // glyph records written
+    DWORD offEnd;    // end of the last record
+    DWORD nVersion;
+    DWORD offIndex;  // @16
+} FnxInfo;
+#pragma pack(push, 1)
+typedef struct FnxMetricsHalf {
+    DWORD dwZero;
+    short nAdvance;  // font units, 10,000 to the em
+    short nOffset;   // (10,000 - advance) / 2
+} FnxMetricsHalf;
+typedef struct FnxMetrics {
+    FnxMetricsHalf half[2];
+} FnxMetrics;
+#pragma pack(pop)
+KVAPI void* jFontOpen(HDC dc, const char* name, int reserved);
+KVAPI int jFontClose(void* font);
+KVAPI int jFontGlyphVect(void* font, HDC dc, int code, int reserved, FnxMetrics* metrics, DrawVect* vect);
+KVAPI int jFontSJISToKuTen(int code, int* row, int* cell);
+KVAPI int jFontFNXInit(HANDLE file, int rows, FnxInfo* info);
+KVAPI int jFontFNXLoadInfo(HANDLE file, FnxInfo* info);
+KVAPI int jFontFNXReadGlyf(HANDLE file, DWORD offset, int variant, BYTE* header, FnxMetrics* metrics, DrawVect* vect);
+KVAPI int jFontFNXWriteGlyf(HANDLE file, int row, int cell, int bH, int bV, const BYTE* header,
+                            const FnxMetrics* metrics, const DrawVect* vect, FnxInfo* info);
+
 // ---- paint, colour references, palettes -------------------------------------------------------
 KVAPI int jCref2Init(Cref2* c);
 KVAPI int jCref2SetRGB(Cref2* c, DWORD rgb);
@@ -752,6 +786,19 @@ KVAPI int jDibBitsEffectAlphaBlur(HWND owner, BYTE* pixels, int w0, int w, int h
 // tolerance of the seed's; proc is called for each pixel of the area with param.
 KVAPI int jDibBitsFloodFill(BYTE* pixels, int w0, int w, int h, int x, int y, int tolerance, int mode,
                             DibEffectProc proc, int param, int reserved);
+
+// ---- dialogs and colour profiles ----
+typedef struct PfSettings {
+    char szPfRgb[260];
+    char szPfCmyk[260];
+    int nPfIntent;  // -1 never set, 0-3
+} PfSettings;
+KVAPI int jFontSelectDlg(HWND owner, int number);
+KVAPI int jColPaletteDlg(HWND owner, HDPALETTE pal, int index);
+KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
+KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
+KVAPI int jCol2GetProfile(PfSettings* out);
+KVAPI int jColDrawButton(HWND chip, DWORD rgb);
 
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {
