@@ -509,21 +509,10 @@ int pwSelRect(PwInfo* pw, PwRectF* out)
     return has;
 }
 
-// The frontmost unlocked object whose frame holds the point (tol mm around it).
+// The frontmost unlocked object under the point: inside its fill or within tol mm of its lines.
 int pwHitTest(PwInfo* pw, float mx, float my, float tol)
 {
-    IdList l;
-    l.n = pwTopIds(pw, &l.ids);
-    if (l.ids) {
-        l.n = jObjSelectByFlag(pw->gdb, l.n, l.ids, 2, DFLG_LOCKED);
-        l.n = jObjSelectByLayerFlag(pw->gdb, l.n, l.ids, 2, DLAYER_LOCKED);
-    }
-    for (int i = l.n - 1; i >= 0; --i) {
-        PwRectF r;
-        if (pwObjRect(pw, l.ids[i], &r) && pwRectHas(&r, mx, my, tol))
-            return l.ids[i];
-    }
-    return -1;
+    return jObjHitTest(pw->gdb, mx, my, tol, 1);
 }
 
 void pwSelectNone(PwInfo* pw)
