@@ -322,7 +322,10 @@ TEST_F(ViewTest, ClicksHitWhatIsDrawnNotTheFrame)
     click(px(35), py(35));
     EXPECT_TRUE(selected().empty()) << "the hollow middle of an outline";
     click(px(10), py(35));
-    EXPECT_EQ(selected().size(), 1u) << "its edge";
+    ASSERT_EQ(selected().size(), 1u) << "its edge";
+    int hollow = selected()[0];
+    drag(px(35), py(35), px(45), py(35));
+    EXPECT_FLOAT_EQ(frame(hollow).x0, 20.0f) << "once selected, it is grabbed anywhere inside";
     click(px(125), py(35));
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_FLOAT_EQ(frame(selected()[0]).x0, 100.0f) << "the inside of a filled one";
