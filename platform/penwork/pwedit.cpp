@@ -786,6 +786,13 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         jMemFree(ti);
         break;
     }
+    case JM_VIEW_MOVEDLG:
+    case JM_VIEW_RESIZEDLG:
+    case JM_VIEW_ROTATEDLG:
+        pwEndInput(pw);
+        changed = pwTransformDialog(pw, msg);
+        r = changed;
+        break;
     case JM_VIEW_TEXTTOOUTLINE:
         changed = forSel(pw, opTextToOutline, 0, 0);
         break;

@@ -367,3 +367,64 @@ TEST_F(ViewTest, TextAndPenToOutlines)
     ASSERT_TRUE(jObjGetFillInfo(gdb(), id, &fill));
     EXPECT_EQ(fill.dwKind & 0x0F, static_cast<DWORD>(DFILL_SOLID));
 }
+
+namespace {
+
+// Fills the view's dialog when it comes up and presses OK.
+const char* g_fill1;
+const char* g_fill2;
+
+void CALLBACK answerDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = FindWindowA("#32770", NULL);
+    if (!dlg)
+        return;
+    KillTimer(NULL, id);
+    SetDlgItemTextA(dlg, 101, g_fill1);
+    if (g_fill2)
+        SetDlgItemTextA(dlg, 102, g_fill2);
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+}
+
+void CALLBACK cancelDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    PostMessageA(FindWindowA("#32770", NULL), WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+TEST_F(ViewTest, MoveResizeAndRotateDialogs)
+{
+    int a = addRect(10, 10, 30, 20);
+    send(JM_VIEW_SELECTALL);
+    struct Case {
+        UINT msg;
+        const char* v1;
+        const char* v2;
+        float x0, y0, x1, y1;
+    } cases[] = {
+        {JM_VIEW_MOVEDLG, "5", "-2.5", 15, 7.5f, 35, 17.5f},
+        {JM_VIEW_RESIZEDLG, "200", "100", 5, 7.5f, 45, 17.5f},  // about the centre 25
+        {JM_VIEW_ROTATEDLG, "90", NULL, 20, -7.5f, 30, 32.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        g_fill1 = c.v1;
+        g_fill2 = c.v2;
+        SetTimer(NULL, 0, 50, answerDialog);
+        EXPECT_EQ(send(c.msg), 1);
+        MinMax f = frame(a);
+        EXPECT_NEAR(f.x0, c.x0, 1e-3);
+        EXPECT_NEAR(f.y0, c.y0, 1e-3);
+        EXPECT_NEAR(f.x1, c.x1, 1e-3);
+        EXPECT_NEAR(f.y1, c.y1, 1e-3);
+    }
+    // A field without a number keeps the dialog open; Cancel then changes nothing.
+    g_fill1 = "abc";
+    g_fill2 = "1";
+    SetTimer(NULL, 0, 50, answerDialog);
+    SetTimer(NULL, 0, 400, cancelDialog);
+    EXPECT_EQ(send(JM_VIEW_MOVEDLG), 0);
+    EXPECT_NEAR(frame(a).x0, 20.0f, 1e-3);
+}
