@@ -9,6 +9,7 @@ case "$cmd" in
 start)
   "$0" stop "$KV_BUILD" >/dev/null 2>&1 || true
   mkdir -p "$KV_STATE"
+  "$(dirname "$0")/kv-printers.sh"
   kv_make_prefix
   # -displayfd picks a free display number, so parallel build folders never collide.
   setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \

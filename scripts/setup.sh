@@ -16,7 +16,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 packages=(
   g++-mingw-w64-i686 mingw-w64-tools cmake ninja-build
   wine wine32:i386 xvfb xauth x11-utils
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
+  fonts-wine fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
   imagemagick cups printer-driver-cups-pdf libcups2:i386
   googletest locales dpkg-dev xz-utils
   icc-profiles-free colord-data
