@@ -388,18 +388,32 @@ int opPenToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
     return 1;
 }
 
-// Object clipboard and file writing come from the drawing library.
+// Object clipboard and file writing come from the drawing library's file part, looked up when
+// first needed so that the view runs (answering 0) with a library that has none.
+template <class F>
+F drawProc(const char* name)
+{
+    HMODULE draw = GetModuleHandleA("Draw.dll");
+    return draw ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(draw, name))) : NULL;
+}
+
+// The selection into the object clipboard: the number of objects copied, 0 for none.
 int copySel(PwInfo* pw)
 {
-    (void)pw;
-    return 0;
+    typedef int(__cdecl * ClipCopy)(HGDB);
+    ClipCopy copy = drawProc<ClipCopy>("jObjClipCopy");
+    if (!copy || pwSelCount(pw) == 0)
+        return 0;
+    return copy(pw->gdb);
 }
 
 int saveFile(PwInfo* pw, const ViewSaveInfo* si)
 {
-    (void)pw;
-    (void)si;
-    return 0;
+    typedef int(__cdecl * FileSave)(HGDB, DWORD, int, const char*, DOBJ);
+    FileSave save = drawProc<FileSave>("jFileSave");
+    if (!save || !si || !si->szPath[0] || std::memchr(si->szPath, 0, sizeof si->szPath) == NULL)
+        return 0;
+    return save(pw->gdb, si->dwKindLo ? si->dwKindLo : 0x10, 0, si->szPath, -1) == 1 ? 1 : 0;
 }
 
 LRESULT selPaint(PwInfo* pw, PAINTINFO* out)

@@ -428,3 +428,29 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
     EXPECT_EQ(send(JM_VIEW_MOVEDLG), 0);
     EXPECT_NEAR(frame(a).x0, 20.0f, 1e-3);
 }
+
+TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
+{
+    HMODULE draw = GetModuleHandleA("Draw.dll");
+    if (!GetProcAddress(draw, "jObjClipCopy") || !GetProcAddress(draw, "jFileSave"))
+        GTEST_SKIP() << "this Draw.dll has no clipboard or file writer yet";
+    int a = addRect(10, 10, 20, 20);
+    addRect(30, 10, 40, 20);
+    EXPECT_EQ(send(JM_VIEW_COPY), 0) << "nothing selected, nothing copied";
+    jObjUpFlg(gdb(), a, DFLG_SELECTED);
+    EXPECT_NE(send(JM_VIEW_COPY), 0);
+    send(JM_VIEW_CUT);
+    EXPECT_EQ(objectCount(), 1);
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    std::strcat(path, "penwork_save.dgx");
+    DeleteFileA(path);
+    ViewSaveInfo si = {};
+    si.dwKindLo = 0x10;
+    std::strcpy(si.szPath, path);
+    si.nMinusOne = -1;
+    EXPECT_EQ(send(JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&si)), 1);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0) << "saved";
+    EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(path);
+}
