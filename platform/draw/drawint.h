@@ -116,6 +116,10 @@ int boxOwn(DrawBox* b);  // makes the records this box's own before they change;
 void boxUpdateFrame(DrawBox* b);           // recompute b and its ancestors
 void boxRecomputeTree(DrawBox* b);         // recompute b's subtree, then ancestors
 void dbRebuildIndex(DrawDB* db);
+void liveAdd(DrawDB* db, DrawBox* b);
+void liveRemove(DrawDB* db, DrawBox* b);
+void liveClear(DrawDB* db);
+void rootValid(DrawBox* root, int valid);
 void dbUpdateDataArea(DrawDB* db);
 int boxDepthFirst(DrawBox* root, std::vector<DrawBox*>& out);  // excludes root
 int boxIsAncestor(const DrawBox* anc, const DrawBox* b);

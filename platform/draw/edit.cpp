@@ -366,11 +366,9 @@ DrawBox* groupBoxes(DrawDB* db, std::vector<DrawBox*> v)
         boxLink(g, nullptr, m);
     }
     g->dwFlg = DFLG_ALIVE | DFLG_VISIBLE | DFLG_NEW | sel;
-    g->nId = 0;
-    db->byId.erase(0);
     g->nId = db->nNextId++;
     db->byId[g->nId] = g;
-    db->live.insert(g);
+    liveAdd(db, g);
     g->db = db;
     for (DrawBox* p : parents)
         boxUpdateFrame(p);
@@ -423,7 +421,7 @@ KVAPI int jEditBreakGroup(HGDB gdb, DOBJ group)
     }
     boxUnlink(g);
     db->byId.erase(g->nId);
-    db->live.erase(g);
+    liveRemove(db, g);
     boxFreeTree(g);
     boxUpdateFrame(parent);
     return 1;
