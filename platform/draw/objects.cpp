@@ -649,11 +649,13 @@ static int changeFlags(HGDB gdb, DOBJ obj, int bits, bool up)
 
 KVAPI int jObjUpFlg(HGDB gdb, DOBJ obj, int bits)
 {
+    drawRecord("jObjUpFlg %d %x", static_cast<int>(obj), bits);
     return changeFlags(gdb, obj, bits, true);
 }
 
 KVAPI int jObjDownFlg(HGDB gdb, DOBJ obj, int bits)
 {
+    drawRecord("jObjDownFlg %d %x", static_cast<int>(obj), bits);
     return changeFlags(gdb, obj, bits, false);
 }
 
@@ -713,6 +715,7 @@ KVAPI int jObjGetLayer(HGDB gdb, DOBJ obj)
 
 KVAPI int jObjSetLayer(HGDB gdb, DOBJ obj, int layer)
 {
+    drawRecord("jObjSetLayer %d %d", static_cast<int>(obj), layer);
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
     if (!b || b == db->root || layer < 0 || layer >= static_cast<int>(db->layers.size()))
@@ -1071,6 +1074,7 @@ KVAPI int jObjBOXDownFlg(HBOX box, int bits)
 // Creates a type-13 object (the only type made from a bare record here); the object owns the record.
 KVAPI HBOX jObjBOXCreate(HGDB gdb, DOBJ ref, int place, void* record, int type)
 {
+    drawRecord("jObjBOXCreate %d %d", place, type);
     DrawDB* db = dbOf(gdb);
     if (!db || !record || type != DOBJ_DTXT)
         return NULL;
