@@ -800,6 +800,12 @@ KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int inten
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
 
+// ---- recording mode for tests ----
+// jDrawTestRecord(1) clears the log and records a line per changing call ("jEditMove 3 5.00 -5.00");
+// jDrawTestLog copies it (cut to the buffer) and returns its full length.
+KVAPI int jDrawTestRecord(int on);
+KVAPI int jDrawTestLog(char* out, int size);
+
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {
     void* hPaperList;     // @0
