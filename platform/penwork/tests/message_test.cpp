@@ -374,9 +374,27 @@ namespace {
 const char* g_fill1;
 const char* g_fill2;
 
+// A dialog of this thread (other test programs on the display have theirs).
+BOOL CALLBACK findDialog(HWND w, LPARAM lp)
+{
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+}
+
+HWND ownDialog()
+{
+    HWND found = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 void CALLBACK answerDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND dlg = FindWindowA("#32770", NULL);
+    HWND dlg = ownDialog();
     if (!dlg)
         return;
     KillTimer(NULL, id);
@@ -389,7 +407,7 @@ void CALLBACK answerDialog(HWND, UINT, UINT_PTR id, DWORD)
 void CALLBACK cancelDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(NULL, id);
-    PostMessageA(FindWindowA("#32770", NULL), WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(ownDialog(), WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace
