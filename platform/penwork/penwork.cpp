@@ -548,6 +548,7 @@ LRESULT CALLBACK PenworkProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     }
     if (msg >= JM_VIEW_FIRST && msg <= JM_VIEW_LAST) {
+        pwRecord(msg, wp, lp);
         pwFlushDrag(pw);  // whoever asks sees the dragged objects where they are shown
         int handled = 0;
         LRESULT r = coreMessage(pw, msg, wp, lp, &handled);

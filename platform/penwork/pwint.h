@@ -160,5 +160,9 @@ int pwIsBusy(PwInfo* pw);
 void pwFlushDrag(PwInfo* pw);
 void pwSetTool(PwInfo* pw, int tool);
 
+// recording mode
+const char* pwMessageName(UINT msg);
+void pwRecord(UINT msg, WPARAM wp, LPARAM lp);
+
 // notifications to the host
 LRESULT pwNotify(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp);

@@ -472,3 +472,30 @@ TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
     EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
     DeleteFileA(path);
 }
+
+TEST_F(ViewTest, RecordingModeLogsTheMessagesInOrder)
+{
+    jPenworkTestRecord(1);
+    send(JM_VIEW_ENDINPUT);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("\x8d\xed\x8f\x9c"));  // "削除"
+    send(JM_VIEW_DELETE);
+    NudgeOffset up = {0, 1};
+    send(JM_VIEW_NUDGE, 0, reinterpret_cast<LPARAM>(&up));
+    send(JM_VIEW_SETSHOWGRID, 1);
+    send(WM_USER + 5);  // not a view message: not logged
+    char log[512];
+    int n = jPenworkTestLog(log, sizeof log);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(log)));
+    EXPECT_STREQ(log,
+                 "JM_VIEW_ENDINPUT 0x0 0x0\n"
+                 "JM_VIEW_BEGINUNDO \"\x8d\xed\x8f\x9c\"\n"
+                 "JM_VIEW_DELETE 0x0 0x0\n"
+                 "JM_VIEW_NUDGE 0 1\n"
+                 "JM_VIEW_SETSHOWGRID 0x1 0x0\n");
+    char small[8];
+    EXPECT_EQ(jPenworkTestLog(small, sizeof small), n) << "cut to the buffer, full length answered";
+    EXPECT_STREQ(small, "JM_VIEW");
+    jPenworkTestRecord(0);
+    send(JM_VIEW_DELETE);
+    EXPECT_EQ(jPenworkTestLog(NULL, 0), 0);
+}
