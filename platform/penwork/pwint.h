@@ -16,6 +16,7 @@ enum PwDrag {
     PD_FREEHAND,
     PD_HAND,
     PD_ZOOM,
+    PD_ROTATE,  // Ctrl on a corner handle: turns the selection about its centre
 };
 
 constexpr int kPwMaxPoints = 4096;
@@ -65,6 +66,7 @@ struct PwInfo {
     PwRectF rcStart;   // selection at the start of a move or resize
     float fAppliedDx, fAppliedDy;  // offset the objects of a move drag carry already
     float fPendDx, fPendDy;        // offset the pointer gave them
+    float fRotCx, fRotCy, fRotStart, fRotApplied;  // centre, start angle and turn of a rotation
     float fAppliedSx, fAppliedSy;
     int nHitId;  // object under the press
 

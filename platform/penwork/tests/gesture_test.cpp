@@ -330,3 +330,24 @@ TEST_F(ViewTest, ClicksHitWhatIsDrawnNotTheFrame)
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_FLOAT_EQ(frame(selected()[0]).x0, 100.0f) << "the inside of a filled one";
 }
+
+TEST_F(ViewTest, CtrlOnACornerHandleRotatesAboutTheCentre)
+{
+    int a = addRect(40, 40, 80, 60);  // 40 x 20 mm, centre 60, 50
+    click(px(60), py(50));
+    // From the top-right corner (80, 60) a quarter turn counter-clockwise, to (50, 70) around.
+    post(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, px(80), py(60));
+    post(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, px(70), py(70));
+    post(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL | MK_SHIFT, px(50), py(70));
+    const HostEvent* e = lastEvent(JM_DOC_SHOWVALUE);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->f[0], 90.0f) << "Shift holds it to 15-degree steps";
+    post(WM_LBUTTONUP, MK_CONTROL | MK_SHIFT, px(50), py(70));
+    MinMax f = frame(a);
+    EXPECT_NEAR(f.x1 - f.x0, 20.0f, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 40.0f, 1e-3);
+    EXPECT_NEAR((f.x0 + f.x1) / 2, 60.0f, 1e-3);
+    EXPECT_EQ(canUndoSteps(view()), 1);
+    send(JM_VIEW_UNDO);
+    EXPECT_NEAR(frame(a).x1 - frame(a).x0, 40.0f, 1e-3);
+}
