@@ -10,14 +10,13 @@
 
 namespace {
 
-enum { IDC_V1 = 101, IDC_V2 = 102 };
+enum { IDC_V1 = 101 };  // the fields are 101, 102, 103
 
 struct NumDlg {
     const char* title;
-    const char* label1;
-    const char* label2;  // NULL: one number
-    float* v1;
-    float* v2;
+    int nFields;  // 1 to 3
+    const char* label[3];
+    float* value[3];
 };
 
 // Appends a 16-bit-character text to the template (ASCII and CP932 through MultiByteToWideChar).
@@ -78,20 +77,20 @@ INT_PTR CALLBACK NumDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG:
         SetWindowLongPtrA(dlg, DWLP_USER, lp);
         d = reinterpret_cast<NumDlg*>(lp);
-        showValue(dlg, IDC_V1, *d->v1);
-        if (d->v2)
-            showValue(dlg, IDC_V2, *d->v2);
+        for (int i = 0; i < d->nFields; ++i)
+            showValue(dlg, IDC_V1 + i, *d->value[i]);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
-            float a = 0, b = 0;
-            if (!readValue(dlg, IDC_V1, &a) || (d->v2 && !readValue(dlg, IDC_V2, &b))) {
-                MessageBeep(MB_ICONEXCLAMATION);
-                return TRUE;  // stays open on a field that holds no number
-            }
-            *d->v1 = a;
-            if (d->v2)
-                *d->v2 = b;
+            float v[3] = {0, 0, 0};
+            for (int i = 0; i < d->nFields; ++i)
+                if (!readValue(dlg, IDC_V1 + i, &v[i])) {
+                    MessageBeep(MB_ICONEXCLAMATION);
+                    SetFocus(GetDlgItem(dlg, IDC_V1 + i));
+                    return TRUE;  // stays open on a field that holds no number
+                }
+            for (int i = 0; i < d->nFields; ++i)
+                *d->value[i] = v[i];
             EndDialog(dlg, 1);
             return TRUE;
         }
@@ -110,22 +109,20 @@ int numberDialog(HWND owner, NumDlg* d)
     std::memset(tmpl, 0, sizeof tmpl);
     DLGTEMPLATE* t = reinterpret_cast<DLGTEMPLATE*>(tmpl);
     t->style = DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t->cdit = static_cast<WORD>(d->v2 ? 6 : 4);
+    t->cdit = static_cast<WORD>(2 * d->nFields + 2);
     t->cx = 160;
-    t->cy = d->v2 ? 70 : 52;
+    short y = static_cast<short>(8 + 18 * d->nFields);
+    t->cy = static_cast<short>(y + 24);
     WORD* p = reinterpret_cast<WORD*>(t + 1);
     *p++ = 0;  // no menu
     *p++ = 0;  // standard class
     p = putText(p, d->title);
     *p++ = 9;
     p = putText(p, GetACP() == 932 ? "MS UI Gothic" : "MS Shell Dlg");
-    p = putItem(p, SS_LEFT, 8, 10, 70, 10, 0xFFFF, 0x82, d->label1);
-    p = putItem(p, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 8, 70, 12, IDC_V1, 0x81, "");
-    short y = 28;
-    if (d->v2) {
-        p = putItem(p, SS_LEFT, 8, 28, 70, 10, 0xFFFF, 0x82, d->label2);
-        p = putItem(p, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 26, 70, 12, IDC_V2, 0x81, "");
-        y = 46;
+    for (int i = 0; i < d->nFields; ++i) {
+        short fy = static_cast<short>(8 + 18 * i);
+        p = putItem(p, SS_LEFT, 8, static_cast<short>(fy + 2), 70, 10, 0xFFFF, 0x82, d->label[i]);
+        p = putItem(p, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, fy, 70, 12, static_cast<WORD>(IDC_V1 + i), 0x81, "");
     }
     p = putItem(p, BS_DEFPUSHBUTTON | WS_TABSTOP, 46, y, 50, 14, IDOK, 0x80, "OK");
     p = putItem(p, BS_PUSHBUTTON | WS_TABSTOP, 100, y, 50, 14, IDCANCEL, 0x80,
@@ -150,22 +147,22 @@ int pwTransformDialog(PwInfo* pw, UINT msg)
     float cx = (s.x0 + s.x1) * 0.5f, cy = (s.y0 + s.y1) * 0.5f;
     if (msg == JM_VIEW_MOVEDLG) {
         float dx = 0.0f, dy = 0.0f;
-        NumDlg d = {japanese() ? "\x88\xda\x93\xae" : "Move", "X (mm)", "Y (mm)", &dx, &dy};
+        NumDlg d = {japanese() ? "\x88\xda\x93\xae" : "Move", 2, {"X (mm)", "Y (mm)", NULL}, {&dx, &dy, NULL}};
         if (!numberDialog(owner, &d))
             return 0;
         return pwMoveSel(pw, dx, dy);
     }
     if (msg == JM_VIEW_RESIZEDLG) {
         float sx = 100.0f, sy = 100.0f;
-        NumDlg d = {japanese() ? "\x95\xcf\x94\x7b" : "Resize", "X (%)", "Y (%)", &sx, &sy};
+        NumDlg d = {japanese() ? "\x95\xcf\x94\x7b" : "Resize", 2, {"X (%)", "Y (%)", NULL}, {&sx, &sy, NULL}};
         if (!numberDialog(owner, &d) || !(sx > 0.0f) || !(sy > 0.0f))
             return 0;
         return pwResizeSel(pw, cx, cy, sx / 100.0f, sy / 100.0f);
     }
     if (msg == JM_VIEW_ROTATEDLG) {
         float deg = 0.0f;
-        NumDlg d = {japanese() ? "\x89\xf1\x93\x5d" : "Rotate", japanese() ? "\x8a\x70\x93\x78 (\x81\x8b)" : "Angle (deg)",
-                    NULL, &deg, NULL};
+        NumDlg d = {japanese() ? "\x89\xf1\x93\x5d" : "Rotate", 1,
+                    {japanese() ? "\x8a\x70\x93\x78 (\x81\x8b)" : "Angle (deg)", NULL, NULL}, {&deg, NULL, NULL}};
         if (!numberDialog(owner, &d))
             return 0;
         int* ids = NULL;
@@ -175,6 +172,31 @@ int pwTransformDialog(PwInfo* pw, UINT msg)
         if (ids)
             jObjIDClose(ids);
         return n > 0;
+    }
+    if (msg == JM_VIEW_SERIALCOPY) {
+        // Copies of the selection, each shifted once more by the step; the originals stay selected.
+        float count = 3.0f, dx = 10.0f, dy = 0.0f;
+        NumDlg d = {japanese() ? "\x98\x41\x91\xb1\xba\xcb\xdf\xb0" : "Serial copy", 3,
+                    {japanese() ? "\x90\x94" : "Copies", "X (mm)", "Y (mm)"}, {&count, &dx, &dy}};
+        if (!numberDialog(owner, &d))
+            return 0;
+        int n = static_cast<int>(count);
+        if (n < 1 || n > 1000)
+            return 0;
+        int* ids = NULL;
+        int k = pwSelIds(pw, &ids);
+        int made = 0;
+        for (int c = 1; c <= n; ++c)
+            for (int i = 0; i < k; ++i) {
+                HBOX b = jEditCopy(pw->gdb, ids[i], dx * static_cast<float>(c), dy * static_cast<float>(c));
+                if (b) {
+                    jObjBOXDownFlg(b, DFLG_NEW | DFLG_SELECTED);
+                    ++made;
+                }
+            }
+        if (ids)
+            jObjIDClose(ids);
+        return made > 0;
     }
     return 0;
 }

@@ -803,6 +803,7 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_MOVEDLG:
     case JM_VIEW_RESIZEDLG:
     case JM_VIEW_ROTATEDLG:
+    case JM_VIEW_SERIALCOPY:
         pwEndInput(pw);
         changed = pwTransformDialog(pw, msg);
         r = changed;

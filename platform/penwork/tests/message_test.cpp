@@ -401,6 +401,8 @@ void CALLBACK answerDialog(HWND, UINT, UINT_PTR id, DWORD)
     SetDlgItemTextA(dlg, 101, g_fill1);
     if (g_fill2)
         SetDlgItemTextA(dlg, 102, g_fill2);
+    if (GetDlgItem(dlg, 103))
+        SetDlgItemTextA(dlg, 103, "0");
     PostMessageA(dlg, WM_COMMAND, IDOK, 0);
 }
 
@@ -438,6 +440,13 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
         EXPECT_NEAR(f.x1, c.x1, 1e-3);
         EXPECT_NEAR(f.y1, c.y1, 1e-3);
     }
+    // Serial copy: two copies 5 mm apart to the right.
+    g_fill1 = "2";
+    g_fill2 = "5";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_SERIALCOPY), 1);
+    EXPECT_EQ(objectCount(), 3);
+    EXPECT_EQ(selected(), std::vector<int>{a});
     // A field without a number keeps the dialog open; Cancel then changes nothing.
     g_fill1 = "abc";
     g_fill2 = "1";
