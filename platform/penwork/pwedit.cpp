@@ -140,6 +140,56 @@ int distributeSel(PwInfo* pw, int vertical)
     return n >= 3;
 }
 
+// Fill colours running evenly from the first selected object to the last: by stacking order
+// (kind 0), from left to right (1) or from bottom to top (2).
+int blendSel(PwInfo* pw, int kind)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    if (l.n < 3)
+        return 0;
+    struct Item {
+        int id;
+        int order;
+        PwRectF r;
+    };
+    Item* items = static_cast<Item*>(jMemAlloc(sizeof(Item) * l.n));
+    if (!items)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < l.n; ++i)
+        if (pwObjRect(pw, l.ids[i], &items[n].r)) {
+            items[n].id = l.ids[i];
+            items[n].order = i;
+            ++n;
+        }
+    std::sort(items, items + n, [kind](const Item& a, const Item& b) {
+        if (kind == 1)
+            return a.r.x0 + a.r.x1 < b.r.x0 + b.r.x1;
+        if (kind == 2)
+            return a.r.y0 + a.r.y1 < b.r.y0 + b.r.y1;
+        return a.order < b.order;
+    });
+    FILLINFO f0, f1;
+    int ok = n >= 3 && jObjGetFillInfo(pw->gdb, items[0].id, &f0) && jObjGetFillInfo(pw->gdb, items[n - 1].id, &f1);
+    if (ok) {
+        DWORD c0 = jCref2GetRGB(&f0.crFill), c1 = jCref2GetRGB(&f1.crFill);
+        for (int i = 1; i < n - 1; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            auto mix = [t](DWORD a, DWORD b, int shift) {
+                float va = static_cast<float>((a >> shift) & 0xFF), vb = static_cast<float>((b >> shift) & 0xFF);
+                return static_cast<DWORD>(va + (vb - va) * t + 0.5f) << shift;
+            };
+            Cref2 c;
+            jCref2Init(&c);
+            jCref2SetRGB(&c, mix(c0, c1, 0) | mix(c0, c1, 8) | mix(c0, c1, 16));
+            jEditSetColorCref2(pw->gdb, items[i].id, &c, NULL);
+        }
+    }
+    jMemFree(items);
+    return ok;
+}
+
 int mirrorSel(PwInfo* pw, int vertical)
 {
     PwRectF s;
@@ -757,6 +807,11 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_MIRRORH:
     case JM_VIEW_MIRRORV:
         changed = mirrorSel(pw, msg == JM_VIEW_MIRRORV);
+        break;
+    case JM_VIEW_COLORBLEND1:
+    case JM_VIEW_COLORBLEND2:
+    case JM_VIEW_COLORBLEND3:
+        changed = blendSel(pw, static_cast<int>(msg - JM_VIEW_COLORBLEND1));
         break;
     case JM_VIEW_ROTATEALL:
         changed = rotateAll(pw);

@@ -508,3 +508,28 @@ TEST_F(ViewTest, RecordingModeLogsTheMessagesInOrder)
     send(JM_VIEW_DELETE);
     EXPECT_EQ(jPenworkTestLog(NULL, 0), 0);
 }
+
+TEST_F(ViewTest, ColourBlendRunsFromTheFirstToTheLast)
+{
+    int ids[3];
+    COLORREF cols[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    float xs[3] = {100, 10, 50};  // stacking order differs from the left-to-right order
+    for (int i = 0; i < 3; ++i) {
+        ids[i] = addRect(xs[i], 10, xs[i] + 20, 30);
+        Cref2 c;
+        jCref2Init(&c);
+        jCref2SetRGB(&c, cols[i]);
+        jEditSetColorCref2(gdb(), ids[i], &c, NULL);
+    }
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_COLORBLEND1);  // stacking: red .. blue, the green one in the middle
+    FILLINFO f;
+    jObjGetFillInfo(gdb(), ids[1], &f);
+    EXPECT_EQ(jCref2GetRGB(&f.crFill), static_cast<DWORD>(RGB(128, 0, 128)));
+    send(JM_VIEW_COLORBLEND2);  // left to right: ids[1] .. ids[0], the middle one is ids[2]
+    jObjGetFillInfo(gdb(), ids[1], &f);
+    DWORD left = jCref2GetRGB(&f.crFill);
+    jObjGetFillInfo(gdb(), ids[2], &f);
+    EXPECT_EQ(jCref2GetRGB(&f.crFill),
+              static_cast<DWORD>(RGB((GetRValue(left) + 255 + 1) / 2, 0, (GetBValue(left) + 0 + 1) / 2)));
+}
