@@ -692,7 +692,8 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     switch (msg) {
     case JM_VIEW_CLEARFLAGS:
         jObjDownFlg(pw->gdb, -1, static_cast<int>(wp));
-        pwSelChanged(pw);
+        if (wp & DFLG_SELECTED)
+            pwSelChanged(pw);  // only a selection change concerns the host's status
         pwInvalidate(pw);
         return 1;
     case JM_VIEW_GETSELTYPE: {
