@@ -383,13 +383,16 @@ int __cdecl layerObjProc(DrawCtx* ctx, DrawObjRec* obj, void* user)
     }
     if (sel != f->bSelected)
         return 1;  // not in this layer: counted as drawn
-    return f->pw->pfnObj ? f->pw->pfnObj(ctx, obj, f->pw->pUser) : 0;
+    if (!f->pw->pfnObj || !(jObjGetFlg(f->pw->gdb, obj->nId) & DFLG_RIBBON))
+        return 0;
+    return f->pw->pfnObj(ctx, obj, f->pw->pUser);
 }
 
 void renderLayer(PwInfo* pw, HDC dc, int w, int h, int selected)
 {
     FilterUser fu = {pw, selected};
     ViewRecord v = *jdxGDB_GetView(pw->gdb);
+    v.dwFlags &= ~static_cast<DWORD>(DVIEW_RIBBON);  // the filter sees every object and keeps the rule
     if (selected) {
         v.dwFlags |= DVIEW_NOPAPER;
         v.dwFlags &= ~static_cast<DWORD>(DVIEW_GRID | DVIEW_GUIDES);
