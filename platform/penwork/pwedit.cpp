@@ -438,6 +438,101 @@ int opPenToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
     return 1;
 }
 
+// Frame of a text laid out like rec but holding only text; 0 when it shows nothing.
+int measureText(PwInfo* pw, const TextRec* rec, const char* text, MinMax* out)
+{
+    TextRec* t = jTextOpen(static_cast<int>(std::strlen(text)) + 16);
+    if (!t)
+        return 0;
+    char* own = t->ti.pszText;
+    int max = t->ti.nTextMax;
+    std::memcpy(&t->ti, &rec->ti, sizeof(TextInfo));
+    t->ti.pszText = own;
+    t->ti.nTextMax = max;
+    jTextSetText(t, text);
+    int id = jTextCreate(pw->gdb, t);
+    jTextClose(t);
+    if (id < 0)
+        return 0;
+    int ok = jObjGetFrame(pw->gdb, id, out);
+    jEditDelete(pw->gdb, id);
+    return ok;
+}
+
+// A horizontal text breaks into one text object per character, each where it stood; blanks go.
+int opBreakText(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    if (jObjGetType(pw->gdb, id) != DOBJ_TEXT)
+        return 0;
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(pw->gdb, id));
+    if (!rec || !rec->ti.pszText || rec->ti.bVertical || rec->ti.bAutoWrap ||
+        !(rec->fMtx[0] == 1.0f && rec->fMtx[1] == 0.0f && rec->fMtx[2] == 0.0f && rec->fMtx[3] == 1.0f))
+        return 0;
+    TextRec* base = jTextOpen(static_cast<int>(std::strlen(rec->ti.pszText)) + 16);
+    if (!base)
+        return 0;
+    char* own = base->ti.pszText;
+    int max = base->ti.nTextMax;
+    std::memcpy(base, rec, sizeof(TextRec));
+    base->ti.pszText = own;
+    base->ti.nTextMax = max;
+    jTextSetText(base, rec->ti.pszText);
+    base->ti.wLayout = static_cast<WORD>((base->ti.wLayout & ~0xF0) | 0x20);  // measured from the front
+    const char* text = base->ti.pszText;
+    float lineStep = base->ti.fCharH * (1.0f + base->ti.fLinePitch / 100.0f);
+    int made = 0, line = 0;
+    char prefix[kPwTextMax];
+    const char* ls = text;
+    while (*ls) {
+        const char* le = std::strstr(ls, "\r\n");
+        int len = le ? static_cast<int>(le - ls) : static_cast<int>(std::strlen(ls));
+        if (len >= kPwTextMax)
+            len = kPwTextMax - 1;
+        for (int i = 0; i < len;) {
+            int n = IsDBCSLeadByteEx(932, static_cast<BYTE>(ls[i])) && i + 1 < len ? 2 : 1;
+            int blank = (n == 1 && ls[i] == ' ') ||
+                        (n == 2 && static_cast<BYTE>(ls[i]) == 0x81 && static_cast<BYTE>(ls[i + 1]) == 0x40);
+            if (!blank) {
+                // Where this character starts: the end of the text up to it less its own width.
+                std::memcpy(prefix, ls, static_cast<size_t>(i + n));
+                prefix[i + n] = 0;
+                char one[3] = {ls[i], n == 2 ? ls[i + 1] : '\0', '\0'};
+                MinMax upTo, self;
+                if (measureText(pw, base, prefix, &upTo) && measureText(pw, base, one, &self)) {
+                    TextRec* c = jTextOpen(8);
+                    if (c) {
+                        char* cown = c->ti.pszText;
+                        int cmax = c->ti.nTextMax;
+                        std::memcpy(c, base, sizeof(TextRec));
+                        c->ti.pszText = cown;
+                        c->ti.nTextMax = cmax;
+                        c->ti.x = base->ti.x + (upTo.x1 - self.x1);
+                        c->ti.y = base->ti.y - lineStep * static_cast<float>(line);
+                        jTextSetText(c, one);
+                        int cid = jTextCreate(pw->gdb, c);
+                        jTextClose(c);
+                        if (cid >= 0) {
+                            jObjDownFlg(pw->gdb, cid, DFLG_NEW);
+                            jObjUpFlg(pw->gdb, cid, DFLG_SELECTED);
+                            jObjSetLayer(pw->gdb, cid, jObjGetLayer(pw->gdb, id));
+                            ++made;
+                        }
+                    }
+                }
+            }
+            i += n;
+        }
+        ++line;
+        if (!le)
+            break;
+        ls = le + 2;
+    }
+    jTextClose(base);
+    if (made > 0)
+        jEditDelete(pw->gdb, id);
+    return made > 0;
+}
+
 // Object clipboard and file writing come from the drawing library's file part, looked up when
 // first needed so that the view runs (answering 0) with a library that has none.
 template <class F>
@@ -866,6 +961,9 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         break;
     case JM_VIEW_TEXTTOOUTLINE:
         changed = forSel(pw, opTextToOutline, 0, 0);
+        break;
+    case JM_VIEW_BREAKTEXT:
+        changed = forSel(pw, opBreakText, 0, 0);
         break;
     case JM_VIEW_PENTOOUTLINE:
         changed = forSel(pw, opPenToOutline, 0, 0);

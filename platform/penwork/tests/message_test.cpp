@@ -533,3 +533,36 @@ TEST_F(ViewTest, ColourBlendRunsFromTheFirstToTheLast)
     EXPECT_EQ(jCref2GetRGB(&f.crFill),
               static_cast<DWORD>(RGB((GetRValue(left) + 255 + 1) / 2, 0, (GetBValue(left) + 0 + 1) / 2)));
 }
+
+TEST_F(ViewTest, BreakTextGivesOneTextPerCharacterInPlace)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px(20), py(100));
+    typeBytes("AB C\r\x82\xa0");  // "AB C", new line, "あ"
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    MinMax whole = frame(selected()[0]);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("break"));
+    send(JM_VIEW_BREAKTEXT);
+    std::vector<int> sel = selected();
+    ASSERT_EQ(sel.size(), 4u) << "A, B, C and the second line's character; the blank goes";
+    const char* expect[4] = {"A", "B", "C", "\x82\xa0"};
+    float lastX = -1.0f;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TextRec* r = static_cast<const TextRec*>(jObjGetPos(gdb(), sel[i]));
+        ASSERT_NE(r, nullptr);
+        EXPECT_STREQ(r->ti.pszText, expect[i]);
+        MinMax f = frame(sel[i]);
+        EXPECT_GE(f.x0, whole.x0 - 1e-3f);
+        EXPECT_LE(f.x1, whole.x1 + 1e-3f);
+        if (i < 3) {
+            EXPECT_GT(f.x0, lastX);
+            lastX = f.x0;
+        }
+    }
+    EXPECT_FLOAT_EQ(frame(sel[0]).x0, whole.x0) << "the first character stays where it was";
+    EXPECT_LT(frame(sel[3]).y1, frame(sel[0]).y1) << "the second line lies below";
+    send(JM_VIEW_UNDO);
+    EXPECT_EQ(objectCount(), 1);
+}
