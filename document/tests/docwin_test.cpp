@@ -33,30 +33,35 @@ void pump()
     }
 }
 
-// Answers the next modal dialog of this process from another thread, as a user's hand would:
-// a message box by its button, a file dialog by typing the name and pressing OK.
+// Answers the modal dialogs of this process from another thread, one after the other, as a
+// user's hand would: a message box by its button, a file dialog by typing the name and pressing
+// OK. A dialog beyond the planned ones is cancelled and counted, so that a test fails, not hangs.
 class DialogHand {
 public:
-    // button: IDYES, IDNO, IDCANCEL, IDOK; text: a file name to type first (or empty).
-    void answer(int button, const std::string& text = std::string())
+    struct Step {
+        int button;
+        std::string text;
+    };
+    void answer(int button, const std::string& text = std::string()) { plan({{button, text}}); }
+    void plan(const std::vector<Step>& steps)
     {
-        button_ = button;
-        text_ = text;
-        seen_ = false;
+        steps_ = steps;
+        answered_ = 0;
+        extra_ = 0;
         stop_ = false;
         worker_ = std::thread([this] { run(); });
     }
-    // Waits for the hand; true when it answered a dialog.
+    // Stops the hand; true when every planned dialog was answered and no other came.
     bool done()
     {
         if (worker_.joinable()) {
             stop_ = true;
             worker_.join();
         }
-        return seen_;
+        return answered_ == static_cast<int>(steps_.size()) && extra_ == 0;
     }
-    std::string title;   // caption of the dialog answered
-    std::string message; // its static text (message boxes)
+    std::vector<std::string> messages;  // static text of each answered dialog
+    std::string message;                // that of the first
     ~DialogHand() { done(); }
 
 private:
@@ -67,47 +72,65 @@ private:
         GetWindowThreadProcessId(hwnd, &pid);
         char cls[32] = "";
         GetClassNameA(hwnd, cls, sizeof cls);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && !strcmp(cls, "#32770")) {
+        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && !strcmp(cls, "#32770") && hwnd != self->last_) {
             self->found_ = hwnd;
             return FALSE;
         }
         return TRUE;
     }
+    HWND next()
+    {
+        found_ = NULL;
+        if (last_ && !IsWindow(last_))
+            last_ = NULL;
+        EnumWindows(find, reinterpret_cast<LPARAM>(this));
+        return found_;
+    }
     void run()
     {
-        for (int i = 0; i < 300 && !seen_; ++i) {
-            found_ = NULL;
-            EnumWindows(find, reinterpret_cast<LPARAM>(this));
-            if (found_) {
-                Sleep(200);
+        DWORD quietSince = GetTickCount();
+        for (;;) {
+            HWND dlg = next();
+            if (dlg) {
+                Sleep(150);
                 char buf[512] = "";
-                GetWindowTextA(found_, buf, sizeof buf);
-                title = buf;
-                HWND st = GetDlgItem(found_, 0xFFFF);
-                if (st) {
+                HWND st = GetDlgItem(dlg, 0xFFFF);
+                if (st)
                     GetWindowTextA(st, buf, sizeof buf);
-                    message = buf;
+                if (answered_ < static_cast<int>(steps_.size())) {
+                    const Step& s = steps_[answered_];
+                    messages.push_back(buf);
+                    if (answered_ == 0)
+                        message = buf;
+                    if (!s.text.empty()) {
+                        SetDlgItemTextA(dlg, 1148, s.text.c_str());
+                        SetDlgItemTextA(dlg, 1152, s.text.c_str());
+                    }
+                    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(dlg, s.button)));
+                    ++answered_;
+                } else {
+                    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    ++extra_;
                 }
-                if (!text_.empty()) {
-                    SetDlgItemTextA(found_, 1148, text_.c_str());
-                    SetDlgItemTextA(found_, 1152, text_.c_str());
-                }
-                PostMessageA(found_, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetDlgItem(found_, button_)));
-                seen_ = true;
-                return;
+                last_ = dlg;
+                quietSince = GetTickCount();
             }
-            if (stop_ && i > 50)
+            if (stop_ && (answered_ == static_cast<int>(steps_.size()) || GetTickCount() - quietSince > 3000))
+                return;
+            if (GetTickCount() - quietSince > 30000)
                 return;
             Sleep(50);
         }
     }
-    int button_ = IDOK;
-    std::string text_;
+    std::vector<Step> steps_;
     std::thread worker_;
-    std::atomic<bool> seen_{false};
+    std::atomic<int> answered_{0};
+    std::atomic<int> extra_{0};
     std::atomic<bool> stop_{false};
     HWND found_ = NULL;
+    HWND last_ = NULL;
 };
 
 std::string tempDir()
@@ -383,16 +406,9 @@ TEST_F(DocWinTest, CloseAsksOnlyWhenModifiedAndCancelKeepsTheDocument)
 
     // Yes on a never-saved document whose Save As is cancelled keeps it, still modified.
     DialogHand yes;
-    yes.answer(IDYES);
-    DialogHand cancelSave;
-    std::thread later([&] {
-        Sleep(300);
-        cancelSave.answer(IDCANCEL);
-    });
+    yes.plan({{IDYES, ""}, {IDCANCEL, ""}});
     r = SendMessageA(d, WM_CLOSE, 0, 0);
-    later.join();
     EXPECT_TRUE(yes.done());
-    EXPECT_TRUE(cancelSave.done());
     EXPECT_EQ(0, r);
     EXPECT_TRUE(IsWindow(d));
     EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED));
@@ -487,16 +503,10 @@ TEST_F(DocWinTest, ASaveThatWritesNothingSaysSoAndKeepsTheChanges)
     EXPECT_EQ(path, caption(d));
 
     // Closing with Yes: the failed save keeps the window.
-    DialogHand yes, fail;
-    yes.answer(IDYES);
-    std::thread later([&] {
-        Sleep(300);
-        fail.answer(IDOK);
-    });
+    DialogHand yes;
+    yes.plan({{IDYES, ""}, {IDOK, ""}});
     EXPECT_EQ(0, SendMessageA(d, WM_CLOSE, 0, 0));
-    later.join();
     EXPECT_TRUE(yes.done());
-    EXPECT_TRUE(fail.done());
     EXPECT_TRUE(IsWindow(d));
     RemoveDirectoryA(dir.c_str());
 }
