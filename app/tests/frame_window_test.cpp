@@ -130,8 +130,11 @@ TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
     EXPECT_EQ(jCTL_GetWnd(), frame_);
     EXPECT_EQ(jdcGetWnd(), frame_);
     EXPECT_EQ(jmtGetMainWnd(), frame_);
-    // The profiles were set at start-up since the environment never set them.
+    // The default profiles were applied at start-up; the drawing library refuses them here
+    // (no profile files beside the test program), so both paths are emptied and the intent is 0.
     EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
+    EXPECT_STREQ(fi->pEnv->pf.szPfRgb, "");
+    EXPECT_STREQ(fi->pEnv->pf.szPfCmyk, "");
     // Steps 25 and 26 posted a new document and the printer check, in this order.
     MSG m;
     ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
