@@ -155,7 +155,7 @@ std::string textOf(HWND w)
 // A message box of the process once it is up and has its caption.
 HWND waitBox(const Program& p)
 {
-    HWND box = waitBox(p);
+    HWND box = waitTop(p, "#32770");
     for (int i = 0; box && i < 200 && (!IsWindowVisible(box) || textOf(box).empty()); ++i)
         Sleep(25);
     return box;
