@@ -127,6 +127,15 @@ HWND waitTop(const Program& p, const char* cls, DWORD ms = 20000)
     return NULL;
 }
 
+// The frame of the process once its creation has shown it.
+HWND waitShown(const Program& p)
+{
+    HWND frame = waitTop(p, "KAVIRA30J");
+    for (int i = 0; frame && i < 200 && !IsWindowVisible(frame); ++i)
+        Sleep(25);
+    return frame;
+}
+
 int countFrames()
 {
     int n = 0;
@@ -214,7 +223,7 @@ TEST(KvfrontRun, TitleByLanguageAndEdition)
         std::wstring dir = programFolder(c.folder, "KaviraPro", c.language, c.modeFile);
         Program p;
         start(p, dir);
-        HWND frame = waitTop(p, "KAVIRA30J");
+        HWND frame = waitShown(p);
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(IsWindowVisible(frame));
         EXPECT_EQ(textOf(frame), japaneseLocale() ? c.japaneseTitle : c.englishTitle);
@@ -290,7 +299,7 @@ TEST(KvfrontRun, SecondStartRestoresTheFirst)
     std::wstring dir = programFolder(L"twice", "KaviraPro", "english", NULL);
     Program first;
     start(first, dir);
-    HWND frame = waitTop(first, "KAVIRA30J");
+    HWND frame = waitShown(first);
     ASSERT_NE(frame, nullptr);
     ShowWindow(frame, SW_MINIMIZE);
     for (int i = 0; i < 100 && !IsIconic(frame); ++i)
