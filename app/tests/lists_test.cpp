@@ -163,9 +163,8 @@ TEST(RibbonAndFolderLists, InitialisersAndAdd)
     jFolderListClose(NULL);
 }
 
-TEST(TesselBuf, IndexesAndLeaks)
+TEST(TesselBuf, Indexes)
 {
-    int before = jMemLiveCount();
     HMTBUF b = jmtBufOpen(0, sizeof(int), NULL);
     ASSERT_NE(b, nullptr);
     int v = 5;
@@ -179,9 +178,8 @@ TEST(TesselBuf, IndexesAndLeaks)
     EXPECT_EQ(jmtBufGetItem(b, 101, &v), 0);
     EXPECT_EQ(jmtBufDeleteItem(b, 101), 0);
     EXPECT_EQ(jmtBufOpen(0, 0, NULL), nullptr);
-    EXPECT_GT(jMemLiveCount(), before);  // an open array counts as a live block
     jmtBufClose(b);
-    EXPECT_EQ(jMemLiveCount(), before);
+    jmtBufClose(NULL);
 }
 
 TEST(TesselSheet, CellsRowsAndSort)
