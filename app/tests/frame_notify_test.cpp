@@ -419,3 +419,46 @@ TEST_F(FrameNotifyTest, EnableOwnedTouchesOnlyFloatingWindowsItDisabled)
     EXPECT_FALSE(IsWindowEnabled(b)) << "not brought back: it was not disabled here";
     EXPECT_EQ(jWinEnableOwned(frame_, TRUE), 1) << "an extra enable does nothing";
 }
+
+TEST_F(FrameNotifyTest, WizardBarCustomDraw)
+{
+    HWND bar = child(ID_TBWIZ);
+    HDC dc = GetDC(bar);
+    NMTBCUSTOMDRAW cd = {};
+    cd.nmcd.hdr.hwndFrom = bar;
+    cd.nmcd.hdr.idFrom = ID_TBWIZ;
+    cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+    cd.nmcd.hdc = dc;
+    // Pre-paint fills the bar with the frame's bar brush, or a face-colour brush made and freed.
+    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+    EXPECT_EQ(SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd)), CDRF_NOTIFYITEMDRAW);
+    fi_->hBarBrush = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_EQ(SendMessageA(frame_, JM_GETBARBRUSH, 0, 0), reinterpret_cast<LRESULT>(fi_->hBarBrush));
+    EXPECT_EQ(SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd)), CDRF_NOTIFYITEMDRAW);
+    // A hot item is blue and underlined; the font goes into the item's DC, not to the bar.
+    cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    cd.nmcd.uItemState = CDIS_HOT;
+    LRESULT r = SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd));
+    EXPECT_EQ(r & TBCDRF_NOEDGES, TBCDRF_NOEDGES);
+    EXPECT_EQ(cd.clrText, RGB(0, 0, 255));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), fi_->hFont[1]);
+    cd.nmcd.uItemState = 0;
+    SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), fi_->hFont[0]);
+    // Other stages and the main tool bar: the default procedure answers.
+    cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
+    EXPECT_EQ(frameTbWizCustomDraw(&cd.nmcd, fi_->hFont), -1);
+    EXPECT_EQ(frameTbMainCustomDraw(&cd.nmcd, fi_->hFont), -1);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    ReleaseDC(bar, dc);
+}
+
+TEST_F(FrameNotifyTest, SystemColourChangeReachesTheModeTabs)
+{
+    HWND tabs = child(ID_MODETAB);
+    SendMessageA(frame_, WM_SYSCOLORCHANGE, 0, 0);
+    pump();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].hwnd, tabs);
+    EXPECT_EQ(g_seen[0].msg, JM_TAB_SYSCOLOR);
+}
