@@ -59,6 +59,25 @@ bool dropQuit()
     return quit;
 }
 
+// Dialogs of this thread as they are destroyed: the boot screen's client size.
+std::vector<SIZE> g_dialogSizes;
+HHOOK g_hook;
+
+LRESULT CALLBACK cbtProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND) {
+        HWND w = reinterpret_cast<HWND>(wParam);
+        char cls[16];
+        GetClassNameA(w, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0) {
+            RECT rc;
+            GetClientRect(w, &rc);
+            g_dialogSizes.push_back({rc.right, rc.bottom});
+        }
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
 // Answers every message box of this process with OK and counts them.
 volatile LONG g_boxes;
 volatile LONG g_stopBoxes;
@@ -120,8 +139,11 @@ protected:
         g_docCancels = true;
         g_docCloses = 0;
         live_ = jMemLiveCount();
+        g_dialogSizes.clear();
+        g_hook = SetWindowsHookExA(WH_CBT, cbtProc, NULL, GetCurrentThreadId());
         frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, jAppGetTitle(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                  CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        UnhookWindowsHookEx(g_hook);
         ASSERT_NE(frame_, nullptr);
     }
     void TearDown() override
@@ -159,8 +181,10 @@ TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
     ASSERT_NE(fi, nullptr);
     EXPECT_EQ(jAppGetFrame(), frame_);
     EXPECT_TRUE(IsWindowVisible(frame_));
-    // The boot screen was a real window and is gone again.
-    EXPECT_EQ(FindWindowA("#32770", NULL) == NULL || !IsWindowVisible(FindWindowA("#32770", NULL)), true);
+    // The boot screen was a real dialog the size of its 273 x 400 picture, and is gone again.
+    ASSERT_EQ(g_dialogSizes.size(), 1u);
+    EXPECT_EQ(g_dialogSizes[0].cx, 273);
+    EXPECT_EQ(g_dialogSizes[0].cy, 400);
     // The MDI client: id 121, subclassed, the client of DefFrameProc.
     HWND client = jFrameGetMdiClient(frame_);
     ASSERT_NE(client, nullptr);
@@ -305,6 +329,7 @@ TEST_F(FrameWindowTest, DestroyLeavesNoLeakAndNoRecord)
     EXPECT_FALSE(IsWindow(doc));
     EXPECT_EQ(frameMdiClient(), nullptr);
     EXPECT_EQ(jMemLiveCount(), live_);
+    EXPECT_EQ(jMemCheck(), live_) << "the allocator's own leak check";
     EXPECT_TRUE(dropQuit());
     frame_ = NULL;
 }
