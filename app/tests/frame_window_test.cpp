@@ -351,3 +351,19 @@ TEST_F(FrameWindowTest, DroppedFilesOfUnknownKindEachGetOneMessage)
     EXPECT_EQ(g_boxes, 3);
     EXPECT_STREQ(frameLastOpenRequest(), "before");
 }
+
+TEST_F(FrameWindowTest, RollPrinterEditionRunsTheRollPrinterMode)
+{
+    DestroyWindow(frame_);
+    dropQuit();
+    jAppSetEdition(EDITION_RJ);
+    frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, jAppGetTitle(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    jAppSetEdition(EDITION_PRO);
+    ASSERT_NE(frame_, nullptr);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    EXPECT_EQ(fi->nUiMode, 2) << "whatever the environment file said";
+    EXPECT_STREQ(fi->pEnv->pf.szPfRgb, "");
+    EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
+}
