@@ -231,6 +231,13 @@ TEST(KvfrontRun, TitleByLanguageAndEdition)
         GetWindowRect(frame, &r);
         EXPECT_EQ(r.right - r.left, 800);
         EXPECT_EQ(r.bottom - r.top, 600);
+        // The frame class and window as registered and created (another process sees the
+        // class style, not its icons or brush).
+        EXPECT_EQ(GetClassLongPtrA(frame, GCL_STYLE), 0u);
+        EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & 0x02CF0000, 0x02CF0000);
+        EXPECT_TRUE(GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+        EXPECT_EQ(GetParent(frame), nullptr);
+        EXPECT_EQ(GetMenu(frame), nullptr);
         closeFrame(p, frame);
     }
 }
