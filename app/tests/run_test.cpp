@@ -234,6 +234,13 @@ TEST(KvfrontRun, TitleByLanguageAndEdition)
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
         EXPECT_EQ(r.right - r.left, (work.right - work.left) - 179);
         EXPECT_EQ(r.bottom - r.top, work.bottom - work.top);
+        // The frame class and window as registered and created (another process sees the
+        // class style, not its icons or brush).
+        EXPECT_EQ(GetClassLongPtrA(frame, GCL_STYLE), 0u);
+        EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & 0x02CF0000, 0x02CF0000);
+        EXPECT_TRUE(GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+        EXPECT_EQ(GetParent(frame), nullptr);
+        EXPECT_EQ(GetMenu(frame), nullptr);
         closeFrame(p, frame);
     }
 }
