@@ -107,7 +107,7 @@ typedef struct PENINFO {
 enum { DFILL_NONE = 0, DFILL_SOLID = 1, DFILL_PATTERN = 2, DFILL_GRAD = 3 };
 
 typedef struct FILLINFO {
-    DWORD dwKind;          // low 4 bits: DFILL_*
+    DWORD dwKind;          // low 4 bits: DFILL_*; for DFILL_PATTERN bits 4-7 the hatch (HS_*)
     WORD wRule;            // 1 winding, else alternate
     WORD wGradKind;        // 0 linear, 1 radial
     Cref2 crFill;          // +8

@@ -541,10 +541,15 @@ bool selMatch(DrawDB* db, const SelTest& t, const DrawBox* b)
     return true;
 }
 
+// The scope's parent: a box when one is given (a value that is no box of this database is
+// passed over), else an id, -1 or 0 naming the main root.
 DrawBox* scopeBox(DrawDB* db, int id, DOBJ box)
 {
-    if (box)
-        return boxResolve(db, box);
+    if (box) {
+        DrawBox* b = boxCheck(reinterpret_cast<HBOX>(box));
+        if (b && b->db == db)
+            return b;
+    }
     if (id == -1 || id == 0)
         return db->root;
     return boxResolve(db, id);
