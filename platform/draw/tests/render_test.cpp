@@ -255,3 +255,32 @@ TEST_F(Render, TextsStillDrawAfterTheLibraryWasClosedAndOpenedAgain)
     draw(2.0f);
     EXPECT_TRUE(inkIn(20, 20, 100, 60));
 }
+
+TEST_F(Render, ItalicTextLeansByItsAngle)
+{
+    int id = testText(gdb, "I", 10, 90, 40, 40, 0);
+    auto* r = static_cast<TextRec*>(jObjGetPos(gdb, id));
+    auto leftInk = [&](int y0, int y1) {
+        int l = kW;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px(x, y) != kWhite && x < l)
+                    l = x;
+        return l;
+    };
+    draw(2.0f);
+    int uprightTop = leftInk(30, 40), uprightBottom = leftInk(85, 95);
+    ASSERT_LT(uprightTop, kW);
+    EXPECT_NEAR(uprightTop, uprightBottom, 2);
+    r->ti.fItalic = 30;
+    jObjMinMaxReset(gdb, id);
+    RECT all = {0, 0, kW, kH};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(2.0f);
+    int top = leftInk(30, 40), bottom = leftInk(85, 95);
+    // 55 pixels up at tan 30 degrees: about 32 pixels further right.
+    EXPECT_NEAR(top - bottom, 32, 6);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_GT(f.x1 - f.x0, 40) << "the frame takes the lean in";
+}
