@@ -284,3 +284,21 @@ TEST_F(Render, ItalicTextLeansByItsAngle)
     jObjGetFrame(gdb, id, &f);
     EXPECT_GT(f.x1 - f.x0, 40) << "the frame takes the lean in";
 }
+
+TEST_F(Render, AStrayPointFigureDoesNotStopTheFill)
+{
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, 80, 80, DPT_START);  // a lone point first
+    jVectAddPoint(v, 10, 20, DPT_START);
+    jVectAddPoint(v, 30, 20, DPT_LINE);
+    jVectAddPoint(v, 30, 40, DPT_LINE);
+    jVectAddPoint(v, 10, 40, DPT_LINE);
+    jVectSetLoop(v);
+    v->fill.dwKind = DFILL_SOLID;
+    jCref2SetRGB(&v->fill.crFill, kRed);
+    v->pen.nLineType = 0;
+    ASSERT_NE(jVectCreate(gdb, v), -1);
+    jdxVectClose(v);
+    draw(2.0f);
+    EXPECT_EQ(px(40, 140), kRed);
+}
