@@ -17,7 +17,15 @@ typedef DrawGDB* HGDB;
 typedef struct DrawBox* HBOX;
 typedef struct DrawBoxs* HBOXS;
 typedef struct DrawBmp* HDBMP;
-typedef struct DrawPalette* HDPALETTE;
+// A palette: a 16-bit colour count and the array of its colour references.
+typedef struct DrawPalette {
+    WORD nCount;
+    WORD wReserved;
+    struct Cref2* pItems;
+    int nMax;
+    DWORD dwMagic;
+} DrawPalette;
+typedef DrawPalette* HDPALETTE;
 typedef intptr_t DOBJ;  // object id or HBOX
 
 // Object types.

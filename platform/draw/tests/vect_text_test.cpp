@@ -145,6 +145,11 @@ TEST(Colours, Palettes)
     EXPECT_EQ(jColPaletteSearchRGB(p, RGB(4, 5, 6)), 1);
     EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(p, 0)), static_cast<DWORD>(RGB(1, 2, 3)));
     EXPECT_EQ(jPaletteRefArray(p), jPaletteGetItem(p, 0));
+    EXPECT_EQ(p->nCount, 2) << "the record's 16-bit count";
+    EXPECT_EQ(p->pItems + 1, jPaletteGetItem(p, 1));
+    for (int i = 2; i < 300; ++i)
+        ASSERT_EQ(jPaletteSetItem(p, -1, &c), i) << "grows";
+    EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(p, 0)), static_cast<DWORD>(RGB(1, 2, 3))) << "kept while growing";
     jColPaletteInit_CMYK(p);
     EXPECT_GT(jPaletteGetNum(p), 5);
     EXPECT_EQ(jCref2GetFlg(jPaletteGetItem(p, 0)), 1);
