@@ -678,12 +678,26 @@ KVAPI int jViewDisplayDraw(HGDB gdb, const RECT* update)
     return jViewDrawGDB(&gdb->disp, update);
 }
 
+// Shifts the off-screen image by whole pixels (dx right, dy down) and moves its view with it:
+// the display record then holds the new position (what the view adopts from it), and so does
+// the database's view record when the image is the database's own.
 KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
 {
     if (!disp || !disp->hdc)
         return 0;
     RECT rc = {0, 0, disp->nWidth, disp->nHeight};
-    return ScrollDC(disp->hdc, dx, dy, &rc, &rc, NULL, NULL) ? 1 : 0;
+    if (!ScrollDC(disp->hdc, dx, dy, &rc, &rc, NULL, NULL))
+        return 0;
+    ViewRecord& v = disp->view;
+    if (v.fScaleX != 0)
+        v.fOriginX -= dx / v.fScaleX;
+    if (v.fScaleY != 0)
+        v.fOriginY += dy / v.fScaleY;
+    if (dbOf(disp->gdb) && disp == &disp->gdb->disp) {
+        disp->gdb->view.fOriginX = v.fOriginX;
+        disp->gdb->view.fOriginY = v.fOriginY;
+    }
+    return 1;
 }
 
 // target: a DC, or a window whose DC is taken for the copy.

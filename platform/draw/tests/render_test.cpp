@@ -322,6 +322,13 @@ TEST_F(Render, DisplayRecordDrawsScrollsAndCopies)
     GdiFlush();
     EXPECT_EQ(px(65, 140), kRed) << "the image moved right by 10 pixels";
     EXPECT_EQ(px(21, 140), kWhite);
+    EXPECT_FLOAT_EQ(gdb->disp.view.fOriginX, -5.0f) << "the display record holds the new position";
+    EXPECT_FLOAT_EQ(jViewGetView(gdb)->fOriginX, -5.0f);
+    jViewDisplayDraw(gdb, NULL);
+    jViewBitBlt(&gdb->disp, dc, 0, 0, kW, kH, 0, 0);
+    GdiFlush();
+    EXPECT_EQ(px(65, 140), kRed) << "a full redraw agrees with the scrolled image";
+    EXPECT_EQ(px(21, 140), kWhite);
     EXPECT_EQ(jViewDisplaySize(gdb, 0, 0), 1);
     EXPECT_EQ(jViewDisplayDraw(gdb, NULL), 0) << "no image, nothing drawn";
 }
