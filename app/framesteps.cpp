@@ -53,8 +53,6 @@ int frameSetupProfiles(const PfSettings* pf)
 
 // Folder list, printer-name lists, machine help and edit-limit tables: all stay empty.
 void frameReadStartLists(HWND, FrameInfo*) {}
-// The document-view library is not linked yet: nothing to hand over.
-void frameHandToViewLib(HWND) {}
 // Font list file: no fonts registered.
 void frameRegisterFonts(HWND) {}
 

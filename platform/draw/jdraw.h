@@ -17,7 +17,15 @@ typedef DrawGDB* HGDB;
 typedef struct DrawBox* HBOX;
 typedef struct DrawBoxs* HBOXS;
 typedef struct DrawBmp* HDBMP;
-typedef struct DrawPalette* HDPALETTE;
+// A palette: a 16-bit colour count and the array of its colour references.
+typedef struct DrawPalette {
+    WORD nCount;
+    WORD wReserved;
+    struct Cref2* pItems;
+    int nMax;
+    DWORD dwMagic;
+} DrawPalette;
+typedef DrawPalette* HDPALETTE;
 typedef intptr_t DOBJ;  // object id or HBOX
 
 // Object types.
@@ -107,7 +115,7 @@ typedef struct PENINFO {
 enum { DFILL_NONE = 0, DFILL_SOLID = 1, DFILL_PATTERN = 2, DFILL_GRAD = 3 };
 
 typedef struct FILLINFO {
-    DWORD dwKind;          // low 4 bits: DFILL_*
+    DWORD dwKind;          // low 4 bits: DFILL_*; for DFILL_PATTERN bits 4-7 the hatch (HS_*)
     WORD wRule;            // 1 winding, else alternate
     WORD wGradKind;        // 0 linear, 1 radial
     Cref2 crFill;          // +8
@@ -799,6 +807,42 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
 KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
+
+// ---- automatic image correction of picture files ----
+typedef struct LtSetupParam {
+    char szParamDir[260];  // the correction's parameter folder
+    char szProfile[64];    // colour profile file name ("sRGB10_8.prf")
+    RECT rcSource;         // the part of the picture measured (empty = all)
+    SIZE size;             // the size wanted (not used by the correction)
+} LtSetupParam;
+typedef struct LtFlags {
+    int nSharpness;  // 0-20, 10 by default
+    int reserved[7];
+} LtFlags;
+typedef struct LtFileInfo {
+    int nWidth, nHeight;
+    int reserved[6];
+} LtFileInfo;
+KVAPI void* jFileLT_Create(const char* path);
+KVAPI int jFileLT_GetFileInfo(void* handle, LtFileInfo* out);
+KVAPI int jFileLT_SetupParamInit(LtSetupParam* param);
+KVAPI int jFileLT_SetSetupParam(void* handle, const LtSetupParam* param);
+KVAPI int jFileLT_FlagsInit(LtFlags* flags);
+KVAPI int jFileLT_SetFlags(void* handle, const LtFlags* flags);
+KVAPI int jFileLT_AutoSetup(void* handle);
+KVAPI HDBMP jFileLT_RefDbmp(void* handle);
+KVAPI int jFileLT_Delete(void* handle);
+
+// ---- tracing, raster dialog, cutting images ----
+// Pixels darker than the threshold (0-255, opaque ones) of an image become one filled shape with
+// its holes, in front of the image, flagged new; the new id or -1.
+KVAPI int jVctrTrace(HGDB gdb, DOBJ image, int threshold);
+// The trace dialog (threshold asked) over jVctrTrace; record {20, 1, 0, 0, 0}. 0 = cancelled or failed.
+KVAPI int jVctrVectorizeDlg2(HWND view, HGDB gdb, DOBJ image, const void* record);
+// The raster dialog (resolution asked): a raster image of the objects; its id or -1.
+KVAPI int jRastDlg(HWND owner, HGDB gdb, int count, int* ids);
+// A new image (in front of the old one) transparent outside the cutting outline, or NULL.
+KVAPI HBOX jdxGDB_TransparentBmp(HWND owner, HGDB gdb, HBOX image, HBOX cut, const void* options);
 
 // ---- recording mode for tests ----
 // jDrawTestRecord(1) clears the log and records a line per changing call ("jEditMove 3 5.00 -5.00");
