@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "jpenwork.h"
 #include "kvapp.h"
 #include "recent.h"
+#include "selection.h"
 #include "ruler.h"
 #include "trans.h"
 #include "winfind.h"
@@ -583,6 +585,66 @@ TEST_F(DocWinTest, ImportKeepsThePaperAndSelectsTheNewObjects)
     EXPECT_EQ(1, n);
     DeleteFileA(path.c_str());
     RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(DocWinTest, SelectionQueriesAndPlacementOfNewObjects)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    drawRect(d, 40, 40, 120, 100);
+    drawRect(d, 150, 60, 200, 160);
+    HGDB g = gdb(d);
+    int n = 0;
+    int* ids = jObjIDOpen(g, &n);
+    n = jObjSelectByScope(g, n, ids, -1, 2);
+    ASSERT_EQ(2, n);
+    std::vector<int> obj(ids, ids + n);
+    jObjIDClose(ids);
+
+    // Two selected: no single box; one selected: its box.
+    jObjUpFlg(g, obj[0], 0x08);
+    jObjUpFlg(g, obj[1], 0x08);
+    EXPECT_EQ(nullptr, jSelGetFirstBox(g));
+    int count = 0;
+    int* sel = jSelCount(g, &count);
+    ASSERT_NE(nullptr, sel);
+    EXPECT_EQ(2, count);
+    MinMax u;
+    EXPECT_EQ(1, jSelGetUnionFrame(g, count, sel, &u));
+    jObjIDClose(sel);
+    jObjDownFlg(g, obj[1], 0x08);
+    EXPECT_EQ(jObjGetBox(g, obj[0]), jSelGetFirstBox(g));
+    // Both rectangles are drawn black and filled: same colour selects the other as well.
+    EXPECT_EQ(2, jSelSameColor(g));
+    EXPECT_EQ(0, jSelGetLayer(g));
+
+    // New objects centred in the visible area and selected; one on a locked layer is moved only.
+    view(d, JM_VIEW_CLEARFLAGS, 0x08);
+    ASSERT_GE(jViewGetLayerNum(g), 2);
+    jViewSetLayerFlg(g, 1, 0x19 | 0x04);
+    jObjSetLayer(g, obj[1], 1);
+    jObjUpFlg(g, obj[0], 0x10);
+    jObjUpFlg(g, obj[1], 0x10);
+    MinMax before0, before1;
+    jObjGetFrame(g, obj[0], &before0);
+    jObjGetFrame(g, obj[1], &before1);
+    ASSERT_EQ(1, jSelPlaceNew(g, 3, jDocGetView(d)));
+    MinMax a0, a1;
+    jObjGetFrame(g, obj[0], &a0);
+    jObjGetFrame(g, obj[1], &a1);
+    float cx = (std::min(a0.x0, a1.x0) + std::max(a0.x1, a1.x1)) / 2.0f;
+    float cy = (std::min(a0.y0, a1.y0) + std::max(a0.y1, a1.y1)) / 2.0f;
+    const ViewRecord* v = jViewGetView(g);
+    RECT r;
+    GetWindowRect(jDocGetView(d), &r);
+    EXPECT_NEAR((r.right - r.left) / v->fScaleX / 2.0f + v->fOriginX, cx, 0.01f);
+    EXPECT_NEAR((r.bottom - r.top) / v->fScaleY / 2.0f + v->fOriginY, cy, 0.01f);
+    EXPECT_NEAR(before0.x1 - before0.x0, a0.x1 - a0.x0, 0.01f);
+    EXPECT_TRUE(jObjGetFlg(g, obj[0]) & 0x08);
+    EXPECT_FALSE(jObjGetFlg(g, obj[1]) & 0x08);
+    EXPECT_EQ(0, jSelPlace(g, 4, NULL, NULL));
+    EXPECT_EQ(0, jSelPlace(NULL, 1, NULL, NULL));
+    EXPECT_EQ(0, jSelGetUnionFrame(g, 0, NULL, &u));
 }
 
 }  // namespace
