@@ -29,6 +29,10 @@ int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* p
 HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path);
 int jDocOpenDlg(HWND frame);
 int jDocImportDlg(HWND frame, HWND doc);
+// File > Open in the image-inlay view mode (into the single document window) and in the
+// browse mode (a Word or Excel file for the browse panel).
+int jDocOpenInPlaceDlg(HWND frame);
+int jOfficeFileDlg(HWND frame);
 int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD kindHi);
 int jDocOpenPath(HWND frame, const char* cmdLine, int checkOnly);
 DFKIND jDocKindFromExt(const char* path);

@@ -371,7 +371,12 @@ int jDocFrameCommand(HWND frame, int id)
     }
     case kCmdOpen:
         jWinEnableOwned(frame, FALSE);
-        jDocOpenDlg(frame);
+        if (fi->nViewMode == 1)
+            jDocOpenInPlaceDlg(frame);
+        else if (fi->nViewMode == 2)
+            jOfficeFileDlg(frame);
+        else
+            jDocOpenDlg(frame);
         jWinEnableOwned(frame, TRUE);
         return 1;
     case kCmdSave:
@@ -398,4 +403,66 @@ int jDocFrameCommand(HWND frame, int id)
         return 1;
     }
     return 0;
+}
+
+int jDocOpenInPlaceDlg(HWND frame)
+{
+    HWND doc = jFrameGetSingleDoc(frame);
+    HWND view = jDocGetView(doc);
+    if (!view)
+        return 0;
+    EnvSettings env;
+    int haveEnv = jFrameGetEnv(frame, &env);
+    if (haveEnv)
+        jFileSetPath(env.szOpenPath);
+    char path[MAX_PATH] = "";
+    DFKIND kind = jFileOpen(frame, DFO_OPEN, 0x10, 0, path, 0, 0);
+    if (kind == DFK_UNKNOWN)
+        return 0;
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    int ok = 0;
+    if (gdb) {
+        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾌｧｲﾙを開く", NULL)));
+        ViewPaper before = {};
+        const ViewPaper* bp = jViewGetPaper(gdb);
+        if (bp)
+            before = *bp;
+        jEditDelete(gdb, -1);
+        ok = jDocLoadFile(frame, doc, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path, 0);
+        if (ok) {
+            jObjDownFlg(gdb, -1, 0x18);
+            const ViewPaper* after = jViewGetPaper(gdb);
+            if (after && bp) {
+                ViewPaper p = *after;
+                p.dwBorder = before.dwBorder;
+                p.wFlag = before.wFlag;
+                jViewSetPaper(gdb, &p);
+            }
+            SendMessageA(view, JM_VIEW_VIEWALL, 0, 0);
+        } else {
+            // The emptied drawing comes back by undoing the step, and the user is told.
+            SendMessageA(view, JM_VIEW_UNDO, 0, 0);
+            loadFailed(frame);
+        }
+    }
+    if (haveEnv && !env.bOpenLock) {
+        char dir[MAX_PATH];
+        jPathGetDir(path, dir);
+        jStrCopyN(env.szOpenPath, dir, sizeof env.szOpenPath);
+        jFrameSetEnv(frame, &env);
+    }
+    return ok;
+}
+
+int jOfficeFileDlg(HWND frame)
+{
+    char path[MAX_PATH] = "";
+    if (jFileDlg(frame, 0, path,
+                 "Wordﾌｧｲﾙ(*.doc;*.docx)|*.doc;*.docx|Excelﾌｧｲﾙ(*.xls;*.xlsx)|*.xls;*.xlsx|", NULL) < 0)
+        return 0;
+    HWND panel = jWinFindChild(frame, 448);
+    if (!panel)
+        return 0;
+    SendMessageA(panel, 0x9101, reinterpret_cast<WPARAM>(path), 0);
+    return 1;
 }

@@ -647,4 +647,88 @@ TEST_F(DocWinTest, SelectionQueriesAndPlacementOfNewObjects)
     EXPECT_EQ(0, jSelGetUnionFrame(g, 0, NULL, &u));
 }
 
+TEST_F(DocWinTest, PlacementOfTheNextDocumentFollowsTheActiveOne)
+{
+    HWND a = newDoc();
+    ASSERT_TRUE(a);
+    SendMessageA(client_, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+    SetWindowPos(a, NULL, 0, 0, 333, 222, SWP_NOMOVE | SWP_NOZORDER);
+    MdiPlacement pl;
+    ASSERT_EQ(1, jDocGetMdiPlacement(frame_, &pl));
+    EXPECT_EQ(0u, pl.dwStyle);
+    EXPECT_EQ(333, pl.nWidth);
+    EXPECT_EQ(222, pl.nHeight);
+    SendMessageA(client_, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    ASSERT_EQ(1, jDocGetMdiPlacement(frame_, &pl));
+    EXPECT_EQ(static_cast<DWORD>(WS_MAXIMIZE), pl.dwStyle);
+    HWND b = newDoc();
+    EXPECT_TRUE(IsZoomed(b));
+    jWinDestroyDocuments(client_);
+    pump();
+    RECT r;
+    GetWindowRect(client_, &r);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    int style = fi->nMdiStyle;
+    fi->nMdiStyle = 0;
+    ASSERT_EQ(1, jDocGetMdiPlacement(frame_, &pl));
+    EXPECT_EQ(0u, pl.dwStyle);
+    EXPECT_EQ((r.right - r.left) * 5 / 7, pl.nWidth);
+    EXPECT_EQ((r.bottom - r.top) * 5 / 7, pl.nHeight);
+    fi->nMdiStyle = static_cast<int>(WS_MAXIMIZE);
+    jDocGetMdiPlacement(frame_, &pl);
+    EXPECT_EQ(static_cast<DWORD>(WS_MAXIMIZE), pl.dwStyle);
+    fi->nMdiStyle = style;
+    EXPECT_EQ(0, jDocGetMdiPlacement(frame_, NULL));
+}
+
+TEST_F(DocWinTest, TheSingleWindowHasRulersAndNoScrollBarsAndNoQuestion)
+{
+    DocCreateInfo ci;
+    jDocInitCreateInfo(&ci);
+    ci.nParam0 = 1;
+    HWND d = jDocCreateWindow(frame_, GetModuleHandleA(NULL), FALSE, &ci);
+    ASSERT_TRUE(d);
+    SetWindowPos(d, NULL, 0, 0, 300, 200, SWP_NOZORDER);
+    pump();
+    EXPECT_EQ(nullptr, jWinFindChild(d, 112));
+    EXPECT_NE(nullptr, jWinFindChild(d, 115));
+    EXPECT_EQ(1u, jDocGetInfo(d)->create.nParam0);
+    RECT r;
+    GetWindowRect(jDocGetView(d), &r);
+    MapWindowPoints(HWND_DESKTOP, d, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(16, r.left);
+    EXPECT_EQ(0, r.top);
+    EXPECT_EQ(184, r.bottom);
+    drawRect(d, 40, 40, 120, 100);
+    SendMessageA(d, WM_CLOSE, 0, 0);  // default processing: gone, no question
+    EXPECT_FALSE(IsWindow(d));
+}
+
+TEST_F(DocWinTest, FrameCommandsReachTheDocuments)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "recent one.dgx";
+    HWND src = newDoc();
+    drawRect(src, 40, 40, 120, 100);
+    ASSERT_EQ(1, jDocWriteFile(src, 0x10, 0, path.c_str()));
+    jWinDestroyDocuments(client_);
+    jRecentFileAdd(jRecentFileGlobal(), path.c_str());
+    EXPECT_EQ(1, jDocFrameCommand(frame_, 190));
+    HWND d = jWinFindChildByText(client_, path.c_str());
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(1, objectCount(d));
+    EXPECT_EQ(1, jDocFrameCommand(frame_, 40296));
+    HWND n = jFrameGetActiveDoc(frame_);
+    EXPECT_NE(d, n);
+    EXPECT_EQ(1, jDocIsUntitled(n));
+    DialogHand hand;
+    hand.answer(IDCANCEL);
+    EXPECT_EQ(1, jDocFrameCommand(frame_, 40024));  // a never-saved document: Save As is offered
+    EXPECT_TRUE(hand.done());
+    EXPECT_EQ(1, jDocIsUntitled(n));
+    EXPECT_EQ(0, jDocFrameCommand(frame_, 12345));
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
 }  // namespace
