@@ -163,8 +163,9 @@ int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* p
     } else {
         int edition = jAppGetEdition();
         int choice = (edition == EDITION_LT || edition == EDITION_STD) ? docCorrectedImportChoice(frame, path) : 2;
+        // A cancelled correction is the user's choice, not a failed load: the caller says nothing.
         if (choice == 0)
-            return 0;
+            return -1;
         r = jFileLoad(gdb, kindLo, kindHi, path);
     }
     return r ? 1 : 0;
@@ -194,8 +195,10 @@ HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
     const ViewPaper* bp = view ? reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0)) : NULL;
     if (bp)
         before = *bp;
-    if (!jDocLoadFile(frame, doc, kindLo, kindHi, path, 0)) {
-        loadFailed(frame);
+    int loaded = jDocLoadFile(frame, doc, kindLo, kindHi, path, 0);
+    if (loaded != 1) {
+        if (loaded == 0)
+            loadFailed(frame);
         SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
         return NULL;
     }
@@ -256,11 +259,12 @@ int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD k
     if (mode == 2) {
         mode = docImportSizeAsk(frame);
         if (mode < 0)
-            return 0;
+            return -1;
     }
     SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾌｧｲﾙｲﾝﾎﾟｰﾄ", NULL)));
-    if (!jDocLoadFile(frame, doc, kindLo, kindHi, path, 1))
-        return 0;
+    int loaded = jDocLoadFile(frame, doc, kindLo, kindHi, path, 1);
+    if (loaded != 1)
+        return loaded;
     HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
     SendMessageA(view, JM_VIEW_CLEARFLAGS, 8, 0);
     if (mode == 0) {
@@ -294,8 +298,10 @@ int jDocImportDlg(HWND frame, HWND doc)
     DFKIND kind = jFileOpen(frame, DFO_OPEN, lo, hi, path, 0, 0x80000000u);
     if (kind == DFK_UNKNOWN)
         return 0;
-    if (!jDocImportFile(frame, doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32))) {
-        loadFailed(frame);
+    int imported = jDocImportFile(frame, doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
+    if (imported != 1) {
+        if (imported == 0)
+            loadFailed(frame);
         return 0;
     }
     if (haveEnv && !env.bImportLock) {
@@ -429,7 +435,7 @@ int jDocOpenInPlaceDlg(HWND frame)
             before = *bp;
         jEditDelete(gdb, -1);
         ok = jDocLoadFile(frame, doc, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path, 0);
-        if (ok) {
+        if (ok == 1) {
             jObjDownFlg(gdb, -1, 0x18);
             const ViewPaper* after = jViewGetPaper(gdb);
             if (after && bp) {
@@ -442,7 +448,9 @@ int jDocOpenInPlaceDlg(HWND frame)
         } else {
             // The emptied drawing comes back by undoing the step, and the user is told.
             SendMessageA(view, JM_VIEW_UNDO, 0, 0);
-            loadFailed(frame);
+            if (ok == 0)
+                loadFailed(frame);
+            ok = 0;
         }
     }
     if (haveEnv && !env.bOpenLock) {

@@ -39,3 +39,4 @@ set_tests_properties(DocWinTest PROPERTIES RESOURCE_LOCK kvfront_frame)
 
 kv_add_test(RecentTest GUI SOURCES ${KV_DOCS_ROOT}/app/tests/recent_test.cpp LIBS KvfrontCore)
 kv_add_test(DocRecordsTest SOURCES ${KV_DOCS_ROOT}/document/tests/records_test.cpp LIBS KvfrontCore)
+kv_add_test(DocRulerTest GUI SOURCES ${KV_DOCS_ROOT}/document/tests/ruler_test.cpp LIBS KvfrontCore)
