@@ -143,7 +143,8 @@ DrawVect* vectClone(const DrawVect* v);
 int vectFlatten(const DrawVect* v, double tolerance, std::vector<DPOINT>& pts, std::vector<int>& counts,
                 std::vector<char>& closed);
 void vectComputeMinMax(DrawVect* v);
-void vectTransform(DrawVect* v, const Affine& m);
+// mayGrow: the buffer may be enlarged (arcs made lines under an uneven scale); the library's own only.
+void vectTransform(DrawVect* v, const Affine& m, bool mayGrow);
 
 // ---- texts (text.cpp) ----
 TextRec* textRecNew(int bufferSize);
