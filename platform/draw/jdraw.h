@@ -823,6 +823,14 @@ KVAPI int jEditPenToOutline(HGDB gdb, DOBJ obj);
 // White pixels (each channel >= level) of an image made transparent (on 1) or opaque (on 0).
 KVAPI int jEditWhiteTransparent(HGDB gdb, DOBJ obj, int on, int level);
 
+// Aligns objects on their common frame (onPaper 0) or the paper (1): how 1 left, 2 centre,
+// 3 right, 4 top, 5 middle, 6 bottom. The number moved.
+KVAPI int jEditAlign(HGDB gdb, int count, const int* ids, int how, int onPaper);
+// Equal gaps between three or more objects, across (0) or up and down (1).
+KVAPI int jEditDistribute(HGDB gdb, int count, const int* ids, int vertical);
+// A text broken into one text per character, each where it stood; the number made.
+KVAPI int jEditBreakText(HGDB gdb, DOBJ obj);
+
 // ---- automatic image correction of picture files ----
 typedef struct LtSetupParam {
     char szParamDir[260];  // the correction's parameter folder

@@ -3,6 +3,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "drawint.h"
 
 namespace {
@@ -215,4 +218,141 @@ KVAPI int jEditWhiteTransparent(HGDB gdb, DOBJ obj, int on, int level)
         }
     }
     return 1;
+}
+
+// ---- alignment of several objects ----
+
+namespace {
+
+std::vector<DrawBox*> listed(DrawDB* db, int count, const int* ids)
+{
+    std::vector<DrawBox*> v;
+    for (int i = 0; db && ids && i < count; ++i)
+        if (DrawBox* b = boxResolve(db, ids[i]))
+            if (b != db->root && !mmIsEmpty(b->frame))
+                v.push_back(b);
+    return v;
+}
+
+void moveBy(DrawBox* b, double dx, double dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    boxTransform(b, {1, 0, 0, 1, dx, dy}, nullptr, 1.0);
+    boxRecomputeTree(b);
+}
+
+// Edge or centre of a rectangle by the alignment code (1 left, 2 centre, 3 right across; 4 top,
+// 5 middle, 6 bottom up and down).
+double edgeOf(const MinMax& f, int how)
+{
+    switch (how) {
+    case 1: return f.x0;
+    case 2: return (f.x0 + f.x1) / 2;
+    case 3: return f.x1;
+    case 4: return f.y1;
+    case 5: return (f.y0 + f.y1) / 2;
+    default: return f.y0;
+    }
+}
+
+}  // namespace
+
+// Aligns the objects on the common frame's edge or centre (how 1-6 as edgeOf), or on the paper's
+// with onPaper 1 (then a single object can be placed too). The number moved.
+KVAPI int jEditAlign(HGDB gdb, int count, const int* ids, int how, int onPaper)
+{
+    DrawDB* db = dbOf(gdb);
+    auto v = listed(db, count, ids);
+    if (v.empty() || how < 1 || how > 6)
+        return 0;
+    MinMax ref;
+    if (onPaper) {
+        const ViewPaper& p = gdb->paper;
+        jSetMinMax(&ref, p.x, p.y, p.x + p.w, p.y + p.h);
+    } else {
+        mmEmpty(&ref);
+        for (DrawBox* b : v)
+            mmAddRect(&ref, b->frame);
+    }
+    double target = edgeOf(ref, how);
+    for (DrawBox* b : v) {
+        double d = target - edgeOf(b->frame, how);
+        moveBy(b, how <= 3 ? d : 0, how <= 3 ? 0 : d);
+    }
+    return static_cast<int>(v.size());
+}
+
+// Equal gaps between the objects, across (vertical 0) or up and down (1); the outermost stay.
+KVAPI int jEditDistribute(HGDB gdb, int count, const int* ids, int vertical)
+{
+    DrawDB* db = dbOf(gdb);
+    auto v = listed(db, count, ids);
+    if (v.size() < 3)
+        return 0;
+    std::sort(v.begin(), v.end(), [&](DrawBox* a, DrawBox* b) {
+        return vertical ? a->frame.y0 < b->frame.y0 : a->frame.x0 < b->frame.x0;
+    });
+    double lo = vertical ? v.front()->frame.y0 : v.front()->frame.x0;
+    double hi = vertical ? v.back()->frame.y1 : v.back()->frame.x1;
+    double total = 0;
+    for (DrawBox* b : v)
+        total += vertical ? b->frame.y1 - b->frame.y0 : b->frame.x1 - b->frame.x0;
+    double gap = (hi - lo - total) / (v.size() - 1);
+    double pos = lo;
+    for (DrawBox* b : v) {
+        double start = vertical ? b->frame.y0 : b->frame.x0;
+        double size = vertical ? b->frame.y1 - b->frame.y0 : b->frame.x1 - b->frame.x0;
+        moveBy(b, vertical ? 0 : pos - start, vertical ? pos - start : 0);
+        pos += size + gap;
+    }
+    return static_cast<int>(v.size());
+}
+
+// Breaks a text into one text object per character at the characters' places (same attributes,
+// flagged new); the number made, 0 when nothing changed. The text itself is deleted.
+KVAPI int jEditBreakText(HGDB gdb, DOBJ obj)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || b->nType != DOBJ_TEXT || !b->text || !b->text->ti.pszText || b->parent != db->root)
+        return 0;
+    TextRec* src = b->text;
+    std::vector<TextGlyphPos> glyphs;
+    if (!textGlyphPlaces(src, glyphs) || glyphs.size() < 2)
+        return 0;
+    int made = 0;
+    DrawBox* after = b;
+    for (const TextGlyphPos& g : glyphs) {
+        TextRec* r = textRecNew(3);
+        if (!r)
+            break;
+        char* buf = r->ti.pszText;
+        memcpy(r, src, sizeof(TextRec));
+        r->ti.pszText = buf;
+        r->ti.nTextMax = 3;
+        memcpy(buf, g.bytes, 2);
+        buf[2] = 0;
+        r->ti.x = g.x;
+        r->ti.y = g.y;
+        r->ti.wLayout = static_cast<WORD>((r->ti.wLayout & ~0xF0) | 0x20);
+        r->ti.bAutoWrap = 0;
+        DrawBox* c = boxNew(db, DOBJ_TEXT);
+        if (!c) {
+            textRecFree(r);
+            break;
+        }
+        c->text = r;
+        int layer = b->nLayer;
+        if (!boxFinishCreate(db, c, after, DPLACE_AFTER)) {
+            boxFreeTree(c);
+            break;
+        }
+        c->nLayer = layer;
+        after = c;
+        ++made;
+    }
+    if (made)
+        boxDestroy(db, b);
+    return made;
 }
