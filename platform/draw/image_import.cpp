@@ -136,15 +136,22 @@ int imageImportFile(HGDB gdb, const char* path)
     jDbmpGetDetail(bmp, &d);
     ImageRes res{kImageDefaultDpi, kImageDefaultDpi};
     imageResolution(bytes.data(), bytes.size(), &res);
-    float wmm = float(imagePixelsToMm(d.nWidth, res.fDpiX));
-    float hmm = float(imagePixelsToMm(d.nHeight, res.fDpiY));
+    return imageAddBitmap(gdb, bmp, float(imagePixelsToMm(d.nWidth, res.fDpiX)),
+                          float(imagePixelsToMm(d.nHeight, res.fDpiY)));
+}
 
+int imageAddBitmap(HGDB gdb, HDBMP bmp, float wmm, float hmm)
+{
     BmpPlace* rec = jdxObmpOpen();
     if (!rec) {
         jDBmpDelete(bmp);
         return -1;
     }
-    jdxObmpSetDbmp(rec, bmp);  // the record owns the bitmap from here
+    if (!jdxObmpSetDbmp(rec, bmp)) {  // the record owns the bitmap from here
+        jDBmpDelete(bmp);
+        jdxObmpClose(rec);
+        return -1;
+    }
     ObmpInfo info;
     jdxObmpGetInfo(rec, &info);
     info.pt[0] = {0.0f, 0.0f};

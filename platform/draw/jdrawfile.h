@@ -156,3 +156,26 @@ KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ o
 // paper, layers, guides, grid and palette; {0, 0, 0, -1, 0} adds the objects (new ids) and
 // keeps the rest. Loaded objects carry 0x10. 1 / 0 with the drawing unchanged.
 KVAPI int jFileLoadDGX(HGDB gdb, const char* path, const int* rec);
+
+// ---- the object clipboard ---------------------------------------------------------------------
+
+// Clipboard contents and paste types: the library's own objects, a bitmap (CF_DIB), a
+// metafile (pasted as a picture of it) and text (one text object).
+enum { DCLIP_OBJECTS = 1, DCLIP_BITMAP = 2, DCLIP_METAFILE = 4, DCLIP_TEXT = 8 };
+
+// Order in which jObjClipPaste tries the types (at most 8).
+KVAPI int jObjClipSetPasteType(const int* types, int count);
+// Bits of what the clipboard holds.
+KVAPI int jObjClipAvailable(void);
+// Bytes the clipboard holds in the formats of the mask.
+KVAPI DWORD jObjClipGetSize(int mask);
+KVAPI int jObjClipEmpty(void);
+// Copies the selected objects (0x08) in the library's own format; their number, 0 when none.
+KVAPI int jObjClipCopy(HGDB gdb);
+// Copies, then deletes what was copied; the number.
+KVAPI int jObjClipCut(HGDB gdb);
+// Pastes one type; the new objects carry 0x10 (own objects keep their layers, new ids).
+// 1 / 0 with the drawing unchanged.
+KVAPI int jObjClipPasteByType(HGDB gdb, int type);
+// Pastes the first available type of the paste order; that type, or 0.
+KVAPI int jObjClipPaste(HGDB gdb);
