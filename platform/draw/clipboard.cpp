@@ -198,33 +198,9 @@ int pasteMetafile(HGDB gdb)
         h = 1;
     if (w > kImageMaxSide || h > kImageMaxSide || (long long)w * h > kImageMaxPixels)
         return 0;
-    HDBMP bmp = jDbmpCreate(w, h, 24, 0);
+    HDBMP bmp = imageRenderEmf(emf, w, h);
     if (!bmp)
         return 0;
-    DbmpDetail d;
-    jDbmpGetDetail(bmp, &d);
-    void* sect = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP hb = dc ? CreateDIBSection(dc, d.pbi, DIB_RGB_COLORS, &sect, nullptr, 0) : nullptr;
-    int ok = 0;
-    if (hb && sect) {
-        HGDIOBJ old = SelectObject(dc, hb);
-        RECT rc = {0, 0, w, h};
-        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        ok = PlayEnhMetaFile(dc, emf, &rc) != 0;
-        GdiFlush();
-        if (ok)
-            memcpy(d.pBits, sect, size_t(d.w0) * d.nHeight);
-        SelectObject(dc, old);
-    }
-    if (hb)
-        DeleteObject(hb);
-    if (dc)
-        DeleteDC(dc);
-    if (!ok) {
-        jDBmpDelete(bmp);
-        return 0;
-    }
     return imageAddBitmap(gdb, bmp, float(wmm), float(hmm)) != -1;
 }
 

@@ -23,6 +23,10 @@ int fileJapanese();
 
 // Readers behind jFileLoad.
 int imageImportFile(HGDB gdb, const char* path);  // new id or -1
+// The first picture of an image file's bytes (WIC) as a 24-bit bitmap (32 with transparency).
+HDBMP imageDecode(const uint8_t* data, size_t size);
+// A metafile played into a w x h pixel 24-bit bitmap on white.
+HDBMP imageRenderEmf(HENHMETAFILE emf, int w, int h);
 // A new image object of the bitmap (which it takes, also on failure), its bottom-left corner
 // at (0, 0), w x h mm, flagged 0x10; the id or -1.
 int imageAddBitmap(HGDB gdb, HDBMP bmp, float wmm, float hmm);
