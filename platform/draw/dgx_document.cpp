@@ -799,11 +799,13 @@ int installInsert(DrawDB* db, Loaded* L)
     fixLayers(L->root, int(db->layers.size()), db->nWrite);
     setFlagTree(L->root, DFLG_NEW);
     clearIds(L->root);
+    // Frames once for the whole loaded tree, then the drawing's root once: per-object
+    // updates would walk the root's children for every object.
+    boxRecomputeTree(L->root);
     while (DrawBox* k = L->root->first) {
         boxUnlink(k);
         boxLink(db->root, nullptr, k);
         boxRegister(db, k);
-        boxRecomputeTree(k);
     }
     boxUpdateFrame(db->root);
     dbUpdateDataArea(db);
