@@ -1,45 +1,72 @@
-// KVFRONT: program entry and the frame window.
+// KVFRONT: program entry. From the instance handle to the exit code: translation table,
+// language, edition, hand-over of a second start, frame, first show, message loop.
 #include <windows.h>
+
+#include <string.h>
+
+#include "frame.h"
+#include "jbase.h"
+#include "kvapp.h"
+#include "msgfilters.h"
+#include "trans.h"
 
 namespace {
 
-constexpr char kFrameClass[] = "KAVIRA30J";
-constexpr char kTitle[] = "Kavira Pro";
+constexpr char kFailedStart[] = "ｱﾌﾟﾘｹｰｼｮﾝの起動に失敗しました";
+constexpr char kFailedLaunch[] = "起動に失敗しました";
 
-LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+int runMessageLoop(HWND frame)
 {
-    switch (msg) {
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    MSG msg;
+    for (;;) {
+        BOOL got = GetMessageA(&msg, NULL, 0, 0);
+        if (got == 0)
+            return static_cast<int>(msg.wParam);
+        if (got == -1)
+            return 0;
+        if (jTextWinIsDialogMessage(&msg))
+            continue;
+        if (jPenWinIsDialogMessage(GetDlgItem(frame, kPenWinId), &msg))
+            continue;
+        if (jShapeWinIsDialogMessage(GetDlgItem(frame, kShapeWinId), &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FrameWndProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(NULL, MAKEINTRESOURCEA(32512));
-    wc.hCursor = LoadCursorA(NULL, MAKEINTRESOURCEA(32512));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    wc.lpszClassName = kFrameClass;
-    if (!RegisterClassExA(&wc))
-        return 0;
-    HWND frame = CreateWindowExA(0, kFrameClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    jAppSetInstance(instance);
+    jTransOpen();
+    jTransLoad(instance, kTransResourceId);
+    jTransSetLang(appChooseLanguage());
+
+    if (!appReadModeFile()) {
+        // The table has no row for this text: both languages show it in Japanese.
+        MessageBoxA(NULL, jTransText(kFailedStart, ""), "Error", MB_OK);
+        return appExit(0);
+    }
+    if (appPassToRunning())
+        return appExit(0);
+
+    appSetIconName("IDI_APP");
+    if (!frameRegisterClass(instance))
+        return appExit(0);
+
+    if (strcmp(jOemText(0), kProductName) != 0)
+        MessageBoxA(NULL, jTransText(kFailedLaunch, ""), jAppGetTitle(), MB_ICONHAND);
+
+    jAppSetDevFlags(0);
+    HWND frame = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, jAppGetTitle(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                  CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, instance, NULL);
     if (!frame)
-        return 0;
-    ShowWindow(frame, show);
+        return appExit(0);
     UpdateWindow(frame);
-    MSG m;
-    while (GetMessageA(&m, NULL, 0, 0) > 0) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-    return static_cast<int>(m.wParam);
+    appFirstShow(frame);
+    // The document named on the command line is opened here once document windows exist.
+
+    return appExit(runMessageLoop(frame));
 }

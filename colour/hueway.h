@@ -1,8 +1,225 @@
-// Hueway: the colour engine's exported functions.
+// Hueway: the colour engine. Records and exported functions.
+// Every export is a plain cdecl function with an undecorated name (Hueway.def).
 #pragma once
+
+#include <stddef.h>
+#include <stdint.h>
 
 #include "kvapi.h"
 
-// 0-255 to percent and back, as the dialogs that can show either scale use them.
+// Four-character signatures as 32-bit numbers, first character in the high byte.
+#define HW_SIG(a, b, c, d)                                                                                             \
+    (((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | ((uint32_t)(uint8_t)(c) << 8) |                 \
+        (uint32_t)(uint8_t)(d))
+
+// ---- ICC profile object ------------------------------------------------
+
+// The 128-byte profile header in host byte order.
+struct IccHeader {
+    uint32_t dwSize;
+    uint32_t dwCmm;
+    uint32_t dwVersion;
+    uint32_t dwClass;
+    uint32_t dwColorSpace;
+    uint32_t dwPcs;
+    uint16_t wDate[6];  // year, month, day, hour, minute, second
+    uint32_t dwMagic;   // "acsp"
+    uint32_t dwPlatform;
+    uint32_t dwFlags;
+    uint32_t dwManufacturer;
+    uint32_t dwModel;
+    uint32_t dwAttributes[2];
+    uint32_t dwIntent;
+    int32_t illuminant[3];  // s15Fixed16 X, Y, Z
+    uint32_t dwCreator;
+    uint8_t reserved[44];
+};
+
+struct IccTagEntry {
+    uint32_t sig;
+    uint32_t offset;
+    uint32_t size;
+    void* pData;  // in-memory form, owned by the profile; NULL while not loaded
+};
+
+struct IccProfile {
+    char szPath[260];
+    IccHeader header;
+    int bSwapped;
+    int nTagCount;
+    IccTagEntry* pTags;
+};
+
+// One expanded table position: input channels 0-3, output channels 0-3.
+struct IccLutEntry {
+    int in[4];
+    int out[4];
+};
+
+// lut8 ("mft1") / lut16 ("mft2") tag; the tables follow the head in the same block.
+struct IccLut {
+    int nIn;
+    int nOut;
+    int nGrid;
+    float matrix[9];
+    uint8_t nPrecision;  // 1 = 8-bit tables, 2 = 16-bit tables
+    int nInEntries;
+    int nOutEntries;
+    void* pInTables;
+    void* pClut;
+    void* pOutTables;
+    IccLutEntry* pExpanded;  // NULL until jIccLutSetup
+};
+
+struct IccCurve {
+    int count;
+    uint16_t entries[1];  // count entries (block sized for them)
+};
+
+struct IccXYZ {
+    float X, Y, Z;
+};
+
+// ---- colour links --------------------------------------------------------
+
+struct LinkProfile {
+    char szName[64];
+    char szPath[260];
+    int nInputs;
+    int nGrid;
+    char szComment[500];
+    uint8_t curve[8][65];
+    uint8_t ctrl[8][65];
+    uint16_t* pGrid;  // nGrid^nInputs points of four outputs, first input slowest
+};
+
+// ---- colour-management settings -----------------------------------------
+
+struct CmsSettings {
+    char szCorrection[260];
+    char szTarget[260];
+    char szPrinter[260];
+    char szKCorrection[260];
+    char szOutput[260];
+    int nIntent;
+    int nSeparation;
+    int nPaperMode;
+    int nPaperC;
+    int nPaperM;
+    int nPaperY;
+    int nPaperK;
+    int nAttenuation;
+};
+
+// ---- tone curves ---------------------------------------------------------
+
+struct ToneCurve {
+    char szTitle[64];
+    char szPath[260];
+    int nCurves;
+    short* pItems;  // per curve 512 shorts: 256 control flags, then 256 values
+};
+
+struct DccSettings {
+    int nDpiX;
+    int nDpiY;
+    int nTotalInk;
+    int nLcLm;
+    ToneCurve* pCurves;
+};
+
+// ---- frame (value scaling, shared release) ---------------------------------
 KVAPI int Value255to100(int v);
 KVAPI int Value100to255(int v);
+KVAPI int jPFCalibReleaseCurve(void* record);
+KVAPI int jPFCmykReleaseCmykLut(void* record);
+KVAPI int jPFCmykReleaseProfile(void* record);
+KVAPI int jPFDevsReleaseProfile(void* record);
+KVAPI int jPFRgbReleaseRgbLut(void* record);
+
+// ---- ICC profile object and reader ----------------------------------------
+KVAPI IccProfile* jIccCreate(unsigned flags);
+KVAPI int jIccRelease(IccProfile* icc);
+KVAPI int jIccBindTag(IccProfile* icc, uint32_t sig, void* data);
+KVAPI int jIccUnbindTag(IccProfile* icc, uint32_t sig);
+KVAPI IccProfile* jIccLoadHeader(const char* path);
+KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig);
+KVAPI int jIccLutSetup(IccLut* lut);
+KVAPI int jIccLutClose(IccLut* lut);
+KVAPI int jIccLutColor16(IccLut* lut, int* v);
+KVAPI int jIccLutColor(IccLut* lut, int* v);
+KVAPI void jIccTrcColor(IccCurve* curve, int* v);
+KVAPI void jIccXYZtoLab(double* v, const double* white);
+KVAPI void jIccLabtoXYZ(double* v, const double* white);
+KVAPI void jIccLabEncode(double* v, int type);
+KVAPI void jIccLabDecode(double* v, int type);
+KVAPI void jIccXYZEncode(double* v, int type);
+KVAPI void jIccXYZDecode(double* v, int type);
+KVAPI uint32_t jPFCmykIccRevLong(uint32_t v);
+KVAPI uint16_t jPFCmykIccRevShort(uint16_t v);
+
+// ---- ICC writers ---------------------------------------------------------------
+KVAPI int jIccSaveProfile(IccProfile* icc, const char* path);
+KVAPI int jIccSaveDeviceProfile(IccProfile* icc, const char* path);
+KVAPI int jIccSaveLinkProfile(IccProfile* icc, const char* path);
+
+// ---- colour links ----------------------------------------------------------------
+KVAPI LinkProfile* jHuewayCreateProfile(int nInputs, int nGrid);
+KVAPI int jHuewayReleaseProfile(LinkProfile* link);
+KVAPI void jHuewayCOLtoCMYK16(LinkProfile* link, int* v);
+KVAPI void jHuewayCOLtoCMYK16_3(LinkProfile* link, int* v);
+
+// ---- link builders ------------------------------------------------------------------
+KVAPI LinkProfile* jHuewayCombineCmykProfile(CmsSettings* cms);
+KVAPI LinkProfile* jHuewayCombineRgbProfile(CmsSettings* cms);
+KVAPI LinkProfile* jHuewayCombineIcmRgbProfile(CmsSettings* cms);
+KVAPI LinkProfile* jHuewayCombineIcmCmykProfile(CmsSettings* cms);
+
+// ---- simple conversions ---------------------------------------------------------------
+KVAPI int jColorSetupProfile(const char* rgbProfile, const char* cmykProfile, int intent);
+KVAPI int jColorEndProfile(void);
+KVAPI unsigned jColorRGBtoCMYK(int r, int g, int b);
+KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k);
+KVAPI int jColorRGBtoGRAY(int r, int g, int b);
+KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k);
+
+// ---- colour-management settings ----------------------------------------------------------
+KVAPI int jCmsInitCms(CmsSettings* cms);
+
+// ---- tone curves -------------------------------------------------------------------------
+KVAPI ToneCurve* jPFToneCreateToneCurve(int curves);
+KVAPI int jPFToneReleaseToneCurve(ToneCurve* tc);
+KVAPI int jPFToneInitToneCurve(ToneCurve* tc);
+KVAPI int jPFToneEncodeToneCurve(ToneCurve* tc, int mode, int max);
+KVAPI int jPFToneGetSplineTone(const int (*points)[2], int count, int x);
+KVAPI int jPFToneGetLinerTone(const int (*points)[2], int count, int x);
+KVAPI int jPFToneLoadBkcCurve(ToneCurve* tc, const char* path);
+KVAPI int jPFToneSaveBkcCurve(ToneCurve* tc, const char* path);
+KVAPI int jPFToneLoadDccCurve(ToneCurve* tc, const char* path);
+KVAPI int jPFToneLoadDcc(DccSettings* dcc, const char* path);
+KVAPI int jPFToneSaveDcc(DccSettings* dcc, const char* path);
+KVAPI int jPFToneLoadCmykToneCurve(ToneCurve* tc, const char* path);
+KVAPI int jPFToneSaveCmykToneCurve(ToneCurve* tc, const char* path);
+KVAPI int jPFToneCMYKtoCMYK(ToneCurve* tc, int* v);
+KVAPI int jPFToneRGBtoCMYK16(ToneCurve* tc, const uint8_t* rgb, int* out);
+
+#ifdef __cplusplus
+// The record layouts are shared with the callers byte for byte (i686).
+static_assert(sizeof(IccHeader) == 128, "ICC header");
+static_assert(offsetof(IccHeader, wDate) == 24 && offsetof(IccHeader, dwMagic) == 36, "ICC header");
+static_assert(offsetof(IccHeader, dwIntent) == 64 && offsetof(IccHeader, illuminant) == 68, "ICC header");
+static_assert(offsetof(IccHeader, dwCreator) == 80, "ICC header");
+static_assert(offsetof(IccProfile, header) == 260 && offsetof(IccProfile, bSwapped) == 388, "IccProfile");
+static_assert(offsetof(IccProfile, pTags) == 396, "IccProfile");
+static_assert(sizeof(IccTagEntry) == 16, "IccTagEntry");
+static_assert(sizeof(IccLutEntry) == 32, "expanded entry holds eight ints");
+static_assert(offsetof(IccLut, matrix) == 12 && offsetof(IccLut, nPrecision) == 48, "IccLut");
+static_assert(offsetof(IccLut, nInEntries) == 52 && offsetof(IccLut, pExpanded) == 72, "IccLut");
+static_assert(offsetof(IccCurve, entries) == 4, "IccCurve");
+static_assert(offsetof(LinkProfile, nInputs) == 324 && offsetof(LinkProfile, szComment) == 332, "LinkProfile");
+static_assert(offsetof(LinkProfile, curve) == 832 && offsetof(LinkProfile, ctrl) == 1352, "LinkProfile");
+static_assert(offsetof(LinkProfile, pGrid) == 1872, "LinkProfile");
+static_assert(offsetof(CmsSettings, nIntent) == 1300 && sizeof(CmsSettings) == 1332, "CmsSettings");
+static_assert(offsetof(ToneCurve, nCurves) == 324 && offsetof(ToneCurve, pItems) == 328, "ToneCurve");
+static_assert(sizeof(DccSettings) == 20, "DccSettings");
+#endif

@@ -13,3 +13,27 @@ KVAPI void jMemFree(void* block);
 KVAPI int jMemCheck(void);
 // Number of live jMemAlloc blocks, for tests.
 KVAPI int jMemLiveCount(void);
+// Bytes held by the live jMemAlloc blocks, for tests and the leak report.
+KVAPI size_t jMemLiveBytes(void);
+
+// Installation texts: 0 the product text, 1 the language text ("" = decide by the system).
+// Taken from Base.ini beside the program (section [Oem], keys Product and Language).
+// Never NULL; the text stays valid until the next call with the same argument.
+KVAPI const char* jOemText(int which);
+
+// ---- paths, line files, strings ----
+#include <windows.h>
+// Folder and file-name parts of a path (DBCS-aware); NULL outputs are skipped.
+KVAPI void jFilesSplitPath(const char* path, char* folder, char* name);
+// Line files: open for reading (shared, existing only) / create (no sharing, replacing);
+// NULL on failure.
+KVAPI HANDLE jFilesOpenRead(const char* path);
+KVAPI HANDLE jFilesCreate(const char* path);
+KVAPI int jFilesClose(HANDLE file);
+// Next line without its line end, at most size-1 bytes (the rest of a longer line is
+// dropped); 0 at the end of the file.
+KVAPI int jFilesGets(HANDLE file, char* buffer, int size);
+// Writes the text and CR LF; 0 when the write failed.
+KVAPI int jFilesPuts(HANDLE file, const char* text);
+// Case-insensitive compare of n characters, 0 when equal.
+KVAPI int jStrCmpNI(const char* a, const char* b, int n);

@@ -17,6 +17,7 @@ constexpr unsigned kMagicFreed = 0x4B564D30;
 static_assert(sizeof(BlockHeader) == 8, "header keeps 8-byte alignment");
 
 LONG g_live = 0;
+LONG g_liveBytes = 0;
 
 }  // namespace
 
@@ -30,6 +31,7 @@ KVAPI void* jMemAlloc(size_t size)
     h->magic = kMagicLive;
     h->size = static_cast<unsigned>(size);
     InterlockedIncrement(&g_live);
+    InterlockedExchangeAdd(&g_liveBytes, static_cast<LONG>(size));
     return h + 1;
 }
 
@@ -45,6 +47,7 @@ KVAPI void jMemFree(void* block)
     }
     h->magic = kMagicFreed;
     InterlockedDecrement(&g_live);
+    InterlockedExchangeAdd(&g_liveBytes, -static_cast<LONG>(h->size));
     HeapFree(GetProcessHeap(), 0, h);
 }
 
@@ -53,12 +56,18 @@ KVAPI int jMemLiveCount(void)
     return static_cast<int>(g_live);
 }
 
+KVAPI size_t jMemLiveBytes(void)
+{
+    return static_cast<size_t>(g_liveBytes);
+}
+
 KVAPI int jMemCheck(void)
 {
     int live = jMemLiveCount();
     if (live) {
-        char text[80];
-        snprintf(text, sizeof text, "Base: %d memory block(s) not freed\n", live);
+        char text[96];
+        snprintf(text, sizeof text, "Base: %d memory block(s) not freed, %lu bytes\n", live,
+                 static_cast<unsigned long>(jMemLiveBytes()));
         OutputDebugStringA(text);
     }
     return live;

@@ -46,6 +46,8 @@ void defaultView(ViewRecord* v)
 
 }  // namespace
 
+static int paperInitA4(ViewPaper* p);
+
 DrawDB* dbOf(HGDB gdb)
 {
     if (!gdb || gdb->dwMagic != kGdbMagic || !gdb->db)
@@ -104,7 +106,7 @@ KVAPI HGDB jDrawGDBOpen(const DrawGDBOpenInfo* info)
         gdb->view.fScaleX = info->fScaleX;
         gdb->view.fScaleY = info->fScaleY;
     }
-    jViewPaperInitA4(&gdb->paper);
+    paperInitA4(&gdb->paper);
     gdb->grid.fSpaceX = gdb->grid.fSpaceY = 10.0f;
     gdb->grid.cr = RGB(0x85, 0x85, 0x85);
     gdb->grid.nDivide = 1;
@@ -130,6 +132,7 @@ KVAPI HGDB jDrawGDBOpen(const DrawGDBOpenInfo* info)
     }
     db->root->nId = 0;
     db->root->dwFlg = DFLG_ALIVE | DFLG_VISIBLE;
+    rootValid(db->root, 1);
     jTextInfoInitDefault(&db->newText);
     jCref2Init(&db->param.crPen);
     jCref2Init(&db->param.crFill);
@@ -157,6 +160,8 @@ KVAPI int jDrawGDBClose(HGDB gdb)
     if (!db)
         return 0;
     undoFreeAll(db);
+    liveClear(db);
+    rootValid(db->root, 0);
     boxFreeTree(db->root);
     db->root = nullptr;
     jMemFree(db->guides.pItems);
@@ -235,7 +240,7 @@ KVAPI ViewPaper* jdxGDB_GetPaper(HGDB gdb)
     return jViewGetPaper(gdb);
 }
 
-KVAPI int jViewPaperInitA4(ViewPaper* p)
+static int paperInitA4(ViewPaper* p)
 {
     if (!p)
         return 0;

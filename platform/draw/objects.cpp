@@ -71,6 +71,21 @@ DrawBox* boxNew(DrawDB* db, int type)
 
 static void boxFreeData(DrawBox* b)
 {
+    if (b->outline)
+        vectFree(b->outline);
+    b->outline = nullptr;
+    if (b->pRefs) {
+        LONG* refs = b->pRefs;
+        b->pRefs = nullptr;
+        if (InterlockedDecrement(refs) > 0) {
+            b->vect = nullptr;
+            b->text = nullptr;
+            b->img = nullptr;
+            b->dtxt = nullptr;
+            return;
+        }
+        jMemFree(refs);
+    }
     if (b->vect)
         vectFree(b->vect);
     if (b->text)
@@ -79,13 +94,39 @@ static void boxFreeData(DrawBox* b)
         bmpPlaceFree(b->img);
     if (b->dtxt)
         dtxtFree(b->dtxt);
-    if (b->outline)
-        vectFree(b->outline);
     b->vect = nullptr;
     b->text = nullptr;
     b->img = nullptr;
     b->dtxt = nullptr;
-    b->outline = nullptr;
+}
+
+int boxOwn(DrawBox* b)
+{
+    if (!b->pRefs)
+        return 1;
+    if (*b->pRefs == 1) {
+        jMemFree(b->pRefs);
+        b->pRefs = nullptr;
+        return 1;
+    }
+    DrawVect* v = b->vect ? vectClone(b->vect) : nullptr;
+    TextRec* t = b->text ? textRecClone(b->text) : nullptr;
+    BmpPlace* i = b->img ? bmpPlaceClone(b->img) : nullptr;
+    Dtxt* d = b->dtxt ? dtxtCloneRec(b->dtxt) : nullptr;
+    if ((b->vect && !v) || (b->text && !t) || (b->img && !i) || (b->dtxt && !d)) {
+        vectFree(v);
+        textRecFree(t);
+        bmpPlaceFree(i);
+        dtxtFree(d);
+        return 0;
+    }
+    InterlockedDecrement(b->pRefs);
+    b->pRefs = nullptr;
+    b->vect = v;
+    b->text = t;
+    b->img = i;
+    b->dtxt = d;
+    return 1;
 }
 
 void boxFreeTree(DrawBox* b)
@@ -108,14 +149,43 @@ void boxFree(DrawBox* b)
     boxFreeTree(b);
 }
 
+// Every box that is a valid handle now (in some database's tree, roots included), so that a
+// stale or foreign handle is refused before it is read.
+static std::unordered_set<const DrawBox*> g_valid;
+
+void liveAdd(DrawDB* db, DrawBox* b)
+{
+    db->live.insert(b);
+    g_valid.insert(b);
+}
+
+void liveRemove(DrawDB* db, DrawBox* b)
+{
+    db->live.erase(b);
+    g_valid.erase(b);
+}
+
+void rootValid(DrawBox* root, int valid)
+{
+    if (valid)
+        g_valid.insert(root);
+    else
+        g_valid.erase(root);
+}
+
+void liveClear(DrawDB* db)
+{
+    for (DrawBox* b : db->live)
+        g_valid.erase(b);
+    db->live.clear();
+}
+
 DrawBox* boxCheck(HBOX h)
 {
     auto* b = reinterpret_cast<DrawBox*>(h);
-    if (!b || b->magic != kBoxMagic || !b->db)
+    if (!b || !g_valid.count(b) || b->magic != kBoxMagic || !b->db)
         return nullptr;
-    if (b == b->db->root)
-        return b;
-    return b->db->live.count(b) ? b : nullptr;
+    return b;
 }
 
 DrawBox* boxResolve(DrawDB* db, DOBJ obj)
@@ -211,7 +281,7 @@ void boxRegister(DrawDB* db, DrawBox* b)
     else if (b->nId >= db->nNextId)
         db->nNextId = b->nId + 1;
     db->byId[b->nId] = b;
-    db->live.insert(b);
+    liveAdd(db, b);
     for (DrawBox* c = b->first; c; c = c->next)
         boxRegister(db, c);
 }
@@ -219,7 +289,7 @@ void boxRegister(DrawDB* db, DrawBox* b)
 void boxUnregister(DrawDB* db, DrawBox* b)
 {
     db->byId.erase(b->nId);
-    db->live.erase(b);
+    liveRemove(db, b);
     for (DrawBox* c = b->first; c; c = c->next)
         boxUnregister(db, c);
 }
@@ -234,8 +304,9 @@ void boxDestroy(DrawDB* db, DrawBox* b)
         boxUpdateFrame(parent);
 }
 
-// Deep copy of a subtree; with newIds the copy gets fresh ids when registered.
-DrawBox* boxClone(DrawDB* db, const DrawBox* src, int newIds)
+// Copy of a subtree sharing the records (each side copies them before it changes them);
+// with newIds the copy gets fresh ids when registered.
+DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds)
 {
     DrawBox* b = boxNew(db, src->nType);
     if (!b)
@@ -246,15 +317,24 @@ DrawBox* boxClone(DrawDB* db, const DrawBox* src, int newIds)
     b->bMask = src->bMask;
     b->frame = src->frame;
     int ok = 1;
-    if (src->vect && !(b->vect = vectClone(src->vect)))
-        ok = 0;
-    if (src->text && !(b->text = textRecClone(src->text)))
-        ok = 0;
-    if (src->img && !(b->img = bmpPlaceClone(src->img)))
-        ok = 0;
-    if (src->dtxt && !(b->dtxt = dtxtCloneRec(src->dtxt)))
-        ok = 0;
-    for (const DrawBox* c = src->first; ok && c; c = c->next) {
+    if (src->vect || src->text || src->img || src->dtxt) {
+        if (!src->pRefs) {
+            src->pRefs = static_cast<LONG*>(jMemAlloc(sizeof(LONG)));
+            if (src->pRefs)
+                *src->pRefs = 1;
+        }
+        if (src->pRefs) {
+            InterlockedIncrement(src->pRefs);
+            b->pRefs = src->pRefs;
+            b->vect = src->vect;
+            b->text = src->text;
+            b->img = src->img;
+            b->dtxt = src->dtxt;
+        } else {
+            ok = 0;
+        }
+    }
+    for (DrawBox* c = src->first; ok && c; c = c->next) {
         DrawBox* cc = boxClone(db, c, newIds);
         if (!cc)
             ok = 0;
@@ -325,7 +405,8 @@ void boxRecomputeTree(DrawBox* b)
 void dbRebuildIndex(DrawDB* db)
 {
     db->byId.clear();
-    db->live.clear();
+    liveClear(db);
+    rootValid(db->root, 1);
     for (DrawBox* c = db->root->first; c; c = c->next)
         boxRegister(db, c);
 }
@@ -643,9 +724,10 @@ KVAPI int jObjSetLayer(HGDB gdb, DOBJ obj, int layer)
     return 1;
 }
 
+// The record is handed out writable, so it becomes the box's own first.
 static void* boxPos(DrawBox* b)
 {
-    if (!b)
+    if (!b || !boxOwn(b))
         return NULL;
     switch (b->nType) {
     case DOBJ_SHAPE:

@@ -62,6 +62,7 @@ int swapLive(DrawDB* db, DrawSnap* in, DrawSnap* out)
     out->grid = db->gdb->grid;
     out->nNextId = db->nNextId;
 
+    rootValid(db->root, 0);
     db->root = in->root;
     in->root = nullptr;
     db->gdb->paper = in->paper;

@@ -7,7 +7,8 @@
 
 namespace {
 
-HGDB buildDrawing(int n)
+// kinds: 0 mixed, 1 shapes only, 2 texts only, 3 images only.
+HGDB buildDrawing(int n, int kinds = 0)
 {
     HGDB gdb = testOpenGdb(4, 100);
     unsigned seed = 12345;
@@ -17,7 +18,7 @@ HGDB buildDrawing(int n)
     };
     for (int i = 0; i < n; ++i) {
         float x = static_cast<float>(rnd(190)), y = static_cast<float>(rnd(280));
-        switch (i % 3) {
+        switch (kinds ? kinds - 1 : i % 3) {
         case 0: {
             int id = testRect(gdb, x, y, x + 5 + rnd(15), y + 5 + rnd(15), RGB(rnd(256), rnd(256), rnd(256)));
             if (i % 2)
@@ -66,7 +67,7 @@ struct Target {
 
 void BM_FullRedraw10k(benchmark::State& state)
 {
-    HGDB gdb = buildDrawing(10000);
+    HGDB gdb = buildDrawing(10000, static_cast<int>(state.range(0)));
     Target t;
     ViewRecord v = *jViewGetView(gdb);
     v.fScaleX = v.fScaleY = 1080.0f / 297.0f;  // the whole A4 sheet in view
@@ -82,7 +83,8 @@ void BM_FullRedraw10k(benchmark::State& state)
     state.counters["objects"] = jObjGetNum(gdb);
     jDrawGDBClose(gdb);
 }
-BENCHMARK(BM_FullRedraw10k)->Unit(benchmark::kMillisecond)->Iterations(20);
+// Argument 0 is the mixed drawing; 1, 2 and 3 draw 10,000 shapes, texts or images alone.
+BENCHMARK(BM_FullRedraw10k)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Opening a step copies the drawing; undo and redo then only swap states.
 void BM_UndoBeginStep10k(benchmark::State& state)

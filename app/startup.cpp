@@ -1,0 +1,124 @@
+// Start-up steps of WinMain: language, edition from the mode file, single instance.
+#include <string.h>
+
+#include "frame.h"
+#include "jbase.h"
+#include "kvapp.h"
+#include "lists.h"
+#include "trans.h"
+
+int appLanguageFromText(const char* text, LANGID systemLanguage)
+{
+    if (text && text[0])
+        return strcmp(text, "japanese") == 0 ? 1 : 0;
+    return systemLanguage == 0x0411 ? 1 : 0;
+}
+
+int appChooseLanguage(void)
+{
+    return appLanguageFromText(jOemText(1), GetSystemDefaultLangID());
+}
+
+int appEditionFromModeText(const char* text)
+{
+    if (!text)
+        return EDITION_PRO;
+    if (strstr(text, "00000001"))
+        return EDITION_LT;
+    if (strstr(text, "00000002"))
+        return EDITION_STD;
+    if (strstr(text, "00000003"))
+        return EDITION_RJ;
+    return EDITION_PRO;
+}
+
+int appReadModeFileAt(const char* path, int japanese)
+{
+    jAppSetEdition(EDITION_PRO);
+    if (!japanese)
+        return 1;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    // One byte more than is read, so that a full read still ends in a terminator.
+    char text[kModeFileBytes + 1];
+    DWORD got = 0;
+    BOOL ok = ReadFile(file, text, kModeFileBytes, &got, NULL);
+    CloseHandle(file);
+    if (!ok || got == 0)
+        return 0;
+    text[got] = 0;
+    jAppSetEdition(appEditionFromModeText(text));
+    return 1;
+}
+
+int appReadModeFile(void)
+{
+    char path[MAX_PATH];
+    if (!jmtGetModuleDirectory(jAppGetInstance(), path) || !jmtStrEndYen(path, 1))
+        return appReadModeFileAt("", jTransGetLang() == 1);
+    if (strlen(path) + sizeof kModeFileName > sizeof path)
+        return appReadModeFileAt("", jTransGetLang() == 1);
+    strcat(path, kModeFileName);
+    return appReadModeFileAt(path, jTransGetLang() == 1);
+}
+
+int appPassToRunning(void)
+{
+    HWND running = FindWindowA(kFrameClass, NULL);
+    if (!running)
+        return 0;
+    if (IsIconic(running))
+        ShowWindow(running, SW_RESTORE);
+    SetForegroundWindow(GetLastActivePopup(running));
+    char* line = GetCommandLineA();
+    COPYDATASTRUCT data = {};
+    data.dwData = 0;
+    data.cbData = static_cast<DWORD>(strlen(line) + 1);
+    data.lpData = line;
+    // The running frame opens the named document before the send returns.
+    SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    return 1;
+}
+
+int appFirstShowByDescs(HWND frame, HMTBUF descs)
+{
+    if (!descs)
+        return 0;
+    int state = 0;
+    if (jToolWinDescGet(descs, kToolWinMain, NULL, &state, NULL, NULL, NULL))
+        ShowWindow(frame, (state & 0xF) == 4 ? SW_MAXIMIZE : SW_SHOW);
+    return 1;
+}
+
+int appFirstShow(HWND frame)
+{
+    return appFirstShowByDescs(frame, frameToolWinDescs(frame));
+}
+
+int appExit(int code)
+{
+    jTransClose();
+    return code;
+}
+
+int jAppCopyDataText(const COPYDATASTRUCT* data, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return 0;
+    out[0] = 0;
+    if (!data || data->cbData == 0 || !data->lpData)
+        return 0;
+    size_t n = data->cbData;
+    if (n > kCopyDataMax)
+        n = kCopyDataMax;
+    if (n > size - 1)
+        n = size - 1;
+    const char* text = static_cast<const char*>(data->lpData);
+    size_t len = 0;
+    while (len < n && text[len])
+        ++len;
+    memcpy(out, text, len);
+    out[len] = 0;
+    return 1;
+}

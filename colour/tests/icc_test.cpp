@@ -1,0 +1,627 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <functional>
+
+#include "hueway.h"
+#include "hwtest.h"
+#include "iccbytes.h"
+#include "jbase.h"
+
+namespace {
+
+struct IccGuard {
+    IccProfile* p;
+    ~IccGuard() { jIccRelease(p); }
+};
+
+std::string writeProfile(const char* name, const std::vector<uint8_t>& bytes)
+{
+    std::string path = hwTempPath(name);
+    EXPECT_TRUE(hwWriteAll(path, bytes.data(), bytes.size()));
+    return path;
+}
+
+// Grid of a lut8 4 -> 3 whose point p holds p's first three node indices x 10.
+int nodeOf(int point, int axis, int nIn, int nGrid)
+{
+    for (int i = nIn - 1; i > axis; --i) point /= nGrid;
+    return point % nGrid;
+}
+
+}  // namespace
+
+TEST(IccCreate, HeaderFields)
+{
+    struct Case {
+        unsigned flags;
+        uint32_t cmm, cls, space, pcs, maker, creator;
+    } cases[] = {
+        {0, sig4("Lino"), sig4("link"), sig4("CMYK"), sig4("CMYK"), sig4("none"), 0},
+        {0x02, sig4("Lino"), sig4("prtr"), sig4("CMYK"), sig4("Lab "), sig4("none"), 0},
+        {0x12, sig4("QZVC"), sig4("prtr"), sig4("CMYK"), sig4("Lab "), sig4("ORVK"), sig4("ORVK")},
+        {0x01, sig4("Lino"), sig4("link"), sig4("CMYK"), sig4("CMYK"), sig4("none"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        IccGuard g {jIccCreate(c.flags)};
+        ASSERT_NE(g.p, nullptr);
+        const IccHeader& h = g.p->header;
+        EXPECT_EQ(g.p->bSwapped, 1);
+        EXPECT_EQ(g.p->nTagCount, 0);
+        EXPECT_EQ(h.dwSize, 0u);
+        EXPECT_EQ(h.dwCmm, c.cmm);
+        EXPECT_EQ(h.dwVersion, 0x02100000u);
+        EXPECT_EQ(h.dwClass, c.cls);
+        EXPECT_EQ(h.dwColorSpace, c.space);
+        EXPECT_EQ(h.dwPcs, c.pcs);
+        EXPECT_EQ(h.dwMagic, sig4("acsp"));
+        EXPECT_EQ(h.dwPlatform, sig4("MSFT"));
+        EXPECT_EQ(h.dwManufacturer, c.maker);
+        EXPECT_EQ(h.dwModel, c.maker);
+        EXPECT_EQ(h.dwCreator, c.creator);
+        EXPECT_EQ(h.illuminant[0], 0xF6D6);
+        EXPECT_EQ(h.illuminant[1], 0x10000);
+        EXPECT_EQ(h.illuminant[2], 0xD32D);
+        EXPECT_GE(h.wDate[0], 2020);
+        EXPECT_GE(h.wDate[1], 1);
+    }
+    EXPECT_EQ(jIccRelease(NULL), 0);
+}
+
+TEST(IccTags, BindReplaceUnbind)
+{
+    int before = jMemLiveCount();
+    {
+        IccGuard g {jIccCreate(0)};
+        ASSERT_NE(g.p, nullptr);
+        EXPECT_EQ(jIccBindTag(NULL, sig4("desc"), NULL), 0);
+        EXPECT_EQ(jIccUnbindTag(NULL, sig4("desc")), 0);
+        const char* names[] = {"desc", "cprt", "wtpt"};
+        for (const char* n : names) EXPECT_EQ(jIccBindTag(g.p, sig4(n), jMemAlloc(8)), 1);
+        ASSERT_EQ(g.p->nTagCount, 3);
+        // Binding again replaces (and frees) the old data.
+        void* fresh = jMemAlloc(8);
+        int live = jMemLiveCount();
+        EXPECT_EQ(jIccBindTag(g.p, sig4("cprt"), fresh), 1);
+        EXPECT_EQ(jMemLiveCount(), live - 1);
+        EXPECT_EQ(g.p->nTagCount, 3);
+        EXPECT_EQ(g.p->pTags[1].pData, fresh);
+        EXPECT_EQ(jIccUnbindTag(g.p, sig4("gamt")), 1);  // absent: nothing to do
+        EXPECT_EQ(g.p->nTagCount, 3);
+        EXPECT_EQ(jIccUnbindTag(g.p, sig4("desc")), 1);
+        ASSERT_EQ(g.p->nTagCount, 2);
+        EXPECT_EQ(g.p->pTags[0].sig, sig4("cprt"));
+        EXPECT_EQ(g.p->pTags[1].sig, sig4("wtpt"));
+        EXPECT_EQ(jIccUnbindTag(g.p, sig4("cprt")), 1);
+        EXPECT_EQ(jIccUnbindTag(g.p, sig4("wtpt")), 1);
+        EXPECT_EQ(g.p->nTagCount, 0);
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}
+
+TEST(IccMaths, ByteReversal)
+{
+    EXPECT_EQ(jPFCmykIccRevLong(0x11223344u), 0x44332211u);
+    EXPECT_EQ(jPFCmykIccRevShort(0xABCD), 0xCDAB);
+}
+
+TEST(IccMaths, LabEncoding)
+{
+    double v[3] = {100, 0, 0};
+    jIccLabEncode(v, 2);
+    EXPECT_EQ(v[0], 65280);
+    EXPECT_EQ(v[1], 32768);
+    EXPECT_EQ(v[2], 32768);
+    double w[3] = {100, 0, 0};
+    jIccLabEncode(w, 1);
+    EXPECT_EQ(w[0], 255);
+    EXPECT_EQ(w[1], 128);
+    EXPECT_EQ(w[2], 128);
+    double e[3] = {100, 0, 0};
+    jIccLabEncode(e, 8);
+    EXPECT_EQ(e[0], 255);
+    // Out of range and NaN become the bounds.
+    double x[3] = {-5, 200, NAN};
+    jIccLabEncode(x, 2);
+    EXPECT_EQ(x[0], 0);
+    EXPECT_EQ(x[1], 65535);
+    EXPECT_EQ(x[2], 0);
+    double d[3] = {65280, 32768, 0};
+    jIccLabDecode(d, 2);
+    EXPECT_DOUBLE_EQ(d[0], 100);
+    EXPECT_DOUBLE_EQ(d[1], 0);
+    EXPECT_DOUBLE_EQ(d[2], -128);
+    double d8[3] = {255, 128, 128};
+    jIccLabDecode(d8, 1);
+    EXPECT_DOUBLE_EQ(d8[0], 100);
+    EXPECT_DOUBLE_EQ(d8[1], 0);
+}
+
+TEST(IccMaths, XyzEncodingAndLabConversions)
+{
+    double v[3] = {1.0, 0.5, 2.5};
+    jIccXYZEncode(v, 2);
+    EXPECT_EQ(v[0], 32768);
+    EXPECT_EQ(v[1], 16384);
+    EXPECT_EQ(v[2], 65535);
+    jIccXYZDecode(v, 2);
+    EXPECT_DOUBLE_EQ(v[0], 1.0);
+    double w[3] = {1.0, 1.0, 1.0};
+    jIccXYZEncode(w, 1);
+    EXPECT_EQ(w[0], 128);
+
+    const double white[3] = {96.42, 100.0, 82.49};
+    double lab[3] = {96.42, 100.0, 82.49};
+    jIccXYZtoLab(lab, white);
+    EXPECT_NEAR(lab[0], 100, 1e-9);
+    EXPECT_NEAR(lab[1], 0, 1e-9);
+    EXPECT_NEAR(lab[2], 0, 1e-9);
+    // There and back for a few colours, dark ones (linear branch) included.
+    const double samples[][3] = {{50, 20, -30}, {5, 1, 1}, {1, 0, 0}, {90, -60, 70}};
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s[0]);
+        double t[3] = {s[0], s[1], s[2]};
+        jIccLabtoXYZ(t, white);
+        jIccXYZtoLab(t, white);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], s[i], 0.01);
+    }
+}
+
+TEST(IccMaths, ToneCurves)
+{
+    IccCurve zero = {0, {0}};
+    int v = 200;
+    jIccTrcColor(&zero, &v);
+    EXPECT_EQ(v, 200);
+    alignas(4) unsigned char block[offsetof(IccCurve, entries) + 2 * 2];
+    IccCurve* two = reinterpret_cast<IccCurve*>(block);
+    two->count = 2;
+    two->entries[0] = 0;
+    two->entries[1] = 65535;
+    struct Case {
+        int in, out;
+    } cases[] = {{255, 255}, {128, 128}, {0, 0}, {1, 1}, {64, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        int x = c.in;
+        jIccTrcColor(two, &x);
+        EXPECT_EQ(x, c.out);
+    }
+    // Out-of-contract inputs stay inside the curve.
+    int neg = -40, big = 999;
+    jIccTrcColor(two, &neg);
+    jIccTrcColor(two, &big);
+    EXPECT_EQ(neg, 0);
+    EXPECT_EQ(big, 255);
+}
+
+// A hand-made big-endian CMYK profile read back field by field.
+TEST(IccRead, BigEndianProfile)
+{
+    auto grid = [](int p, int o) { return nodeOf(p, o, 4, 2) * 200 + 10; };
+    std::vector<RawTag> tags = {
+        {"desc", descTag("Test CMYK")},
+        {"A2B0", lut8Tag(4, 3, 2, grid)},
+        {"wtpt", xyzTag(0.9642, 1.0, 0.8249)},
+        {"lumi", xyzTag(1, 1, 1)},
+        {"rTRC", curvTag({0, 65535})},
+    };
+    std::string path = writeProfile("be.icc", iccFile("CMYK", "Lab ", tags));
+    IccGuard g {jIccLoadHeader(path.c_str())};
+    ASSERT_NE(g.p, nullptr);
+    EXPECT_EQ(g.p->bSwapped, 1);
+    EXPECT_EQ(g.p->header.dwColorSpace, sig4("CMYK"));
+    EXPECT_EQ(g.p->header.dwPcs, sig4("Lab "));
+    EXPECT_EQ(g.p->header.dwVersion, 0x02100000u);
+    EXPECT_EQ(g.p->header.illuminant[1], 0x10000);
+    EXPECT_STREQ(g.p->szPath, path.c_str());
+    ASSERT_EQ(g.p->nTagCount, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(g.p->pTags[i].pData, nullptr);
+
+    // Signatures outside the accepted list are not read even when present.
+    EXPECT_EQ(jIccLoadTag(g.p, sig4("lumi")), nullptr);
+    EXPECT_EQ(jIccLoadTag(g.p, sig4("B2A0")), nullptr);  // absent
+
+    const char* d1 = (const char*)jIccLoadTag(g.p, sig4("desc"));
+    ASSERT_NE(d1, nullptr);
+    EXPECT_STREQ(d1, "Test CMYK");
+    int live = jMemLiveCount();
+    const char* d2 = (const char*)jIccLoadTag(g.p, sig4("desc"));
+    ASSERT_NE(d2, nullptr);
+    EXPECT_STREQ(d2, "Test CMYK");
+    EXPECT_EQ(jMemLiveCount(), live);  // the first copy was freed
+
+    IccXYZ* wt = (IccXYZ*)jIccLoadTag(g.p, sig4("wtpt"));
+    ASSERT_NE(wt, nullptr);
+    EXPECT_NEAR(wt->X, 0.9642, 1e-4);
+    EXPECT_NEAR(wt->Y, 1.0, 1e-4);
+    IccCurve* trc = (IccCurve*)jIccLoadTag(g.p, sig4("rTRC"));
+    ASSERT_NE(trc, nullptr);
+    EXPECT_EQ(trc->count, 2);
+    EXPECT_EQ(trc->entries[1], 65535);
+
+    IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+    ASSERT_NE(lut, nullptr);
+    EXPECT_EQ(lut->nIn, 4);
+    EXPECT_EQ(lut->nOut, 3);
+    EXPECT_EQ(lut->nGrid, 2);
+    EXPECT_EQ(lut->nPrecision, 1);
+    EXPECT_EQ(lut->nInEntries, 256);
+    EXPECT_FLOAT_EQ(lut->matrix[0], 1.0f);
+    ASSERT_EQ(jIccLutSetup(lut), 1);
+    // Identity tables: (0,0,0,0) gives the first grid point x 256.
+    int v[4] = {0, 0, 0, 0};
+    EXPECT_EQ(jIccLutColor16(lut, v), 3);
+    EXPECT_EQ(v[0], 10 * 256);
+    EXPECT_EQ(v[1], 10 * 256);
+    EXPECT_EQ(v[2], 10 * 256);
+    // 65280 (8-bit 255) on the first axis lands just below the last node.
+    int w[4] = {65280, 0, 0, 0};
+    jIccLutColor16(lut, w);
+    EXPECT_LT(w[0], 210 * 256);
+    EXPECT_GT(w[0], 209 * 256);
+    EXPECT_EQ(w[1], 10 * 256);
+    // In the table's own precision 255 is the last node exactly.
+    int x[4] = {255, 0, 0, 0};
+    EXPECT_EQ(jIccLutColor(lut, x), 3);
+    EXPECT_EQ(x[0], 210);
+    EXPECT_EQ(x[1], 10);
+    EXPECT_EQ(jIccLutClose(lut), 1);
+    EXPECT_EQ(jIccLutClose(lut), 0);
+}
+
+// 16-bit tables with fewer entries than the expansion: filled in linearly.
+TEST(IccRead, Lut16ExpansionAndEvaluation)
+{
+    auto grid = [](int p, int o) { return nodeOf(p, o, 3, 3) * 32767; };  // 0, 32767, 65534
+    std::string path = writeProfile("lut16.icc", iccFile("RGB ", "XYZ ", {{"A2B0", lut16Tag(3, 3, 3, 5, grid)}}));
+    IccGuard g {jIccLoadHeader(path.c_str())};
+    ASSERT_NE(g.p, nullptr);
+    IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+    ASSERT_NE(lut, nullptr);
+    EXPECT_EQ(lut->nPrecision, 2);
+    EXPECT_EQ(lut->nInEntries, 5);
+    ASSERT_EQ(jIccLutSetup(lut), 1);
+    // Positions of the five entries: 0, 4095, 8191, 12287, 16383; in between linear.
+    EXPECT_EQ(lut->pExpanded[0].in[0], 0);
+    EXPECT_EQ(lut->pExpanded[4095].in[0], 16383);
+    EXPECT_EQ(lut->pExpanded[16383].in[0], 65535);
+    EXPECT_EQ(lut->pExpanded[2048].in[1], 16383 * 2048 / 4095);
+    const int probes[] = {0, 1000, 32767, 40000, 65535};
+    for (int p : probes) {
+        SCOPED_TRACE(p);
+        int v[4] = {p, p, p, 0};
+        EXPECT_EQ(jIccLutColor16(lut, v), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], p, 40);
+        int w[4] = {p, 0, 65535, 0};
+        jIccLutColor(lut, w);
+        EXPECT_NEAR(w[0], p, 40);
+        EXPECT_NEAR(w[1], 0, 1);
+        EXPECT_NEAR(w[2], 65534, 40);
+    }
+    jIccLutClose(lut);
+}
+
+// Damaged files fail cleanly: NULL, nothing leaked, nothing read past the file.
+TEST(IccRead, DamagedProfiles)
+{
+    auto grid4 = [](int, int) { return 0; };
+    std::vector<uint8_t> good = iccFile("CMYK", "Lab ", {{"A2B0", lut8Tag(4, 3, 2, grid4)}, {"desc", descTag("ok")}});
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        bool headerFails;  // jIccLoadHeader gives NULL
+        const char* tag;   // else: this tag gives NULL
+    };
+    const Case cases[] = {
+        {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, true, nullptr},
+        {"short header", [](std::vector<uint8_t>& b) { b.resize(100); }, true, nullptr},
+        {"no tag count", [](std::vector<uint8_t>& b) { b.resize(130); }, true, nullptr},
+        {"table cut", [](std::vector<uint8_t>& b) { b.resize(140); }, true, nullptr},
+        {"huge tag count", [](std::vector<uint8_t>& b) { b[128] = 0x7F, b[129] = 0xFF; }, true, nullptr},
+        {"count beyond 32 bits of table", [](std::vector<uint8_t>& b) { b[128] = b[129] = b[130] = b[131] = 0xFF; },
+            true, nullptr},
+        {"tag past the end", [](std::vector<uint8_t>& b) { b[132 + 4] = 0x00, b[132 + 5] = 0x10; }, true, nullptr},
+        {"tag size wraps", [](std::vector<uint8_t>& b) { b[132 + 8] = b[132 + 9] = b[132 + 10] = 0xFF; }, true,
+            nullptr},
+        {"truncated lut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 200); }, true, nullptr},
+        {"lut with 9 inputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 8] = 9; }, false, "A2B0"},
+        {"lut with 0 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 0; }, false,
+            "A2B0"},
+        {"lut with 5 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 5; }, false,
+            "A2B0"},
+        {"grid 1", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 10] = 1; }, false, "A2B0"},
+        {"grid larger than the tag", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 10] = 200; },
+            false, "A2B0"},
+        {"wrong lut type", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 0] = 'x'; }, false, "A2B0"},
+        {"tag size below 8", [](std::vector<uint8_t>& b) { b[132 + 11] = 4, b[132 + 10] = 0; }, false, "A2B0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        std::string path = writeProfile("damaged.icc", bytes);
+        int before = jMemLiveCount();
+        IccProfile* p = jIccLoadHeader(path.c_str());
+        if (c.headerFails) {
+            EXPECT_EQ(p, nullptr);
+        } else {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(jIccLoadTag(p, sig4(c.tag)), nullptr);
+            jIccRelease(p);
+        }
+        EXPECT_EQ(jMemLiveCount(), before);
+    }
+    EXPECT_EQ(jIccLoadHeader(hwTempPath("no-such.icc").c_str()), nullptr);
+    EXPECT_EQ(jIccLoadHeader(""), nullptr);
+}
+
+// mft2 counts and curve counts that the tag cannot hold.
+TEST(IccRead, DamagedTagBodies)
+{
+    auto g0 = [](int, int) { return 0; };
+    std::vector<uint8_t> lut = lut16Tag(3, 3, 2, 2, g0);
+    std::vector<uint8_t> oneEntry = lut;
+    oneEntry[48] = 0, oneEntry[49] = 1;  // input entries 1
+    std::vector<uint8_t> manyEntries = lut;
+    manyEntries[48] = 0x7F, manyEntries[49] = 0xFF;
+    std::vector<uint8_t> curv = curvTag({1, 2, 3});
+    curv[8] = 0x10;  // count far beyond the tag
+    IccBytes shortXyz;
+    shortXyz.str("XYZ ");
+    shortXyz.zeros(8);
+    IccBytes noTerm;  // text without its NUL
+    noTerm.str("text");
+    noTerm.zeros(4);
+    noTerm.str("abc");
+    IccBytes longDesc;  // ASCII count larger than the tag
+    longDesc.str("desc");
+    longDesc.zeros(4);
+    longDesc.be32(1000);
+    longDesc.str("xyz");
+    IccBytes zeroDesc;
+    zeroDesc.str("desc");
+    zeroDesc.zeros(4);
+    zeroDesc.be32(0);
+    std::string path = writeProfile("bodies.icc",
+        iccFile("RGB ", "XYZ ",
+            {{"A2B0", oneEntry}, {"A2B1", manyEntries}, {"rTRC", curv}, {"wtpt", shortXyz.b}, {"cprt", noTerm.b},
+                {"desc", longDesc.b}, {"bkpt", xyzTag(0, 0, 0)}}));
+    IccGuard g {jIccLoadHeader(path.c_str())};
+    ASSERT_NE(g.p, nullptr);
+    EXPECT_EQ(jIccLoadTag(g.p, sig4("A2B0")), nullptr);
+    EXPECT_EQ(jIccLoadTag(g.p, sig4("A2B1")), nullptr);
+    EXPECT_EQ(jIccLoadTag(g.p, sig4("rTRC")), nullptr);
+    EXPECT_EQ(jIccLoadTag(g.p, sig4("wtpt")), nullptr);
+    const char* text = (const char*)jIccLoadTag(g.p, sig4("cprt"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "abc");  // a NUL is appended
+    const char* desc = (const char*)jIccLoadTag(g.p, sig4("desc"));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_STREQ(desc, "xyz");  // bounded by the tag
+    EXPECT_NE(jIccLoadTag(g.p, sig4("bkpt")), nullptr);
+
+    std::string p2 = writeProfile("zerodesc.icc", iccFile("RGB ", "XYZ ", {{"desc", zeroDesc.b}}));
+    IccGuard g2 {jIccLoadHeader(p2.c_str())};
+    ASSERT_NE(g2.p, nullptr);
+    EXPECT_EQ(jIccLoadTag(g2.p, sig4("desc")), nullptr);
+}
+
+// A file that is not big-endian ICC is read as it lies.
+TEST(IccRead, LittleEndianAsItLies)
+{
+    std::vector<uint8_t> b(132 + 12, 0);
+    uint32_t space = sig4("CMYK");
+    memcpy(&b[16], &space, 4);
+    b[128] = 1;  // one tag, host order
+    uint32_t s = sig4("desc"), off = 0, size = 0;
+    memcpy(&b[132], &s, 4);
+    memcpy(&b[136], &off, 4);
+    memcpy(&b[140], &size, 4);
+    std::string path = writeProfile("le.icc", b);
+    IccGuard g {jIccLoadHeader(path.c_str())};
+    ASSERT_NE(g.p, nullptr);
+    EXPECT_EQ(g.p->bSwapped, 0);
+    EXPECT_EQ(g.p->header.dwColorSpace, sig4("CMYK"));
+    ASSERT_EQ(g.p->nTagCount, 1);
+    EXPECT_EQ(g.p->pTags[0].sig, sig4("desc"));
+    EXPECT_EQ(jIccLoadTag(g.p, sig4("desc")), nullptr);  // size 0
+}
+
+namespace {
+
+void findProfiles(const std::string& dir, std::vector<std::string>& out)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        std::string path = dir + "\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            findProfiles(path, out);
+            continue;
+        }
+        std::string low = name;
+        for (char& ch : low) ch = (char)tolower((unsigned char)ch);
+        if (low.size() > 4 &&
+            (low.compare(low.size() - 4, 4, ".icc") == 0 || low.compare(low.size() - 4, 4, ".icm") == 0))
+            out.push_back(path);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+uint32_t rawBe32(const std::vector<uint8_t>& b, size_t at)
+{
+    return at + 4 <= b.size()
+        ? ((uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3])
+        : 0;
+}
+
+}  // namespace
+
+// The profiles of icc-profiles-free and colord-data (and any other on the
+// machine) read without error; every lut8/lut16 table evaluates on a grid.
+TEST(IccRead, RealProfiles)
+{
+    std::vector<std::string> files;
+    findProfiles(hwUnixPath("/usr/share/color/icc"), files);
+    ASSERT_GE(files.size(), 30u) << "icc-profiles-free and colord-data installed?";
+    int luts = 0, curves = 0, texts = 0;
+    const int before = jMemLiveCount();
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        std::vector<uint8_t> raw = hwReadAll(f);
+        IccGuard g {jIccLoadHeader(f.c_str())};
+        ASSERT_NE(g.p, nullptr);
+        EXPECT_EQ(g.p->bSwapped, 1);
+        EXPECT_EQ(g.p->header.dwMagic, sig4("acsp"));
+        ASSERT_EQ((uint32_t)g.p->nTagCount, rawBe32(raw, 128));
+        for (int i = 0; i < g.p->nTagCount; ++i) {
+            const IccTagEntry t = g.p->pTags[i];
+            const uint32_t type = rawBe32(raw, t.offset);
+            const bool lutSig =
+                (t.sig >> 8) == (sig4("A2B0") >> 8) || (t.sig >> 8) == (sig4("B2A0") >> 8) || t.sig == sig4("gamt");
+            if (lutSig && (type == sig4("mft1") || type == sig4("mft2"))) {
+                IccLut* lut = (IccLut*)jIccLoadTag(g.p, t.sig);
+                ASSERT_NE(lut, nullptr) << "tag " << i;
+                ASSERT_EQ(jIccLutSetup(lut), 1);
+                const int steps = lut->nIn == 4 ? 5 : 9;
+                int total = 1;
+                for (int k = 0; k < lut->nIn; ++k) total *= steps;
+                for (int n = 0; n < total; ++n) {
+                    int v[4] = {0, 0, 0, 0}, w[4];
+                    int rest = n;
+                    for (int k = 0; k < lut->nIn; ++k, rest /= steps) v[k] = (rest % steps) * 65535 / (steps - 1);
+                    memcpy(w, v, sizeof v);
+                    ASSERT_EQ(jIccLutColor16(lut, v), lut->nOut);
+                    for (int o = 0; o < lut->nOut; ++o) ASSERT_TRUE(v[o] >= 0 && v[o] <= 65535);
+                    const int max = lut->nPrecision == 1 ? 255 : 65535;
+                    for (int k = 0; k < lut->nIn; ++k) w[k] = (int)((long long)w[k] * max / 65535);
+                    ASSERT_EQ(jIccLutColor(lut, w), lut->nOut);
+                    for (int o = 0; o < lut->nOut; ++o) ASSERT_TRUE(w[o] >= 0 && w[o] <= max);
+                }
+                jIccLutClose(lut);
+                ++luts;
+            } else if ((t.sig == sig4("rTRC") || t.sig == sig4("gTRC") || t.sig == sig4("bTRC")) &&
+                type == sig4("curv")) {
+                IccCurve* c = (IccCurve*)jIccLoadTag(g.p, t.sig);
+                ASSERT_NE(c, nullptr);
+                for (int x = 0; x < 256; ++x) {
+                    int y = x;
+                    jIccTrcColor(c, &y);
+                    ASSERT_TRUE(y >= 0 && y <= 255);
+                }
+                ++curves;
+            } else if (t.sig == sig4("desc") && type == sig4("desc")) {
+                const char* d = (const char*)jIccLoadTag(g.p, t.sig);
+                ASSERT_NE(d, nullptr);
+                ++texts;
+            } else if ((t.sig == sig4("wtpt") || t.sig == sig4("rXYZ")) && type == sig4("XYZ ")) {
+                IccXYZ* x = (IccXYZ*)jIccLoadTag(g.p, t.sig);
+                ASSERT_NE(x, nullptr);
+                EXPECT_GT(x->Y, 0.0f);
+            }
+        }
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+    EXPECT_GE(luts, 10);
+    EXPECT_GE(curves, 10);
+    EXPECT_GE(texts, 10);
+}
+
+// Three inputs in the table's own precision: tetrahedral with single-precision
+// fractions; an identity grid gives the input back on the diagonal and on axes.
+TEST(IccRead, OwnPrecisionThreeInputs)
+{
+    auto grid = [](int p, int o) { return nodeOf(p, o, 3, 3) * 127 + (nodeOf(p, o, 3, 3) == 2 ? 1 : 0); };
+    std::string path = writeProfile("lut8x3.icc", iccFile("RGB ", "Lab ", {{"A2B0", lut8Tag(3, 3, 3, grid)}}));
+    IccGuard g {jIccLoadHeader(path.c_str())};
+    ASSERT_NE(g.p, nullptr);
+    IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+    ASSERT_NE(lut, nullptr);
+    ASSERT_EQ(jIccLutSetup(lut), 1);
+    // Nodes of a 3-point 8-bit grid: 0, 127, 255 holding 0, 127, 255.
+    struct Case {
+        int in[3];
+        int out[3];
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{255, 255, 255}, {255, 255, 255}},
+        {{127, 127, 127}, {127, 127, 127}},
+        {{100, 10, 255}, {100, 10, 255}},
+        {{200, 60, 130}, {200, 60, 130}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in[0] << "," << c.in[1] << "," << c.in[2]);
+        int v[4] = {c.in[0], c.in[1], c.in[2], 0};
+        EXPECT_EQ(jIccLutColor(lut, v), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], c.out[i], 1);
+    }
+    jIccLutClose(lut);
+}
+
+// The expansion of 16-bit tables, position by position, against the rule as
+// written: entry j at j x (E - 1) / (n - 1), every empty position linear
+// between its nearest filled neighbours.
+TEST(IccRead, Lut16ExpansionMatchesTheRule)
+{
+    for (int n : {2, 3, 5, 17, 256, 1000, 4096}) {
+        SCOPED_TRACE(n);
+        unsigned seed = (unsigned)n;
+        std::vector<uint16_t> table(n);
+        for (auto& t : table) t = (uint16_t)((seed = seed * 1103515245u + 12345u) >> 16);
+        IccBytes tag;
+        tag.str("mft2");
+        tag.zeros(4);
+        tag.b.push_back(3), tag.b.push_back(3), tag.b.push_back(2), tag.b.push_back(0);
+        for (int i = 0; i < 9; ++i) tag.be32(i % 4 == 0 ? 0x10000 : 0);
+        tag.be16((uint16_t)n), tag.be16(2);
+        for (int c = 0; c < 3; ++c)
+            for (uint16_t t : table) tag.be16(t);
+        tag.zeros(8 * 3 * 2);
+        for (int c = 0; c < 3; ++c) tag.be16(0), tag.be16(65535);
+        std::string path = writeProfile("expand.icc", iccFile("RGB ", "XYZ ", {{"A2B0", tag.b}}));
+        IccGuard g{jIccLoadHeader(path.c_str())};
+        ASSERT_NE(g.p, nullptr);
+        IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+        ASSERT_NE(lut, nullptr);
+        ASSERT_EQ(jIccLutSetup(lut), 1);
+        const int E = 16384;
+        std::vector<int> value(E, 0);
+        std::vector<char> filled(E, 0);
+        for (int j = 0; j < n; ++j) {
+            unsigned pos = (unsigned)j * (E - 1) / (unsigned)(n - 1);
+            value[pos] = table[j], filled[pos] = 1;
+        }
+        for (int l = 0; l < E; ++l) {
+            if (filled[l]) continue;
+            int m = l - 1, d = l + 1;
+            while (!filled[m]) --m;
+            while (!filled[d]) ++d;
+            value[l] = value[m] + (value[d] - value[m]) * (l - m) / (d - m);
+        }
+        for (int l = 0; l < E; ++l) ASSERT_EQ(lut->pExpanded[l].in[2], value[l]) << "position " << l;
+        EXPECT_EQ(lut->pExpanded[E - 1].out[0], 65535);
+        jIccLutClose(lut);
+    }
+}
+
+// Another program reading the profile at the same time does not make the
+// reader fail.
+TEST(IccRead, ProfileOpenElsewhere)
+{
+    std::string path = writeProfile("shared.icc", iccFile("RGB ", "XYZ ", {{"desc", descTag("shared")}}));
+    HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    IccGuard g{jIccLoadHeader(path.c_str())};
+    EXPECT_NE(g.p, nullptr);
+    if (g.p) {
+        EXPECT_STREQ((const char*)jIccLoadTag(g.p, sig4("desc")), "shared");
+    }
+    CloseHandle(other);
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "hueway.h"
+#include "jbase.h"
+#include "hwtest.h"
+
+namespace {
+
+struct Cmyk {
+    int c, m, y, k;
+};
+Cmyk unpackCmyk(unsigned v)
+{
+    return {(int)(v >> 24), (int)((v >> 16) & 0xFF), (int)((v >> 8) & 0xFF), (int)(v & 0xFF)};
+}
+struct Rgb {
+    int r, g, b;
+};
+Rgb unpackRgb(unsigned v)
+{
+    return {(int)(v & 0xFF), (int)((v >> 8) & 0xFF), (int)((v >> 16) & 0xFF)};
+}
+
+}  // namespace
+
+// Without a profile pair the built-in tables answer; their telling entries.
+TEST(SimpleFallback, RgbToCmykTellingEntries)
+{
+    jColorEndProfile();
+    struct Case {
+        int r, g, b;
+        Cmyk out;
+    } cases[] = {
+        {0, 0, 0, {255, 255, 255, 255}},
+        {255, 255, 255, {0, 0, 0, 0}},
+        {255, 0, 0, {6, 255, 233, 0}},
+        {0, 255, 0, {236, 0, 255, 0}},
+        {0, 0, 255, {244, 237, 0, 0}},
+        {0, 255, 255, {213, 0, 0, 0}},
+        {255, 0, 255, {2, 243, 0, 0}},
+        {255, 255, 0, {8, 5, 233, 0}},
+        {128, 128, 128, {109, 79, 72, 32}},
+        {32, 32, 32, {171, 135, 138, 160}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
+        Cmyk o = unpackCmyk(jColorRGBtoCMYK(c.r, c.g, c.b));
+        EXPECT_EQ(o.c, c.out.c);
+        EXPECT_EQ(o.m, c.out.m);
+        EXPECT_EQ(o.y, c.out.y);
+        EXPECT_EQ(o.k, c.out.k);
+    }
+    EXPECT_EQ(jColorRGBtoCMYK(255, 255, 255), 0u);
+    EXPECT_EQ(jColorRGBtoCMYK(0, 0, 0), 0xFFFFFFFFu);
+}
+
+TEST(SimpleFallback, CmyToRgbTellingEntries)
+{
+    jColorEndProfile();
+    struct Case {
+        int c, m, y;
+        Rgb out;
+    } cases[] = {
+        {0, 0, 0, {255, 255, 255}},
+        {255, 255, 255, {0, 0, 0}},
+        {255, 0, 0, {0, 160, 198}},
+        {0, 255, 0, {240, 2, 127}},
+        {0, 0, 255, {255, 255, 0}},
+        {255, 255, 0, {19, 0, 124}},
+        {255, 0, 255, {0, 136, 55}},
+        {0, 255, 255, {255, 0, 0}},
+        {128, 128, 128, {127, 101, 94}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.c << "," << c.m << "," << c.y);
+        Rgb o = unpackRgb(jColorCMYKtoRGB(c.c, c.m, c.y, 0));
+        EXPECT_EQ(o.r, c.out.r);
+        EXPECT_EQ(o.g, c.out.g);
+        EXPECT_EQ(o.b, c.out.b);
+    }
+    EXPECT_EQ(jColorCMYKtoRGB(0, 0, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(jColorCMYKtoRGB(0, 0, 0, 255), 0u);
+}
+
+TEST(SimpleFallback, GreyValues)
+{
+    jColorEndProfile();
+    // 255 - truncate(0.587 x 101 + 0.299 x 127 + 0.114 x 94) = 255 - 107
+    EXPECT_EQ(jColorCMYKtoGRAY(128, 128, 128, 0), 148);
+    EXPECT_EQ(jColorRGBtoGRAY(255, 0, 0), 179);
+    EXPECT_EQ(jColorRGBtoGRAY(255, 255, 255), 0);
+    EXPECT_EQ(jColorRGBtoGRAY(0, 0, 0), 255);
+    EXPECT_EQ(jColorCMYKtoGRAY(0, 0, 0, 0), 0);
+}
+
+// The last cell runs from 224 to 255 with width 31: 255 reads node 8 and 224
+// node 7 exactly; in between it interpolates with integer arithmetic.
+TEST(SimpleFallback, LastCellAndKScaling)
+{
+    jColorEndProfile();
+    Rgb white = unpackRgb(jColorCMYKtoRGB(0, 0, 0, 0));
+    Rgb at255 = unpackRgb(jColorCMYKtoRGB(255, 0, 0, 0));
+    EXPECT_EQ(at255.r, 0);
+    EXPECT_EQ(at255.g, 160);
+    EXPECT_EQ(at255.b, 198);
+    // K scales the interpolated value: (255 - k) x value / 255, truncated.
+    Rgb k = unpackRgb(jColorCMYKtoRGB(128, 128, 128, 100));
+    EXPECT_EQ(k.r, 155 * 127 / 255);
+    EXPECT_EQ(k.g, 155 * 101 / 255);
+    EXPECT_EQ(k.b, 155 * 94 / 255);
+    EXPECT_EQ(white.r, 255);
+    // 224 is node 7: its value is the table's, and 240 lies between nodes 7 and 8.
+    Cmyk n7 = unpackCmyk(jColorRGBtoCMYK(224, 224, 224));
+    Cmyk n8 = unpackCmyk(jColorRGBtoCMYK(255, 255, 255));
+    Cmyk mid = unpackCmyk(jColorRGBtoCMYK(240, 240, 240));
+    EXPECT_LE(mid.c, n7.c);
+    EXPECT_GE(mid.c, n8.c);
+}
+
+// The tables are smooth: neighbouring inputs never jump far.
+TEST(SimpleFallback, TablesAreSmooth)
+{
+    jColorEndProfile();
+    for (int r = 0; r < 256; r += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 255; b += 5) {
+                Cmyk p = unpackCmyk(jColorRGBtoCMYK(r, g, b));
+                Cmyk q = unpackCmyk(jColorRGBtoCMYK(r, g, b + 1));
+                ASSERT_LE(abs(p.c - q.c) + abs(p.m - q.m) + abs(p.y - q.y) + abs(p.k - q.k), 12)
+                    << r << "," << g << "," << b;
+            }
+}
+
+TEST(SimpleSetup, MissingProfileLeavesNoPair)
+{
+    std::string rgb = hwUnixPath("/usr/share/color/icc/sRGB.icc");
+    EXPECT_EQ(jColorSetupProfile(rgb.c_str(), hwTempPath("missing-cmyk.icc").c_str(), 0), 0);
+    // Still the built-in tables.
+    Rgb o = unpackRgb(jColorCMYKtoRGB(128, 128, 128, 0));
+    EXPECT_EQ(o.r, 127);
+    EXPECT_EQ(o.g, 101);
+    EXPECT_EQ(o.b, 94);
+    EXPECT_EQ(jColorSetupProfile("", "", 0), 0);
+    jColorEndProfile();
+}
+
+TEST(Cms, InitialValues)
+{
+    CmsSettings cms;
+    memset(&cms, 0x5A, sizeof cms);
+    EXPECT_EQ(jCmsInitCms(&cms), 1);
+    EXPECT_STREQ(cms.szCorrection, "");
+    EXPECT_STREQ(cms.szTarget, "");
+    EXPECT_STREQ(cms.szPrinter, "");
+    EXPECT_STREQ(cms.szKCorrection, "");
+    EXPECT_STREQ(cms.szOutput, "");
+    EXPECT_EQ(cms.nIntent, 0);
+    EXPECT_EQ(cms.nSeparation, 0);
+    EXPECT_EQ(cms.nPaperMode, 0);
+    EXPECT_EQ(cms.nPaperC + cms.nPaperM + cms.nPaperY + cms.nPaperK, 0);
+    EXPECT_EQ(cms.nAttenuation, 200);
+}
+
+TEST(Frame, SharedReleaseUnderFiveNames)
+{
+    EXPECT_EQ(jPFCalibReleaseCurve(NULL), 0);
+    EXPECT_EQ(jPFCmykReleaseCmykLut(NULL), 0);
+    int before = jMemLiveCount();
+    void* blocks[5];
+    for (auto& b : blocks) b = jMemAlloc(64);
+    EXPECT_EQ(jPFCalibReleaseCurve(blocks[0]), 1);
+    EXPECT_EQ(jPFCmykReleaseCmykLut(blocks[1]), 1);
+    EXPECT_EQ(jPFCmykReleaseProfile(blocks[2]), 1);
+    EXPECT_EQ(jPFDevsReleaseProfile(blocks[3]), 1);
+    EXPECT_EQ(jPFRgbReleaseRgbLut(blocks[4]), 1);
+    EXPECT_EQ(jMemLiveCount(), before);
+}
+
+TEST(Frame, MutexExistsByName)
+{
+    HANDLE h = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "_HUEWAY_MUTEX");
+    ASSERT_NE(h, nullptr);
+    CloseHandle(h);
+}

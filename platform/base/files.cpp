@@ -1,0 +1,125 @@
+// Base: path splitting, line files and the case-insensitive compare the
+// colour engine's file readers use.
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "jbase.h"
+
+namespace {
+
+// Steps over a Shift-JIS double-byte character: its trail byte may be '\\'.
+inline bool leadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+}  // namespace
+
+KVAPI void jFilesSplitPath(const char* path, char* folder, char* name)
+{
+    if (!path)
+        path = "";
+    const char* last = NULL;  // last backslash or slash outside double-byte characters
+    for (const char* p = path; *p; ++p) {
+        if (leadByte((unsigned char)*p) && p[1]) {
+            ++p;
+            continue;
+        }
+        if (*p == '\\' || *p == '/' || *p == ':')
+            last = p;
+    }
+    if (folder) {
+        size_t n = last ? (size_t)(last - path) : 0;
+        if (last && *last == ':')
+            n++;  // "C:" keeps its colon
+        if (n >= MAX_PATH)
+            n = MAX_PATH - 1;
+        memcpy(folder, path, n);
+        folder[n] = 0;
+    }
+    if (name) {
+        const char* s = last ? last + 1 : path;
+        size_t n = strlen(s);
+        if (n >= MAX_PATH)
+            n = MAX_PATH - 1;
+        memcpy(name, s, n);
+        name[n] = 0;
+    }
+}
+
+KVAPI HANDLE jFilesOpenRead(const char* path)
+{
+    if (!path || !path[0])
+        return NULL;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    return h == INVALID_HANDLE_VALUE ? NULL : h;
+}
+
+KVAPI HANDLE jFilesCreate(const char* path)
+{
+    if (!path || !path[0])
+        return NULL;
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    return h == INVALID_HANDLE_VALUE ? NULL : h;
+}
+
+KVAPI int jFilesClose(HANDLE file)
+{
+    if (!file)
+        return 0;
+    return CloseHandle(file) ? 1 : 0;
+}
+
+KVAPI int jFilesGets(HANDLE file, char* buffer, int size)
+{
+    if (!file || !buffer || size < 1)
+        return 0;
+    int len = 0;
+    bool any = false;
+    char chunk[256];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, sizeof chunk, &got, NULL) || got == 0)
+            break;
+        any = true;
+        DWORD i = 0;
+        while (i < got && chunk[i] != '\n')
+            ++i;
+        for (DWORD k = 0; k < i; ++k)
+            if (len < size - 1)
+                buffer[len++] = chunk[k];  // the rest of an overlong line is dropped
+        if (i < got) {
+            // Give back what follows the line end.
+            LARGE_INTEGER back;
+            back.QuadPart = -(LONGLONG)(got - i - 1);
+            SetFilePointerEx(file, back, NULL, FILE_CURRENT);
+            break;
+        }
+    }
+    if (len > 0 && buffer[len - 1] == '\r')
+        --len;
+    buffer[len] = 0;
+    return any ? 1 : 0;
+}
+
+KVAPI int jFilesPuts(HANDLE file, const char* text)
+{
+    if (!file || !text)
+        return 0;
+    size_t n = strlen(text);
+    DWORD done = 0;
+    if (n > 0 && (!WriteFile(file, text, (DWORD)n, &done, NULL) || done != n))
+        return 0;
+    if (!WriteFile(file, "\r\n", 2, &done, NULL) || done != 2)
+        return 0;
+    return 1;
+}
+
+KVAPI int jStrCmpNI(const char* a, const char* b, int n)
+{
+    if (!a || !b)
+        return a == b ? 0 : 1;
+    return _strnicmp(a, b, (size_t)n);
+}
