@@ -184,3 +184,36 @@ KVAPI int jObjClipCut(HGDB gdb);
 KVAPI int jObjClipPasteByType(HGDB gdb, int type);
 // Pastes the first available type of the paste order; that type, or 0.
 KVAPI int jObjClipPaste(HGDB gdb);
+
+// ---- text files, line lists and text sheets ---------------------------------------------------
+
+// The lists and sheets are Tessel's (jtessel.h): one object type on both sides.
+typedef struct MtLines* HTLN;
+typedef struct MtSheet* HTSH;
+
+// The next line of a file (a Win32 file handle) without its line end (CR LF, LF or CR), at
+// most size - 1 bytes: a longer line is consumed whole and cut at a character boundary. 0 at
+// the end of the file; a buffer of fewer than 3 bytes takes no line. mode: 1 (not used).
+KVAPI int jFileGets(HANDLE file, char* buffer, int size, int mode);
+// Up to maxLines lines of at most maxBytes bytes from the file position on, as a list
+// {int count; int max bytes; char** texts} freed by jFileFreeA; NULL when there is none.
+KVAPI void* jFileGetA(HANDLE file, int mode, int maxLines, int maxBytes);
+KVAPI int jFileFreeA(void* list);
+// A CSV file (fields split at commas outside double quotes) into the sheet, which is emptied
+// first: row by line, column by field from 0. 1 / 0 when the file cannot be read.
+KVAPI int jTSH_LoadCSV(HTSH sheet, const char* path, int reserved);
+KVAPI HTLN jTLN_Open(void);
+KVAPI int jTLN_Close(HTLN list);
+// index -1 appends; the index used, or -1.
+KVAPI int jTLN_SetText(HTLN list, int index, const char* text);
+// A missing line gives "" (and 0).
+KVAPI int jTLN_GetText(HTLN list, int index, char* buffer, int size);
+KVAPI int jTLN_GetNum(HTLN list);
+KVAPI const char* jTLN_PointText(HTLN list, int index);
+// The Win32 file functions of the same names.
+KVAPI HANDLE jFileCreateFile(const char* path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                             DWORD flags, HANDLE tmpl);
+KVAPI BOOL jFileReadFile(HANDLE file, void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov);
+KVAPI BOOL jFileWriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov);
+KVAPI DWORD jFileSetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD method);
+KVAPI BOOL jFileCloseHandle(HANDLE file);
