@@ -1,0 +1,531 @@
+// Draw: library bitmaps (24- and 32-bit DIBs shared copy-on-write), pixel access and image objects.
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "drawint.h"
+
+static_assert(sizeof(DbmpDetail) == 36 && offsetof(DbmpDetail, pBits) == 32, "bitmap detail");
+static_assert(sizeof(BmpPlace) == 44 && offsetof(BmpPlace, pt) == 2, "image placement record");
+static_assert(offsetof(BmpPlace, hBmp) == 36, "image placement record");
+static_assert(sizeof(ObmpInfo) == 40 && offsetof(ObmpInfo, pt) == 6, "image-object info");
+static_assert(sizeof(DrawObjRec) == 14 && offsetof(DrawObjRec, wKind) == 2 && offsetof(DrawObjRec, pData) == 0xA,
+              "object record of the object-draw callback");
+
+namespace {
+
+constexpr int kMaxSide = 32767;
+constexpr float kMmPerPixel = 25.4f / 72.0f;  // placement of a new image: 72 pixels per inch
+
+PixStore* storeNew(int w, int h, int bits)
+{
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || (bits != 24 && bits != 32))
+        return nullptr;
+    int w0 = ((w * bits / 8) + 3) & ~3;
+    if (static_cast<long long>(w0) * h > 0x40000000LL)
+        return nullptr;
+    auto* s = static_cast<PixStore*>(jMemAlloc(sizeof(PixStore)));
+    if (!s)
+        return nullptr;
+    s->pBits = static_cast<BYTE*>(jMemAlloc(static_cast<size_t>(w0) * h));
+    if (!s->pBits) {
+        jMemFree(s);
+        return nullptr;
+    }
+    s->refs = 1;
+    s->nWidth = w;
+    s->nHeight = h;
+    s->nBits = bits;
+    s->w0 = w0;
+    BITMAPINFOHEADER& bh = s->bi.bmiHeader;
+    bh.biSize = sizeof(BITMAPINFOHEADER);
+    bh.biWidth = w;
+    bh.biHeight = h;  // bottom-up
+    bh.biPlanes = 1;
+    bh.biBitCount = static_cast<WORD>(bits);
+    bh.biCompression = BI_RGB;
+    bh.biSizeImage = static_cast<DWORD>(w0 * h);
+    return s;
+}
+
+void storeRelease(PixStore* s)
+{
+    if (s && InterlockedDecrement(&s->refs) == 0) {
+        jMemFree(s->pBits);
+        jMemFree(s);
+    }
+}
+
+// Pixels of a bitmap about to be written: a private copy when they are shared.
+PixStore* storeOwn(DrawBmp* b)
+{
+    PixStore* s = b->store;
+    if (s->refs == 1)
+        return s;
+    PixStore* c = storeNew(s->nWidth, s->nHeight, s->nBits);
+    if (!c)
+        return nullptr;
+    memcpy(c->pBits, s->pBits, static_cast<size_t>(s->w0) * s->nHeight);
+    storeRelease(s);
+    b->store = c;
+    return c;
+}
+
+BYTE* pixelAt(PixStore* s, int x, int y)
+{
+    // Rows are bottom-up: y counts from the top row as the callers see the picture.
+    return s->pBits + static_cast<size_t>(s->nHeight - 1 - y) * s->w0 + x * (s->nBits / 8);
+}
+
+}  // namespace
+
+DrawBmp* bmpCheck(HDBMP h)
+{
+    return h && h->magic == kBmpMagic && h->store ? h : nullptr;
+}
+
+HDBMP bmpShare(HDBMP h)
+{
+    DrawBmp* b = bmpCheck(h);
+    if (!b)
+        return nullptr;
+    auto* n = static_cast<DrawBmp*>(jMemAlloc(sizeof(DrawBmp)));
+    if (!n)
+        return nullptr;
+    n->magic = kBmpMagic;
+    n->store = b->store;
+    InterlockedIncrement(&b->store->refs);
+    return n;
+}
+
+void bmpPlaceFree(BmpPlace* p)
+{
+    if (!p)
+        return;
+    jDBmpDelete(p->hBmp);
+    jMemFree(p);
+}
+
+BmpPlace* bmpPlaceClone(const BmpPlace* p)
+{
+    auto* c = static_cast<BmpPlace*>(jMemAlloc(sizeof(BmpPlace)));
+    if (!c)
+        return nullptr;
+    *c = *p;
+    c->hBmp = p->hBmp ? bmpShare(p->hBmp) : nullptr;
+    if (p->hBmp && !c->hBmp) {
+        jMemFree(c);
+        return nullptr;
+    }
+    return c;
+}
+
+KVAPI HDBMP jDbmpCreate(int width, int height, int bits, int reserved)
+{
+    (void)reserved;
+    PixStore* s = storeNew(width, height, bits);
+    if (!s)
+        return NULL;
+    auto* b = static_cast<DrawBmp*>(jMemAlloc(sizeof(DrawBmp)));
+    if (!b) {
+        storeRelease(s);
+        return NULL;
+    }
+    b->magic = kBmpMagic;
+    b->store = s;
+    if (bits == 32)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixelAt(s, x, y)[3] = 255;  // opaque until told otherwise
+    return b;
+}
+
+// The detail hands out writable pixels, so shared pixels are made private first.
+KVAPI int jDbmpGetDetail(HDBMP bmp, DbmpDetail* out)
+{
+    DrawBmp* b = bmpCheck(bmp);
+    if (!b || !out)
+        return 0;
+    PixStore* s = storeOwn(b);
+    if (!s)
+        return 0;
+    memset(out, 0, sizeof *out);
+    out->w0 = s->w0;
+    out->nWidth = s->nWidth;
+    out->nHeight = s->nHeight;
+    out->pbi = &s->bi;
+    out->nBits = s->nBits;
+    out->pBits = s->pBits;
+    return 1;
+}
+
+KVAPI int jDBmpDelete(HDBMP bmp)
+{
+    DrawBmp* b = bmpCheck(bmp);
+    if (!b)
+        return 0;
+    storeRelease(b->store);
+    b->magic = 0;
+    b->store = nullptr;
+    jMemFree(b);
+    return 1;
+}
+
+// bits 0 keeps the depth; 24 or 32 converts.
+KVAPI HDBMP jDBmpCopy(HDBMP bmp, int bits)
+{
+    DrawBmp* b = bmpCheck(bmp);
+    if (!b)
+        return NULL;
+    PixStore* s = b->store;
+    if (bits == 0)
+        bits = s->nBits;
+    HDBMP c = jDbmpCreate(s->nWidth, s->nHeight, bits, 0);
+    if (!c)
+        return NULL;
+    PixStore* d = c->store;
+    if (bits == s->nBits) {
+        memcpy(d->pBits, s->pBits, static_cast<size_t>(s->w0) * s->nHeight);
+        return c;
+    }
+    int sp = s->nBits / 8, dp = d->nBits / 8;
+    for (int y = 0; y < s->nHeight; ++y) {
+        const BYTE* sr = s->pBits + static_cast<size_t>(y) * s->w0;
+        BYTE* dr = d->pBits + static_cast<size_t>(y) * d->w0;
+        for (int x = 0; x < s->nWidth; ++x) {
+            dr[x * dp] = sr[x * sp];
+            dr[x * dp + 1] = sr[x * sp + 1];
+            dr[x * dp + 2] = sr[x * sp + 2];
+            if (dp == 4)
+                dr[x * dp + 3] = 255;
+        }
+    }
+    return c;
+}
+
+KVAPI int jDBmpSetColor(HDBMP bmp, int x, int y, DWORD rgb)
+{
+    DrawBmp* b = bmpCheck(bmp);
+    if (!b || x < 0 || y < 0 || x >= b->store->nWidth || y >= b->store->nHeight)
+        return 0;
+    PixStore* s = storeOwn(b);
+    if (!s)
+        return 0;
+    BYTE* p = pixelAt(s, x, y);
+    p[0] = static_cast<BYTE>((rgb >> 16) & 0xFF);
+    p[1] = static_cast<BYTE>((rgb >> 8) & 0xFF);
+    p[2] = static_cast<BYTE>(rgb & 0xFF);
+    return 1;
+}
+
+KVAPI int jDBmpGetColor(HDBMP bmp, DbmpDetail* detail, int x, int y, int* r, int* g, int* b, int reserved)
+{
+    (void)detail;
+    (void)reserved;
+    DrawBmp* bm = bmpCheck(bmp);
+    if (!bm || x < 0 || y < 0 || x >= bm->store->nWidth || y >= bm->store->nHeight)
+        return 0;
+    const BYTE* p = pixelAt(bm->store, x, y);
+    if (r)
+        *r = p[2];
+    if (g)
+        *g = p[1];
+    if (b)
+        *b = p[0];
+    return 1;
+}
+
+// Pixels of a detail (rows bottom-up, y from the top); 24-bit pixels read alpha 255.
+KVAPI int jDIBitsGetColor(const DbmpDetail* d, int x, int y, int* r, int* g, int* b, int* a)
+{
+    if (!d || !d->pBits || x < 0 || y < 0 || x >= d->nWidth || y >= d->nHeight)
+        return 0;
+    int bpp = d->nBits ? d->nBits / 8 : 3;
+    const BYTE* p = d->pBits + static_cast<size_t>(d->nHeight - 1 - y) * d->w0 + x * bpp;
+    if (r)
+        *r = p[2];
+    if (g)
+        *g = p[1];
+    if (b)
+        *b = p[0];
+    if (a)
+        *a = bpp == 4 ? p[3] : 255;
+    return 1;
+}
+
+KVAPI int jDIBitsSetColor(const DbmpDetail* d, int x, int y, int r, int g, int b, int a)
+{
+    if (!d || !d->pBits || x < 0 || y < 0 || x >= d->nWidth || y >= d->nHeight)
+        return 0;
+    int bpp = d->nBits ? d->nBits / 8 : 3;
+    BYTE* p = d->pBits + static_cast<size_t>(d->nHeight - 1 - y) * d->w0 + x * bpp;
+    auto clamp = [](int v) { return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    p[0] = clamp(b);
+    p[1] = clamp(g);
+    p[2] = clamp(r);
+    if (bpp == 4)
+        p[3] = clamp(a);
+    return 1;
+}
+
+// Detail of a packed DIB (header, then colour table, then bits).
+KVAPI int jBmpGetDetailFromBiInfo(BITMAPINFO* bi, DbmpDetail* out)
+{
+    if (!bi || !out)
+        return 0;
+    const BITMAPINFOHEADER& h = bi->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth < 1 || h.biHeight == 0 ||
+        (h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != BI_RGB)
+        return 0;
+    memset(out, 0, sizeof *out);
+    out->nWidth = h.biWidth;
+    out->nHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    out->nBits = h.biBitCount;
+    out->w0 = ((h.biWidth * h.biBitCount / 8) + 3) & ~3;
+    out->pbi = bi;
+    out->pBits = reinterpret_cast<BYTE*>(bi) + h.biSize + h.biClrUsed * sizeof(RGBQUAD);
+    return 1;
+}
+
+// Runs proc on every pixel; it reads an unchanged copy of the source, so neighbours stay original.
+KVAPI int jDibBitsEffect(BYTE* pixels, int w0, int w, int h, DibEffectProc proc, void* param, int reserved)
+{
+    (void)reserved;
+    if (!pixels || !proc || w < 1 || h < 1 || w0 < w * 3)
+        return 0;
+    int bpp = w0 >= w * 4 ? 4 : 3;
+    std::vector<BYTE> src(pixels, pixels + static_cast<size_t>(w0) * h);
+    int changed = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            size_t at = static_cast<size_t>(h - 1 - y) * w0 + x * bpp;
+            BYTE b = src[at], g = src[at + 1], r = src[at + 2], a = bpp == 4 ? src[at + 3] : 255;
+            if (proc(&r, &g, &b, bpp == 4 ? &a : NULL, x, y, param) == 1) {
+                pixels[at] = b;
+                pixels[at + 1] = g;
+                pixels[at + 2] = r;
+                if (bpp == 4)
+                    pixels[at + 3] = a;
+                ++changed;
+            }
+        }
+    }
+    return changed ? 1 : 0;
+}
+
+KVAPI int jBmpGetMinMax(const BmpPlace* place, MinMax* out)
+{
+    if (!place || !out)
+        return 0;
+    mmEmpty(out);
+    for (const DPOINT& p : place->pt)
+        mmAddPoint(out, p.x, p.y);
+    return 1;
+}
+
+KVAPI BmpPlace* jdxObmpOpen(void)
+{
+    auto* p = static_cast<BmpPlace*>(jMemAlloc(sizeof(BmpPlace)));
+    if (p)
+        p->wStyle = 2;
+    return p;
+}
+
+KVAPI int jdxObmpClose(BmpPlace* rec)
+{
+    if (!rec)
+        return 0;
+    bmpPlaceFree(rec);
+    return 1;
+}
+
+// The record takes the bitmap; its corners default to the bitmap's size at 72 dpi from (0, 0).
+KVAPI int jdxObmpSetDbmp(BmpPlace* rec, HDBMP bmp)
+{
+    DrawBmp* b = bmpCheck(bmp);
+    if (!rec || !b)
+        return 0;
+    if (rec->hBmp && rec->hBmp != bmp)
+        jDBmpDelete(rec->hBmp);
+    rec->hBmp = bmp;
+    float w = b->store->nWidth * kMmPerPixel, h = b->store->nHeight * kMmPerPixel;
+    rec->pt[0] = {0, 0};
+    rec->pt[1] = {0, h};
+    rec->pt[2] = {w, h};
+    rec->pt[3] = {w, 0};
+    return 1;
+}
+
+KVAPI int jdxObmpGetInfo(const BmpPlace* rec, ObmpInfo* out)
+{
+    if (!rec || !out)
+        return 0;
+    memset(out, 0, sizeof *out);
+    out->dwSize = sizeof *out;
+    out->wKind = 2;
+    memcpy(out->pt, rec->pt, sizeof out->pt);
+    return 1;
+}
+
+KVAPI int jdxObmpSetInfo(BmpPlace* rec, const ObmpInfo* info)
+{
+    if (!rec || !info || info->dwSize != sizeof(ObmpInfo))
+        return 0;
+    for (const DPOINT& p : info->pt)
+        if (p.x != p.x || p.y != p.y)
+            return 0;
+    memcpy(rec->pt, info->pt, sizeof rec->pt);
+    return 1;
+}
+
+namespace {
+
+DrawBox* imageObject(DrawDB* db, BmpPlace* rec, DrawBox* ref, int place)
+{
+    DrawBox* b = boxNew(db, DOBJ_IMAGE);
+    if (!b)
+        return nullptr;
+    b->img = rec;
+    if (!boxFinishCreate(db, b, ref, place)) {
+        b->img = nullptr;
+        boxFreeTree(b);
+        return nullptr;
+    }
+    return b;
+}
+
+}  // namespace
+
+// Registers an image record (the object takes it); id, or -1 with the record still the caller's.
+KVAPI int jdxGDB_BmpRegist(HGDB gdb, int ref, HBOX refBox, int place, BmpPlace* rec)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !rec || !bmpCheck(rec->hBmp))
+        return -1;
+    DrawBox* r = refBox ? boxCheck(refBox) : (ref == -1 || ref == 0 ? db->root : boxResolve(db, ref));
+    if (!r || r->db != db)
+        return -1;
+    DrawBox* b = imageObject(db, rec, r, place);
+    return b ? b->nId : -1;
+}
+
+// New image object owning the bitmap on success.
+KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !bmpCheck(bmp))
+        return -1;
+    DrawBox* r = ref == -1 || ref == 0 ? db->root : boxResolve(db, ref);
+    if (!r)
+        return -1;
+    BmpPlace* rec = jdxObmpOpen();
+    if (!rec)
+        return -1;
+    jdxObmpSetDbmp(rec, bmp);
+    DrawBox* b = imageObject(db, rec, r, place);
+    if (!b) {
+        rec->hBmp = nullptr;  // the bitmap stays the caller's
+        jMemFree(rec);
+        return -1;
+    }
+    return b->nId;
+}
+
+// ---- drawing an image ----
+
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p)
+{
+    DrawBmp* b = bmpCheck(p->hBmp);
+    if (!b)
+        return 0;
+    PixStore* s = b->store;
+    double x[4], y[4];
+    for (int i = 0; i < 4; ++i)
+        ctxToScreen(ctx, p->pt[i].x, p->pt[i].y, &x[i], &y[i]);
+    // Corners on screen: 0 bottom-left, 1 top-left, 2 top-right of the picture.
+    bool axis = fabs(x[0] - x[1]) < 0.5 && fabs(y[1] - y[2]) < 0.5;
+    HDC dc = ctx->hdc;
+    if (axis) {
+        int l = static_cast<int>(lround(x[1])), t = static_cast<int>(lround(y[1]));
+        int w = static_cast<int>(lround(x[2])) - l, h = static_cast<int>(lround(y[0])) - t;
+        if (w == 0 || h == 0)
+            return 1;
+        bool alpha = false;
+        if (s->nBits == 32) {
+            for (int yy = 0; yy < s->nHeight && !alpha; ++yy) {
+                const BYTE* row = s->pBits + static_cast<size_t>(yy) * s->w0;
+                for (int xx = 0; xx < s->nWidth; ++xx)
+                    if (row[xx * 4 + 3] != 255) {
+                        alpha = true;
+                        break;
+                    }
+            }
+        }
+        if (!alpha) {
+            int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+            StretchDIBits(dc, l, t, w, h, 0, 0, s->nWidth, s->nHeight, s->pBits, &s->bi, DIB_RGB_COLORS, SRCCOPY);
+            SetStretchBltMode(dc, oldMode);
+            return 1;
+        }
+        // Premultiplied copy for AlphaBlend, which takes no mirrored extents.
+        BITMAPINFO bi = s->bi;
+        void* bits = nullptr;
+        HBITMAP hb = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        if (!hb)
+            return 0;
+        const BYTE* src = s->pBits;
+        BYTE* dst = static_cast<BYTE*>(bits);
+        size_t n = static_cast<size_t>(s->w0) * s->nHeight;
+        for (size_t i = 0; i + 3 < n; i += 4) {
+            unsigned a = src[i + 3];
+            dst[i] = static_cast<BYTE>(src[i] * a / 255);
+            dst[i + 1] = static_cast<BYTE>(src[i + 1] * a / 255);
+            dst[i + 2] = static_cast<BYTE>(src[i + 2] * a / 255);
+            dst[i + 3] = static_cast<BYTE>(a);
+        }
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, hb);
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        int sx = 0, sw = s->nWidth;
+        if (w < 0) {
+            l += w;
+            w = -w;
+        }
+        if (h < 0) {
+            t += h;
+            h = -h;
+        }
+        AlphaBlend(dc, l, t, w, h, mem, sx, 0, sw, s->nHeight, bf);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(hb);
+        return 1;
+    }
+    // Rotated or sheared: a parallelogram blit (alpha is not kept on this road).
+    HDC mem = CreateCompatibleDC(dc);
+    void* bits = nullptr;
+    HBITMAP hb = CreateDIBSection(dc, &s->bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (!hb) {
+        DeleteDC(mem);
+        return 0;
+    }
+    memcpy(bits, s->pBits, static_cast<size_t>(s->w0) * s->nHeight);
+    HGDIOBJ old = SelectObject(mem, hb);
+    POINT pts[3] = {{static_cast<LONG>(lround(x[1])), static_cast<LONG>(lround(y[1]))},
+                    {static_cast<LONG>(lround(x[2])), static_cast<LONG>(lround(y[2]))},
+                    {static_cast<LONG>(lround(x[0])), static_cast<LONG>(lround(y[0]))}};
+    PlgBlt(dc, pts, mem, 0, 0, s->nWidth, s->nHeight, NULL, 0, 0);
+    SelectObject(mem, old);
+    DeleteObject(hb);
+    DeleteDC(mem);
+    return 1;
+}
+
+KVAPI int jViewDrawBmp(DrawCtx* ctx, const BmpPlace* place, int flags)
+{
+    (void)flags;
+    if (!ctx || !ctx->hdc || !place)
+        return 0;
+    return bmpDraw(ctx, place);
+}

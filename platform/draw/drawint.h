@@ -1,0 +1,214 @@
+// Draw internals shared by the library's source files.
+#pragma once
+
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "jbase.h"
+#include "jdraw.h"
+
+constexpr DWORD kGdbMagic = 0x42444744;   // "DGDB"
+constexpr DWORD kBoxMagic = 0x584F4244;   // "DBOX"
+constexpr DWORD kVectMagic = 0x54434556;  // "VECT"
+constexpr DWORD kBmpMagic = 0x504D4244;   // "DBMP"
+
+struct DrawDB;
+
+// One object of the tree. Groups, text frames and series texts hold children.
+struct DrawBox {
+    DrawObjRec hdr;   // what the object-draw callbacks read: kind @2, data @0xA
+    WORD wPad;
+    DWORD magic;
+    int nType;
+    int nId;
+    DWORD dwFlg;
+    int nLayer;
+    int bMask;        // type 12: the last child clips the others
+    MinMax frame;     // geometric extent
+    DrawBox* parent;
+    DrawBox* first;
+    DrawBox* last;
+    DrawBox* next;
+    DrawBox* prev;
+    int nChild;
+    DrawDB* db;
+    DrawVect* vect;   // type 1
+    TextRec* text;    // types 2 and 11
+    BmpPlace* img;    // type 3
+    Dtxt* dtxt;       // type 13
+    DrawVect* outline;  // glyph outline of a text, built for the object-draw callback
+};
+
+// Pixels shared between a live image and its copies in the undo history (copy on write).
+struct PixStore {
+    LONG refs;
+    int nWidth, nHeight, nBits, w0;
+    BITMAPINFO bi;  // header only; 24 and 32 bits need no colour table
+    BYTE* pBits;
+};
+
+struct DrawBmp {
+    DWORD magic;
+    PixStore* store;
+};
+
+struct UndoStep;
+
+// Everything an undo step restores.
+struct DrawSnap {
+    DrawBox* root = nullptr;
+    ViewPaper paper{};
+    std::vector<LayerRow> layers;
+    int nWrite = 0;
+    std::vector<GuideRecord> guides;
+    GridInfo grid{};
+    int nNextId = 1;
+};
+
+struct UndoStep {
+    std::string label;
+    DrawSnap state;
+};
+
+struct DrawDB {
+    HGDB gdb = nullptr;
+    DrawBox* root = nullptr;
+    std::unordered_map<int, DrawBox*> byId;
+    std::unordered_set<DrawBox*> live;
+    std::vector<LayerRow> layers;
+    int nWrite = 0;
+    GuideList guides{};
+    int nNextId = 1;
+    std::vector<UndoStep*> undo;  // oldest first
+    std::vector<UndoStep*> redo;  // most recently undone last
+    int nUndoMax = 0;
+    TextInfo newText{};
+    DrawParam param{};
+    HDPALETTE hPalette = nullptr;
+    DrawPaintProc pre = nullptr, post = nullptr;
+    DrawObjProc objProc = nullptr;
+    void* user = nullptr;
+    HWND hView = nullptr;
+};
+
+// ---- database helpers (gdb.cpp) ----
+DrawDB* dbOf(HGDB gdb);
+int dbLayerFlags(DrawDB* db, int layer);
+
+// ---- object tree (objects.cpp) ----
+DrawBox* boxNew(DrawDB* db, int type);
+void boxFree(DrawBox* b);                 // frees the box and its subtree (not unlinked)
+void boxFreeTree(DrawBox* b);
+DrawBox* boxResolve(DrawDB* db, DOBJ obj); // id or box handle, NULL when neither
+DrawBox* boxCheck(HBOX box);               // a live box, else NULL
+void boxLink(DrawBox* parent, DrawBox* before, DrawBox* b);  // before NULL = append
+void boxUnlink(DrawBox* b);
+int boxPlace(DrawDB* db, DrawBox* b, DrawBox* ref, int place);
+void boxRegister(DrawDB* db, DrawBox* b);  // with its subtree
+void boxUnregister(DrawDB* db, DrawBox* b);
+void boxDestroy(DrawDB* db, DrawBox* b);   // unlink, unregister, free
+DrawBox* boxClone(DrawDB* db, const DrawBox* src, int newIds);
+void boxUpdateFrame(DrawBox* b);           // recompute b and its ancestors
+void boxRecomputeTree(DrawBox* b);         // recompute b's subtree, then ancestors
+void dbRebuildIndex(DrawDB* db);
+void dbUpdateDataArea(DrawDB* db);
+int boxDepthFirst(DrawBox* root, std::vector<DrawBox*>& out);  // excludes root
+int boxIsAncestor(const DrawBox* anc, const DrawBox* b);
+int boxKindBits(const DrawBox* b);
+int boxFinishCreate(DrawDB* db, DrawBox* b, DrawBox* ref, int place);
+
+// ---- geometry and transforms (edit.cpp) ----
+struct Affine {
+    double a, b, c, d, e, f;  // x' = a x + c y + e; y' = b x + d y + f
+};
+void boxTransform(DrawBox* b, const Affine& m, const ResizeOptions* opt, double penScale);
+void mmEmpty(MinMax* mm);
+int mmIsEmpty(const MinMax& mm);
+void mmAddPoint(MinMax* mm, float x, float y);
+void mmAddRect(MinMax* mm, const MinMax& r);
+
+// ---- vectors (vect.cpp) ----
+DrawVect* vectNew(int capacity);
+void vectFree(DrawVect* v);
+DrawVect* vectClone(const DrawVect* v);
+int vectFlatten(const DrawVect* v, double tolerance, std::vector<DPOINT>& pts, std::vector<int>& counts,
+                std::vector<char>& closed);
+void vectComputeMinMax(DrawVect* v);
+void vectTransform(DrawVect* v, const Affine& m);
+
+// ---- texts (text.cpp) ----
+TextRec* textRecNew(int bufferSize);
+void textRecFree(TextRec* r);
+TextRec* textRecClone(const TextRec* r);
+int textComputeFrame(const TextRec* r, MinMax* out);
+void textTransform(TextRec* r, const Affine& m, const ResizeOptions* opt);
+int textDraw(DrawCtx* ctx, const TextRec* r, int asPath);
+int textToVect(const TextRec* r, DrawVect* v);
+Dtxt* dtxtCloneRec(const Dtxt* d);
+void dtxtFree(Dtxt* d);
+int dtxtRebuildBox(DrawDB* db, DrawBox* b, int index);
+void fontCacheClear();
+
+// ---- paint (paint.cpp) ----
+COLORREF crefDisplay(const Cref2* c);
+int crefAlpha(const Cref2* c);
+
+// ---- bitmaps (bitmap.cpp) ----
+DrawBmp* bmpCheck(HDBMP h);
+HDBMP bmpShare(HDBMP h);  // a new handle on the same pixels
+void bmpPlaceFree(BmpPlace* p);
+BmpPlace* bmpPlaceClone(const BmpPlace* p);
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p);
+
+// ---- undo (undo.cpp) ----
+void undoFreeAll(DrawDB* db);
+
+// ---- rendering (render.cpp) ----
+int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible);
+void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py);
+int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
+
+// Small helpers.
+inline void strCopy(char* dst, size_t size, const char* src)
+{
+    if (!dst || !size)
+        return;
+    size_t i = 0;
+    if (src) {
+        for (; i + 1 < size && src[i]; ++i)
+            dst[i] = src[i];
+        // Never leave a lone lead byte of a double-byte character at the cut.
+        if (src[i] && i > 0) {
+            size_t j = 0;
+            int lead = 0;
+            for (; j < i; ++j) {
+                if (lead)
+                    lead = 0;
+                else if (IsDBCSLeadByteEx(932, static_cast<BYTE>(src[j])))
+                    lead = 1;
+            }
+            if (lead)
+                --i;
+        }
+    }
+    dst[i] = 0;
+}
+
+template <class T>
+T* memNew()
+{
+    void* p = jMemAlloc(sizeof(T));
+    return p ? new (p) T() : nullptr;
+}
+
+template <class T>
+void memDelete(T* p)
+{
+    if (p) {
+        p->~T();
+        jMemFree(p);
+    }
+}

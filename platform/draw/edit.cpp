@@ -1,0 +1,721 @@
+// Draw: editing operations - transforms, delete, copy, group, mask, order, pen, fill and colour.
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "drawint.h"
+
+static_assert(sizeof(PenChange) == 122, "pen-change record");
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Affine affMove(double dx, double dy)
+{
+    return {1, 0, 0, 1, dx, dy};
+}
+
+Affine affScale(double ox, double oy, double sx, double sy)
+{
+    return {sx, 0, 0, sy, ox - ox * sx, oy - oy * sy};
+}
+
+// Counter-clockwise by degrees (y upwards) about (cx, cy).
+Affine affRotate(double cx, double cy, double degrees)
+{
+    double r = degrees * kPi / 180.0;
+    double c = cos(r), s = sin(r);
+    // Snap right angles so that repeated quarter turns stay exact.
+    if (fabs(c) < 1e-12)
+        c = 0;
+    if (fabs(s) < 1e-12)
+        s = 0;
+    return {c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy};
+}
+
+bool finite(double v)
+{
+    return v == v && v < 1e30 && v > -1e30;
+}
+
+double penScaleOf(double sx, double sy, const ResizeOptions* opt)
+{
+    if (!opt)
+        return 1.0;
+    if (opt->bPenX && opt->bPenY)
+        return sqrt(fabs(sx * sy));
+    if (opt->bPenX)
+        return fabs(sx);
+    if (opt->bPenY)
+        return fabs(sy);
+    return 1.0;
+}
+
+void applyTree(DrawBox* b, const Affine& m, const ResizeOptions* opt, double penScale)
+{
+    boxTransform(b, m, opt, penScale);
+    boxRecomputeTree(b);
+}
+
+// The boxes an id argument names: one box, or every top-level object for -1.
+std::vector<DrawBox*> targets(DrawDB* db, DOBJ obj)
+{
+    std::vector<DrawBox*> v;
+    if (!db)
+        return v;
+    if (obj == -1) {
+        for (DrawBox* c = db->root->first; c; c = c->next)
+            v.push_back(c);
+    } else if (DrawBox* b = boxResolve(db, obj)) {
+        if (b != db->root)
+            v.push_back(b);
+    }
+    return v;
+}
+
+}  // namespace
+
+void boxTransform(DrawBox* b, const Affine& m, const ResizeOptions* opt, double penScale)
+{
+    if (b->vect) {
+        vectTransform(b->vect, m);
+        b->vect->pen.fWidth = static_cast<float>(b->vect->pen.fWidth * penScale);
+        for (float& d : b->vect->pen.fDash)
+            d = static_cast<float>(d * penScale);
+    }
+    if (b->text)
+        textTransform(b->text, m, opt);
+    if (b->img) {
+        for (DPOINT& p : b->img->pt) {
+            double x = p.x, y = p.y;
+            p.x = static_cast<float>(m.a * x + m.c * y + m.e);
+            p.y = static_cast<float>(m.b * x + m.d * y + m.f);
+        }
+    }
+    if (b->dtxt) {
+        // The record moves with its rendered text so that rebuilds stay in place.
+        TextRec tmp;
+        memset(&tmp, 0, sizeof tmp);
+        tmp.ti = b->dtxt->ti;
+        memcpy(tmp.fMtx, b->dtxt->fMtx, sizeof tmp.fMtx);
+        textTransform(&tmp, m, opt);
+        b->dtxt->ti = tmp.ti;
+        memcpy(b->dtxt->fMtx, tmp.fMtx, sizeof tmp.fMtx);
+    }
+    for (DrawBox* c = b->first; c; c = c->next)
+        boxTransform(c, m, opt, penScale);
+}
+
+// ---- transforms ----
+
+KVAPI int jEditMove(HGDB gdb, DOBJ obj, float dx, float dy)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!finite(dx) || !finite(dy))
+        return 0;
+    auto v = targets(db, obj);
+    for (DrawBox* b : v)
+        applyTree(b, affMove(dx, dy), nullptr, 1.0);
+    return v.empty() ? 0 : 1;
+}
+
+KVAPI int jEditResize(HGDB gdb, DOBJ obj, float ox, float oy, float sx, float sy, const ResizeOptions* opt)
+{
+    DrawDB* db = dbOf(gdb);
+    // A zero, infinite or undefined scale would destroy the geometry for good.
+    if (!finite(sx) || !finite(sy) || sx == 0 || sy == 0 || !finite(ox) || !finite(oy))
+        return 0;
+    auto v = targets(db, obj);
+    for (DrawBox* b : v)
+        applyTree(b, affScale(ox, oy, sx, sy), opt, penScaleOf(sx, sy, opt));
+    return v.empty() ? 0 : 1;
+}
+
+KVAPI int jEditRotate(HGDB gdb, DOBJ obj, float cx, float cy, float degrees)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!finite(degrees) || !finite(cx) || !finite(cy))
+        return 0;
+    auto v = targets(db, obj);
+    for (DrawBox* b : v)
+        applyTree(b, affRotate(cx, cy, degrees), nullptr, 1.0);
+    return v.empty() ? 0 : 1;
+}
+
+// vertical 0 mirrors left to right about x = cx, 1 top to bottom about y = cy.
+KVAPI int jEditFlip(HGDB gdb, DOBJ obj, float cx, float cy, int vertical)
+{
+    DrawDB* db = dbOf(gdb);
+    auto v = targets(db, obj);
+    for (DrawBox* b : v)
+        applyTree(b, vertical ? affScale(cx, cy, 1, -1) : affScale(cx, cy, -1, 1), nullptr, 1.0);
+    return v.empty() ? 0 : 1;
+}
+
+KVAPI int jObjBOXMove(HBOX box, float dx, float dy)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || !finite(dx) || !finite(dy))
+        return 0;
+    applyTree(b, affMove(dx, dy), nullptr, 1.0);
+    return 1;
+}
+
+KVAPI int jObjTreeMove(HBOX box, float dx, float dy)
+{
+    return jObjBOXMove(box, dx, dy);
+}
+
+KVAPI int jObjBOXResize(HBOX box, float sx, float sy, const DPOINT* centre, const ResizeOptions* opt)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || !finite(sx) || !finite(sy) || sx == 0 || sy == 0)
+        return 0;
+    double cx = centre ? centre->x : 0, cy = centre ? centre->y : 0;
+    applyTree(b, affScale(cx, cy, sx, sy), opt, penScaleOf(sx, sy, opt));
+    return 1;
+}
+
+KVAPI int jObjBOXRotate(HBOX box, const DPOINT* centre, float degrees)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || !finite(degrees))
+        return 0;
+    double cx, cy;
+    if (centre) {
+        cx = centre->x;
+        cy = centre->y;
+    } else {
+        cx = (b->frame.x0 + b->frame.x1) / 2;
+        cy = (b->frame.y0 + b->frame.y1) / 2;
+    }
+    applyTree(b, affRotate(cx, cy, degrees), nullptr, 1.0);
+    return 1;
+}
+
+KVAPI int jObjTreeRotate(HBOX box, float degrees, float cx, float cy)
+{
+    DPOINT c = {cx, cy};
+    return jObjBOXRotate(box, &c, degrees);
+}
+
+KVAPI int jObjBOXFlip(HBOX box, int vertical, const DPOINT* centre)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b)
+        return 0;
+    double cx = centre ? centre->x : (b->frame.x0 + b->frame.x1) / 2;
+    double cy = centre ? centre->y : (b->frame.y0 + b->frame.y1) / 2;
+    applyTree(b, vertical ? affScale(cx, cy, 1, -1) : affScale(cx, cy, -1, 1), nullptr, 1.0);
+    return 1;
+}
+
+// ---- delete and copy ----
+
+KVAPI int jEditDelete(HGDB gdb, DOBJ obj)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db)
+        return 0;
+    if (obj == -1) {
+        while (db->root->first)
+            boxDestroy(db, db->root->first);
+        return 1;
+    }
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || b == db->root)
+        return 0;
+    boxDestroy(db, b);
+    return 1;
+}
+
+KVAPI int jdxGDB_BoxDelete(HGDB gdb, HBOX box)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxCheck(box);
+    if (!db || !b || b->db != db || b == db->root)
+        return 0;
+    boxDestroy(db, b);
+    return 1;
+}
+
+// A copy in front of the original, moved by (dx, dy), with new ids, flagged 0x10.
+KVAPI HBOX jEditCopy(HGDB gdb, DOBJ obj, float dx, float dy)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || b == db->root || !finite(dx) || !finite(dy))
+        return NULL;
+    DrawBox* c = boxClone(db, b, 1);
+    if (!c)
+        return NULL;
+    boxLink(b->parent, b->next, c);
+    c->dwFlg |= DFLG_NEW;
+    boxRegister(db, c);
+    applyTree(c, affMove(dx, dy), nullptr, 1.0);
+    return reinterpret_cast<HBOX>(c);
+}
+
+// Copies the objects of one database (its top level, or one box) into another; copies flagged 0x18.
+KVAPI int jdxGDB_BoxGDBCopy(HGDB dst, int dstRef, HBOX dstBox, int place, HGDB src, int srcRef, HBOX srcBox)
+{
+    DrawDB* d = dbOf(dst);
+    DrawDB* s = dbOf(src);
+    if (!d || !s)
+        return 0;
+    DrawBox* ref = dstBox ? boxCheck(dstBox) : (dstRef == -1 ? d->root : boxResolve(d, dstRef));
+    if (!ref || ref->db != d)
+        return 0;
+    std::vector<DrawBox*> from;
+    if (srcBox || srcRef != -1) {
+        DrawBox* b = srcBox ? boxCheck(srcBox) : boxResolve(s, srcRef);
+        if (!b || b->db != s)
+            return 0;
+        if (b == s->root)
+            for (DrawBox* c = b->first; c; c = c->next)
+                from.push_back(c);
+        else
+            from.push_back(b);
+    } else {
+        for (DrawBox* c = s->root->first; c; c = c->next)
+            from.push_back(c);
+    }
+    int n = 0;
+    DrawBox* anchor = ref;
+    int how = place;
+    for (DrawBox* b : from) {
+        DrawBox* c = boxClone(d, b, 1);
+        if (!c)
+            break;
+        if (!boxPlace(d, c, anchor, how)) {
+            boxFreeTree(c);
+            break;
+        }
+        // Keep the order of the source: each further copy goes in front of the previous one.
+        anchor = c;
+        how = DPLACE_AFTER;
+        std::vector<DrawBox*> sub{c};
+        boxDepthFirst(c, sub);
+        int layers = static_cast<int>(d->layers.size());
+        for (DrawBox* x : sub)
+            if (x->nLayer >= layers)
+                x->nLayer = d->nWrite;
+        c->dwFlg |= DFLG_NEW | DFLG_SELECTED;
+        boxRegister(d, c);
+        boxRecomputeTree(c);
+        ++n;
+    }
+    return n == static_cast<int>(from.size()) ? 1 : 0;
+}
+
+// ---- groups and masks ----
+
+namespace {
+
+// Groups the boxes (any depth) under a new group standing where the frontmost one stood.
+DrawBox* groupBoxes(DrawDB* db, std::vector<DrawBox*> v)
+{
+    // Drop duplicates, the root and boxes whose ancestor is also listed.
+    std::vector<DrawBox*> order;
+    boxDepthFirst(db->root, order);
+    std::unordered_map<DrawBox*, size_t> pos;
+    for (size_t i = 0; i < order.size(); ++i)
+        pos[order[i]] = i;
+    std::unordered_set<DrawBox*> set;
+    for (DrawBox* b : v)
+        if (b && b != db->root && pos.count(b))
+            set.insert(b);
+    std::vector<DrawBox*> members;
+    for (DrawBox* b : set) {
+        bool covered = false;
+        for (DrawBox* p = b->parent; p && !covered; p = p->parent)
+            covered = set.count(p) != 0;
+        if (!covered)
+            members.push_back(b);
+    }
+    if (members.empty())
+        return nullptr;
+    std::sort(members.begin(), members.end(), [&](DrawBox* a, DrawBox* b) { return pos[a] < pos[b]; });
+    DrawBox* g = boxNew(db, DOBJ_GROUP);
+    if (!g)
+        return nullptr;
+    DrawBox* front = members.back();
+    DrawBox* parent = front->parent;
+    // Members inside a type-13 or text frame stay where they are: group only free-standing objects.
+    if (parent->nType == DOBJ_TEXTFRAME || parent->nType == DOBJ_DTXT) {
+        boxFreeTree(g);
+        return nullptr;
+    }
+    boxLink(parent, front->next, g);
+    g->nLayer = front->nLayer;
+    DWORD sel = 0;
+    std::vector<DrawBox*> parents;
+    for (DrawBox* m : members) {
+        sel |= m->dwFlg & DFLG_SELECTED;
+        m->dwFlg &= ~DFLG_SELECTED;
+        parents.push_back(m->parent);
+        boxUnlink(m);
+        boxLink(g, nullptr, m);
+    }
+    g->dwFlg = DFLG_ALIVE | DFLG_VISIBLE | DFLG_NEW | sel;
+    g->nId = 0;
+    db->byId.erase(0);
+    g->nId = db->nNextId++;
+    db->byId[g->nId] = g;
+    db->live.insert(g);
+    g->db = db;
+    for (DrawBox* p : parents)
+        boxUpdateFrame(p);
+    boxRecomputeTree(g);
+    return g;
+}
+
+}  // namespace
+
+KVAPI int jEditBuiltGroup(HGDB gdb, int count, const int* ids)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !ids || count < 1)
+        return -1;
+    std::vector<DrawBox*> v;
+    for (int i = 0; i < count; ++i)
+        if (DrawBox* b = boxResolve(db, ids[i]))
+            v.push_back(b);
+    DrawBox* g = groupBoxes(db, v);
+    return g ? g->nId : -1;
+}
+
+KVAPI HBOX jdxGDB_BoxsBuiltGroup(HGDB gdb, HBOXS list)
+{
+    DrawDB* db = dbOf(gdb);
+    int n = jBoxsGetNum(list);
+    if (!db || n < 1)
+        return NULL;
+    std::vector<DrawBox*> v;
+    for (int i = 0; i < n; ++i)
+        if (DrawBox* b = boxCheck(jBoxsGetBox(list, i)))
+            if (b->db == db)
+                v.push_back(b);
+    return reinterpret_cast<HBOX>(groupBoxes(db, v));
+}
+
+// The children take the group's place in their order; a selected group leaves them selected.
+KVAPI int jEditBreakGroup(HGDB gdb, DOBJ group)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* g = boxResolve(db, group);
+    if (!g || g == db->root || g->nType != DOBJ_GROUP)
+        return 0;
+    DWORD sel = g->dwFlg & DFLG_SELECTED;
+    DrawBox* parent = g->parent;
+    while (DrawBox* c = g->first) {
+        boxUnlink(c);
+        boxLink(parent, g, c);
+        c->dwFlg |= sel;
+    }
+    boxUnlink(g);
+    db->byId.erase(g->nId);
+    db->live.erase(g);
+    boxFreeTree(g);
+    boxUpdateFrame(parent);
+    return 1;
+}
+
+// mode 2 makes the group a mask (its last, uppermost child clips the others), 1 releases it.
+KVAPI int jEditSetMask(HGDB gdb, DOBJ group, int mode)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* g = boxResolve(db, group);
+    if (!g || g == db->root || g->nType != DOBJ_GROUP)
+        return 0;
+    if (mode == 2) {
+        if (g->nChild < 2 || g->bMask)
+            return 0;
+        int t = g->last->nType;
+        if (t != DOBJ_SHAPE && t != DOBJ_TEXT && t != DOBJ_TEXTFRAME)
+            return 0;
+        g->bMask = 1;
+    } else if (mode == 1) {
+        if (!g->bMask)
+            return 0;
+        g->bMask = 0;
+    } else {
+        return 0;
+    }
+    boxRecomputeTree(g);
+    return 1;
+}
+
+// how: 1 to the front, 2 one step forward, 3 one step backward, 4 to the back (among its siblings).
+KVAPI int jEditOrder(HGDB gdb, DOBJ obj, int how)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || b == db->root)
+        return 0;
+    DrawBox* p = b->parent;
+    DrawBox* before = nullptr;
+    switch (how) {
+    case 1:
+        before = nullptr;
+        break;
+    case 2:
+        if (!b->next)
+            return 1;
+        before = b->next->next;
+        break;
+    case 3:
+        if (!b->prev)
+            return 1;
+        before = b->prev;
+        break;
+    case 4:
+        if (!b->prev)
+            return 1;
+        before = p->first;
+        break;
+    default:
+        return 0;
+    }
+    boxUnlink(b);
+    boxLink(p, before, b);
+    boxUpdateFrame(p);
+    return 1;
+}
+
+// ---- pen, fill and colours ----
+
+namespace {
+
+void forPaint(DrawBox* b, void (*fn)(PENINFO*, FILLINFO*, DrawVect*, void*), void* arg)
+{
+    if (b->vect)
+        fn(&b->vect->pen, &b->vect->fill, b->vect, arg);
+    if (b->text)
+        fn(&b->text->ti.paint.pen, &b->text->ti.paint.fill, nullptr, arg);
+    if (b->dtxt)
+        fn(&b->dtxt->ti.paint.pen, &b->dtxt->ti.paint.fill, nullptr, arg);
+    for (DrawBox* c = b->first; c; c = c->next)
+        forPaint(c, fn, arg);
+}
+
+struct PaintSwitch {
+    int pen, fill;
+};
+
+void setPaint(PENINFO* pen, FILLINFO* fill, DrawVect* v, void* arg)
+{
+    auto* s = static_cast<PaintSwitch*>(arg);
+    if (s->pen == 0 && pen->nLineType != 0) {
+        if (v)
+            v->wSaved = static_cast<WORD>(pen->nLineType);
+        pen->nLineType = 0;
+    } else if (s->pen > 0 && pen->nLineType == 0) {
+        pen->nLineType = static_cast<short>(v && v->wSaved ? v->wSaved : 1);
+    }
+    if (s->fill == 0 && (fill->dwKind & 0xF) != 0) {
+        if (v)
+            v->dwSavedFill = fill->dwKind;
+        fill->dwKind &= ~0xFu;
+    } else if (s->fill > 0 && (fill->dwKind & 0xF) == 0) {
+        fill->dwKind = v && (v->dwSavedFill & 0xF) ? v->dwSavedFill : (fill->dwKind | DFILL_SOLID);
+    }
+}
+
+struct Colours {
+    const Cref2* fill;
+    const Cref2* pen;
+};
+
+void setColours(PENINFO* pen, FILLINFO* fill, DrawVect*, void* arg)
+{
+    auto* c = static_cast<Colours*>(arg);
+    if (c->pen)
+        pen->crPen = *c->pen;
+    if (c->fill) {
+        fill->crFill = *c->fill;
+        if ((fill->dwKind & 0xF) == DFILL_GRAD && fill->nStops > 0)
+            fill->crStops[0] = *c->fill;
+    }
+}
+
+void setPenChange(PENINFO* pen, FILLINFO*, DrawVect*, void* arg)
+{
+    auto* pc = static_cast<const PenChange*>(arg);
+    DWORD m = pc->dwMask;
+    if (m & DPEN_ALL) {
+        *pen = pc->pen;
+        return;
+    }
+    if (m & DPEN_PATTERN) {
+        pen->nLineType = pc->pen.nLineType;
+        memcpy(pen->fDash, pc->pen.fDash, sizeof pen->fDash);
+    }
+    if ((m & DPEN_WIDTH) && pc->pen.fWidth >= 0 && pc->pen.fWidth < 1e6f)
+        pen->fWidth = pc->pen.fWidth;
+    if (m & DPEN_COLOR)
+        pen->crPen = pc->pen.crPen;
+    if (m & DPEN_CAPJOIN) {
+        pen->nCap = pc->pen.nCap;
+        pen->nJoin = pc->pen.nJoin;
+        pen->fMiterLimit = pc->pen.fMiterLimit;
+    }
+}
+
+void setFill(PENINFO*, FILLINFO* fill, DrawVect*, void* arg)
+{
+    *fill = *static_cast<const FILLINFO*>(arg);
+}
+
+int paintTargets(HGDB gdb, DOBJ obj, void (*fn)(PENINFO*, FILLINFO*, DrawVect*, void*), void* arg)
+{
+    DrawDB* db = dbOf(gdb);
+    auto v = targets(db, obj);
+    for (DrawBox* b : v) {
+        forPaint(b, fn, arg);
+        boxRecomputeTree(b);
+    }
+    return v.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+// pen / fill: 1 on, 0 off, -1 unchanged.
+KVAPI int jEditSetPaint(HGDB gdb, DOBJ obj, int pen, int fill)
+{
+    PaintSwitch s{pen, fill};
+    return paintTargets(gdb, obj, setPaint, &s);
+}
+
+KVAPI int jObjTreeSetPaint(HBOX box, int unused, int pen, int fill)
+{
+    (void)unused;
+    DrawBox* b = boxCheck(box);
+    if (!b)
+        return 0;
+    PaintSwitch s{pen, fill};
+    forPaint(b, setPaint, &s);
+    boxRecomputeTree(b);
+    return 1;
+}
+
+KVAPI int jEditSetColorRGB(HGDB gdb, DOBJ obj, DWORD rgb)
+{
+    Cref2 c;
+    jCref2Init(&c);
+    jCref2SetRGB(&c, rgb);
+    Colours cs{&c, &c};
+    return paintTargets(gdb, obj, setColours, &cs);
+}
+
+KVAPI int jdxGDB_SetColorRGB(HGDB gdb, DOBJ obj, DWORD rgb)
+{
+    return jEditSetColorRGB(gdb, obj, rgb);
+}
+
+KVAPI int jEditSetColorCref2(HGDB gdb, DOBJ obj, const Cref2* fill, const Cref2* pen)
+{
+    if (!fill && !pen)
+        return 0;
+    Colours cs{fill, pen};
+    return paintTargets(gdb, obj, setColours, &cs);
+}
+
+KVAPI int jEditSetPenInfoEx(HGDB gdb, DOBJ obj, const void* penChange)
+{
+    if (!penChange)
+        return 0;
+    return paintTargets(gdb, obj, setPenChange, const_cast<void*>(penChange));
+}
+
+KVAPI int jObjTreeSetPenInfoEx(HBOX box, const void* penChange)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || !penChange)
+        return 0;
+    forPaint(b, setPenChange, const_cast<void*>(penChange));
+    boxRecomputeTree(b);
+    return 1;
+}
+
+KVAPI int jEditSetFillInfo(HGDB gdb, DOBJ obj, const FILLINFO* fill)
+{
+    if (!fill)
+        return 0;
+    return paintTargets(gdb, obj, setFill, const_cast<FILLINFO*>(fill));
+}
+
+// Shape effects on outlines: pattern 1 rounds the corners, 2 bevels them; ratio 0-100 of the
+// shorter adjoining side's half. Other patterns are not offered by this library and answer 0.
+KVAPI int jToolShapeEffect(HGDB gdb, DOBJ obj, int pattern, int ratio)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || !b->vect || (pattern != 1 && pattern != 2) || ratio < 0 || ratio > 100)
+        return 0;
+    if (ratio == 0)
+        return 1;
+    std::vector<DPOINT> pts;
+    std::vector<int> counts;
+    std::vector<char> closed;
+    if (!vectFlatten(b->vect, 0.05, pts, counts, closed))
+        return 0;
+    std::vector<VECTPT> out;
+    size_t at = 0;
+    for (size_t f = 0; f < counts.size(); ++f) {
+        int n = counts[f];
+        const DPOINT* p = &pts[at];
+        at += n;
+        if (n < 3 || !closed[f]) {
+            for (int i = 0; i < n; ++i)
+                out.push_back({p[i].x, p[i].y, i == 0 ? DPT_START : DPT_LINE});
+            if (closed[f] && !out.empty())
+                out.back().nCode |= DPT_CLOSE;
+            continue;
+        }
+        bool firstPt = true;
+        for (int i = 0; i < n; ++i) {
+            const DPOINT& a = p[(i + n - 1) % n];
+            const DPOINT& c = p[i];
+            const DPOINT& d = p[(i + 1) % n];
+            double l1 = hypot(c.x - a.x, c.y - a.y), l2 = hypot(d.x - c.x, d.y - c.y);
+            double r = std::min(l1, l2) / 2 * ratio / 100.0;
+            if (l1 <= 0 || l2 <= 0) {
+                out.push_back({c.x, c.y, firstPt ? DPT_START : DPT_LINE});
+                firstPt = false;
+                continue;
+            }
+            DPOINT s = {static_cast<float>(c.x + (a.x - c.x) * r / l1), static_cast<float>(c.y + (a.y - c.y) * r / l1)};
+            DPOINT e = {static_cast<float>(c.x + (d.x - c.x) * r / l2), static_cast<float>(c.y + (d.y - c.y) * r / l2)};
+            out.push_back({s.x, s.y, firstPt ? DPT_START : DPT_LINE});
+            firstPt = false;
+            if (pattern == 1) {
+                // A point on the rounding between the two cut points, pulled towards the corner.
+                float mx = static_cast<float>((s.x + e.x) / 4 + c.x / 2), my = static_cast<float>((s.y + e.y) / 4 + c.y / 2);
+                out.push_back({mx, my, DPT_ARCMID});
+                out.push_back({e.x, e.y, DPT_ARCEND});
+            } else {
+                out.push_back({e.x, e.y, DPT_LINE});
+            }
+        }
+        out.back().nCode |= DPT_CLOSE;
+    }
+    if (static_cast<int>(out.size()) > b->vect->nMax) {
+        DrawVect* nv = vectNew(static_cast<int>(out.size()));
+        if (!nv)
+            return 0;
+        nv->pen = b->vect->pen;
+        nv->fill = b->vect->fill;
+        nv->wSaved = b->vect->wSaved;
+        nv->dwSavedFill = b->vect->dwSavedFill;
+        vectFree(b->vect);
+        b->vect = nv;
+    }
+    memcpy(b->vect->pPt, out.data(), sizeof(VECTPT) * out.size());
+    b->vect->nCount = static_cast<int>(out.size());
+    b->vect->wAttr = 0;
+    boxRecomputeTree(b);
+    return 1;
+}

@@ -1,0 +1,1099 @@
+// Draw: the object tree, ids and flags, id lists, box lists and min-max rectangles.
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "drawint.h"
+
+static_assert(sizeof(MinMax) == 16, "min-max rectangle");
+static_assert(sizeof(BoxSelectInfo) == 72, "box selection record");
+static_assert(offsetof(BoxSelectInfo, dwMask) == 4 && offsetof(BoxSelectInfo, wFlags) == 8, "box selection");
+static_assert(offsetof(BoxSelectInfo, nScopeId) == 0x18 && offsetof(BoxSelectInfo, hScopeBox) == 0x1C, "scope");
+static_assert(offsetof(BoxSelectInfo, nScopeMode) == 0x20, "scope");
+static_assert(sizeof(ObjSelectInfo) == 64, "object selection record");
+static_assert(offsetof(ObjSelectInfo, wFlags) == 4 && offsetof(ObjSelectInfo, nScopeId) == 20, "object selection");
+static_assert(offsetof(ObjSelectInfo, nScopeMode) == 24, "object selection");
+
+struct DrawBoxs {
+    DWORD magic;
+    std::vector<DrawBox*> boxes;
+};
+constexpr DWORD kBoxsMagic = 0x53584F42;
+
+// ---- min-max helpers ----
+
+void mmEmpty(MinMax* mm)
+{
+    mm->x0 = mm->y0 = 1e30f;
+    mm->x1 = mm->y1 = -1e30f;
+}
+
+int mmIsEmpty(const MinMax& mm)
+{
+    return !(mm.x0 <= mm.x1 && mm.y0 <= mm.y1);
+}
+
+void mmAddPoint(MinMax* mm, float x, float y)
+{
+    if (x < mm->x0)
+        mm->x0 = x;
+    if (x > mm->x1)
+        mm->x1 = x;
+    if (y < mm->y0)
+        mm->y0 = y;
+    if (y > mm->y1)
+        mm->y1 = y;
+}
+
+void mmAddRect(MinMax* mm, const MinMax& r)
+{
+    if (mmIsEmpty(r))
+        return;
+    mmAddPoint(mm, r.x0, r.y0);
+    mmAddPoint(mm, r.x1, r.y1);
+}
+
+// ---- boxes ----
+
+DrawBox* boxNew(DrawDB* db, int type)
+{
+    auto* b = static_cast<DrawBox*>(jMemAlloc(sizeof(DrawBox)));
+    if (!b)
+        return nullptr;
+    b->magic = kBoxMagic;
+    b->nType = type;
+    b->db = db;
+    b->dwFlg = DFLG_ALIVE | DFLG_VISIBLE;
+    mmEmpty(&b->frame);
+    return b;
+}
+
+static void boxFreeData(DrawBox* b)
+{
+    if (b->vect)
+        vectFree(b->vect);
+    if (b->text)
+        textRecFree(b->text);
+    if (b->img)
+        bmpPlaceFree(b->img);
+    if (b->dtxt)
+        dtxtFree(b->dtxt);
+    if (b->outline)
+        vectFree(b->outline);
+    b->vect = nullptr;
+    b->text = nullptr;
+    b->img = nullptr;
+    b->dtxt = nullptr;
+    b->outline = nullptr;
+}
+
+void boxFreeTree(DrawBox* b)
+{
+    if (!b)
+        return;
+    DrawBox* c = b->first;
+    while (c) {
+        DrawBox* n = c->next;
+        boxFreeTree(c);
+        c = n;
+    }
+    boxFreeData(b);
+    b->magic = 0;
+    jMemFree(b);
+}
+
+void boxFree(DrawBox* b)
+{
+    boxFreeTree(b);
+}
+
+DrawBox* boxCheck(HBOX h)
+{
+    auto* b = reinterpret_cast<DrawBox*>(h);
+    if (!b || b->magic != kBoxMagic || !b->db)
+        return nullptr;
+    if (b == b->db->root)
+        return b;
+    return b->db->live.count(b) ? b : nullptr;
+}
+
+DrawBox* boxResolve(DrawDB* db, DOBJ obj)
+{
+    if (!db)
+        return nullptr;
+    auto it = db->byId.find(static_cast<int>(obj));
+    if (it != db->byId.end())
+        return it->second;
+    auto* b = reinterpret_cast<DrawBox*>(obj);
+    if (b == db->root)
+        return b;
+    if (db->live.count(b))
+        return b;
+    return nullptr;
+}
+
+void boxLink(DrawBox* parent, DrawBox* before, DrawBox* b)
+{
+    b->parent = parent;
+    if (!before) {
+        b->prev = parent->last;
+        b->next = nullptr;
+        if (parent->last)
+            parent->last->next = b;
+        else
+            parent->first = b;
+        parent->last = b;
+    } else {
+        b->next = before;
+        b->prev = before->prev;
+        if (before->prev)
+            before->prev->next = b;
+        else
+            parent->first = b;
+        before->prev = b;
+    }
+    ++parent->nChild;
+}
+
+void boxUnlink(DrawBox* b)
+{
+    DrawBox* p = b->parent;
+    if (!p)
+        return;
+    if (b->prev)
+        b->prev->next = b->next;
+    else
+        p->first = b->next;
+    if (b->next)
+        b->next->prev = b->prev;
+    else
+        p->last = b->prev;
+    --p->nChild;
+    b->parent = b->next = b->prev = nullptr;
+}
+
+// Links b relative to ref by the placement code; 0 when the code or the reference is unusable.
+int boxPlace(DrawDB* db, DrawBox* b, DrawBox* ref, int place)
+{
+    if (!ref)
+        ref = db->root;
+    switch (place) {
+    case DPLACE_AFTER:
+        if (!ref->parent)
+            boxLink(ref, nullptr, b);
+        else
+            boxLink(ref->parent, ref->next, b);
+        return 1;
+    case DPLACE_BEFORE:
+        if (!ref->parent)
+            boxLink(ref, ref->first, b);
+        else
+            boxLink(ref->parent, ref, b);
+        return 1;
+    case DPLACE_FIRST:
+        boxLink(ref, ref->first, b);
+        return 1;
+    case DPLACE_LAST:
+    case 0:
+        boxLink(ref, nullptr, b);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void boxRegister(DrawDB* db, DrawBox* b)
+{
+    b->db = db;
+    if (b->nId <= 0)
+        b->nId = db->nNextId++;
+    else if (b->nId >= db->nNextId)
+        db->nNextId = b->nId + 1;
+    db->byId[b->nId] = b;
+    db->live.insert(b);
+    for (DrawBox* c = b->first; c; c = c->next)
+        boxRegister(db, c);
+}
+
+void boxUnregister(DrawDB* db, DrawBox* b)
+{
+    db->byId.erase(b->nId);
+    db->live.erase(b);
+    for (DrawBox* c = b->first; c; c = c->next)
+        boxUnregister(db, c);
+}
+
+void boxDestroy(DrawDB* db, DrawBox* b)
+{
+    DrawBox* parent = b->parent;
+    boxUnlink(b);
+    boxUnregister(db, b);
+    boxFreeTree(b);
+    if (parent)
+        boxUpdateFrame(parent);
+}
+
+// Deep copy of a subtree; with newIds the copy gets fresh ids when registered.
+DrawBox* boxClone(DrawDB* db, const DrawBox* src, int newIds)
+{
+    DrawBox* b = boxNew(db, src->nType);
+    if (!b)
+        return nullptr;
+    b->nId = newIds ? 0 : src->nId;
+    b->dwFlg = src->dwFlg;
+    b->nLayer = src->nLayer;
+    b->bMask = src->bMask;
+    b->frame = src->frame;
+    int ok = 1;
+    if (src->vect && !(b->vect = vectClone(src->vect)))
+        ok = 0;
+    if (src->text && !(b->text = textRecClone(src->text)))
+        ok = 0;
+    if (src->img && !(b->img = bmpPlaceClone(src->img)))
+        ok = 0;
+    if (src->dtxt && !(b->dtxt = dtxtCloneRec(src->dtxt)))
+        ok = 0;
+    for (const DrawBox* c = src->first; ok && c; c = c->next) {
+        DrawBox* cc = boxClone(db, c, newIds);
+        if (!cc)
+            ok = 0;
+        else
+            boxLink(b, nullptr, cc);
+    }
+    if (!ok) {
+        boxFreeTree(b);
+        return nullptr;
+    }
+    return b;
+}
+
+static void boxComputeOwn(DrawBox* b)
+{
+    MinMax mm;
+    mmEmpty(&mm);
+    switch (b->nType) {
+    case DOBJ_SHAPE:
+        if (b->vect) {
+            vectComputeMinMax(b->vect);
+            mm = b->vect->mm;
+        }
+        break;
+    case DOBJ_TEXT:
+        if (b->text)
+            textComputeFrame(b->text, &mm);
+        break;
+    case DOBJ_IMAGE:
+        if (b->img)
+            jBmpGetMinMax(b->img, &mm);
+        break;
+    default:
+        break;
+    }
+    if (b->nType == DOBJ_GROUP && b->bMask && b->last) {
+        // A mask shows no more than its clipping outline.
+        mm = b->last->frame;
+    } else {
+        for (DrawBox* c = b->first; c; c = c->next)
+            mmAddRect(&mm, c->frame);
+    }
+    if (b->nType == DOBJ_TEXTFRAME && !b->first && b->text)
+        textComputeFrame(b->text, &mm);
+    b->frame = mm;
+}
+
+void boxUpdateFrame(DrawBox* b)
+{
+    for (; b; b = b->parent)
+        boxComputeOwn(b);
+}
+
+static void boxRecomputeDown(DrawBox* b)
+{
+    for (DrawBox* c = b->first; c; c = c->next)
+        boxRecomputeDown(c);
+    boxComputeOwn(b);
+}
+
+void boxRecomputeTree(DrawBox* b)
+{
+    boxRecomputeDown(b);
+    if (b->parent)
+        boxUpdateFrame(b->parent);
+}
+
+void dbRebuildIndex(DrawDB* db)
+{
+    db->byId.clear();
+    db->live.clear();
+    for (DrawBox* c = db->root->first; c; c = c->next)
+        boxRegister(db, c);
+}
+
+void dbUpdateDataArea(DrawDB* db)
+{
+    const MinMax& f = db->root->frame;
+    HGDB g = db->gdb;
+    if (mmIsEmpty(f)) {
+        g->fDataX = g->fDataY = g->fDataW = g->fDataH = 0;
+    } else {
+        g->fDataX = f.x0;
+        g->fDataY = f.y0;
+        g->fDataW = f.x1 - f.x0;
+        g->fDataH = f.y1 - f.y0;
+    }
+}
+
+static void depthFirst(DrawBox* b, std::vector<DrawBox*>& out)
+{
+    for (DrawBox* c = b->first; c; c = c->next) {
+        out.push_back(c);
+        depthFirst(c, out);
+    }
+}
+
+int boxDepthFirst(DrawBox* root, std::vector<DrawBox*>& out)
+{
+    depthFirst(root, out);
+    return static_cast<int>(out.size());
+}
+
+int boxIsAncestor(const DrawBox* anc, const DrawBox* b)
+{
+    for (const DrawBox* p = b ? b->parent : nullptr; p; p = p->parent)
+        if (p == anc)
+            return 1;
+    return 0;
+}
+
+// Kind bits tested by the selection records.
+int boxKindBits(const DrawBox* b)
+{
+    switch (b->nType) {
+    case DOBJ_SHAPE:
+        return 2;
+    case DOBJ_TEXT:
+    case DOBJ_TEXTFRAME:
+        return 4;
+    case DOBJ_IMAGE:
+        return 8;
+    case DOBJ_GROUP:
+        return 0x10;
+    case DOBJ_DTXT:
+        return 0x20;
+    default:
+        return 0;
+    }
+}
+
+// Common end of every creator: place, take the write layer, flag new, register, compute the frame.
+int boxFinishCreate(DrawDB* db, DrawBox* b, DrawBox* ref, int place)
+{
+    if (!boxPlace(db, b, ref, place))
+        return 0;
+    b->nLayer = db->nWrite;
+    b->dwFlg |= DFLG_ALIVE | DFLG_VISIBLE | DFLG_NEW;
+    for (DrawBox* c = b->first; c; c = c->next) {
+        c->nLayer = b->nLayer;
+        c->dwFlg |= DFLG_NEW;
+    }
+    boxRegister(db, b);
+    boxRecomputeTree(b);
+    return 1;
+}
+
+// ---- id lists ----
+
+KVAPI int* jObjIDOpen(HGDB gdb, int* count)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db)
+        return NULL;
+    std::vector<DrawBox*> all;
+    boxDepthFirst(db->root, all);
+    int* ids = static_cast<int*>(jMemAlloc(sizeof(int) * (all.size() + 1)));
+    if (!ids)
+        return NULL;
+    for (size_t i = 0; i < all.size(); ++i)
+        ids[i] = all[i]->nId;
+    if (count)
+        *count = static_cast<int>(all.size());
+    return ids;
+}
+
+KVAPI int jObjIDClose(int* ids)
+{
+    jMemFree(ids);
+    return ids ? 1 : 0;
+}
+
+namespace {
+
+struct SelTest {
+    DWORD mask = 0;
+    WORD flags = 0, notFlags = 0;
+    DWORD kind = 0;
+    int layer = 0;
+    WORD layerFlags = 0;
+    DrawBox* scope = nullptr;
+    int scopeMode = 2;
+};
+
+bool selMatch(DrawDB* db, const SelTest& t, const DrawBox* b)
+{
+    if ((t.mask & 0x01) && (b->dwFlg & t.flags) != t.flags)
+        return false;
+    if ((t.mask & 0x02) && (b->dwFlg & t.notFlags))
+        return false;
+    if ((t.mask & 0x04) && !(boxKindBits(b) & t.kind))
+        return false;
+    if ((t.mask & 0x08) && b->nLayer != t.layer)
+        return false;
+    if ((t.mask & 0x10) && (dbLayerFlags(db, b->nLayer) & t.layerFlags) != t.layerFlags)
+        return false;
+    if (t.mask & 0x40) {
+        if (!t.scope)
+            return false;
+        if (t.scopeMode == 2 ? b->parent != t.scope : !boxIsAncestor(t.scope, b))
+            return false;
+    }
+    return true;
+}
+
+DrawBox* scopeBox(DrawDB* db, int id, DOBJ box)
+{
+    if (box)
+        return boxResolve(db, box);
+    if (id == -1 || id == 0)
+        return db->root;
+    return boxResolve(db, id);
+}
+
+// Keeps the ids whose object passes, in order, at the front; returns the new count.
+template <class Pred>
+int narrowIds(DrawDB* db, int count, int* ids, Pred pred)
+{
+    if (!db || !ids || count <= 0)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        auto it = db->byId.find(ids[i]);
+        if (it != db->byId.end() && pred(it->second))
+            ids[n++] = ids[i];
+    }
+    return n;
+}
+
+}  // namespace
+
+KVAPI int jObjSelect(HGDB gdb, int count, int* ids, const ObjSelectInfo* sel)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !sel)
+        return 0;
+    SelTest t;
+    t.mask = sel->dwMask;
+    t.flags = sel->wFlags;
+    t.notFlags = sel->wNotFlags;
+    t.kind = sel->dwKind;
+    t.layer = sel->nLayer;
+    t.layerFlags = sel->wLayerFlags;
+    t.scope = scopeBox(db, sel->nScopeId, 0);
+    t.scopeMode = sel->nScopeMode;
+    return narrowIds(db, count, ids, [&](DrawBox* b) { return selMatch(db, t, b); });
+}
+
+KVAPI int jObjSelectByFlag(HGDB gdb, int count, int* ids, int mode, int flags)
+{
+    DrawDB* db = dbOf(gdb);
+    if (mode != 1 && mode != 2)
+        return 0;
+    DWORD f = static_cast<DWORD>(flags);
+    return narrowIds(db, count, ids, [&](DrawBox* b) {
+        bool has = (b->dwFlg & f) == f;
+        return mode == 1 ? has : !(b->dwFlg & f);
+    });
+}
+
+KVAPI int jObjSelectByLayerFlag(HGDB gdb, int count, int* ids, int mode, int flags)
+{
+    DrawDB* db = dbOf(gdb);
+    if (mode != 1 && mode != 2)
+        return 0;
+    int f = flags;
+    return narrowIds(db, count, ids, [&](DrawBox* b) {
+        int lf = dbLayerFlags(db, b->nLayer);
+        return mode == 1 ? (lf & f) == f : !(lf & f);
+    });
+}
+
+// parent -1 = the main root; mode 2 keeps its direct children, mode 1 every descendant.
+KVAPI int jObjSelectByScope(HGDB gdb, int count, int* ids, int parent, int mode)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || (mode != 1 && mode != 2))
+        return 0;
+    DrawBox* scope = scopeBox(db, parent, 0);
+    if (!scope)
+        return 0;
+    return narrowIds(db, count, ids, [&](DrawBox* b) {
+        return mode == 2 ? b->parent == scope : boxIsAncestor(scope, b) != 0;
+    });
+}
+
+KVAPI int jObjGetFlg(HGDB gdb, DOBJ obj)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    return b ? static_cast<int>(b->dwFlg) : 0;
+}
+
+static int changeFlags(HGDB gdb, DOBJ obj, int bits, bool up)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db)
+        return 0;
+    DWORD keep = up ? 0 : DFLG_ALIVE;  // the alive bit never goes
+    DWORD f = static_cast<DWORD>(bits) & ~keep;
+    if (obj == -1) {
+        for (auto& kv : db->byId)
+            kv.second->dwFlg = up ? (kv.second->dwFlg | f) : (kv.second->dwFlg & ~f);
+        return 1;
+    }
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || b == db->root)
+        return 0;
+    b->dwFlg = up ? (b->dwFlg | f) : (b->dwFlg & ~f);
+    return 1;
+}
+
+KVAPI int jObjUpFlg(HGDB gdb, DOBJ obj, int bits)
+{
+    return changeFlags(gdb, obj, bits, true);
+}
+
+KVAPI int jObjDownFlg(HGDB gdb, DOBJ obj, int bits)
+{
+    return changeFlags(gdb, obj, bits, false);
+}
+
+KVAPI int jObjGetType(HGDB gdb, DOBJ obj)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    return b ? b->nType : 0;
+}
+
+KVAPI int jObjGetNum(HGDB gdb)
+{
+    DrawDB* db = dbOf(gdb);
+    return db ? static_cast<int>(db->byId.size()) : 0;
+}
+
+KVAPI int jObjGetChildNum(HGDB gdb, DOBJ group)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), group);
+    return b ? b->nChild : -1;
+}
+
+KVAPI int jObjGetLastChildType(HGDB gdb, DOBJ group)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), group);
+    return b && b->last ? b->last->nType : 0;
+}
+
+KVAPI int jObjIsMaskPict(HGDB gdb, DOBJ obj)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    return b && b->nType == DOBJ_GROUP && b->bMask ? 1 : 0;
+}
+
+KVAPI int jObjGetFrame(HGDB gdb, DOBJ obj, MinMax* out)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    if (!b || !out)
+        return 0;
+    *out = b->frame;
+    if (mmIsEmpty(b->frame)) {
+        memset(out, 0, sizeof *out);
+        return 0;
+    }
+    return 1;
+}
+
+KVAPI int jObjGetMinMax(HGDB gdb, DOBJ obj, MinMax* out)
+{
+    return jObjGetFrame(gdb, obj, out);
+}
+
+KVAPI int jObjGetLayer(HGDB gdb, DOBJ obj)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    return b ? b->nLayer : -1;
+}
+
+KVAPI int jObjSetLayer(HGDB gdb, DOBJ obj, int layer)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || b == db->root || layer < 0 || layer >= static_cast<int>(db->layers.size()))
+        return 0;
+    std::vector<DrawBox*> sub{b};
+    boxDepthFirst(b, sub);
+    for (DrawBox* x : sub)
+        x->nLayer = layer;
+    return 1;
+}
+
+static void* boxPos(DrawBox* b)
+{
+    if (!b)
+        return NULL;
+    switch (b->nType) {
+    case DOBJ_SHAPE:
+        return b->vect ? &b->vect->pen : NULL;
+    case DOBJ_TEXT:
+    case DOBJ_TEXTFRAME:
+        return b->text;
+    case DOBJ_IMAGE:
+        return b->img;
+    case DOBJ_DTXT:
+        return b->dtxt;
+    default:
+        return NULL;
+    }
+}
+
+KVAPI void* jObjGetPos(HGDB gdb, DOBJ obj)
+{
+    return boxPos(boxResolve(dbOf(gdb), obj));
+}
+
+KVAPI HBOX jObjGetBox(HGDB gdb, DOBJ obj)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxResolve(db, obj);
+    return b && b != db->root ? reinterpret_cast<HBOX>(b) : NULL;
+}
+
+KVAPI HBOX jObjGetChild(HBOX box, int index)
+{
+    return jObjBOXGetChild(box, index);
+}
+
+KVAPI HBOX jObjGetMainRootBox(HGDB gdb)
+{
+    DrawDB* db = dbOf(gdb);
+    return db ? reinterpret_cast<HBOX>(db->root) : NULL;
+}
+
+KVAPI HBOX jObjGetParent(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    return b && b->parent ? reinterpret_cast<HBOX>(b->parent) : NULL;
+}
+
+KVAPI int jObjMinMaxReset(HGDB gdb, DOBJ obj)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    if (!b)
+        return 0;
+    boxRecomputeTree(b);
+    return 1;
+}
+
+KVAPI int jObjTreeGetFrame(HBOX box, MinMax* out)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || !out || mmIsEmpty(b->frame))
+        return 0;
+    *out = b->frame;
+    return 1;
+}
+
+// First pen (fill) of the tree in drawing order: shapes, then texts' paint records.
+static const PENINFO* treePen(const DrawBox* b)
+{
+    if (b->nType == DOBJ_SHAPE && b->vect)
+        return &b->vect->pen;
+    if (b->nType == DOBJ_TEXT && b->text)
+        return &b->text->ti.paint.pen;
+    for (const DrawBox* c = b->first; c; c = c->next)
+        if (const PENINFO* p = treePen(c))
+            return p;
+    return nullptr;
+}
+
+static const FILLINFO* treeFill(const DrawBox* b)
+{
+    if (b->nType == DOBJ_SHAPE && b->vect)
+        return &b->vect->fill;
+    if (b->nType == DOBJ_TEXT && b->text)
+        return &b->text->ti.paint.fill;
+    for (const DrawBox* c = b->first; c; c = c->next)
+        if (const FILLINFO* f = treeFill(c))
+            return f;
+    return nullptr;
+}
+
+KVAPI int jObjTreeGetPenInfo(HBOX box, PENINFO* out)
+{
+    DrawBox* b = boxCheck(box);
+    const PENINFO* p = b ? treePen(b) : nullptr;
+    if (!p || !out)
+        return 0;
+    *out = *p;
+    return 1;
+}
+
+KVAPI int jObjTreeGetFillInfo(HBOX box, FILLINFO* out)
+{
+    DrawBox* b = boxCheck(box);
+    const FILLINFO* f = b ? treeFill(b) : nullptr;
+    if (!f || !out)
+        return 0;
+    *out = *f;
+    return 1;
+}
+
+KVAPI int jObjGetFillInfo(HGDB gdb, DOBJ obj, FILLINFO* out)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    return b ? jObjTreeGetFillInfo(reinterpret_cast<HBOX>(b), out) : 0;
+}
+
+KVAPI int jObjGetPenInfo(HGDB gdb, DOBJ obj, PENINFO* out)
+{
+    DrawBox* b = boxResolve(dbOf(gdb), obj);
+    return b ? jObjTreeGetPenInfo(reinterpret_cast<HBOX>(b), out) : 0;
+}
+
+// ---- box lists ----
+
+static DrawBoxs* boxsCheck(HBOXS h)
+{
+    return h && h->magic == kBoxsMagic ? h : nullptr;
+}
+
+KVAPI HBOXS jBoxsOpen(void)
+{
+    DrawBoxs* l = memNew<DrawBoxs>();
+    if (l)
+        l->magic = kBoxsMagic;
+    return l;
+}
+
+// Every box of the database in drawing order (depth first, parents before children).
+KVAPI HBOXS jBoxsOpenFromGDB(HGDB gdb)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db)
+        return NULL;
+    DrawBoxs* l = jBoxsOpen();
+    if (l)
+        boxDepthFirst(db->root, l->boxes);
+    return l;
+}
+
+KVAPI int jBoxsSelect(HBOXS list, const BoxSelectInfo* sel)
+{
+    DrawBoxs* l = boxsCheck(list);
+    if (!l || !sel || sel->dwSize != sizeof(BoxSelectInfo))
+        return 0;
+    auto& v = l->boxes;
+    v.erase(std::remove_if(v.begin(), v.end(), [](DrawBox* b) { return !boxCheck(reinterpret_cast<HBOX>(b)); }),
+            v.end());
+    if (v.empty())
+        return 0;
+    DrawDB* db = v.front()->db;
+    SelTest t;
+    t.mask = sel->dwMask;
+    t.flags = sel->wFlags;
+    t.notFlags = sel->wNotFlags;
+    t.kind = sel->dwKind;
+    t.layer = sel->nLayer;
+    t.layerFlags = sel->wLayerFlags;
+    t.scope = scopeBox(db, sel->nScopeId, sel->hScopeBox);
+    t.scopeMode = sel->nScopeMode;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](DrawBox* b) { return b->db != db || !selMatch(db, t, b); }),
+            v.end());
+    return static_cast<int>(v.size());
+}
+
+KVAPI int jBoxsSort(HBOXS list, int(__cdecl* compare)(HBOX a, HBOX b))
+{
+    DrawBoxs* l = boxsCheck(list);
+    if (!l || !compare)
+        return 0;
+    std::stable_sort(l->boxes.begin(), l->boxes.end(), [&](DrawBox* a, DrawBox* b) {
+        return compare(reinterpret_cast<HBOX>(a), reinterpret_cast<HBOX>(b)) < 0;
+    });
+    return 1;
+}
+
+KVAPI int jBoxsGetNum(HBOXS list)
+{
+    DrawBoxs* l = boxsCheck(list);
+    return l ? static_cast<int>(l->boxes.size()) : 0;
+}
+
+KVAPI HBOX jBoxsGetBox(HBOXS list, int index)
+{
+    DrawBoxs* l = boxsCheck(list);
+    if (!l || index < 0 || index >= static_cast<int>(l->boxes.size()))
+        return NULL;
+    return reinterpret_cast<HBOX>(l->boxes[index]);
+}
+
+KVAPI int jBoxsAddBox(HBOXS list, HBOX box)
+{
+    DrawBoxs* l = boxsCheck(list);
+    DrawBox* b = boxCheck(box);
+    if (!l || !b)
+        return 0;
+    l->boxes.push_back(b);
+    return static_cast<int>(l->boxes.size());
+}
+
+KVAPI int jBoxsClose(HBOXS list)
+{
+    DrawBoxs* l = boxsCheck(list);
+    if (!l)
+        return 0;
+    l->magic = 0;
+    memDelete(l);
+    return 1;
+}
+
+// ---- boxes ----
+
+KVAPI int jObjBOXGetType(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    return b ? b->nType : 0;
+}
+
+KVAPI int jObjBOXGetId(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    return b ? b->nId : -1;
+}
+
+KVAPI int jObjBOXGetFlg(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    return b ? static_cast<int>(b->dwFlg) : 0;
+}
+
+KVAPI int jObjBOXGetFrame(HBOX box, MinMax* out)
+{
+    return jObjTreeGetFrame(box, out);
+}
+
+KVAPI int jObjBOXGetMinMax(MinMax* out, HBOX box)
+{
+    return jObjTreeGetFrame(box, out);
+}
+
+KVAPI void* jObjBOXGetPos(HBOX box)
+{
+    return boxPos(boxCheck(box));
+}
+
+KVAPI HBOX jObjBOXGetChild(HBOX box, int index)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || index < 0)
+        return NULL;
+    DrawBox* c = b->first;
+    for (int i = 0; c && i < index; ++i)
+        c = c->next;
+    return reinterpret_cast<HBOX>(c);
+}
+
+KVAPI int jdxBoxGetChildNum(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    return b ? b->nChild : 0;
+}
+
+KVAPI int jObjBOXMinMaxReset(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b)
+        return 0;
+    boxRecomputeTree(b);
+    return 1;
+}
+
+KVAPI int jObjBOXDetach(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || !b->parent)
+        return 0;
+    DrawBox* parent = b->parent;
+    boxUnlink(b);
+    boxUnregister(b->db, b);
+    boxUpdateFrame(parent);
+    return 1;
+}
+
+// Links a detached box beside a sibling (1 after, 2 before) or into it (3 first, 7 last).
+KVAPI int jObjBOXAttach(HBOX box, HBOX sibling, int place)
+{
+    auto* b = reinterpret_cast<DrawBox*>(box);
+    DrawBox* s = boxCheck(sibling);
+    if (!b || b->magic != kBoxMagic || b->parent || !s)
+        return 0;
+    DrawDB* db = s->db;
+    if (b == db->root || db->live.count(b))
+        return 0;
+    if (!boxPlace(db, b, s, place))
+        return 0;
+    boxRegister(db, b);
+    boxRecomputeTree(b);
+    return 1;
+}
+
+KVAPI int jObjBOXDelete(HBOX box)
+{
+    auto* b = reinterpret_cast<DrawBox*>(box);
+    if (!b || b->magic != kBoxMagic)
+        return 0;
+    if (b->parent || (b->db && b->db->live.count(b))) {
+        if (!boxCheck(box) || b == b->db->root)
+            return 0;
+        boxDestroy(b->db, b);
+        return 1;
+    }
+    boxFreeTree(b);  // a detached box
+    return 1;
+}
+
+KVAPI int jObjBOXUpFlg(HBOX box, int bits)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || b == b->db->root)
+        return 0;
+    b->dwFlg |= static_cast<DWORD>(bits);
+    return 1;
+}
+
+KVAPI int jObjBOXDownFlg(HBOX box, int bits)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || b == b->db->root)
+        return 0;
+    b->dwFlg &= ~(static_cast<DWORD>(bits) & ~DFLG_ALIVE);
+    return 1;
+}
+
+// Creates a type-13 object (the only type made from a bare record here); the object owns the record.
+KVAPI HBOX jObjBOXCreate(HGDB gdb, DOBJ ref, int place, void* record, int type)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !record || type != DOBJ_DTXT)
+        return NULL;
+    DrawBox* r = ref == -1 || ref == 0 ? db->root : boxResolve(db, ref);
+    if (!r)
+        return NULL;
+    DrawBox* b = boxNew(db, DOBJ_DTXT);
+    if (!b)
+        return NULL;
+    b->dtxt = static_cast<Dtxt*>(record);
+    if (!boxFinishCreate(db, b, r, place)) {
+        b->dtxt = nullptr;
+        boxFreeTree(b);
+        return NULL;
+    }
+    return reinterpret_cast<HBOX>(b);
+}
+
+// ---- min-max rectangles ----
+
+KVAPI int jMMMInit(MMMUnion* u)
+{
+    if (!u)
+        return 0;
+    u->bHas = 0;
+    memset(&u->mm, 0, sizeof u->mm);
+    return 1;
+}
+
+KVAPI int jMMMSetMM(MMMUnion* u, const MinMax* mm)
+{
+    if (!u || !mm || mmIsEmpty(*mm))
+        return 0;
+    if (!u->bHas) {
+        u->mm = *mm;
+        u->bHas = 1;
+    } else {
+        mmAddRect(&u->mm, *mm);
+    }
+    return 1;
+}
+
+KVAPI int jMMMGetUnion(const MMMUnion* u, MinMax* out)
+{
+    if (!u || !u->bHas)
+        return 0;
+    if (out)
+        *out = u->mm;
+    return 1;
+}
+
+KVAPI int jUnionMinMax(MinMax* a, const MinMax* b)
+{
+    if (!a || !b)
+        return 0;
+    if (mmIsEmpty(*b))
+        return !mmIsEmpty(*a);
+    if (mmIsEmpty(*a)) {
+        *a = *b;
+        return 1;
+    }
+    mmAddRect(a, *b);
+    return 1;
+}
+
+// Stores the rectangle normalised.
+KVAPI int jSetMinMax(MinMax* mm, float x0, float y0, float x1, float y1)
+{
+    if (!mm)
+        return 0;
+    mm->x0 = x0 < x1 ? x0 : x1;
+    mm->x1 = x0 < x1 ? x1 : x0;
+    mm->y0 = y0 < y1 ? y0 : y1;
+    mm->y1 = y0 < y1 ? y1 : y0;
+    return 1;
+}
+
+KVAPI int jMinMaxJudge(MinMax* mm, float x, float y)
+{
+    if (!mm)
+        return 0;
+    mmAddPoint(mm, x, y);
+    return 1;
+}
+
+KVAPI int jMinMaxInner(const MinMax* mm, float x, float y)
+{
+    return mm && x >= mm->x0 && x <= mm->x1 && y >= mm->y0 && y <= mm->y1 ? 1 : 0;
+}
+
+KVAPI int jMinMaxMove(MinMax* mm, float dx, float dy)
+{
+    if (!mm)
+        return 0;
+    mm->x0 += dx;
+    mm->x1 += dx;
+    mm->y0 += dy;
+    mm->y1 += dy;
+    return 1;
+}
+
+// Empty: inverted, or a single point. A straight line (zero width or height) is not empty.
+KVAPI int jIsMinMaxEmpty(const MinMax* mm)
+{
+    if (!mm || !(mm->x0 <= mm->x1 && mm->y0 <= mm->y1))
+        return 1;
+    return mm->x0 == mm->x1 && mm->y0 == mm->y1 ? 1 : 0;
+}

@@ -1,0 +1,397 @@
+// Draw: colour references, pen and fill records, palettes and the CMYK / RGB display conversion.
+#include <string.h>
+
+#include <vector>
+
+#include "drawint.h"
+
+static_assert(sizeof(Cref2) == 80, "colour reference");
+static_assert(sizeof(PENINFO) == 118, "pen record");
+static_assert(offsetof(PENINFO, fWidth) == 2 && offsetof(PENINFO, fDash) == 6, "pen record");
+static_assert(offsetof(PENINFO, crPen) == 0x1E && offsetof(PENINFO, nCap) == 0x6E, "pen record");
+static_assert(offsetof(PENINFO, nJoin) == 0x70 && offsetof(PENINFO, fMiterLimit) == 0x72, "pen record");
+static_assert(sizeof(FILLINFO) == 2674, "fill record");
+static_assert(offsetof(FILLINFO, crFill) == 8, "fill colour");
+static_assert(sizeof(PAINTINFO) == 2792, "paint record");
+static_assert(offsetof(PAINTINFO, fill) == 0x76, "fill kind of the paint record");
+static_assert(offsetof(PAINTINFO, fill) + offsetof(FILLINFO, crFill) == 0x7E, "fill colour of the paint record");
+
+namespace {
+
+constexpr DWORD kPaletteMagic = 0x4C415044;  // "DPAL"
+constexpr int kPaletteMax = 65535;           // the count is 16 bits
+
+BYTE clampByte(int v)
+{
+    return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+struct DrawPalette {
+    DWORD magic;
+    std::vector<Cref2> items;
+};
+
+// ---- conversions ----
+
+// Display RGB of device-independent CMYK (0-255 each), the simple complement model.
+KVAPI DWORD jCol2CMYKtoRGB(DWORD cmyk)
+{
+    int c = (cmyk >> 24) & 0xFF, m = (cmyk >> 16) & 0xFF, y = (cmyk >> 8) & 0xFF, k = cmyk & 0xFF;
+    int r = (255 - c) * (255 - k) / 255;
+    int g = (255 - m) * (255 - k) / 255;
+    int b = (255 - y) * (255 - k) / 255;
+    return static_cast<DWORD>(r | (g << 8) | (b << 16));
+}
+
+KVAPI DWORD jCol2RGBtoCMYK(DWORD rgb)
+{
+    int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    int mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    int k = 255 - mx;
+    int c = 0, m = 0, y = 0;
+    if (mx > 0) {
+        c = (mx - r) * 255 / mx;
+        m = (mx - g) * 255 / mx;
+        y = (mx - b) * 255 / mx;
+    }
+    return static_cast<DWORD>(clampByte(c)) << 24 | static_cast<DWORD>(clampByte(m)) << 16 |
+           static_cast<DWORD>(clampByte(y)) << 8 | clampByte(k);
+}
+
+COLORREF crefDisplay(const Cref2* c)
+{
+    if (!c)
+        return 0;
+    DWORD rgb = c->bCmyk ? jCol2CMYKtoRGB(c->dwCmyk) : c->dwRgb;
+    return rgb & 0xFFFFFF;
+}
+
+int crefAlpha(const Cref2* c)
+{
+    return c ? 255 - c->bTransp : 255;
+}
+
+// ---- colour references ----
+
+KVAPI int jCref2Init(Cref2* c)
+{
+    if (!c)
+        return 0;
+    memset(c, 0, sizeof *c);
+    return 1;
+}
+
+KVAPI int jCref2SetRGB(Cref2* c, DWORD rgb)
+{
+    if (!c)
+        return 0;
+    c->bCmyk = 0;
+    c->dwRgb = rgb & 0xFFFFFF;
+    c->dwCmyk = jCol2RGBtoCMYK(c->dwRgb);
+    return 1;
+}
+
+// Components 0-255 packed C << 24 | M << 16 | Y << 8 | K (the stored palette format).
+KVAPI int jCref2SetCMYK(Cref2* c, DWORD cmyk)
+{
+    if (!c)
+        return 0;
+    c->bCmyk = 1;
+    c->dwCmyk = cmyk;
+    c->dwRgb = jCol2CMYKtoRGB(cmyk);
+    return 1;
+}
+
+KVAPI int jCref2SetAlpha(Cref2* c, int alpha)
+{
+    if (!c)
+        return 0;
+    c->bTransp = static_cast<BYTE>(255 - clampByte(alpha));
+    return 1;
+}
+
+KVAPI int jCref2SetName(Cref2* c, const char* name)
+{
+    if (!c)
+        return 0;
+    strCopy(c->szName, sizeof c->szName, name ? name : "");
+    return 1;
+}
+
+KVAPI int jCref2SetSpFlg(Cref2* c, int spot)
+{
+    if (!c)
+        return 0;
+    c->bSpot = spot ? 1 : 0;
+    return 1;
+}
+
+// Grey level shown in monochrome previews; a negative level removes the substitute.
+KVAPI int jCref2SetGray(Cref2* c, int level)
+{
+    if (!c)
+        return 0;
+    c->bHasGray = level >= 0 ? 1 : 0;
+    c->dwGray = level >= 0 ? clampByte(level) : 0;
+    return 1;
+}
+
+KVAPI DWORD jCref2GetRGB(const Cref2* c)
+{
+    return crefDisplay(c);
+}
+
+KVAPI DWORD jCref2GetCMYK(const Cref2* c)
+{
+    if (!c)
+        return 0;
+    return c->bCmyk ? c->dwCmyk : jCol2RGBtoCMYK(c->dwRgb);
+}
+
+KVAPI const char* jCref2GetName(const Cref2* c)
+{
+    return c ? c->szName : "";
+}
+
+KVAPI int jCref2GetFlg(const Cref2* c)
+{
+    return c && c->bCmyk ? 1 : 0;
+}
+
+KVAPI int jCref2GetAlpha(const Cref2* c)
+{
+    return crefAlpha(c);
+}
+
+KVAPI int jCref2GetSpFlg(const Cref2* c)
+{
+    return c && c->bSpot ? 1 : 0;
+}
+
+// The grey substitute when one is set, else the display colour.
+KVAPI COLORREF jCref2GetGrayedCol(const Cref2* c, int reserved)
+{
+    (void)reserved;
+    if (!c)
+        return 0;
+    if (c->bHasGray)
+        return RGB(c->dwGray, c->dwGray, c->dwGray);
+    return crefDisplay(c);
+}
+
+KVAPI COLORREF jCref2GetDisplayCol(const Cref2* c)
+{
+    return crefDisplay(c);
+}
+
+KVAPI DWORD jDcolGetRGB(const Cref2* c)
+{
+    return crefDisplay(c);
+}
+
+// ---- pen and fill records ----
+
+KVAPI int jPENINFOInit(PENINFO* p)
+{
+    if (!p)
+        return 0;
+    memset(p, 0, sizeof *p);
+    p->nLineType = 1;
+    p->fWidth = 0.1f;
+    p->fDash[0] = 2.0f;
+    p->fDash[1] = 1.0f;
+    p->fDash[2] = 0.5f;
+    p->fDash[3] = 1.0f;
+    p->fDash[4] = 0.5f;
+    p->fDash[5] = 1.0f;
+    jCref2Init(&p->crPen);
+    p->nCap = 2;
+    p->nJoin = 2;
+    p->fMiterLimit = 10.0f;
+    return 1;
+}
+
+KVAPI int jFILLINFOInit(FILLINFO* f)
+{
+    if (!f)
+        return 0;
+    memset(f, 0, sizeof *f);
+    f->dwKind = DFILL_NONE;
+    f->wRule = 0;
+    jCref2Init(&f->crFill);
+    f->fGradCx = f->fGradCy = 0.5f;
+    return 1;
+}
+
+// The paint of new text: no pen, solid black fill.
+KVAPI int jColPaintInit(PAINTINFO* p)
+{
+    if (!p)
+        return 0;
+    jPENINFOInit(&p->pen);
+    p->pen.nLineType = 0;
+    jFILLINFOInit(&p->fill);
+    p->fill.dwKind = DFILL_SOLID;
+    p->fill.wRule = 1;
+    return 1;
+}
+
+KVAPI Cref2* jFillinfoGetColor(FILLINFO* f)
+{
+    return f ? &f->crFill : NULL;
+}
+
+KVAPI int jFillinfoGetMainStyle(const FILLINFO* f)
+{
+    if (!f)
+        return 0;
+    int k = f->dwKind & 0xF;
+    return k <= 3 ? k : 2;
+}
+
+KVAPI Cref2* jPeninfoGetColor(PENINFO* p)
+{
+    return p ? &p->crPen : NULL;
+}
+
+KVAPI FILLINFO* jPaintinfoRefFillinfo(PAINTINFO* p)
+{
+    return p ? &p->fill : NULL;
+}
+
+// ---- palettes ----
+
+static DrawPalette* palCheck(HDPALETTE p)
+{
+    return p && p->magic == kPaletteMagic ? p : nullptr;
+}
+
+KVAPI HDPALETTE jPaletteOpen(void)
+{
+    DrawPalette* p = memNew<DrawPalette>();
+    if (p)
+        p->magic = kPaletteMagic;
+    return p;
+}
+
+KVAPI int jPaletteClose(HDPALETTE pal)
+{
+    DrawPalette* p = palCheck(pal);
+    if (!p)
+        return 0;
+    p->magic = 0;
+    memDelete(p);
+    return 1;
+}
+
+KVAPI int jPaletteInit(HDPALETTE pal)
+{
+    DrawPalette* p = palCheck(pal);
+    if (!p)
+        return 0;
+    p->items.clear();
+    return 1;
+}
+
+KVAPI int jPaletteGetNum(HDPALETTE pal)
+{
+    DrawPalette* p = palCheck(pal);
+    return p ? static_cast<int>(p->items.size()) : 0;
+}
+
+KVAPI Cref2* jPaletteGetItem(HDPALETTE pal, int index)
+{
+    DrawPalette* p = palCheck(pal);
+    if (!p || index < 0 || index >= static_cast<int>(p->items.size()))
+        return NULL;
+    return &p->items[index];
+}
+
+// index -1 appends; an index at the end appends too; beyond it fails. Returns the index or -1.
+KVAPI int jPaletteSetItem(HDPALETTE pal, int index, const Cref2* c)
+{
+    DrawPalette* p = palCheck(pal);
+    if (!p || !c)
+        return -1;
+    int n = static_cast<int>(p->items.size());
+    if (index == -1 || index == n) {
+        if (n >= kPaletteMax)
+            return -1;
+        p->items.push_back(*c);
+        return n;
+    }
+    if (index < 0 || index > n)
+        return -1;
+    p->items[index] = *c;
+    return index;
+}
+
+KVAPI Cref2* jPaletteRefArray(HDPALETTE pal)
+{
+    DrawPalette* p = palCheck(pal);
+    return p && !p->items.empty() ? p->items.data() : NULL;
+}
+
+KVAPI int jColPaletteSearchRGB(HDPALETTE pal, DWORD rgb)
+{
+    DrawPalette* p = palCheck(pal);
+    if (!p)
+        return -1;
+    for (size_t i = 0; i < p->items.size(); ++i)
+        if (crefDisplay(&p->items[i]) == (rgb & 0xFFFFFF))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Default sets: greys, then the six primaries and secondaries in three strengths.
+KVAPI int jColPaletteInit_RGB(HDPALETTE pal)
+{
+    DrawPalette* p = palCheck(pal);
+    if (!p)
+        return 0;
+    p->items.clear();
+    Cref2 c;
+    for (int g = 0; g <= 4; ++g) {
+        jCref2Init(&c);
+        int v = g * 255 / 4;
+        jCref2SetRGB(&c, RGB(v, v, v));
+        p->items.push_back(c);
+    }
+    static const DWORD base[6] = {RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 255, 0),
+                                  RGB(0, 255, 255), RGB(0, 0, 255), RGB(255, 0, 255)};
+    for (int s = 1; s <= 3; ++s)
+        for (DWORD b : base) {
+            jCref2Init(&c);
+            int r = GetRValue(b) * s / 3, g = GetGValue(b) * s / 3, bl = GetBValue(b) * s / 3;
+            jCref2SetRGB(&c, RGB(r, g, bl));
+            p->items.push_back(c);
+        }
+    return 1;
+}
+
+KVAPI int jColPaletteInit_CMYK(HDPALETTE pal)
+{
+    DrawPalette* p = palCheck(pal);
+    if (!p)
+        return 0;
+    p->items.clear();
+    Cref2 c;
+    for (int k = 0; k <= 4; ++k) {
+        jCref2Init(&c);
+        jCref2SetCMYK(&c, static_cast<DWORD>(k * 255 / 4));
+        p->items.push_back(c);
+    }
+    static const DWORD base[6] = {0xFF000000, 0x00FF0000, 0x0000FF00, 0xFFFF0000, 0x00FFFF00, 0xFF00FF00};
+    for (int s = 1; s <= 3; ++s)
+        for (DWORD b : base) {
+            DWORD v = 0;
+            for (int sh = 8; sh <= 24; sh += 8)
+                v |= (((b >> sh) & 0xFF) * s / 3) << sh;
+            jCref2Init(&c);
+            jCref2SetCMYK(&c, v);
+            p->items.push_back(c);
+        }
+    return 1;
+}

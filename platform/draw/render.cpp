@@ -1,0 +1,876 @@
+// Draw: rendering a database to any HDC through a view record (mm, y upwards, to pixels):
+// background, paper, grid, objects by layer, guides, selection marks and the paint callbacks.
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "drawint.h"
+
+namespace {
+
+// Pens and brushes are made again only when the next object asks for different ones.
+struct GdiCache {
+    HDC dc = nullptr;
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
+    DWORD penStyle = 0;
+    int penWidth = -1;
+    COLORREF penCr = CLR_INVALID, brushCr = CLR_INVALID;
+    std::vector<DWORD> dashes;
+
+    explicit GdiCache(HDC d) : dc(d) {}
+    ~GdiCache()
+    {
+        if (oldPen)
+            SelectObject(dc, oldPen);
+        if (oldBrush)
+            SelectObject(dc, oldBrush);
+        if (pen)
+            DeleteObject(pen);
+        if (brush)
+            DeleteObject(brush);
+    }
+    void usePen(DWORD style, int width, COLORREF cr, const std::vector<DWORD>& dash)
+    {
+        if (pen && style == penStyle && width == penWidth && cr == penCr && dash == dashes)
+            return;
+        LOGBRUSH lb = {BS_SOLID, cr, 0};
+        HPEN p = ExtCreatePen(style, width, &lb, dash.empty() ? 0 : static_cast<DWORD>(dash.size()),
+                              dash.empty() ? NULL : dash.data());
+        if (!p)
+            p = CreatePen(PS_SOLID, width, cr);
+        HGDIOBJ o = SelectObject(dc, p);
+        if (!oldPen)
+            oldPen = o;
+        if (pen)
+            DeleteObject(pen);
+        pen = p;
+        penStyle = style;
+        penWidth = width;
+        penCr = cr;
+        dashes = dash;
+    }
+    void noPen()
+    {
+        usePen(PS_NULL, 0, 0, {});
+    }
+    void useBrush(COLORREF cr)
+    {
+        if (brush && cr == brushCr)
+            return;
+        HBRUSH b = CreateSolidBrush(cr);
+        HGDIOBJ o = SelectObject(dc, b);
+        if (!oldBrush)
+            oldBrush = o;
+        if (brush)
+            DeleteObject(brush);
+        brush = b;
+        brushCr = cr;
+    }
+    void noBrush()
+    {
+        HGDIOBJ o = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        if (!oldBrush)
+            oldBrush = o;
+        if (brush)
+            DeleteObject(brush);
+        brush = nullptr;
+        brushCr = CLR_INVALID;
+    }
+};
+
+struct RenderPass {
+    DrawCtx* ctx;
+    DrawDB* db;
+    GdiCache* gdi;
+    MinMax visible;
+    std::vector<DPOINT> pts;
+    std::vector<int> counts;
+    std::vector<char> closed;
+    std::vector<POINT> spts;
+    std::vector<INT> scounts;
+};
+
+double pixPerMm(const DrawCtx* ctx)
+{
+    double s = (fabs(ctx->view.fScaleX) + fabs(ctx->view.fScaleY)) / 2;
+    return s > 0 ? s : 1;
+}
+
+void screenFigures(RenderPass& rp, const DrawVect* v)
+{
+    double tol = 0.25 / pixPerMm(rp.ctx);
+    vectFlatten(v, tol, rp.pts, rp.counts, rp.closed);
+    rp.spts.resize(rp.pts.size());
+    for (size_t i = 0; i < rp.pts.size(); ++i) {
+        double x, y;
+        ctxToScreen(rp.ctx, rp.pts[i].x, rp.pts[i].y, &x, &y);
+        rp.spts[i] = {static_cast<LONG>(lround(x)), static_cast<LONG>(lround(y))};
+    }
+}
+
+void penOf(const PENINFO& pen, const DrawCtx* ctx, DWORD* style, int* width, std::vector<DWORD>* dash)
+{
+    double px = pen.fWidth * pixPerMm(ctx);
+    int w = px < 1.0 ? 1 : static_cast<int>(lround(px));
+    DWORD s = PS_GEOMETRIC;
+    s |= pen.nCap == 1 ? PS_ENDCAP_SQUARE : pen.nCap == 3 ? PS_ENDCAP_FLAT : PS_ENDCAP_ROUND;
+    s |= pen.nJoin == 1 ? PS_JOIN_MITER : pen.nJoin == 3 ? PS_JOIN_BEVEL : PS_JOIN_ROUND;
+    dash->clear();
+    int pairs = pen.nLineType == 2 ? 1 : pen.nLineType == 3 ? 2 : pen.nLineType == 4 ? 3 : 0;
+    if (pairs) {
+        for (int i = 0; i < pairs * 2; ++i) {
+            double d = pen.fDash[i] * pixPerMm(ctx);
+            dash->push_back(d < 1 ? 1 : static_cast<DWORD>(lround(d)));
+        }
+        s |= PS_USERSTYLE;
+    } else {
+        s |= PS_SOLID;
+    }
+    *style = s;
+    *width = w;
+}
+
+void drawVector(RenderPass& rp, const DrawVect* v)
+{
+    if (v->nCount < 1)
+        return;
+    HDC dc = rp.ctx->hdc;
+    screenFigures(rp, v);
+    bool fill = (v->fill.dwKind & 0xF) != DFILL_NONE && v->pen.nLineType != 10;
+    bool stroke = v->pen.nLineType != 0;
+    if (fill) {
+        // Open figures are filled as if closed.
+        rp.scounts.assign(rp.counts.begin(), rp.counts.end());
+        rp.gdi->noPen();
+        rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
+        SetPolyFillMode(dc, v->fill.wRule == 1 ? WINDING : ALTERNATE);
+        PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+    }
+    if (stroke) {
+        DWORD style;
+        int width;
+        std::vector<DWORD> dash;
+        PENINFO pen = v->pen;
+        if (pen.nLineType == 10)
+            pen.fWidth = 0;
+        penOf(pen, rp.ctx, &style, &width, &dash);
+        rp.gdi->usePen(style, width, crefDisplay(&v->pen.crPen), dash);
+        if (v->pen.nJoin == 1 && v->pen.fMiterLimit > 0)
+            SetMiterLimit(dc, v->pen.fMiterLimit, NULL);
+        size_t at = 0;
+        for (size_t f = 0; f < rp.counts.size(); ++f) {
+            int n = rp.counts[f];
+            if (rp.closed[f] && n > 2) {
+                rp.gdi->noBrush();
+                Polygon(dc, &rp.spts[at], n);
+            } else if (n >= 2) {
+                Polyline(dc, &rp.spts[at], n);
+            } else if (n == 1) {
+                POINT p[2] = {rp.spts[at], {rp.spts[at].x + 1, rp.spts[at].y}};
+                Polyline(dc, p, 2);
+            }
+            at += n;
+        }
+    }
+}
+
+bool intersects(const MinMax& a, const MinMax& b)
+{
+    return !(a.x1 < b.x0 || a.x0 > b.x1 || a.y1 < b.y0 || a.y0 > b.y1);
+}
+
+float penReach(const DrawBox* b)
+{
+    if (b->vect)
+        return b->vect->pen.fWidth * 2 + 0.5f;
+    return 0.5f;
+}
+
+int drawBox(RenderPass& rp, DrawBox* b, int top);
+
+void drawChildren(RenderPass& rp, DrawBox* b)
+{
+    HDC dc = rp.ctx->hdc;
+    if (b->nType == DOBJ_GROUP && b->bMask && b->last && b->last->vect) {
+        int saved = SaveDC(dc);
+        screenFigures(rp, b->last->vect);
+        BeginPath(dc);
+        size_t at = 0;
+        for (size_t f = 0; f < rp.counts.size(); ++f) {
+            if (rp.counts[f] >= 2)
+                Polygon(dc, &rp.spts[at], rp.counts[f]);
+            at += rp.counts[f];
+        }
+        EndPath(dc);
+        SetPolyFillMode(dc, b->last->vect->fill.wRule == 1 ? WINDING : ALTERNATE);
+        SelectClipPath(dc, RGN_AND);
+        // The clip changed under the cached objects' feet: selections stay valid, so keep them.
+        for (DrawBox* c = b->first; c && c != b->last; c = c->next)
+            drawBox(rp, c, 0);
+        RestoreDC(dc, saved);
+        return;
+    }
+    if (b->nType == DOBJ_GROUP && b->bMask && b->last && b->last->nType == DOBJ_TEXT && b->last->text) {
+        int saved = SaveDC(dc);
+        BeginPath(dc);
+        textDraw(rp.ctx, b->last->text, 1);
+        EndPath(dc);
+        SelectClipPath(dc, RGN_AND);
+        for (DrawBox* c = b->first; c && c != b->last; c = c->next)
+            drawBox(rp, c, 0);
+        RestoreDC(dc, saved);
+        return;
+    }
+    for (DrawBox* c = b->first; c; c = c->next)
+        drawBox(rp, c, 0);
+}
+
+int callObjProc(RenderPass& rp, DrawBox* b)
+{
+    DrawDB* db = rp.db;
+    if (!db->objProc)
+        return 0;
+    if ((rp.ctx->view.dwFlags & DVIEW_RIBBON) && !(b->dwFlg & DFLG_RIBBON))
+        return 0;
+    b->hdr.wSize = sizeof(DrawObjRec);
+    b->hdr.nId = b->nId;
+    b->hdr.wType = static_cast<WORD>(b->nType);
+    b->hdr.wKind = 0;
+    b->hdr.pData = nullptr;
+    if (b->vect) {
+        b->hdr.wKind = 1;
+        b->hdr.pData = b->vect;
+    } else if (b->img) {
+        b->hdr.wKind = 3;
+        b->hdr.pData = b->img;
+    } else if (b->nType == DOBJ_TEXT && b->text) {
+        if (b->outline)
+            vectFree(b->outline);
+        b->outline = vectNew(100000);
+        if (b->outline) {
+            b->outline->pen = b->text->ti.paint.pen;
+            b->outline->fill = b->text->ti.paint.fill;
+            b->outline->fill.wRule = 1;
+            textToVect(b->text, b->outline);
+            b->hdr.wKind = 2;
+            b->hdr.pData = b->outline;
+        }
+    }
+    // Selected pens and brushes may be replaced by the callback.
+    int r = db->objProc(rp.ctx, &b->hdr, db->user);
+    rp.gdi->~GdiCache();
+    new (rp.gdi) GdiCache(rp.ctx->hdc);
+    return r == 1;
+}
+
+int drawBox(RenderPass& rp, DrawBox* b, int top)
+{
+    if (!(b->dwFlg & DFLG_VISIBLE))
+        return 0;
+    if (top && !(dbLayerFlags(rp.db, b->nLayer) & DLAYER_SHOWN))
+        return 0;
+    if (mmIsEmpty(b->frame))
+        return 0;
+    MinMax reach = b->frame;
+    float r = penReach(b);
+    reach.x0 -= r;
+    reach.y0 -= r;
+    reach.x1 += r;
+    reach.y1 += r;
+    if (!intersects(reach, rp.visible))
+        return 0;
+    if (b->nType != DOBJ_GROUP && b->nType != DOBJ_TEXTFRAME && b->nType != DOBJ_DTXT && callObjProc(rp, b))
+        return 1;
+    switch (b->nType) {
+    case DOBJ_SHAPE:
+        if (b->vect)
+            drawVector(rp, b->vect);
+        break;
+    case DOBJ_TEXT:
+        if (b->text)
+            textDraw(rp.ctx, b->text, 0);
+        break;
+    case DOBJ_IMAGE:
+        if (b->img)
+            bmpDraw(rp.ctx, b->img);
+        break;
+    default:
+        drawChildren(rp, b);
+        break;
+    }
+    return 1;
+}
+
+void fillRect(HDC dc, int l, int t, int r, int b, COLORREF cr)
+{
+    RECT rc = {l, t, r, b};
+    HBRUSH br = CreateSolidBrush(cr);
+    FillRect(dc, &rc, br);
+    DeleteObject(br);
+}
+
+void screenRect(DrawCtx* ctx, float x0, float y0, float x1, float y1, RECT* rc)
+{
+    double l, t, r, b;
+    ctxToScreen(ctx, x0, y1, &l, &t);
+    ctxToScreen(ctx, x1, y0, &r, &b);
+    rc->left = static_cast<LONG>(lround(l < r ? l : r));
+    rc->right = static_cast<LONG>(lround(l < r ? r : l));
+    rc->top = static_cast<LONG>(lround(t < b ? t : b));
+    rc->bottom = static_cast<LONG>(lround(t < b ? b : t));
+}
+
+void drawSelMarks(DrawCtx* ctx, DrawDB* db)
+{
+    HDC dc = ctx->hdc;
+    int m = ctx->view.fSelMark > 0 ? static_cast<int>(ctx->view.fSelMark) : 6;
+    COLORREF cr = ctx->view.crSel;
+    HBRUSH br = CreateSolidBrush(cr);
+    for (DrawBox* b = db->root->first; b; b = b->next) {
+        if (!(b->dwFlg & DFLG_SELECTED) || !(b->dwFlg & DFLG_VISIBLE) || mmIsEmpty(b->frame))
+            continue;
+        RECT rc;
+        screenRect(ctx, b->frame.x0, b->frame.y0, b->frame.x1, b->frame.y1, &rc);
+        LONG xs[3] = {rc.left, (rc.left + rc.right) / 2, rc.right};
+        LONG ys[3] = {rc.top, (rc.top + rc.bottom) / 2, rc.bottom};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (i == 1 && j == 1)
+                    continue;
+                RECT h = {xs[i] - m / 2, ys[j] - m / 2, xs[i] - m / 2 + m, ys[j] - m / 2 + m};
+                FrameRect(dc, &h, br);
+            }
+    }
+    DeleteObject(br);
+}
+
+void paintPaperRecord(DrawCtx* ctx, PaintPaper* pp)
+{
+    memset(pp, 0, sizeof *pp);
+    pp->dwSize = sizeof *pp;
+    pp->gdb = ctx->gdb;
+    if (ctx->gdb)
+        pp->paper = ctx->gdb->paper;
+}
+
+}  // namespace
+
+void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py)
+{
+    const ViewRecord& v = ctx->view;
+    *px = (x - v.fOriginX) * v.fScaleX;
+    *py = ctx->nHeight - (y - v.fOriginY) * v.fScaleY;
+}
+
+int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible)
+{
+    GdiCache gdi(ctx->hdc);
+    RenderPass rp{ctx, b->db, &gdi, visible, {}, {}, {}, {}, {}};
+    return drawBox(rp, b, 1);
+}
+
+KVAPI int jViewCtxInit(DrawCtx* ctx, HDC hdc, HGDB gdb, const ViewRecord* view, int width, int height)
+{
+    if (!ctx || !hdc)
+        return 0;
+    memset(ctx, 0, sizeof *ctx);
+    ctx->hdc = hdc;
+    ctx->gdb = dbOf(gdb) ? gdb : NULL;
+    if (view)
+        ctx->view = *view;
+    else if (ctx->gdb)
+        ctx->view = gdb->view;
+    else
+        ctx->view.fScaleX = ctx->view.fScaleY = 1.0f;
+    if (width <= 0 || height <= 0) {
+        width = ctx->view.nWidth;
+        height = ctx->view.nHeight;
+    }
+    if (width <= 0 || height <= 0) {
+        RECT rc;
+        if (GetClipBox(hdc, &rc) != ERROR) {
+            width = rc.right;
+            height = rc.bottom;
+        }
+    }
+    ctx->nWidth = width;
+    ctx->nHeight = height;
+    return 1;
+}
+
+// Draws the whole database into the context, clipped to the update rectangle (pixels).
+KVAPI int jViewDrawGDB(DrawCtx* ctx, const RECT* update)
+{
+    if (!ctx || !ctx->hdc)
+        return 0;
+    DrawDB* db = dbOf(ctx->gdb);
+    if (!db)
+        return 0;
+    HDC dc = ctx->hdc;
+    RECT rc = update ? *update : RECT{0, 0, ctx->nWidth, ctx->nHeight};
+    if (rc.left >= rc.right || rc.top >= rc.bottom)
+        return 1;
+    ctx->rcUpdate = rc;
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
+    PaintPaper pp;
+    paintPaperRecord(ctx, &pp);
+    if (db->pre)
+        db->pre(db->hView, ctx, &pp);
+    jViewClearScreen(ctx);
+    if (!(ctx->view.dwFlags & DVIEW_NOPAPER))
+        jViewDrawPaper(ctx);
+    if (ctx->view.dwFlags & DVIEW_GRID)
+        jViewDrawGrid(ctx);
+    MinMax vis;
+    jSetMinMax(&vis, jViewConvRealPointX(ctx, rc.left), jViewConvRealPointY(ctx, rc.bottom),
+               jViewConvRealPointX(ctx, rc.right), jViewConvRealPointY(ctx, rc.top));
+    {
+        SetBkMode(dc, TRANSPARENT);
+        GdiCache gdi(dc);
+        RenderPass rp{ctx, db, &gdi, vis, {}, {}, {}, {}, {}};
+        for (DrawBox* b = db->root->first; b; b = b->next)
+            drawBox(rp, b, 1);
+    }
+    if (ctx->view.dwFlags & DVIEW_GUIDES)
+        jViewDrawXYG(ctx, &db->guides, &ctx->gdb->guideStyle);
+    if (!(ctx->view.dwFlags & DVIEW_NOSELMARKS))
+        drawSelMarks(ctx, db);
+    if (db->post)
+        db->post(db->hView, ctx, &pp);
+    RestoreDC(dc, saved);
+    return 1;
+}
+
+KVAPI int jViewSetPaintProcs(HGDB gdb, HWND hView, DrawPaintProc pre, DrawPaintProc post, DrawObjProc obj, void* user)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db)
+        return 0;
+    db->hView = hView;
+    db->pre = pre;
+    db->post = post;
+    db->objProc = obj;
+    db->user = user;
+    return 1;
+}
+
+// (Re)makes the database's off-screen image; 0 x 0 releases it.
+KVAPI int jViewDisplaySize(HGDB gdb, int width, int height)
+{
+    if (!dbOf(gdb))
+        return 0;
+    DrawCtx& d = gdb->disp;
+    if (d.hdc) {
+        SelectObject(d.hdc, d.hOldBmp);
+        DeleteObject(d.hBmp);
+        DeleteDC(d.hdc);
+    }
+    d.hdc = NULL;
+    d.hBmp = NULL;
+    d.pBits = NULL;
+    d.nWidth = d.nHeight = 0;
+    if (width <= 0 || height <= 0)
+        return 1;
+    BITMAPINFO bi;
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    d.hdc = CreateCompatibleDC(NULL);
+    d.hBmp = d.hdc ? CreateDIBSection(d.hdc, &bi, DIB_RGB_COLORS, &d.pBits, NULL, 0) : NULL;
+    if (!d.hBmp) {
+        if (d.hdc)
+            DeleteDC(d.hdc);
+        d.hdc = NULL;
+        return 0;
+    }
+    d.hOldBmp = static_cast<HBITMAP>(SelectObject(d.hdc, d.hBmp));
+    d.nWidth = width;
+    d.nHeight = height;
+    d.gdb = gdb;
+    return 1;
+}
+
+KVAPI int jViewDisplayDraw(HGDB gdb, const RECT* update)
+{
+    if (!dbOf(gdb) || !gdb->disp.hdc)
+        return 0;
+    gdb->disp.view = gdb->view;
+    return jViewDrawGDB(&gdb->disp, update);
+}
+
+KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
+{
+    if (!disp || !disp->hdc)
+        return 0;
+    RECT rc = {0, 0, disp->nWidth, disp->nHeight};
+    return ScrollDC(disp->hdc, dx, dy, &rc, &rc, NULL, NULL) ? 1 : 0;
+}
+
+// target: a DC, or a window whose DC is taken for the copy.
+KVAPI int jViewBitBlt(DrawCtx* disp, HDC target, int x, int y, int w, int h, int sx, int sy)
+{
+    if (!disp || !disp->hdc || !target)
+        return 0;
+    HWND wnd = NULL;
+    HDC dc = target;
+    if (IsWindow(reinterpret_cast<HWND>(target))) {
+        wnd = reinterpret_cast<HWND>(target);
+        dc = GetDC(wnd);
+    }
+    BOOL ok = BitBlt(dc, x, y, w, h, disp->hdc, sx, sy, SRCCOPY);
+    if (wnd)
+        ReleaseDC(wnd, dc);
+    return ok ? 1 : 0;
+}
+
+KVAPI int jViewConvScrnPointX(DrawCtx* ctx, float mm)
+{
+    if (!ctx)
+        return 0;
+    return static_cast<int>(lround((mm - ctx->view.fOriginX) * ctx->view.fScaleX));
+}
+
+KVAPI int jViewConvScrnPointY(DrawCtx* ctx, float mm)
+{
+    if (!ctx)
+        return 0;
+    return static_cast<int>(lround(ctx->nHeight - (mm - ctx->view.fOriginY) * ctx->view.fScaleY));
+}
+
+KVAPI int jViewConvScrnVectX(DrawCtx* ctx, float mm)
+{
+    if (!ctx)
+        return 0;
+    return static_cast<int>(lround(mm * ctx->view.fScaleX));
+}
+
+KVAPI float jViewConvRealPointX(DrawCtx* ctx, int px)
+{
+    if (!ctx || ctx->view.fScaleX == 0)
+        return 0;
+    return ctx->view.fOriginX + px / ctx->view.fScaleX;
+}
+
+KVAPI float jViewConvRealPointY(DrawCtx* ctx, int py)
+{
+    if (!ctx || ctx->view.fScaleY == 0)
+        return 0;
+    return ctx->view.fOriginY + (ctx->nHeight - py) / ctx->view.fScaleY;
+}
+
+KVAPI int jViewDrawVect(DrawCtx* ctx, DrawVect* v)
+{
+    if (!ctx || !ctx->hdc || !v || v->dwValid != kVectMagic)
+        return 0;
+    GdiCache gdi(ctx->hdc);
+    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}};
+    drawVector(rp, v);
+    return 1;
+}
+
+// The vector as the DC's current path (for SelectClipPath, StrokePath, ...).
+KVAPI int jViewDrawVectPath(DrawCtx* ctx, DrawVect* v)
+{
+    if (!ctx || !ctx->hdc || !v || v->dwValid != kVectMagic)
+        return 0;
+    return vectBuildGdiPath(ctx, v);
+}
+
+int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v)
+{
+    GdiCache gdi(ctx->hdc);
+    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}};
+    screenFigures(rp, v);
+    HDC dc = ctx->hdc;
+    BeginPath(dc);
+    size_t at = 0;
+    for (size_t f = 0; f < rp.counts.size(); ++f) {
+        int n = rp.counts[f];
+        if (n >= 1) {
+            MoveToEx(dc, rp.spts[at].x, rp.spts[at].y, NULL);
+            if (n > 1)
+                PolylineTo(dc, &rp.spts[at + 1], n - 1);
+            if (rp.closed[f])
+                CloseFigure(dc);
+        }
+        at += n;
+    }
+    EndPath(dc);
+    return 1;
+}
+
+KVAPI int jViewClearScreen(DrawCtx* ctx)
+{
+    if (!ctx || !ctx->hdc)
+        return 0;
+    RECT rc;
+    if (GetClipBox(ctx->hdc, &rc) == ERROR || rc.left >= rc.right)
+        rc = {0, 0, ctx->nWidth, ctx->nHeight};
+    fillRect(ctx->hdc, rc.left, rc.top, rc.right, rc.bottom, ctx->view.crBack);
+    return 1;
+}
+
+KVAPI int jViewDrawPaper(DrawCtx* ctx)
+{
+    if (!ctx || !ctx->hdc || !ctx->gdb)
+        return 0;
+    const ViewPaper& p = ctx->gdb->paper;
+    RECT rc;
+    screenRect(ctx, p.x, p.y, p.x + p.w, p.y + p.h, &rc);
+    if (p.dwBorder) {
+        // A drop shadow outside the sheet.
+        int s = static_cast<int>(p.dwBorder);
+        fillRect(ctx->hdc, rc.left + s, rc.top + s, rc.right + s, rc.bottom + s, RGB(96, 96, 96));
+    }
+    fillRect(ctx->hdc, rc.left, rc.top, rc.right, rc.bottom, p.crPaper);
+    return 1;
+}
+
+// Stage 1 before the objects: background and sheet. Stage 2 after them: the outline of the
+// printable inner area.
+KVAPI int jViewDrawPaperParts(DrawCtx* ctx, PaintPaper* paper, int stage)
+{
+    (void)paper;
+    if (!ctx || !ctx->hdc)
+        return 0;
+    if (stage == 1) {
+        jViewClearScreen(ctx);
+        return jViewDrawPaper(ctx);
+    }
+    if (stage == 2 && ctx->gdb) {
+        const ViewPaper& p = ctx->gdb->paper;
+        if (!(p.iw > 0) || !(p.ih > 0))
+            return 1;
+        RECT rc;
+        screenRect(ctx, p.ix, p.iy, p.ix + p.iw, p.iy + p.ih, &rc);
+        HPEN pen = CreatePen(PS_DOT, 1, RGB(160, 160, 160));
+        HGDIOBJ op = SelectObject(ctx->hdc, pen);
+        HGDIOBJ ob = SelectObject(ctx->hdc, GetStockObject(NULL_BRUSH));
+        Rectangle(ctx->hdc, rc.left, rc.top, rc.right, rc.bottom);
+        SelectObject(ctx->hdc, ob);
+        SelectObject(ctx->hdc, op);
+        DeleteObject(pen);
+        return 1;
+    }
+    return 0;
+}
+
+KVAPI int jViewDrawXYG(DrawCtx* ctx, const GuideList* guides, const GuideStyle* style)
+{
+    if (!ctx || !ctx->hdc || !guides)
+        return 0;
+    COLORREF cr = style ? style->cr : RGB(66, 102, 255);
+    HPEN pen = CreatePen(PS_SOLID, 1, cr);
+    HGDIOBJ old = SelectObject(ctx->hdc, pen);
+    for (int i = 0; i < guides->nCount; ++i) {
+        const GuideRecord& g = guides->pItems[i];
+        if (g.wKind == 0) {
+            int x = jViewConvScrnPointX(ctx, g.fPos);
+            MoveToEx(ctx->hdc, x, 0, NULL);
+            LineTo(ctx->hdc, x, ctx->nHeight);
+        } else {
+            int y = jViewConvScrnPointY(ctx, g.fPos);
+            MoveToEx(ctx->hdc, 0, y, NULL);
+            LineTo(ctx->hdc, ctx->nWidth, y);
+        }
+    }
+    SelectObject(ctx->hdc, old);
+    DeleteObject(pen);
+    return 1;
+}
+
+// Grid lines over the paper; skipped where they would come closer than 4 pixels.
+KVAPI int jViewDrawGrid(DrawCtx* ctx)
+{
+    if (!ctx || !ctx->hdc || !ctx->gdb)
+        return 0;
+    const GridInfo& g = ctx->gdb->grid;
+    const ViewPaper& p = ctx->gdb->paper;
+    if (!(g.fSpaceX > 0) || !(g.fSpaceY > 0))
+        return 0;
+    if (g.fSpaceX * fabs(ctx->view.fScaleX) < 4 || g.fSpaceY * fabs(ctx->view.fScaleY) < 4)
+        return 1;
+    HPEN pen = CreatePen(g.dwStyle == 1 ? PS_SOLID : PS_DOT, 1, g.cr);
+    HGDIOBJ old = SelectObject(ctx->hdc, pen);
+    int t = jViewConvScrnPointY(ctx, p.y + p.h), b = jViewConvScrnPointY(ctx, p.y);
+    int l = jViewConvScrnPointX(ctx, p.x), r = jViewConvScrnPointX(ctx, p.x + p.w);
+    for (double x = p.x + g.fOriginX; x <= p.x + p.w + 1e-3; x += g.fSpaceX) {
+        int sx = jViewConvScrnPointX(ctx, static_cast<float>(x));
+        MoveToEx(ctx->hdc, sx, t, NULL);
+        LineTo(ctx->hdc, sx, b);
+    }
+    for (double y = p.y + g.fOriginY; y <= p.y + p.h + 1e-3; y += g.fSpaceY) {
+        int sy = jViewConvScrnPointY(ctx, static_cast<float>(y));
+        MoveToEx(ctx->hdc, l, sy, NULL);
+        LineTo(ctx->hdc, r, sy);
+    }
+    SelectObject(ctx->hdc, old);
+    DeleteObject(pen);
+    return 1;
+}
+
+// A drawing-library view on any DC (no database): scale in pixels per mm, origin at the bottom left.
+KVAPI int jViewInit(DrawCtx* ctx, HDC hdc, COLORREF back, float scale, const DPOINT* origin)
+{
+    if (!ctx || !hdc || !(scale > 0))
+        return 0;
+    jViewCtxInit(ctx, hdc, NULL, NULL, 0, 0);
+    ctx->view.dwSize = sizeof(ViewRecord);
+    ctx->view.fScaleX = ctx->view.fScaleY = scale;
+    ctx->view.fOriginX = origin ? origin->x : 0;
+    ctx->view.fOriginY = origin ? origin->y : 0;
+    ctx->view.crBack = back;
+    return 1;
+}
+
+KVAPI int jViewSetRgn(DrawCtx* ctx, int x, int y, int w, int h)
+{
+    if (!ctx || !ctx->hdc || w <= 0 || h <= 0)
+        return 0;
+    ctx->nWidth = x + w;
+    ctx->nHeight = y + h;
+    HRGN rgn = CreateRectRgn(x, y, x + w, y + h);
+    SelectClipRgn(ctx->hdc, rgn);
+    DeleteObject(rgn);
+    return 1;
+}
+
+namespace {
+
+#pragma pack(push, 1)
+struct OffscreenOpen {
+    int nSize;  // 20
+    HWND hWnd;
+    float fScale;
+    int nWidth, nHeight;
+};
+#pragma pack(pop)
+static_assert(sizeof(OffscreenOpen) == 20, "off-screen view open record");
+
+}  // namespace
+
+KVAPI DrawCtx* jdxViewOpenCompatible(const void* openRecord)
+{
+    const auto* o = static_cast<const OffscreenOpen*>(openRecord);
+    if (!o || o->nSize != 20 || o->nWidth <= 0 || o->nHeight <= 0 || o->nWidth > 32767 || o->nHeight > 32767)
+        return NULL;
+    auto* ctx = static_cast<DrawCtx*>(jMemAlloc(sizeof(DrawCtx)));
+    if (!ctx)
+        return NULL;
+    BITMAPINFO bi;
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = o->nWidth;
+    bi.bmiHeader.biHeight = o->nHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    HDC wdc = o->hWnd ? GetDC(o->hWnd) : NULL;
+    ctx->hdc = CreateCompatibleDC(wdc);
+    if (wdc)
+        ReleaseDC(o->hWnd, wdc);
+    ctx->hBmp = ctx->hdc ? CreateDIBSection(ctx->hdc, &bi, DIB_RGB_COLORS, &ctx->pBits, NULL, 0) : NULL;
+    if (!ctx->hBmp) {
+        if (ctx->hdc)
+            DeleteDC(ctx->hdc);
+        jMemFree(ctx);
+        return NULL;
+    }
+    ctx->hOldBmp = static_cast<HBITMAP>(SelectObject(ctx->hdc, ctx->hBmp));
+    ctx->nWidth = o->nWidth;
+    ctx->nHeight = o->nHeight;
+    ctx->view.dwSize = sizeof(ViewRecord);
+    ctx->view.fScaleX = ctx->view.fScaleY = o->fScale > 0 ? o->fScale : 1.0f;
+    ctx->view.crBack = RGB(255, 255, 255);
+    ctx->view.nWidth = o->nWidth;
+    ctx->view.nHeight = o->nHeight;
+    return ctx;
+}
+
+KVAPI HDC jdxViewGetDC(DrawCtx* view)
+{
+    return view ? view->hdc : NULL;
+}
+
+KVAPI int jdxViewGetSize(DrawCtx* view, SIZE* size)
+{
+    if (!view || !size)
+        return 0;
+    size->cx = view->nWidth;
+    size->cy = view->nHeight;
+    return 1;
+}
+
+KVAPI int jdxViewClose(DrawCtx* view)
+{
+    if (!view || !view->hBmp)
+        return 0;
+    SelectObject(view->hdc, view->hOldBmp);
+    DeleteObject(view->hBmp);
+    DeleteDC(view->hdc);
+    jMemFree(view);
+    return 1;
+}
+
+// mode bits: 1 outline, 4 fill (5 both).
+KVAPI int jrPolygon(HDC hdc, const POINT* pts, int count, COLORREF outline, COLORREF fill, int mode, int reserved)
+{
+    (void)reserved;
+    if (!hdc || !pts || count < 2)
+        return 0;
+    HPEN pen = (mode & 1) ? CreatePen(PS_SOLID, 1, outline) : static_cast<HPEN>(GetStockObject(NULL_PEN));
+    HBRUSH br = (mode & 4) ? CreateSolidBrush(fill) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    HGDIOBJ op = SelectObject(hdc, pen);
+    HGDIOBJ ob = SelectObject(hdc, br);
+    Polygon(hdc, pts, count);
+    SelectObject(hdc, ob);
+    SelectObject(hdc, op);
+    if (mode & 1)
+        DeleteObject(pen);
+    if (mode & 4)
+        DeleteObject(br);
+    return 1;
+}
+
+// A filled rectangle with an outline of `width` pixels (0 = one pixel).
+KVAPI int jrRectangle(HDC hdc, int l, int t, int r, int b, COLORREF outline, COLORREF fill, int width, int reserved)
+{
+    (void)reserved;
+    if (!hdc)
+        return 0;
+    RECT rc = {l, t, r, b};
+    jCorrectRect(&rc);
+    HPEN pen = CreatePen(PS_SOLID, width > 0 ? width : 1, outline);
+    HBRUSH br = CreateSolidBrush(fill);
+    HGDIOBJ op = SelectObject(hdc, pen);
+    HGDIOBJ ob = SelectObject(hdc, br);
+    Rectangle(hdc, rc.left, rc.top, rc.right, rc.bottom);
+    SelectObject(hdc, ob);
+    SelectObject(hdc, op);
+    DeleteObject(pen);
+    DeleteObject(br);
+    return 1;
+}
+
+KVAPI int jCorrectRect(RECT* rc)
+{
+    if (!rc)
+        return 0;
+    if (rc->left > rc->right) {
+        LONG t = rc->left;
+        rc->left = rc->right;
+        rc->right = t;
+    }
+    if (rc->top > rc->bottom) {
+        LONG t = rc->top;
+        rc->top = rc->bottom;
+        rc->bottom = t;
+    }
+    return 1;
+}

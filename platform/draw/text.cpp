@@ -1,0 +1,1066 @@
+// Draw: texts - attributes, text records, layout (horizontal and vertical writing), GDI drawing,
+// glyph outlines, series records (Dtxt) and their string lists.
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drawint.h"
+
+static_assert(sizeof(TextInfo) == 2890, "text attributes");
+static_assert(offsetof(TextInfo, szFont) == 8 && offsetof(TextInfo, x) == 0x28, "text attributes");
+static_assert(offsetof(TextInfo, fCharW) == 0x30 && offsetof(TextInfo, bAutoWrap) == 0x38, "text attributes");
+static_assert(offsetof(TextInfo, fFrameX0) == 0x3A && offsetof(TextInfo, fFrameY1) == 0x46, "text frame");
+static_assert(offsetof(TextInfo, bFit) == 0x4A && offsetof(TextInfo, fLetterPitch) == 0x4C, "text attributes");
+static_assert(offsetof(TextInfo, fPhrasePitch) == 0x50 && offsetof(TextInfo, fLinePitch) == 0x54, "spacing");
+static_assert(offsetof(TextInfo, bVertical) == 0x58 && offsetof(TextInfo, wReserved) == 0x5A, "text attributes");
+static_assert(offsetof(TextInfo, fItalic) == 0x5C && offsetof(TextInfo, wLayout) == 0x60, "text attributes");
+static_assert(offsetof(TextInfo, paint) == 0x62, "paint of the text");
+static_assert(sizeof(SERINFO) == 16, "serial block");
+static_assert(offsetof(Dtxt, nKind) == 0 && offsetof(Dtxt, pLines) == 4, "series record");
+static_assert(offsetof(TLine, nCount) == 0, "string list");
+
+namespace {
+
+constexpr int kMaxText = 1 << 24;
+constexpr double kOutlineUnits = 100.0;  // logical units per mm for glyph outlines
+
+struct Glyph {
+    wchar_t wc;
+    float u, v;    // top-left of the cell, mm, v downwards from the block's top
+    float w, h;    // cell
+    bool half;     // single-byte character
+};
+
+struct Layout {
+    std::vector<Glyph> glyphs;
+    float width = 0, height = 0;  // block size, mm
+    float emH = 0, emW = 0;       // font em height and width, mm
+};
+
+// Advance widths of single-byte characters per face, as fractions of the font height.
+std::map<std::string, std::vector<float>> g_widths;
+CRITICAL_SECTION g_textLock;
+bool g_lockInit = false;
+
+struct TextLock {
+    TextLock()
+    {
+        if (!g_lockInit) {
+            InitializeCriticalSection(&g_textLock);
+            g_lockInit = true;
+        }
+        EnterCriticalSection(&g_textLock);
+    }
+    ~TextLock() { LeaveCriticalSection(&g_textLock); }
+};
+
+// Font cache of the drawing code: faces at a pixel size.
+struct FontKey {
+    std::string face;
+    int h, w, italic;
+    bool operator<(const FontKey& o) const
+    {
+        if (face != o.face)
+            return face < o.face;
+        if (h != o.h)
+            return h < o.h;
+        if (w != o.w)
+            return w < o.w;
+        return italic < o.italic;
+    }
+};
+std::map<FontKey, HFONT> g_fonts;
+
+HFONT fontGet(const char* face, int h, int w, int italic)
+{
+    FontKey k{face ? face : "", h, w, italic};
+    auto it = g_fonts.find(k);
+    if (it != g_fonts.end())
+        return it->second;
+    if (g_fonts.size() >= 128) {
+        for (auto& kv : g_fonts)
+            DeleteObject(kv.second);
+        g_fonts.clear();
+    }
+    LOGFONTA lf;
+    memset(&lf, 0, sizeof lf);
+    lf.lfHeight = -h;
+    lf.lfWidth = w;
+    lf.lfItalic = italic ? TRUE : FALSE;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    strCopy(lf.lfFaceName, sizeof lf.lfFaceName, face);
+    HFONT f = CreateFontIndirectA(&lf);
+    if (f)
+        g_fonts[k] = f;
+    return f;
+}
+
+const std::vector<float>& faceWidths(const char* face)
+{
+    std::string key = face ? face : "";
+    auto it = g_widths.find(key);
+    if (it != g_widths.end())
+        return it->second;
+    std::vector<float> w(256, 0.5f);
+    HDC dc = CreateCompatibleDC(NULL);
+    HFONT f = fontGet(face, 1000, 0, 0);
+    if (dc && f) {
+        HGDIOBJ old = SelectObject(dc, f);
+        for (int c = 0x20; c < 256; ++c) {
+            if (c >= 0x80 && c < 0xA1)
+                continue;
+            if (c >= 0xE0)
+                continue;
+            char ch = static_cast<char>(c);
+            wchar_t wc = 0;
+            if (MultiByteToWideChar(932, 0, &ch, 1, &wc, 1) != 1)
+                continue;
+            SIZE sz;
+            if (GetTextExtentPoint32W(dc, &wc, 1, &sz) && sz.cx > 0)
+                w[c] = sz.cx / 1000.0f;
+        }
+        SelectObject(dc, old);
+    }
+    if (dc)
+        DeleteDC(dc);
+    return g_widths[key] = w;
+}
+
+struct Char {
+    wchar_t wc;
+    bool half;
+    bool blank;
+    unsigned byte;
+};
+
+// Splits the Shift-JIS text into lines of characters.
+std::vector<std::vector<Char>> splitLines(const char* text)
+{
+    std::vector<std::vector<Char>> lines(1);
+    if (!text)
+        return lines;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        if (*p == '\r' || *p == '\n') {
+            if (*p == '\r' && p[1] == '\n')
+                ++p;
+            ++p;
+            lines.emplace_back();
+            continue;
+        }
+        Char c{};
+        if (IsDBCSLeadByteEx(932, *p) && p[1]) {
+            char mb[2] = {static_cast<char>(p[0]), static_cast<char>(p[1])};
+            wchar_t wc = 0;
+            if (MultiByteToWideChar(932, 0, mb, 2, &wc, 1) != 1)
+                wc = L'?';
+            c = {wc, false, p[0] == 0x81 && p[1] == 0x40, 0};
+            p += 2;
+        } else {
+            char mb = static_cast<char>(*p);
+            wchar_t wc = 0;
+            if (MultiByteToWideChar(932, 0, &mb, 1, &wc, 1) != 1)
+                wc = L'?';
+            c = {wc, true, *p == ' ', *p};
+            ++p;
+        }
+        if (c.wc >= 0x20 || c.wc == L'\t')
+            lines.back().push_back(c);
+    }
+    return lines;
+}
+
+void layoutText(const TextInfo& ti, Layout* out)
+{
+    out->glyphs.clear();
+    const bool vert = ti.bVertical != 0;
+    float W = ti.fCharW > 0 ? ti.fCharW : 0.1f, H = ti.fCharH > 0 ? ti.fCharH : 0.1f;
+    out->emW = W;
+    out->emH = H;
+    float run = vert ? H : W, cross = vert ? W : H;
+    float letter = run * ti.fLetterPitch / 100.0f;
+    float lineStep = cross * (1.0f + ti.fLinePitch / 100.0f);
+    float limit = vert ? ti.fFrameY1 - ti.fFrameY0 : ti.fFrameX1 - ti.fFrameX0;
+    if (!(limit > 0) || limit > 1e6f)
+        limit = 0;
+    const std::vector<float>& widths = faceWidths(ti.szFont);
+    auto advanceOf = [&](const Char& c) {
+        if (c.blank)
+            return (c.half ? run / 2 : run) * ti.fPhrasePitch / 100.0f;
+        if (!c.half)
+            return run;
+        return vert ? run / 2 : widths[c.byte] * W;
+    };
+    // Lines, wrapped at the frame when asked.
+    auto src = splitLines(ti.pszText);
+    std::vector<std::vector<Char>> lines;
+    for (auto& l : src) {
+        if (!ti.bAutoWrap || limit <= 0) {
+            lines.push_back(l);
+            continue;
+        }
+        std::vector<Char> cur;
+        float len = 0;
+        for (const Char& c : l) {
+            float a = advanceOf(c);
+            if (!cur.empty() && len + a > limit + 1e-4f) {
+                lines.push_back(cur);
+                cur.clear();
+                len = 0;
+            }
+            cur.push_back(c);
+            len += a + letter;
+        }
+        lines.push_back(cur);
+    }
+    std::vector<float> lens(lines.size());
+    float longest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float len = 0;
+        for (size_t j = 0; j < lines[i].size(); ++j)
+            len += advanceOf(lines[i][j]) + (j + 1 < lines[i].size() ? letter : 0);
+        lens[i] = len;
+        if (len > longest)
+            longest = len;
+    }
+    float span = limit > 0 ? limit : longest;
+    int just = ti.wLayout & 0xF0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& l = lines[i];
+        float scale = 1.0f, gap = 0.0f, start = 0.0f;
+        float len = lens[i];
+        if (ti.bFit && limit > 0 && len > limit && len > 0)
+            scale = limit / len;
+        float used = len * scale;
+        if (just == 0x30)
+            start = (span - used) / 2;
+        else if (just == 0x40)
+            start = span - used;
+        else if ((just == 0x50 || just == 0x10) && l.size() > 1 && span > used)
+            gap = (span - used) / (l.size() - 1);
+        if (start < 0)
+            start = 0;
+        float pos = start;
+        for (const Char& c : l) {
+            float a = advanceOf(c) * scale;
+            Glyph g;
+            g.wc = c.wc;
+            g.half = c.half;
+            if (!vert) {
+                g.u = pos;
+                g.v = i * lineStep;
+                g.w = a;
+                g.h = H;
+            } else {
+                // Columns run from the right; each character sits upright in its cell.
+                g.u = -(static_cast<float>(i) * lineStep) - W;
+                g.v = pos;
+                g.w = W;
+                g.h = a;
+            }
+            if (!c.blank)
+                out->glyphs.push_back(g);
+            pos += a + letter * scale + gap;
+        }
+    }
+    float across = lines.empty() ? 0 : (lines.size() - 1) * lineStep + cross;
+    if (!vert) {
+        out->width = span;
+        out->height = across;
+    } else {
+        out->width = across;
+        out->height = span;
+        // Shift so the block's left edge is at u = 0.
+        for (Glyph& g : out->glyphs)
+            g.u += across;
+    }
+}
+
+void mapLocal(const TextRec* r, double u, double v, double* X, double* Y)
+{
+    const float* m = r->fMtx;
+    double a = m[0], b = m[1], c = m[2], d = m[3];
+    if (a == 0 && b == 0 && c == 0 && d == 0)
+        a = d = 1;
+    *X = r->ti.x + a * u - c * v;
+    *Y = r->ti.y + b * u - d * v;
+}
+
+bool mtxIdentity(const float* m)
+{
+    return (m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1) || (m[0] == 0 && m[1] == 0 && m[2] == 0 && m[3] == 0);
+}
+
+// Draws the glyphs with one ExtTextOutW (ETO_PDY) per run, in logical units of `unit` per mm
+// placed at (ox, oy). The font is made at the em height; a narrower em scales the width.
+void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, double ox, double oy)
+{
+    if (lay.glyphs.empty())
+        return;
+    int h = static_cast<int>(lround(lay.emH * unit));
+    if (h < 1)
+        return;
+    int w = 0;
+    if (fabs(lay.emW - lay.emH) > 1e-4f)
+        w = static_cast<int>(lround(lay.emW * unit / 2));  // average width of a CJK face is half its em
+    HFONT f = fontGet(ti.szFont, h, w, ti.fItalic != 0);
+    if (!f)
+        return;
+    HGDIOBJ old = SelectObject(dc, f);
+    UINT oldAlign = SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    int oldBk = SetBkMode(dc, TRANSPARENT);
+    std::vector<wchar_t> wcs;
+    std::vector<INT> dx;
+    std::vector<POINT> pos;
+    const bool vert = ti.bVertical != 0;
+    for (const Glyph& g : lay.glyphs) {
+        double u = g.u, v = g.v;
+        if (vert && g.half) {
+            // Half-width characters stand centred in the column.
+            SIZE sz;
+            if (GetTextExtentPoint32W(dc, &g.wc, 1, &sz))
+                u += (g.w - sz.cx / unit) / 2;
+        }
+        wcs.push_back(g.wc);
+        pos.push_back({static_cast<LONG>(lround(ox + u * unit)), static_cast<LONG>(lround(oy + v * unit))});
+    }
+    dx.resize(wcs.size() * 2);
+    for (size_t i = 0; i < wcs.size(); ++i) {
+        POINT nx = i + 1 < wcs.size() ? pos[i + 1] : pos[i];
+        dx[i * 2] = nx.x - pos[i].x;
+        dx[i * 2 + 1] = nx.y - pos[i].y;
+    }
+    ExtTextOutW(dc, pos[0].x, pos[0].y, ETO_PDY, NULL, wcs.data(), static_cast<UINT>(wcs.size()), dx.data());
+    SetBkMode(dc, oldBk);
+    SetTextAlign(dc, oldAlign);
+    SelectObject(dc, old);
+}
+
+}  // namespace
+
+void fontCacheClear()
+{
+    TextLock lock;
+    for (auto& kv : g_fonts)
+        DeleteObject(kv.second);
+    g_fonts.clear();
+    g_widths.clear();
+}
+
+// ---- text records ----
+
+TextRec* textRecNew(int bufferSize)
+{
+    if (bufferSize < 1 || bufferSize > kMaxText)
+        return nullptr;
+    auto* r = static_cast<TextRec*>(jMemAlloc(sizeof(TextRec)));
+    if (!r)
+        return nullptr;
+    r->ti.pszText = static_cast<char*>(jMemAlloc(bufferSize));
+    if (!r->ti.pszText) {
+        jMemFree(r);
+        return nullptr;
+    }
+    jTextInfoInitDefault(&r->ti);
+    r->ti.nTextMax = bufferSize;
+    r->fMtx[0] = r->fMtx[3] = 1.0f;
+    return r;
+}
+
+void textRecFree(TextRec* r)
+{
+    if (!r)
+        return;
+    jMemFree(r->ti.pszText);
+    jMemFree(r);
+}
+
+TextRec* textRecClone(const TextRec* s)
+{
+    int len = s->ti.pszText ? static_cast<int>(strnlen(s->ti.pszText, s->ti.nTextMax > 0 ? s->ti.nTextMax : 0)) : 0;
+    TextRec* r = textRecNew(len + 1);
+    if (!r)
+        return nullptr;
+    char* buf = r->ti.pszText;
+    memcpy(r, s, sizeof(TextRec));
+    r->ti.pszText = buf;
+    r->ti.nTextMax = len + 1;
+    if (len)
+        memcpy(buf, s->ti.pszText, len);
+    buf[len] = 0;
+    return r;
+}
+
+int textComputeFrame(const TextRec* r, MinMax* out)
+{
+    TextLock lock;
+    Layout lay;
+    layoutText(r->ti, &lay);
+    mmEmpty(out);
+    for (const Glyph& g : lay.glyphs) {
+        const double corners[4][2] = {{g.u, g.v}, {g.u + g.w, g.v}, {g.u, g.v + g.h}, {g.u + g.w, g.v + g.h}};
+        for (const auto& c : corners) {
+            double X, Y;
+            mapLocal(r, c[0], c[1], &X, &Y);
+            mmAddPoint(out, static_cast<float>(X), static_cast<float>(Y));
+        }
+    }
+    return !mmIsEmpty(*out);
+}
+
+// Moves the anchor by the transform and composes its linear part. Without rotation or mirror the
+// scale goes into the character sizes (when asked), so the attributes stay the truth.
+void textTransform(TextRec* r, const Affine& m, const ResizeOptions* opt)
+{
+    double X = r->ti.x, Y = r->ti.y;
+    r->ti.x = static_cast<float>(m.a * X + m.c * Y + m.e);
+    r->ti.y = static_cast<float>(m.b * X + m.d * Y + m.f);
+    float* L = r->fMtx;
+    if (L[0] == 0 && L[1] == 0 && L[2] == 0 && L[3] == 0)
+        L[0] = L[3] = 1;
+    double a = m.a * L[0] + m.c * L[1], b = m.b * L[0] + m.d * L[1];
+    double c = m.a * L[2] + m.c * L[3], d = m.b * L[2] + m.d * L[3];
+    bool foldable = (!opt || opt->bText) && b == 0 && c == 0 && a > 0 && d > 0;
+    if (foldable && (a != 1 || d != 1)) {
+        TextInfo& t = r->ti;
+        t.fCharW = static_cast<float>(t.fCharW * a);
+        t.fCharH = static_cast<float>(t.fCharH * d);
+        t.fFrameX0 = static_cast<float>(t.fFrameX0 * a);
+        t.fFrameX1 = static_cast<float>(t.fFrameX1 * a);
+        t.fFrameY0 = static_cast<float>(t.fFrameY0 * d);
+        t.fFrameY1 = static_cast<float>(t.fFrameY1 * d);
+        a = d = 1;
+    }
+    L[0] = static_cast<float>(a);
+    L[1] = static_cast<float>(b);
+    L[2] = static_cast<float>(c);
+    L[3] = static_cast<float>(d);
+}
+
+int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
+{
+    (void)asPath;
+    TextLock lock;
+    Layout lay;
+    layoutText(r->ti, &lay);
+    if (lay.glyphs.empty())
+        return 1;
+    HDC dc = ctx->hdc;
+    const ViewRecord& v = ctx->view;
+    COLORREF cr = crefDisplay(&r->ti.paint.fill.crFill);
+    if ((r->ti.paint.fill.dwKind & 0xF) == DFILL_NONE && r->ti.paint.pen.nLineType)
+        cr = crefDisplay(&r->ti.paint.pen.crPen);
+    COLORREF oldCr = SetTextColor(dc, cr);
+    if (mtxIdentity(r->fMtx) && fabs(v.fScaleX - v.fScaleY) < 1e-6f) {
+        double px, py;
+        ctxToScreen(ctx, r->ti.x, r->ti.y, &px, &py);
+        drawGlyphs(dc, r->ti, lay, v.fScaleX, px, py);
+    } else {
+        // Rotated, mirrored or sheared text: the world transform maps local 1/100 mm to pixels.
+        const float* L = r->fMtx;
+        double a = L[0], b = L[1], c = L[2], d = L[3];
+        if (a == 0 && b == 0 && c == 0 && d == 0)
+            a = d = 1;
+        double px, py;
+        ctxToScreen(ctx, r->ti.x, r->ti.y, &px, &py);
+        XFORM xf;
+        double k = 1.0 / kOutlineUnits;
+        xf.eM11 = static_cast<FLOAT>(v.fScaleX * a * k);
+        xf.eM21 = static_cast<FLOAT>(-v.fScaleX * c * k);
+        xf.eM12 = static_cast<FLOAT>(-v.fScaleY * b * k);
+        xf.eM22 = static_cast<FLOAT>(v.fScaleY * d * k);
+        xf.eDx = static_cast<FLOAT>(px);
+        xf.eDy = static_cast<FLOAT>(py);
+        int oldMode = SetGraphicsMode(dc, GM_ADVANCED);
+        XFORM oldXf;
+        GetWorldTransform(dc, &oldXf);
+        SetWorldTransform(dc, &xf);
+        drawGlyphs(dc, r->ti, lay, kOutlineUnits, 0, 0);
+        SetWorldTransform(dc, &oldXf);
+        if (oldMode != GM_ADVANCED) {
+            ModifyWorldTransform(dc, NULL, MWT_IDENTITY);
+            SetGraphicsMode(dc, oldMode);
+        }
+    }
+    SetTextColor(dc, oldCr);
+    return 1;
+}
+
+// Appends the glyph outlines (flattened, in mm) to the vector; 0 when they do not fit.
+int textToVect(const TextRec* r, DrawVect* v)
+{
+    TextLock lock;
+    Layout lay;
+    layoutText(r->ti, &lay);
+    if (lay.glyphs.empty())
+        return 1;
+    HDC dc = CreateCompatibleDC(NULL);
+    if (!dc)
+        return 0;
+    BeginPath(dc);
+    drawGlyphs(dc, r->ti, lay, kOutlineUnits, 0, 0);
+    EndPath(dc);
+    FlattenPath(dc);
+    int n = GetPath(dc, NULL, NULL, 0);
+    int ok = 1;
+    if (n > 0) {
+        if (v->nCount + n > v->nMax) {
+            ok = 0;
+        } else {
+            std::vector<POINT> pts(n);
+            std::vector<BYTE> types(n);
+            GetPath(dc, pts.data(), types.data(), n);
+            for (int i = 0; i < n; ++i) {
+                double X, Y;
+                mapLocal(r, pts[i].x / kOutlineUnits, pts[i].y / kOutlineUnits, &X, &Y);
+                BYTE t = types[i];
+                int code = (t & ~PT_CLOSEFIGURE) == PT_MOVETO ? DPT_START : DPT_LINE;
+                if (t & PT_CLOSEFIGURE)
+                    code |= DPT_CLOSE;
+                v->pPt[v->nCount++] = {static_cast<float>(X), static_cast<float>(Y), code};
+            }
+            // Figures that GDI leaves open are closed: glyph outlines always are.
+            for (int i = v->nCount - n; i < v->nCount; ++i)
+                if (i + 1 == v->nCount || (v->pPt[i + 1].nCode & 0xFF) == DPT_START)
+                    v->pPt[i].nCode |= DPT_CLOSE;
+            v->wAttr = 0;
+        }
+    }
+    DeleteDC(dc);
+    return ok;
+}
+
+// ---- attributes and records ----
+
+KVAPI int jTextInfoInitDefault(TextInfo* ti)
+{
+    if (!ti)
+        return 0;
+    char* keep = ti->pszText;
+    memset(ti, 0, sizeof *ti);
+    ti->pszText = keep;
+    const char* face = GetACP() == 932 ? "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E" : "Century";
+    strCopy(ti->szFont, sizeof ti->szFont, face);
+    ti->fCharW = ti->fCharH = 10.0f;
+    ti->fFrameX1 = ti->fFrameY1 = 100.0f;
+    ti->bFit = 1;
+    ti->fPhrasePitch = 100.0f;
+    ti->fLinePitch = 10.0f;
+    ti->wLayout = 0x20;
+    jColPaintInit(&ti->paint);
+    return 1;
+}
+
+// Everything but the text pointer and its size, which stay the destination's; the text itself is
+// copied into the destination's own buffer (bounded) when both have one.
+KVAPI int jTextCopyInfo(TextInfo* dst, const TextInfo* src)
+{
+    if (!dst || !src)
+        return 0;
+    if (dst == src)
+        return 1;
+    char* buf = dst->pszText;
+    int max = dst->nTextMax;
+    memmove(dst, src, sizeof(TextInfo));
+    dst->pszText = buf;
+    dst->nTextMax = max;
+    if (buf && max > 0 && src->pszText)
+        strCopy(buf, max, src->pszText);
+    return 1;
+}
+
+KVAPI TextRec* jTextOpen(int bufferSize)
+{
+    return textRecNew(bufferSize);
+}
+
+KVAPI int jTextClose(TextRec* rec)
+{
+    if (!rec)
+        return 0;
+    textRecFree(rec);
+    return 1;
+}
+
+KVAPI int jTextCopy(TextRec* dst, const TextRec* src)
+{
+    if (!dst || !src)
+        return 0;
+    jTextCopyInfo(&dst->ti, &src->ti);
+    memcpy(dst->fMtx, src->fMtx, sizeof dst->fMtx);
+    return 1;
+}
+
+KVAPI int jTextSetText(TextRec* rec, const char* text)
+{
+    if (!rec || !rec->ti.pszText || rec->ti.nTextMax < 1)
+        return 0;
+    strCopy(rec->ti.pszText, rec->ti.nTextMax, text ? text : "");
+    return 1;
+}
+
+namespace {
+
+DrawBox* textObject(DrawDB* db, const TextRec* rec, int type, DrawBox* ref, int place)
+{
+    TextRec* own = textRecClone(rec);
+    if (!own)
+        return nullptr;
+    DrawBox* b = boxNew(db, type);
+    if (!b) {
+        textRecFree(own);
+        return nullptr;
+    }
+    b->text = own;
+    if (type == DOBJ_TEXTFRAME) {
+        // The frame holds the record; its child is the laid-out text that draws.
+        TextRec* shown = textRecClone(rec);
+        DrawBox* c = shown ? boxNew(db, DOBJ_TEXT) : nullptr;
+        if (!c) {
+            textRecFree(shown);
+            boxFreeTree(b);
+            return nullptr;
+        }
+        c->text = shown;
+        boxLink(b, nullptr, c);
+    }
+    if (!boxFinishCreate(db, b, ref, place)) {
+        boxFreeTree(b);
+        return nullptr;
+    }
+    return b;
+}
+
+}  // namespace
+
+KVAPI int jTextCreate(HGDB gdb, const TextRec* rec)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !rec)
+        return -1;
+    DrawBox* b = textObject(db, rec, DOBJ_TEXT, db->root, DPLACE_LAST);
+    return b ? b->nId : -1;
+}
+
+KVAPI int jTextBoxTreeCreate(HGDB gdb, DOBJ ref, int place, const TextRec* rec)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !rec)
+        return -1;
+    DrawBox* r = ref == -1 || ref == 0 ? db->root : boxResolve(db, ref);
+    if (!r)
+        return -1;
+    DrawBox* b = textObject(db, rec, DOBJ_TEXTFRAME, r, place);
+    return b ? b->nId : -1;
+}
+
+// Lays a text frame out again from its record (its drawn child takes the record); a text recomputes.
+KVAPI int jTextRelocate(HGDB gdb, DOBJ obj)
+{
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxResolve(db, obj);
+    if (!b || !b->text)
+        return 0;
+    if (b->nType == DOBJ_TEXTFRAME) {
+        DrawBox* c = b->first;
+        if (!c || c->nType != DOBJ_TEXT) {
+            TextRec* shown = textRecClone(b->text);
+            c = shown ? boxNew(db, DOBJ_TEXT) : nullptr;
+            if (!c) {
+                textRecFree(shown);
+                return 0;
+            }
+            c->text = shown;
+            c->nLayer = b->nLayer;
+            c->dwFlg = b->dwFlg & ~DFLG_SELECTED;
+            boxLink(b, b->first, c);
+            boxRegister(db, c);
+        } else {
+            TextRec* shown = textRecClone(b->text);
+            if (!shown)
+                return 0;
+            textRecFree(c->text);
+            c->text = shown;
+        }
+    }
+    boxRecomputeTree(b);
+    return 1;
+}
+
+// The attributes of new text: the database's, or those of the view's database for a view window.
+KVAPI int jTextGetNewTextInfo(HGDB gdb, TextInfo* out)
+{
+    if (!out)
+        return 0;
+    HGDB g = gdb;
+    if (g && IsWindow(reinterpret_cast<HWND>(g)))
+        g = reinterpret_cast<HGDB>(SendMessageA(reinterpret_cast<HWND>(g), 0x8007, 0, 0));
+    DrawDB* db = dbOf(g);
+    if (!db)
+        return 0;
+    return jTextCopyInfo(out, &db->newText);
+}
+
+KVAPI int jTextSetNewTextInfo(HGDB gdb, const TextInfo* ti)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !ti)
+        return 0;
+    return jTextCopyInfo(&db->newText, ti);
+}
+
+// ---- string lists ----
+
+static TLine* tlineNew(int count)
+{
+    auto* l = static_cast<TLine*>(jMemAlloc(sizeof(TLine)));
+    if (!l)
+        return nullptr;
+    if (count > 0 && !jTLineSetMax(l, count)) {
+        jMemFree(l);
+        return nullptr;
+    }
+    return l;
+}
+
+static void tlineFree(TLine* l)
+{
+    if (!l)
+        return;
+    for (int i = 0; i < l->nMax; ++i)
+        jMemFree(l->ppText[i]);
+    jMemFree(l->ppText);
+    jMemFree(l);
+}
+
+KVAPI int jTLineSetMax(TLine* l, int count)
+{
+    if (!l || count < 0 || count > 1000000)
+        return 0;
+    if (count > l->nMax) {
+        auto** p = static_cast<char**>(jMemAlloc(sizeof(char*) * count));
+        if (!p)
+            return 0;
+        if (l->nMax)
+            memcpy(p, l->ppText, sizeof(char*) * l->nMax);
+        jMemFree(l->ppText);
+        l->ppText = p;
+        l->nMax = count;
+    }
+    for (int i = count; i < l->nCount; ++i) {
+        jMemFree(l->ppText[i]);
+        l->ppText[i] = nullptr;
+    }
+    l->nCount = count;
+    return 1;
+}
+
+KVAPI int jTLineGetText(const TLine* l, int index, char* buffer, int size)
+{
+    if (!l || !buffer || size < 1 || index < 0 || index >= l->nCount)
+        return 0;
+    strCopy(buffer, size, l->ppText[index] ? l->ppText[index] : "");
+    return 1;
+}
+
+KVAPI int jTLineSetText(TLine* l, int index, const char* text)
+{
+    if (!l || index < 0 || index >= l->nCount)
+        return 0;
+    size_t n = text ? strlen(text) : 0;
+    auto* s = static_cast<char*>(jMemAlloc(n + 1));
+    if (!s)
+        return 0;
+    if (n)
+        memcpy(s, text, n);
+    jMemFree(l->ppText[index]);
+    l->ppText[index] = s;
+    return 1;
+}
+
+static TLine* tlineClone(const TLine* s)
+{
+    TLine* l = tlineNew(s ? s->nCount : 0);
+    if (!l || !s)
+        return l;
+    for (int i = 0; i < s->nCount; ++i)
+        if (!jTLineSetText(l, i, s->ppText[i] ? s->ppText[i] : "")) {
+            tlineFree(l);
+            return nullptr;
+        }
+    return l;
+}
+
+// Number text: format 0 plain, 1 zero-filled, 2 blank-filled to `digits` (1-20). A minus sign
+// counts within the width and zeros follow it; numbers wider than the width are never cut.
+// The buffer must hold 22 bytes.
+KVAPI int jSprintfInt(char* buffer, int value, int format, int digits)
+{
+    if (!buffer)
+        return 0;
+    if (digits < 1)
+        digits = 1;
+    if (digits > 20)
+        digits = 20;
+    switch (format) {
+    case 1:
+        snprintf(buffer, 22, "%0*d", digits, value);
+        break;
+    case 2:
+        snprintf(buffer, 22, "%*d", digits, value);
+        break;
+    default:
+        snprintf(buffer, 22, "%d", value);
+        break;
+    }
+    return static_cast<int>(strlen(buffer));
+}
+
+// ---- series records ----
+
+void dtxtFree(Dtxt* d)
+{
+    if (!d)
+        return;
+    tlineFree(d->pLines);
+    jMemFree(d->ti.pszText);
+    jMemFree(d);
+}
+
+Dtxt* dtxtCloneRec(const Dtxt* s)
+{
+    auto* d = static_cast<Dtxt*>(jMemAlloc(sizeof(Dtxt)));
+    if (!d)
+        return nullptr;
+    memcpy(d, s, sizeof(Dtxt));
+    d->ti.pszText = nullptr;
+    d->ti.nTextMax = 0;
+    d->pLines = nullptr;
+    if (s->pLines && !(d->pLines = tlineClone(s->pLines))) {
+        jMemFree(d);
+        return nullptr;
+    }
+    return d;
+}
+
+KVAPI Dtxt* jDtxtOpen(int kind, const int* count)
+{
+    if (kind != 0 && kind != 1)
+        return NULL;
+    int n = count ? *count : 0;
+    if (n < 0)
+        return NULL;
+    auto* d = static_cast<Dtxt*>(jMemAlloc(sizeof(Dtxt)));
+    if (!d)
+        return NULL;
+    d->nKind = kind;
+    jTextInfoInitDefault(&d->ti);
+    d->ti.pszText = nullptr;
+    d->ser = {1, 1, 0, 6};
+    d->fMtx[0] = d->fMtx[3] = 1.0f;
+    if (kind == 1 && !(d->pLines = tlineNew(n))) {
+        jMemFree(d);
+        return NULL;
+    }
+    return d;
+}
+
+KVAPI int jDtxtClose(Dtxt* d)
+{
+    if (!d)
+        return 0;
+    dtxtFree(d);
+    return 1;
+}
+
+KVAPI Dtxt* jDtxtClone(const Dtxt* d)
+{
+    return d ? dtxtCloneRec(d) : NULL;
+}
+
+KVAPI int jDtxtCopy(Dtxt* dst, const Dtxt* src)
+{
+    if (!dst || !src)
+        return 0;
+    if (dst == src)
+        return 1;
+    TLine* lines = src->pLines ? tlineClone(src->pLines) : nullptr;
+    if (src->pLines && !lines)
+        return 0;
+    tlineFree(dst->pLines);
+    memcpy(dst, src, sizeof(Dtxt));
+    dst->ti.pszText = nullptr;
+    dst->ti.nTextMax = 0;
+    dst->pLines = lines;
+    return 1;
+}
+
+KVAPI int jDtxtSetTextInfo(Dtxt* d, const TextInfo* ti)
+{
+    if (!d || !ti)
+        return 0;
+    jTextCopyInfo(&d->ti, ti);
+    return 1;
+}
+
+KVAPI int jDtxtGetTextInfo(const Dtxt* d, TextInfo* out)
+{
+    if (!d || !out)
+        return 0;
+    return jTextCopyInfo(out, &d->ti);
+}
+
+KVAPI int jDtxtSetFBackText(Dtxt* d, int back, const char* text)
+{
+    if (!d || (back != 0 && back != 1))
+        return 0;
+    char* dst = back ? d->szBack : d->szFront;
+    strCopy(dst, 40, text ? text : "");
+    return 1;
+}
+
+KVAPI int jDtxtGetFBackText(const Dtxt* d, char* buffer, int back)
+{
+    if (!d || !buffer || (back != 0 && back != 1))
+        return 0;
+    strCopy(buffer, 40, back ? d->szBack : d->szFront);
+    return 1;
+}
+
+KVAPI int jDtxtSetSER(Dtxt* d, const SERINFO* ser)
+{
+    if (!d || !ser)
+        return 0;
+    d->ser = *ser;
+    if (d->ser.nDigits < 1)
+        d->ser.nDigits = 1;
+    if (d->ser.nDigits > 20)
+        d->ser.nDigits = 20;
+    return 1;
+}
+
+KVAPI int jDtxtGetSER(const Dtxt* d, SERINFO* out)
+{
+    if (!d || !out)
+        return 0;
+    *out = d->ser;
+    return 1;
+}
+
+// The text shown for a series index: front text, number or entry, back text.
+KVAPI int jDtxtMakeText(const Dtxt* d, int index, char* buffer, int size)
+{
+    if (!d || !buffer || size < 1)
+        return 0;
+    std::string s = d->szFront;
+    if (d->nKind == 0) {
+        char num[32];
+        long long v = static_cast<long long>(d->ser.nStart) + static_cast<long long>(d->ser.nStep) * index;
+        if (v > 0x7FFFFFFF)
+            v = 0x7FFFFFFF;
+        if (v < -0x7FFFFFFF)
+            v = -0x7FFFFFFF;
+        jSprintfInt(num, static_cast<int>(v), d->ser.nFormat, d->ser.nDigits);
+        s += num;
+    } else if (d->pLines && index >= 0 && index < d->pLines->nCount && d->pLines->ppText[index]) {
+        s += d->pLines->ppText[index];
+    }
+    s += d->szBack;
+    strCopy(buffer, size, s.c_str());
+    return 1;
+}
+
+namespace {
+
+DrawBox* dtxtRender(DrawDB* db, DrawBox* owner, const Dtxt* d, int index, int place)
+{
+    char text[4096];
+    jDtxtMakeText(d, index, text, sizeof text);
+    int len = static_cast<int>(strlen(text));
+    TextRec* r = textRecNew(len + 1);
+    if (!r)
+        return nullptr;
+    char* buf = r->ti.pszText;
+    memcpy(&r->ti, &d->ti, sizeof(TextInfo));
+    r->ti.pszText = buf;
+    r->ti.nTextMax = len + 1;
+    memcpy(buf, text, len + 1);
+    memcpy(r->fMtx, d->fMtx, sizeof r->fMtx);
+    DrawBox* c = boxNew(db, DOBJ_TEXT);
+    if (!c) {
+        textRecFree(r);
+        return nullptr;
+    }
+    c->text = r;
+    if (!boxPlace(db, c, owner, place)) {
+        boxFreeTree(c);
+        return nullptr;
+    }
+    c->nLayer = owner->nLayer;
+    c->dwFlg = DFLG_ALIVE | DFLG_VISIBLE | (owner->dwFlg & DFLG_NEW);
+    boxRegister(db, c);
+    boxRecomputeTree(c);
+    return c;
+}
+
+}  // namespace
+
+// Renders the record's text as a new child of the type-13 box; the child's id, 0 on failure.
+KVAPI int jDtxtObjTextCreate(HGDB gdb, HBOX box, int place, Dtxt* d, int reserved)
+{
+    (void)reserved;
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxCheck(box);
+    if (!db || !b || b->db != db || b->nType != DOBJ_DTXT || !d)
+        return 0;
+    if (place != DPLACE_FIRST && place != DPLACE_LAST)
+        place = DPLACE_LAST;
+    DrawBox* c = dtxtRender(db, b, d, b->dtxt ? b->dtxt->nIndex : 0, place);
+    return c ? c->nId : 0;
+}
+
+int dtxtRebuildBox(DrawDB* db, DrawBox* b, int index)
+{
+    if (!b->dtxt)
+        return -1;
+    b->dtxt->nIndex = index;
+    while (b->first) {
+        DrawBox* c = b->first;
+        boxUnlink(c);
+        boxUnregister(db, c);
+        boxFreeTree(c);
+    }
+    DrawBox* c = dtxtRender(db, b, b->dtxt, index, DPLACE_LAST);
+    boxUpdateFrame(b);
+    return c ? c->nId : -1;
+}
+
+KVAPI int jDtxtObjReBuild(HBOX box)
+{
+    DrawBox* b = boxCheck(box);
+    if (!b || b->nType != DOBJ_DTXT)
+        return -1;
+    return dtxtRebuildBox(b->db, b, b->dtxt ? b->dtxt->nIndex : 0);
+}
+
+KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved)
+{
+    (void)reserved;
+    DrawDB* db = dbOf(gdb);
+    DrawBox* b = boxCheck(box);
+    if (!db || !b || b->db != db)
+        return 0;
+    std::vector<DrawBox*> all{b};
+    boxDepthFirst(b, all);
+    for (DrawBox* x : all)
+        if (x->nType == DOBJ_DTXT)
+            dtxtRebuildBox(db, x, index);
+    return 1;
+}
