@@ -15,8 +15,9 @@ enum EnvKind : int {
     ENVK_SPECIAL,      // handled by the caller (lists, recent files, face colour)
 };
 
-// One line of the file. Numbers outside [dMin, dMax] take nDefault (a settings file is
-// outside input: an interface mode of 7 must not leave the frame without a menu).
+// One line of the file. Numbers outside [dMin, dMax] take dDefault, or keep the value the
+// field holds when bKeep is set (a settings file is outside input: an interface mode of 7
+// must not leave the frame without a menu, a paper of 0 mm must not reach the preview).
 struct EnvField {
     const char* pszKey;    // key as matched (NULL for a comment)
     const char* pszLead;   // what the writer puts before the value ("PRNNAME     = ")
@@ -26,6 +27,7 @@ struct EnvField {
     double dMin;
     double dMax;
     double dDefault;
+    int bKeep;
 };
 
 // Index of the first field whose key the line matches, -1 for none; *valueAt gets the
@@ -72,3 +74,53 @@ char* envReadWholeFile(const char* path, size_t maxBytes, size_t* size);
 int envWriteFileAtomic(const char* path, const void* data, size_t size);
 // Test hook: the next atomic writes fail after that many bytes (-1: off).
 void envTestFailWriteAfter(long bytes);
+
+// ---- the environment file of the frame ------------------------------------------------------
+#include <windows.h>
+
+#include "frameinfo.h"
+
+enum : int {
+    kEnvRecentMax = 5,
+    kEnvRecentPath = 260,
+};
+
+// Everything the file holds, gathered from and handed back to the frame record. The two
+// source lists and the placement list are the frame's own (not owned here).
+struct EnvFileData {
+    EnvSettings env;
+    int nUiMode;
+    int nSideMode;                 // side1.nMode: 0 with the advanced mode, else 2
+    int nMdiStyle;
+    int nRibbonA;
+    int nRibbonB;
+    HMTBUF hSources;               // FolderItem list of SOSLIST
+    HMTBUF hSourcesInlay;          // FolderItem list of SOSLIST_IIL
+    HMTBUF hToolWins;              // ToolWinDesc list, written as SWPINFO
+    int bSourcesRead;              // the first SOSLIST line of a read empties its list
+    int bSourcesInlayRead;
+    int nRecent;
+    char szRecent[kEnvRecentMax][kEnvRecentPath];
+    COLORREF crFace;               // written: the system's button face; read: the file's
+    int bFaceRead;
+};
+
+// The table of the file's lines, in the order the writer puts them.
+const EnvField* jEnvTable(int* count);
+// Reads the lines of a buffer into data (keys it lacks leave their field as it was).
+int jEnvParse(const char* text, size_t size, EnvFileData* data);
+// The file's text as it is written; 0 when memory runs out.
+int jEnvFormat(const EnvFileData* data, EnvText* out);
+
+// Copies the frame's settings into data and back (the lists are shared, not copied).
+int jEnvDataFromFrame(const FrameInfo* fi, EnvFileData* data);
+int jEnvDataToFrame(const EnvFileData* data, FrameInfo* fi);
+// Path of the file: the module's folder, one backslash, the text of IDS_FILE_MAINENV.
+int jEnvFilePath(HINSTANCE instance, char* path, size_t size);
+// The same reading and writing on a given path (for the tests and the frame).
+int jEnvLoadFrom(const char* path, FrameInfo* fi);
+int jEnvSaveTo(const char* path, const FrameInfo* fi);
+// Read once in the frame's WM_CREATE / written whole in its WM_DESTROY; 1 when the file was
+// read / written.
+int jEnvLoad(HINSTANCE instance, HWND frame);
+int jEnvSave(HINSTANCE instance, HWND frame);

@@ -39,8 +39,16 @@ int frameDefaultPaper(void*, PaperInfo*)
     return 0;
 }
 
-// Recent-file list: nothing to empty yet.
+// Recent-file list: nothing to empty yet, nothing held, nothing taken.
 void frameClearRecentFiles(HWND) {}
+int frameRecentFileGet(int, char*)
+{
+    return 0;
+}
+int frameRecentFileAppend(const char*)
+{
+    return 0;
+}
 // Main environment file: the defaults stay.
 void frameReadMainEnv(HWND, FrameInfo*) {}
 // User paper file: no user papers.

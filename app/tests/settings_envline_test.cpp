@@ -123,11 +123,11 @@ struct Rec {
 };
 
 const EnvField kTable[] = {
-    {NULL, ";", ENVK_COMMENT, 0, 0, 0, 0, 0},
-    {"NAME", "NAME     = ", ENVK_TEXT, offsetof(Rec, szName), sizeof(Rec::szName), 0, 0, 0},
-    {"MODE", "MODE     = ", ENVK_INT, offsetof(Rec, nMode), 0, 0, 2, 1},
-    {"WIDTH", "WIDTH    = ", ENVK_FLOAT, offsetof(Rec, fWidth), 0, 5.0, 30000.0, 210.0},
-    {"INTENT", "INTENT   = ", ENVK_INT, offsetof(Rec, nIntent), 0, -1, 3, -1},
+    {NULL, ";", ENVK_COMMENT, 0, 0, 0, 0, 0, 0},
+    {"NAME", "NAME     = ", ENVK_TEXT, offsetof(Rec, szName), sizeof(Rec::szName), 0, 0, 0, 0},
+    {"MODE", "MODE     = ", ENVK_INT, offsetof(Rec, nMode), 0, 0, 2, 1, 0},
+    {"WIDTH", "WIDTH    = ", ENVK_FLOAT, offsetof(Rec, fWidth), 0, 5.0, 30000.0, 210.0, 0},
+    {"INTENT", "INTENT   = ", ENVK_INT, offsetof(Rec, nIntent), 0, -1, 3, -1, 1},
 };
 constexpr int kCount = sizeof kTable / sizeof kTable[0];
 
@@ -154,7 +154,7 @@ TEST(EnvTable, ApplyLines)
         {"WIDTH = 0", "-", 9, 210.0f, 9},
         {"WIDTH = 1e30", "-", 9, 210.0f, 9},
         {"INTENT = -1", "-", 9, 1.0f, -1},
-        {"INTENT = 4", "-", 9, 1.0f, -1},
+        {"INTENT = 4", "-", 9, 1.0f, 9},                                  // kept
         {"mode = 2", "-", 9, 1.0f, 9},                                    // unknown key
         {"MODE 2", "-", 9, 1.0f, 9},                                      // no "="
         {";", "-", 9, 1.0f, 9},
