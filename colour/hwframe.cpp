@@ -22,11 +22,7 @@ void hwCopyText(char* dst, size_t size, const char* src) {
 
 // Language decided once per process: the Base language text, or the system's
 // default language when that text is empty.
-static int hwDecideJapanese(void) {
-  const char* lang = jOemText(1);
-  if (!lang || lang[0] == 0) return GetSystemDefaultLangID() == 0x0411 ? 1 : 0;
-  return strcmp(lang, "japanese") == 0 ? 1 : 0;
-}
+static int hwDecideJapanese(void) { return hwLanguageIsJapanese(jOemText(1), GetSystemDefaultLangID()); }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID) {
   switch (reason) {

@@ -32,6 +32,9 @@ struct HwFileLock {
   HwFileLock& operator=(const HwFileLock&) = delete;
 };
 
+// 1 when the language text (or, when it is empty, the system language) is Japanese.
+int hwLanguageIsJapanese(const char* text, unsigned langId);
+
 // Bounded copy that always terminates the destination.
 void hwCopyText(char* dst, size_t size, const char* src);
 
@@ -48,7 +51,10 @@ struct HwWaitCursor {
 inline int hwNode16(int k) { return k * 4080; }
 
 // Cell search of the link grids: cell index, width and offset of an 8-bit input.
+// Inputs outside 0-255 are outside the callers' contract; they are held at the
+// ends rather than read outside the grid.
 inline void hwLinkCell(int x, int g, int* cell, int* width, int* offset) {
+  x = x < 0 ? 0 : (x > 255 ? 255 : x);
   int c = x * (g - 1) / 255;
   if (c >= g - 1) c = g - 2;
   int p0 = c * 255 / (g - 1);

@@ -101,10 +101,14 @@ KVAPI void jHuewayCOLtoCMYK16_3(LinkProfile* link, int* v) {
   }
   const float ab = a - b;
   const float bc = b - c;
+  // The sum is specified in extended precision. Every term is exact in double
+  // as well: the fractions d / w (w <= 255) and their differences are floats
+  // with no bits below 2^-32, grid values have 16 bits, so each product needs
+  // under 49 bits and the four-term sum under 51 of double's 53; double thus
+  // gives the extended result bit for bit, and faster (SSE registers).
+  const double wa = 1.0 - (double)a;
   for (int o = 0; o < 4; ++o) {
-    // The sum is formed in extended precision (x87 long double).
-    long double r = (1.0L - (long double)a) * p000[o] + (long double)ab * c1[o] + (long double)bc * c2[o] +
-                    (long double)c * p111[o];
+    double r = wa * p000[o] + (double)ab * c1[o] + (double)bc * c2[o] + (double)c * p111[o];
     int x = (int)r;
     if (x > 4080) x = 4080;
     v[o] = x;

@@ -15,6 +15,7 @@ LinkProfile* g_cmykToRgb = nullptr;
 
 // Node and offset of a built-in table axis: the last cell is one narrower.
 inline void tableCell(int x, int* n, int* d, int* w) {
+  x = x < 0 ? 0 : (x > 255 ? 255 : x);  // never outside the table
   *n = x / 32;
   if (*n > 7) *n = 7;
   *d = x - *n * 32;

@@ -523,3 +523,31 @@ TEST(IccRead, RealProfiles)
     EXPECT_GE(curves, 10);
     EXPECT_GE(texts, 10);
 }
+
+// Three inputs in the table's own precision: tetrahedral with single-precision
+// fractions; an identity grid gives the input back on the diagonal and on axes.
+TEST(IccRead, OwnPrecisionThreeInputs)
+{
+    auto grid = [](int p, int o) { return nodeOf(p, o, 3, 3) * 127 + (nodeOf(p, o, 3, 3) == 2 ? 1 : 0); };
+    std::string path = writeProfile("lut8x3.icc", iccFile("RGB ", "Lab ", {{"A2B0", lut8Tag(3, 3, 3, grid)}}));
+    IccGuard g{jIccLoadHeader(path.c_str())};
+    ASSERT_NE(g.p, nullptr);
+    IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+    ASSERT_NE(lut, nullptr);
+    ASSERT_EQ(jIccLutSetup(lut), 1);
+    // Nodes of a 3-point 8-bit grid: 0, 127, 255 holding 0, 127, 255.
+    struct Case { int in[3]; int out[3]; } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{255, 255, 255}, {255, 255, 255}},
+        {{127, 127, 127}, {127, 127, 127}},
+        {{100, 10, 255}, {100, 10, 255}},
+        {{200, 60, 130}, {200, 60, 130}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in[0] << "," << c.in[1] << "," << c.in[2]);
+        int v[4] = {c.in[0], c.in[1], c.in[2], 0};
+        EXPECT_EQ(jIccLutColor(lut, v), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], c.out[i], 1);
+    }
+    jIccLutClose(lut);
+}

@@ -188,8 +188,7 @@ TEST(Link, TetrahedronChoice)
 }
 
 // The fractions are single-precision floats: 5/15 as a float is 0.3333333433
-// (above one third), so a corner of 48 weighted by it gives 16; with the
-// fraction in double (0.33333333333333331) it would truncate to 15.
+// (above one third), so a corner of 48 weighted by it gives 16.
 TEST(Link, SinglePrecisionFractions)
 {
     LinkGuard g{jHuewayCreateProfile(3, 17)};
@@ -199,6 +198,67 @@ TEST(Link, SinglePrecisionFractions)
     int v[4] = {5, 5, 5, 0};
     jHuewayCOLtoCMYK16_3(g.p, v);
     EXPECT_EQ(v[0], 16);
-    volatile double third = 5.0 / 15.0;
-    EXPECT_EQ((int)(third * 48.0), 15);
+}
+
+// Out-of-contract inputs are held at the grid's ends, never read outside it.
+TEST(Link, InputsOutsideTheRangeStayInside)
+{
+    LinkGuard g{identity4()};
+    ASSERT_NE(g.p, nullptr);
+    int v[4] = {-20, 300, 0, 255};
+    jHuewayCOLtoCMYK16(g.p, v);
+    EXPECT_EQ(v[0], 0);
+    EXPECT_EQ(v[1], 4080);
+    EXPECT_EQ(jColorRGBtoCMYK(-5, 999, 0), jColorRGBtoCMYK(0, 255, 0));
+}
+
+// The tetrahedral sum is specified in extended precision; the library forms it
+// in double, which is exact for these terms. Compared with the formula as
+// written, on random grids of every size and a spread of inputs.
+TEST(Link, ThreeInputsMatchTheExtendedPrecisionFormula)
+{
+    unsigned seed = 777;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int grid : {2, 3, 9, 17, 33}) {
+        SCOPED_TRACE(grid);
+        LinkGuard g{jHuewayCreateProfile(3, grid)};
+        ASSERT_NE(g.p, nullptr);
+        const int points = grid * grid * grid;
+        for (int i = 0; i < points * 4; ++i) g.p->pGrid[i] = (uint16_t)(rnd() % 65536);
+        for (int n = 0; n < 20000; ++n) {
+            int in[3] = {(int)(rnd() % 256), (int)(rnd() % 256), (int)(rnd() % 256)};
+            if (n % 4 == 0) in[1] = in[0];  // ties between the fractions
+            int cell[3], w[3], d[3];
+            float f[3];
+            for (int k = 0; k < 3; ++k) {
+                cell[k] = in[k] * (grid - 1) / 255;
+                if (cell[k] == grid - 1) cell[k] = grid - 2;
+                int p0 = cell[k] * 255 / (grid - 1), p1 = (cell[k] + 1) * 255 / (grid - 1);
+                w[k] = p1 - p0, d[k] = in[k] - p0;
+                f[k] = (float)d[k] / (float)w[k];
+            }
+            auto P = [&](int r, int gg, int b) {
+                return g.p->pGrid + (((cell[0] + r) * grid + cell[1] + gg) * grid + cell[2] + b) * 4;
+            };
+            const float fx = f[0], fy = f[1], fz = f[2];
+            float a, b, c;
+            const uint16_t *c1, *c2;
+            if (fx >= fy && fy >= fz) a = fx, b = fy, c = fz, c1 = P(1, 0, 0), c2 = P(1, 1, 0);
+            else if (fx >= fz && fz >= fy) a = fx, b = fz, c = fy, c1 = P(1, 0, 0), c2 = P(1, 0, 1);
+            else if (fy >= fx && fx >= fz) a = fy, b = fx, c = fz, c1 = P(0, 1, 0), c2 = P(1, 1, 0);
+            else if (fy >= fz && fz >= fx) a = fy, b = fz, c = fx, c1 = P(0, 1, 0), c2 = P(0, 1, 1);
+            else if (fz >= fx && fx >= fy) a = fz, b = fx, c = fy, c1 = P(0, 0, 1), c2 = P(1, 0, 1);
+            else a = fz, b = fy, c = fx, c1 = P(0, 0, 1), c2 = P(0, 1, 1);
+            const float ab = a - b, bc = b - c;
+            int v[4] = {in[0], in[1], in[2], 0};
+            jHuewayCOLtoCMYK16_3(g.p, v);
+            for (int o = 0; o < 4; ++o) {
+                long double r = (1.0L - a) * P(0, 0, 0)[o] + (long double)ab * c1[o] + (long double)bc * c2[o] +
+                                (long double)c * P(1, 1, 1)[o];
+                int want = (int)r;
+                if (want > 4080) want = 4080;
+                ASSERT_EQ(v[o], want) << in[0] << "," << in[1] << "," << in[2] << " output " << o;
+            }
+        }
+    }
 }

@@ -1,9 +1,368 @@
-// Device: printer machines, their device modules and band drawing.
+// Device: printer machines, their device modules, colour profiles and band drawing.
 #include <windows.h>
 
-#include "jdevice.h"
+#include <stdio.h>
+#include <string.h>
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+#include "jbase.h"
+#include "jdevice.h"
+#include "jregs.h"
+
+namespace {
+
+HMODULE g_self = NULL;
+
+// ---- Device modules, loaded once per path and kept for the process -------------------------
+
+struct LoadedModule {
+    char path[260];
+    HMODULE module;
+};
+LoadedModule g_modules[16];
+
+HMODULE moduleOf(const MachineRecord* machine)
 {
+    if (!machine || !machine->szModule[0] || memchr(machine->szModule, 0, sizeof machine->szModule) == NULL)
+        return NULL;
+    for (auto& m : g_modules)
+        if (m.module && lstrcmpiA(m.path, machine->szModule) == 0)
+            return m.module;
+    wchar_t wide[260];
+    if (!MultiByteToWideChar(CP_ACP, 0, machine->szModule, -1, wide, 260))
+        return NULL;
+    HMODULE h = LoadLibraryExW(wide, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    if (!h)
+        return NULL;
+    for (auto& m : g_modules)
+        if (!m.module) {
+            lstrcpynA(m.path, machine->szModule, sizeof m.path);
+            m.module = h;
+            break;
+        }
+    return h;
+}
+
+template <class F>
+F moduleProc(const MachineRecord* machine, const char* name)
+{
+    HMODULE h = moduleOf(machine);
+    return h ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(h, name))) : NULL;
+}
+
+typedef int (*MachineFn)(MachineRecord*);
+typedef int (*MachineParamFn)(MachineRecord*, void*);
+
+int callMachine(MachineRecord* machine, const char* name)
+{
+    MachineFn f = moduleProc<MachineFn>(machine, name);
+    return f ? f(machine) : 0;
+}
+
+// ---- The colour engine, reached by name so the library loads without it ------------------
+
+typedef LinkProfile* (*HwCreateFn)(int inputs, int grid);
+typedef int (*HwReleaseFn)(LinkProfile* link);
+
+// The part of the colour engine's link record that a builder fills.
+struct LinkHead {
+    char szName[64];
+    char szPath[260];
+    int nInputs;
+    int nGrid;
+    char szComment[500];
+    unsigned char curve[8][65];
+    unsigned char ctrl[8][65];
+    unsigned short* pGrid;
+};
+static_assert(offsetof(LinkHead, pGrid) == 1872, "link record");
+
+FARPROC huewayProc(const char* name)
+{
+    HMODULE h = GetModuleHandleW(L"Hueway.dll");
+    if (!h) {
+        wchar_t path[MAX_PATH];
+        DWORD n = GetModuleFileNameW(g_self, path, MAX_PATH);
+        wchar_t* slash = n && n < MAX_PATH ? wcsrchr(path, L'\\') : NULL;
+        if (slash && (slash - path) + 11 < MAX_PATH) {
+            wcscpy(slash + 1, L"Hueway.dll");
+            h = LoadLibraryExW(path, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        }
+    }
+    return h ? GetProcAddress(h, name) : NULL;
+}
+
+unsigned short clampGrid(int v)
+{
+    return static_cast<unsigned short>(v < 0 ? 0 : v > 4095 ? 4095 : v);
+}
+
+// ---- Profile keys ---------------------------------------------------------------------------
+
+void readText(void* regs, const char* key, char* field, int size)
+{
+    jRegsGetString(regs, key, field, size);
+    field[size - 1] = 0;
+}
+
+bool fileExists(const char* path)
+{
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+// ---- Band drawing -------------------------------------------------------------------------
+
+KVAPI int jGdcSetup(GdcContext* context, float dotsX, float dotsY)
+{
+    if (!context)
+        return 0;
+    context->fDotsX = dotsX;
+    context->fDotsY = dotsY;
+    return 1;
+}
+
+KVAPI int jGdcDraw(GdcContext* context, GdcPixel* buffer, GdcRect rect, int drawValue)
+{
+    if (!context || !buffer || rect.right <= rect.left || rect.bottom <= rect.top)
+        return 0;
+    if (context->pfnBand)
+        return context->pfnBand(context->pUser, buffer, rect.left, rect.top, rect.right, rect.bottom, drawValue,
+                                context->fDotsX, context->fDotsY);
+    // Nothing to render with: the band is blank paper.
+    size_t n = static_cast<size_t>(rect.right - rect.left) * static_cast<size_t>(rect.bottom - rect.top);
+    for (size_t i = 0; i < n; ++i) {
+        buffer[i] = GdcPixel{{255, 255, 255, 0}, {0, 0, 0}, GDC_RGB};
+    }
+    return 1;
+}
+
+// ---- Colour profiles ------------------------------------------------------------------------
+
+KVAPI int jColorProfileInit(ColorProfile* profile)
+{
+    if (!profile)
+        return 0;
+    memset(profile, 0, sizeof *profile);
+    strcpy(profile->szName, "Standard");
+    profile->nColorMode = 255;
+    strcpy(profile->szSepFunc, "RgbToCmykFunc16");
+    return 1;
+}
+
+KVAPI int jColorReadCpfParam(void* regs, ColorProfile* profile)
+{
+    if (!regs || !profile)
+        return 0;
+    readText(regs, "NAME", profile->szName, sizeof profile->szName);
+    readText(regs, "FILE1", profile->szFile1, sizeof profile->szFile1);
+    readText(regs, "FILE2", profile->szFile2, sizeof profile->szFile2);
+    readText(regs, "SEPFUNC", profile->szSepFunc, sizeof profile->szSepFunc);
+    jRegsGetInt(regs, "BUILTIN", &profile->bBuiltIn);
+    jRegsGetInt(regs, "COLORMODE", &profile->nColorMode);
+    jRegsGetInt(regs, "DRAWVALUE", &profile->nDrawValue);
+    return 1;
+}
+
+KVAPI int jColorWriteCpfParam(void* regs, const ColorProfile* profile)
+{
+    if (!regs || !profile)
+        return 0;
+    ColorProfile p = *profile;
+    p.szName[63] = p.szFile1[259] = p.szFile2[259] = p.szSepFunc[63] = 0;
+    int ok = jRegsSetString(regs, "NAME", p.szName);
+    ok &= jRegsSetString(regs, "FILE1", p.szFile1);
+    ok &= jRegsSetString(regs, "FILE2", p.szFile2);
+    ok &= jRegsSetInt(regs, "BUILTIN", p.bBuiltIn);
+    ok &= jRegsSetInt(regs, "COLORMODE", p.nColorMode);
+    ok &= jRegsSetString(regs, "SEPFUNC", p.szSepFunc);
+    ok &= jRegsSetInt(regs, "DRAWVALUE", p.nDrawValue);
+    return ok;
+}
+
+// A .cpf list is a settings file: \CPF holds COUNT, \CPF\P0 ... the profiles.
+KVAPI int jColorLoadProfiles(const char* path, ColorProfile* profiles, int max)
+{
+    if (!path || !profiles || max < 1 || !fileExists(path))
+        return 0;
+    RegsHandle regs = jRegsOpen(path);
+    if (!regs)
+        return 0;
+    int count = 0;
+    jRegsOpenDirectory(regs, "\\CPF");
+    jRegsGetInt(regs, "COUNT", &count);
+    if (count > max)
+        count = max;
+    int read = 0;
+    for (int i = 0; i < count; ++i) {
+        char dir[32];
+        snprintf(dir, sizeof dir, "\\CPF\\P%d", i);
+        if (!jRegsDirExists(regs, dir))
+            break;
+        jRegsOpenDirectory(regs, dir);
+        jColorProfileInit(&profiles[read]);
+        jColorReadCpfParam(regs, &profiles[read]);
+        ++read;
+    }
+    jRegsClose(regs);
+    return read;
+}
+
+KVAPI int jColorSaveProfiles(const char* path, const ColorProfile* profiles, int count)
+{
+    if (!path || (!profiles && count) || count < 0)
+        return 0;
+    RegsHandle regs = jRegsOpen(path);
+    if (!regs)
+        return 0;
+    jRegsClear(regs);
+    jRegsOpenDirectory(regs, "\\CPF");
+    jRegsSetInt(regs, "COUNT", count);
+    for (int i = 0; i < count; ++i) {
+        char dir[32];
+        snprintf(dir, sizeof dir, "\\CPF\\P%d", i);
+        jRegsOpenDirectory(regs, dir);
+        jColorWriteCpfParam(regs, &profiles[i]);
+    }
+    int ok = jRegsFlash(regs);
+    jRegsClose(regs);
+    return ok;
+}
+
+KVAPI int jColorProfileDlg(void*, ColorProfile*)
+{
+    // The profile editor comes with the set-up dialogs; until then nothing is accepted.
+    return 0;
+}
+
+// The link a device module evaluates per pixel: a 17-point grid filled through its separation
+// callback. RGB road: inputs R, G, B. CMYK road (mode 254): inputs C, M, Y, K, handed to the
+// callback as their complements 4080 - C, 4080 - M, 4080 - Y with K, so one callback serves both.
+KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separation)
+{
+    if (!profile || !separation)
+        return NULL;
+    auto create = reinterpret_cast<HwCreateFn>(reinterpret_cast<void*>(huewayProc("jHuewayCreateProfile")));
+    if (!create) {
+        OutputDebugStringA("Device: the colour engine has no jHuewayCreateProfile\n");
+        return NULL;
+    }
+    const int inputs = profile->nColorMode == 254 ? 4 : 3;
+    const int grid = 17;
+    LinkProfile* link = create(inputs, grid);
+    if (!link)
+        return NULL;
+    auto* head = reinterpret_cast<LinkHead*>(link);
+    unsigned short* out = head->pGrid;
+    int node[17];
+    for (int k = 0; k < grid; ++k)
+        node[k] = k * 255 / (grid - 1) * 16;
+    if (inputs == 3) {
+        for (int r = 0; r < grid; ++r)
+            for (int g = 0; g < grid; ++g)
+                for (int b = 0; b < grid; ++b, out += 4) {
+                    int v[4] = {node[r], node[g], node[b], 0};
+                    separation(v);
+                    for (int i = 0; i < 4; ++i)
+                        out[i] = clampGrid(v[i]);
+                }
+    } else {
+        for (int c = 0; c < grid; ++c)
+            for (int m = 0; m < grid; ++m)
+                for (int y = 0; y < grid; ++y)
+                    for (int k = 0; k < grid; ++k, out += 4) {
+                        int v[4] = {4080 - node[c], 4080 - node[m], 4080 - node[y], node[k]};
+                        separation(v);
+                        for (int i = 0; i < 4; ++i)
+                            out[i] = clampGrid(v[i]);
+                    }
+    }
+    lstrcpynA(head->szName, profile->szName, sizeof head->szName);
+    return link;
+}
+
+KVAPI int jColorCmsRelease(LinkProfile* transform)
+{
+    if (!transform)
+        return 0;
+    auto release = reinterpret_cast<HwReleaseFn>(reinterpret_cast<void*>(huewayProc("jHuewayReleaseProfile")));
+    return release ? release(transform) : 0;
+}
+
+// ---- Machine records ------------------------------------------------------------------------
+
+KVAPI int jPdeviceWriteMachineParam(const MachineRecord* machine, void* regs)
+{
+    if (!machine || !regs)
+        return 0;
+    MachineRecord m = *machine;
+    m.szName[63] = m.szModule[259] = m.szOutFile[259] = 0;
+    char ptr[16];
+    snprintf(ptr, sizeof ptr, "%u", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m.pPrivate)));
+    int ok = jRegsSetInt(regs, "MODEL", m.nModel);
+    ok &= jRegsSetString(regs, "NAME", m.szName);
+    ok &= jRegsSetString(regs, "MODULE", m.szModule);
+    ok &= jRegsSetInt(regs, "ONE", m.nOne);
+    ok &= jRegsSetInt(regs, "DPI_X", m.nDpiX);
+    ok &= jRegsSetInt(regs, "DPI_Y", m.nDpiY);
+    ok &= jRegsSetInt(regs, "DIRECTUNIT", m.bDirectUnit);
+    ok &= jRegsSetString(regs, "PRIVATE", ptr);
+    ok &= jRegsSetInt(regs, "SPOOLMODE", m.nSpoolMode);
+    ok &= jRegsSetString(regs, "OUTFILE", m.szOutFile);
+    return ok;
+}
+
+KVAPI int jPdeviceReadMachineParam(MachineRecord* machine, void* regs)
+{
+    if (!machine || !regs)
+        return 0;
+    char name[64] = "";
+    if (!jRegsGetString(regs, "NAME", name, sizeof name))
+        return 0;
+    lstrcpynA(machine->szName, name, sizeof machine->szName);
+    jRegsGetInt(regs, "MODEL", &machine->nModel);
+    readText(regs, "MODULE", machine->szModule, sizeof machine->szModule);
+    jRegsGetInt(regs, "ONE", &machine->nOne);
+    jRegsGetInt(regs, "DPI_X", &machine->nDpiX);
+    jRegsGetInt(regs, "DPI_Y", &machine->nDpiY);
+    jRegsGetInt(regs, "DIRECTUNIT", &machine->bDirectUnit);
+    jRegsGetInt(regs, "SPOOLMODE", &machine->nSpoolMode);
+    readText(regs, "OUTFILE", machine->szOutFile, sizeof machine->szOutFile);
+    // A stored pointer belongs to a process long gone: never hand it on.
+    machine->pPrivate = NULL;
+    return 1;
+}
+
+KVAPI int jPdeviceLoadMachine(MachineRecord* machine)
+{
+    return callMachine(machine, "jPrintLoadMachine");
+}
+
+KVAPI int jPdeviceOpenMachine(MachineRecord* machine)
+{
+    return callMachine(machine, "jPrintOpenMachine");
+}
+
+KVAPI int jPdeviceSetupParam(MachineRecord* machine, void* regs)
+{
+    MachineParamFn f = moduleProc<MachineParamFn>(machine, "jPrintSetupParam");
+    return f ? f(machine, regs) : 0;
+}
+
+KVAPI int jPdeviceSaveMachine(MachineRecord* machine)
+{
+    return callMachine(machine, "jPrintSaveMachine");
+}
+
+KVAPI int jPdeviceCloseMachine(MachineRecord* machine)
+{
+    return callMachine(machine, "jPrintCloseMachine");
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        g_self = instance;
     return TRUE;
 }

@@ -1,4 +1,103 @@
 // Device: printer machines, their device modules and band drawing.
 #pragma once
 
+#include <stddef.h>
+
 #include "kvapi.h"
+
+// A band pixel: bytes 0-3 the colour, byte 7 the kind; bytes 4-6 are not read.
+enum {
+    GDC_EMPTY = 0,
+    GDC_CMYK = 254,  // bytes K, C, M, Y
+    GDC_RGB = 255,   // bytes R, G, B, 0
+};
+struct GdcPixel {
+    unsigned char c[4];
+    unsigned char pad[3];
+    unsigned char kind;
+};
+static_assert(sizeof(GdcPixel) == 8, "band pixels are 8 bytes");
+
+// A rectangle in dots, right and bottom exclusive; the layout of a Win32 RECT.
+struct GdcRect {
+    int left, top, right, bottom;
+};
+
+// Renders one band: buffer of (r - l) x (b - t) pixels, first row = line b - 1, rows going up.
+typedef int (*GdcBandFunc)(void* user, GdcPixel* buffer, int l, int t, int r, int b, int drawValue,
+                           float dotsX, float dotsY);
+
+// The drawing context handed to a device module with a print job.
+struct GdcContext {
+    unsigned nSize;       // sizeof(GdcContext)
+    void* pUser;          // handed to pfnBand
+    GdcBandFunc pfnBand;  // NULL: every band comes out as blank paper
+    float fDotsX, fDotsY; // set by jGdcSetup
+    int nReserved[4];
+    int extent[4];        // the drawing in dots {left, top, right, bottom}, inclusive; all 0 = nothing
+};
+static_assert(offsetof(GdcContext, extent) == 36, "extent at 36");
+static_assert(sizeof(GdcContext) == 52, "context record");
+
+// A machine's paper / colour profile; file names are bare in lists, full paths in use.
+struct ColorProfile {
+    char szName[64];
+    char szFile1[260];    // colour table of the paper
+    char szFile2[260];    // calibration of the paper
+    int bBuiltIn;         // built-in profiles cannot be edited or deleted
+    int nColorMode;       // 254 = CMYK road, anything else RGB
+    char szSepFunc[64];   // separation callback of the device module, "" = its default
+    int nDrawValue;       // handed to jGdcDraw
+    int nReserved[3];
+};
+static_assert(sizeof(ColorProfile) == 672, "profile record");
+
+struct PrinterSettings;  // private to the device module
+
+// One machine of the machine folder; owned by the caller.
+struct MachineRecord {
+    int nModel;
+    char szName[64];
+    char szModule[260];
+    int nOne;
+    int nDpiX, nDpiY;
+    int bDirectUnit;
+    PrinterSettings* pPrivate;
+    int nSpoolMode;
+    char szOutFile[260];
+};
+static_assert(offsetof(MachineRecord, szModule) == 68, "machine record");
+static_assert(offsetof(MachineRecord, nOne) == 328, "machine record");
+static_assert(offsetof(MachineRecord, pPrivate) == 344, "machine record");
+static_assert(offsetof(MachineRecord, szOutFile) == 352, "machine record");
+static_assert(sizeof(MachineRecord) == 612, "machine record");
+
+struct LinkProfile;  // the colour engine's link
+typedef int (*SepFunc)(int v[4]);
+
+// Band drawing: later bands render at the scale set here.
+KVAPI int jGdcSetup(GdcContext* context, float dotsX, float dotsY);
+// Fills buffer with (r - l) x (b - t) pixels, first row = line b - 1, rows going up.
+KVAPI int jGdcDraw(GdcContext* context, GdcPixel* buffer, GdcRect rect, int drawValue);
+
+// Colour profiles and their lists (.cpf, at most 50 a list).
+KVAPI int jColorProfileInit(ColorProfile* profile);
+KVAPI int jColorLoadProfiles(const char* path, ColorProfile* profiles, int max);
+KVAPI int jColorSaveProfiles(const char* path, const ColorProfile* profiles, int count);
+KVAPI int jColorProfileDlg(void* owner, ColorProfile* profile);
+// Profile keys in the current directory of a settings handle.
+KVAPI int jColorReadCpfParam(void* regs, ColorProfile* profile);
+KVAPI int jColorWriteCpfParam(void* regs, const ColorProfile* profile);
+// Colour transform of a profile through a separation callback; 0 on failure.
+KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separation);
+KVAPI int jColorCmsRelease(LinkProfile* transform);
+
+// Machine records in the current directory of a settings handle.
+KVAPI int jPdeviceWriteMachineParam(const MachineRecord* machine, void* regs);
+KVAPI int jPdeviceReadMachineParam(MachineRecord* machine, void* regs);
+// Machine calls, led to the device module named in szModule.
+KVAPI int jPdeviceLoadMachine(MachineRecord* machine);
+KVAPI int jPdeviceOpenMachine(MachineRecord* machine);
+KVAPI int jPdeviceSetupParam(MachineRecord* machine, void* regs);
+KVAPI int jPdeviceSaveMachine(MachineRecord* machine);
+KVAPI int jPdeviceCloseMachine(MachineRecord* machine);

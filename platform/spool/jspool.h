@@ -1,4 +1,46 @@
 // Spool: the printer stream of a job.
+//
+// A job goes to a Windows printer in RAW mode (szDevice), or is appended to a file when the
+// port is a file path; with nMode 1 or 2 it is first gathered in the spool file and sent when
+// the job ends. Appended bytes go out at jSplWritePrinter (or when the buffer is full).
 #pragma once
 
+#include <stddef.h>
+
 #include "kvapi.h"
+
+struct SpoolOpenInfo {
+    char szDocName[64];
+    char szDevice[260];
+    char szPort[260];
+    char szSpoolFile[260];  // "" = no spool file
+    int nMode;              // 1 or 2: through the spool file
+    int nOne;               // always 1
+    int nBufMB;             // buffer in MB, 0 = the default
+};
+static_assert(offsetof(SpoolOpenInfo, szDevice) == 64, "spool record");
+static_assert(offsetof(SpoolOpenInfo, szPort) == 324, "spool record");
+static_assert(offsetof(SpoolOpenInfo, szSpoolFile) == 584, "spool record");
+static_assert(offsetof(SpoolOpenInfo, nMode) == 844, "spool record");
+static_assert(sizeof(SpoolOpenInfo) == 856, "spool record");
+
+typedef void* SplJob;
+
+// Default device (the default printer) and its port; both "" when there is none.
+KVAPI int jSplGetPort(char device[260], char port[260]);
+KVAPI SplJob jSplOpen(const SpoolOpenInfo* info);
+KVAPI int jSplWrite_s(SplJob job, const char* bytes);
+KVAPI int jSplWrite_c(SplJob job, int byte);
+KVAPI int jSplWritePrinter(SplJob job);
+// 1 while the job may go on; 0 after a failed output or a cancel.
+KVAPI int jSplGetStatus(SplJob job);
+KVAPI int jSplSetAbortPoint(SplJob job);
+KVAPI int jSplAbort(SplJob job);
+KVAPI int jSplEnd(SplJob job);
+KVAPI int jSplClose(SplJob job);
+KVAPI int jSplGetDevicePortDlg(void* owner, char device[260], char port[260]);
+KVAPI int jSplGetDevicePortNetworkDlg(void* owner, char device[260], char port[260], const char* deviceRgs);
+
+// Test aid: the status turns 0 after this many further jSplGetStatus calls of every job
+// opened afterwards (-1 = never, the default).
+KVAPI int jSplTestFailStatusAfter(int calls);

@@ -67,6 +67,9 @@ int main(int argc, char** argv)
 {
     // A failing test must report, not hang on an error box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    // Test programs sit outside the layout; modules loaded by full path must still find
+    // their imports where the programs of the layout find them.
+    AddDllDirectory(kvDistDir().c_str());
     testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     if (!g_temp.empty())

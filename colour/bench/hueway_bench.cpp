@@ -1,0 +1,98 @@
+// Per-pixel speed of the colour engine: link evaluation and ICC table evaluation.
+#include <benchmark/benchmark.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "hueway.h"
+
+namespace {
+
+LinkProfile* filledLink(int inputs)
+{
+    LinkProfile* l = jHuewayCreateProfile(inputs, 17);
+    int points = inputs == 4 ? 17 * 17 * 17 * 17 : 17 * 17 * 17;
+    for (int i = 0; i < points * 4; ++i) l->pGrid[i] = (uint16_t)((i * 2654435761u) >> 20);
+    return l;
+}
+
+// Pixel values that move around the grid (no cache effects of one colour).
+std::vector<int> pixels(int n)
+{
+    std::vector<int> v(n);
+    unsigned s = 12345;
+    for (int& x : v) {
+        s = s * 1103515245u + 12345u;
+        x = (int)((s >> 16) & 0xFF);
+    }
+    return v;
+}
+
+void BM_COLtoCMYK16_4inputs(benchmark::State& state)
+{
+    LinkProfile* l = filledLink(4);
+    std::vector<int> in = pixels(4096);
+    size_t i = 0;
+    for (auto _ : state) {
+        int v[4] = {in[i & 4095], in[(i + 1) & 4095], in[(i + 2) & 4095], in[(i + 3) & 4095]};
+        jHuewayCOLtoCMYK16(l, v);
+        benchmark::DoNotOptimize(v);
+        i += 4;
+    }
+    state.SetItemsProcessed(state.iterations());
+    jHuewayReleaseProfile(l);
+}
+BENCHMARK(BM_COLtoCMYK16_4inputs);
+
+void BM_COLtoCMYK16_3inputs(benchmark::State& state)
+{
+    LinkProfile* l = filledLink(3);
+    std::vector<int> in = pixels(4096);
+    size_t i = 0;
+    for (auto _ : state) {
+        int v[4] = {in[i & 4095], in[(i + 1) & 4095], in[(i + 2) & 4095], 0};
+        jHuewayCOLtoCMYK16(l, v);
+        benchmark::DoNotOptimize(v);
+        i += 3;
+    }
+    state.SetItemsProcessed(state.iterations());
+    jHuewayReleaseProfile(l);
+}
+BENCHMARK(BM_COLtoCMYK16_3inputs);
+
+void lutBench(benchmark::State& state, const char* path)
+{
+    IccProfile* p = jIccLoadHeader(path);
+    IccLut* lut = p ? (IccLut*)jIccLoadTag(p, HW_SIG('A', '2', 'B', '0')) : NULL;
+    if (!lut || !jIccLutSetup(lut)) {
+        state.SkipWithError("profile not readable");
+        jIccRelease(p);
+        return;
+    }
+    std::vector<int> in = pixels(4096);
+    size_t i = 0;
+    for (auto _ : state) {
+        int v[4] = {in[i & 4095] * 257, in[(i + 1) & 4095] * 257, in[(i + 2) & 4095] * 257, in[(i + 3) & 4095] * 257};
+        jIccLutColor16(lut, v);
+        benchmark::DoNotOptimize(v);
+        i += 4;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(std::to_string(lut->nIn) + "->" + std::to_string(lut->nOut) + " grid " + std::to_string(lut->nGrid));
+    jIccLutClose(lut);
+    jIccRelease(p);
+}
+
+// ITULab.icc of icc-profiles-free: a 16-bit 3 -> 3 table of 33 points.
+void BM_IccLutColor16_ITULab(benchmark::State& state) { lutBench(state, "Z:\\usr\\share\\color\\icc\\ITULab.icc"); }
+BENCHMARK(BM_IccLutColor16_ITULab);
+
+// A CMYK printer profile on the machine (ghostscript's), 4 -> 3.
+void BM_IccLutColor16_CMYK(benchmark::State& state)
+{
+    lutBench(state, "Z:\\usr\\share\\color\\icc\\ghostscript\\default_cmyk.icc");
+}
+BENCHMARK(BM_IccLutColor16_CMYK);
+
+}  // namespace

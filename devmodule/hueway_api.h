@@ -1,0 +1,40 @@
+// The colour engine's calls this module uses, with the colour library's own prototypes:
+//     void jHuewayCOLtoCMYK16(LinkProfile* link, int v[4]);   inputs 0-255 in, Value16 out
+//     PackedCmyk jColorRGBtoCMYK(int r, int g, int b);         C<<24 | M<<16 | Y<<8 | K
+//     PackedRgb jColorCMYKtoRGB(int c, int m, int y, int k);   R | G<<8 | B<<16
+//     int jColorCMYKtoGRAY(int c, int m, int y, int k);        ink level 0-255
+// They are bound once, on the first job (rjBindHueway), into a table of pointers, which the
+// tests replace with exact stand-ins.
+#pragma once
+
+#include "jdevice.h"
+
+typedef unsigned int PackedCmyk;
+typedef unsigned int PackedRgb;
+
+typedef void (*HwColToCmyk16Fn)(LinkProfile* link, int v[4]);
+typedef PackedCmyk (*HwRgbToCmykFn)(int r, int g, int b);
+typedef PackedRgb (*HwCmykToRgbFn)(int c, int m, int y, int k);
+typedef int (*HwCmykToGrayFn)(int c, int m, int y, int k);
+// The device library's transform calls, in the table so tests can stand in for them too.
+typedef LinkProfile* (*CmsSetupFn)(const ColorProfile* profile, SepFunc separation);
+typedef int (*CmsReleaseFn)(LinkProfile* transform);
+
+struct RjCalls {
+    HwColToCmyk16Fn colToCmyk16;
+    HwRgbToCmykFn rgbToCmyk;
+    HwCmykToRgbFn cmykToRgb;
+    HwCmykToGrayFn cmykToGray;
+    CmsSetupFn cmsSetup;
+    CmsReleaseFn cmsRelease;
+};
+
+extern RjCalls g_rjCalls;
+
+// Binds the colour engine's calls by name; 1 when all four are there. A missing one leaves its
+// pointer NULL, and jobs then fail at jPrintStartDoc instead of crashing.
+int rjBindHueway(void);
+// Tests put their own calls in place (and no binding happens afterwards).
+void rjSetCalls(const RjCalls* calls);
+// 1 when every call a job needs is bound.
+int rjCallsReady(void);

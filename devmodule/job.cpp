@@ -1,0 +1,336 @@
+// Print jobs: the band loop, progress, and the printer's command stream.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "jbase.h"
+#include "jspool.h"
+#include "rjcore.h"
+
+namespace {
+
+PrinterSettings* settingsOf(const PrintJob* job)
+{
+    return job && job->pMachine ? job->pMachine->pPrivate : NULL;
+}
+
+double scaleX(const MachineRecord* m)
+{
+    return m->bDirectUnit ? m->nDpiX : m->nDpiX * 0.03937007874015748;
+}
+
+float scaleY(const MachineRecord* m)
+{
+    return static_cast<float>(m->bDirectUnit ? m->nDpiY : m->nDpiY * 0.03937007874015748);
+}
+
+int dotsX(const MachineRecord* m, float v)
+{
+    return static_cast<int>(scaleX(m) * static_cast<double>(v));
+}
+
+int dotsY(const MachineRecord* m, float v)
+{
+    // Both factors are single precision; their product is exact in double.
+    return static_cast<int>(static_cast<double>(v) * static_cast<double>(scaleY(m)));
+}
+
+void put2(void* spl, int v)
+{
+    jSplWrite_c(spl, (v >> 8) & 0xFF);
+    jSplWrite_c(spl, v & 0xFF);
+}
+
+void feed(void* spl, int length)
+{
+    jSplWrite_s(spl, "\x1b" "F0");
+    put2(spl, length);
+}
+
+int leadLines(const PrinterSettings* ps)
+{
+    if (ps->style != 1 || (ps->edge == 2 && ps->nPage != 0))
+        return 0;
+    return ps->edge != 0 ? 30 : 70;
+}
+
+void writeHeader(PrinterSettings* ps)
+{
+    if (ps->bJob != 1)
+        return;
+    void* spl = ps->hSpool;
+    jSplWrite_s(spl, "\x1bR");
+    jSplWrite_s(spl, "\x1bP010");
+    jSplWrite_s(spl, "\x1bM0");
+    int width = ps->rect[2] - ps->rect[0];
+    put2(spl, width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
+    jSplWrite_s(spl, "\x1bG");
+    jSplWrite_c(spl, ps->ovAdjY);
+    jSplWrite_c(spl, ps->ovAdjX);
+    for (int i = leadLines(ps); i > 0; --i) {
+        jSplWrite_s(spl, "\x1bTT");
+        put2(spl, 0);
+        ++ps->nLine;
+    }
+    jSplWritePrinter(spl);
+}
+
+void writeTrailer(PrinterSettings* ps, bool last)
+{
+    if (ps->bJob != 1)
+        return;
+    void* spl = ps->hSpool;
+    jSplWrite_s(spl, "\x1bW");
+    bool cutNow;
+    if (ps->style != 0) {
+        cutNow = last || ps->edge == 1;
+        if (cutNow)
+            feed(spl, ps->edge != 0 ? 680 : 720);
+    } else {
+        bool feedNow = last || ps->noGap == 0;
+        if (feedNow)
+            feed(spl, 956);
+        cutNow = ps->cut == 1 && feedNow;
+    }
+    if (cutNow)
+        jSplWrite_s(spl, "\x1b" "C");
+    jSplWrite_s(spl, "\x1bR");
+    jSplWritePrinter(spl);
+}
+
+// A cancelled job ends with exactly this one feed and cut: the job flag falls to 0 so that no
+// page trailer follows it.
+void writeAbortTrailer(PrinterSettings* ps)
+{
+    if (ps->bJob != 1)
+        return;
+    void* spl = ps->hSpool;
+    jSplSetAbortPoint(spl);
+    jSplAbort(spl);
+    jSplWrite_s(spl, "\x1bW");
+    feed(spl, ps->style != 0 ? (ps->edge != 0 ? 680 : 720) : 956);
+    if (ps->style != 0 || ps->cut == 1)
+        jSplWrite_s(spl, "\x1b" "C");
+    jSplWrite_s(spl, "\x1bR");
+    jSplWritePrinter(spl);
+    ps->bJob = 0;
+}
+
+void writeMarginCut(PrinterSettings* ps)
+{
+    void* spl = ps->hSpool;
+    feed(spl, 0);
+    jSplWrite_s(spl, "\x1b" "C");
+}
+
+void progress(const PrintJob* job, int handle, int position, const char* text)
+{
+    if (job->pfnProgress)
+        job->pfnProgress(handle, position, text);
+}
+
+}  // namespace
+
+KVAPI int jPrintSetup(PrintJob* job)
+{
+    if (!job || !job->pMachine)
+        return 0;
+    jGdcSetup(job->pContext, static_cast<float>(scaleX(job->pMachine)), scaleY(job->pMachine));
+    return 1;
+}
+
+KVAPI int jPrintStartDoc(PrintJob* job)
+{
+    PrinterSettings* ps = settingsOf(job);
+    if (!ps)
+        return 0;
+    MachineRecord* m = job->pMachine;
+    ps->nPage = 0;
+    if (m->nModel != 0) {
+        // Only the R50WIDE has margin-cut printing and a cutter.
+        ps->style = 0;
+        ps->cut = 0;
+        ps->edge = 0;
+    }
+    ps->transform = rjCallsReady() ? jPrintCmsSetup(&ps->cpf) : NULL;
+    if (ps->transform) {
+        ps->bJob = 1;
+        SpoolOpenInfo info;
+        memset(&info, 0, sizeof info);
+        rjCopy(info.szDocName, job->szDocName, sizeof info.szDocName);
+        rjCopy(info.szDevice, ps->szVrDev, sizeof info.szDevice);
+        rjCopy(info.szPort, ps->szPort, sizeof info.szPort);
+        if (ps->nMode == 1 || ps->nMode == 2) {
+            if (m->szOutFile[0])
+                rjCopy(info.szSpoolFile, m->szOutFile, sizeof info.szSpoolFile);
+            else if (ps->szTemp[0] && !GetTempFileNameA(ps->szTemp, "SPL", 0, info.szSpoolFile))
+                info.szSpoolFile[0] = 0;
+        }
+        info.nMode = ps->nMode;
+        info.nOne = 1;
+        info.nBufMB = ps->nBSize;
+        ps->hSpool = jSplOpen(&info);
+        if (!ps->hSpool)
+            ps->bJob = 0;
+        if (ps->bJob == 1)
+            return 1;
+    }
+    jPrintEndDoc(job);
+    return 0;
+}
+
+KVAPI int jPrintStartPage(PrintJob* job, float x0, float y0, float x1, float y1)
+{
+    PrinterSettings* ps = settingsOf(job);
+    if (!ps)
+        return 0;
+    MachineRecord* m = job->pMachine;
+    ps->rect[0] = dotsX(m, x0);
+    ps->rect[1] = dotsY(m, y0);
+    ps->rect[2] = dotsX(m, x1);
+    ps->rect[3] = dotsY(m, y1);
+    ps->nLine = 0;
+    if (ps->bPage) {
+        rjPageFree(&ps->page);
+        ps->bPage = 0;
+    }
+    if (!rjPageAlloc(&ps->page, ps->dither, ps->matSize, ps->rect[2] - ps->rect[0], ps->rect[3] - ps->rect[1], 0))
+        return 0;
+    ps->bPage = 1;
+    ps->hProgress = job->pfnOpenProgress ? job->pfnOpenProgress(job->lUser) : 0;
+    progress(job, ps->hProgress, 0, rjText(RJT_OUTPUT));
+    if (ps->nPage != 0)
+        writeTrailer(ps, false);
+    writeHeader(ps);
+    if (ps->bJob == 1)
+        return 1;
+    jPrintEndPage(job, 1);
+    return 0;
+}
+
+KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
+{
+    PrinterSettings* ps = settingsOf(job);
+    if (!ps || !job->pContext || !ps->bPage)
+        return 0;
+    MachineRecord* m = job->pMachine;
+    const int* ext = job->pContext->extent;
+    const int pageX0 = ps->rect[0];
+    int left = ext[0];
+    if (dotsX(m, x0) > left)
+        left = dotsX(m, x0);
+    if (pageX0 > left)
+        left = pageX0;
+    int right = ext[2] + 1;
+    if (dotsX(m, x1) < right)
+        right = dotsX(m, x1);
+    if (ps->rect[2] < right)
+        right = ps->rect[2];
+    const int width = right - left;
+    const int top = dotsY(m, y0);
+    const int bottom = dotsY(m, y1);
+    const int height = bottom - top;
+    if ((ext[0] | ext[1] | ext[2] | ext[3]) == 0 || width < 1 || height < 1)
+        return 1;
+    unsigned band = 10000000u / (4u * static_cast<unsigned>(width));
+    if (band > static_cast<unsigned>(height))
+        band = height;
+    if (band < 1)
+        band = 1;
+    const int bandH = static_cast<int>(band);
+    const int lineN = right - pageX0;
+    auto* buffer = static_cast<GdcPixel*>(jMemAlloc(sizeof(GdcPixel) * width * bandH));
+    auto* line = static_cast<ConvPixel*>(jMemAlloc(sizeof(ConvPixel) * lineN));
+    if (!buffer || !line) {
+        jMemFree(buffer);
+        jMemFree(line);
+        return 0;
+    }
+    const int pageH = ps->rect[3] - ps->rect[1];
+    const bool screened = ps->dither != 0;
+    const bool cutsThisPage = ps->style == 1 && (ps->edge != 2 || ps->nPage == 0);
+    int handled = 0;
+    bool stop = false;
+    char text[128];
+    for (int bandBottom = bottom; handled < height && !stop; bandBottom -= bandH) {
+        int rows = bandBottom - top < bandH ? bandBottom - top : bandH;
+        jGdcDraw(job->pContext, buffer, GdcRect{left, bandBottom - bandH, right, bandBottom}, ps->cpf.nDrawValue);
+        for (int r = 0; r < rows && !stop; ++r, ++handled) {
+            if (ps->nLine % 50 == 0) {
+                if (job->pfnContinue && job->pfnContinue(ps->hProgress) != 1) {
+                    stop = true;
+                    break;
+                }
+                int percent = pageH > 0 ? ps->nLine * 100 / pageH : 0;
+                snprintf(text, sizeof text, rjText(RJT_PROGRESS_FMT), percent, ps->nLine, pageH);
+                progress(job, ps->hProgress, percent, text);
+            }
+            rjConvertRow(ps->transform, ps->cpf.nColorMode, buffer + static_cast<size_t>(r) * width, line + (left - pageX0),
+                         width);
+            int flag = screened ? rjWriteScreenLine(m, ps->nLine, line, lineN) : rjWriteDiffuseLine(m, ps->nLine, line, lineN);
+            ++ps->nLine;
+            if (flag != 1) {
+                stop = true;
+                break;
+            }
+            if (cutsThisPage && ps->nLine == ps->cutPoint)
+                writeMarginCut(ps);
+        }
+    }
+    jMemFree(buffer);
+    jMemFree(line);
+    return stop ? 0 : 1;
+}
+
+KVAPI int jPrintEndPage(PrintJob* job, int abort)
+{
+    PrinterSettings* ps = settingsOf(job);
+    if (!ps)
+        return 0;
+    int result;
+    if (abort == 1) {
+        progress(job, ps->hProgress, -1, rjText(RJT_ABORT));
+        writeAbortTrailer(ps);
+        result = ps->bJob;
+    } else {
+        progress(job, ps->hProgress, -1, rjText(RJT_END));
+        result = ps->bJob;
+    }
+    if (ps->hProgress) {
+        progress(job, ps->hProgress, 100, NULL);
+        if (job->pfnCloseProgress)
+            job->pfnCloseProgress(ps->hProgress);
+        ps->hProgress = 0;
+    }
+    if (ps->bPage) {
+        rjPageFree(&ps->page);
+        ps->bPage = 0;
+    }
+    ++ps->nPage;
+    return result;
+}
+
+KVAPI int jPrintEndDoc(PrintJob* job)
+{
+    PrinterSettings* ps = settingsOf(job);
+    if (!ps)
+        return 0;
+    // A document without a page gets no trailer: there is nothing to feed out or cut.
+    if (ps->nPage > 0)
+        writeTrailer(ps, true);
+    if (ps->hSpool) {
+        jSplEnd(ps->hSpool);
+        jSplClose(ps->hSpool);
+        ps->hSpool = NULL;
+    }
+    ps->bJob = 0;
+    if (ps->bPage) {
+        rjPageFree(&ps->page);
+        ps->bPage = 0;
+    }
+    if (g_rjCalls.cmsRelease)
+        g_rjCalls.cmsRelease(ps->transform);
+    ps->transform = NULL;
+    return 1;
+}

@@ -1,0 +1,534 @@
+// Module globals, the model table, machines and their settings files.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "jbase.h"
+#include "jregs.h"
+#include "jspool.h"
+#include "rjcore.h"
+
+char g_rjModulePath[260];
+char g_rjFolder[260];
+int g_rjJapanese;
+ModelEntry* g_rjModels;
+RjCalls g_rjCalls;
+static bool g_rjBound;
+
+namespace {
+
+struct ModelRow {
+    const char* cls;
+    const char* cpf;
+};
+// Rows 1 and 2 carry the full-width solidus, Shift-JIS 0x81 0x5E.
+constexpr ModelRow kModels[RJ_MODEL_COUNT] = {
+    {"Rolljet R50WIDE", "RJR50W.cpf"},
+    {"Rolljet R40\x81\x5eR40WIDE", "RJR40W.cpf"},
+    {"Rolljet R30\x81\x5eR30WIDE", "RJR30W.cpf"},
+};
+
+const char kTitle[] = "Kavira roll-printer machine settings";
+
+bool isLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The character position after the last backslash (or the text itself), stepping over
+// double-byte characters.
+const char* bareName(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p) {
+        if (isLeadByte(static_cast<unsigned char>(*p)) && p[1]) {
+            ++p;
+            continue;
+        }
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    }
+    return name;
+}
+
+bool validModel(int model)
+{
+    return model >= 0 && model < RJ_MODEL_COUNT;
+}
+
+int clampInt(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+bool fileExists(const char* path)
+{
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Language: Base's language text "japanese", or an empty text on a Japanese system.
+int decideJapanese()
+{
+    typedef const char* (*OemTextFn)(int);
+    HMODULE base = GetModuleHandleW(L"Base.dll");
+    auto oem = base ? reinterpret_cast<OemTextFn>(reinterpret_cast<void*>(GetProcAddress(base, "jOemText"))) : NULL;
+    const char* text = oem ? oem(1) : "";
+    if (!text || !text[0])
+        return GetSystemDefaultLangID() == 1041;
+    return strcmp(text, "japanese") == 0;
+}
+
+void buildRow(ModelEntry& row, int index)
+{
+    memset(&row, 0, sizeof row);
+    rjCopy(row.szClass, kModels[index].cls, sizeof row.szClass);
+    row.nModel = index;
+    row.nDefRes = 0;
+    row.res[0][0] = 297;
+    row.res[0][1] = 299;
+    row.nInk = 1;
+    rjCopy(row.szCpf, kModels[index].cpf, sizeof row.szCpf);
+    for (auto& p : row.prof)
+        jColorProfileInit(&p);
+    char path[260];
+    if (jPrintGetCpfPath(static_cast<uintptr_t>(index), path)) {
+        int n = jColorLoadProfiles(path, row.prof, RJ_MAX_PROFILES);
+        row.nProf = clampInt(n, 0, RJ_MAX_PROFILES);
+    }
+}
+
+// Profile at CPN of the machine's model, file names in the module folder.
+void modelProfile(int model, int cpn, ColorProfile* out)
+{
+    *out = g_rjModels[model].prof[clampInt(cpn, 0, RJ_MAX_PROFILES - 1)];
+    rjRebuildProfilePaths(out);
+}
+
+void settingsPath(const MachineRecord* machine, char* out, size_t size)
+{
+    snprintf(out, size, "%s\\_%s.rgs", g_rjFolder, machine->szName);
+}
+
+void readProfileDir(void* regs, ColorProfile* profile)
+{
+    char here[260];
+    jRegsGetDirectory(regs, here, sizeof here);
+    if (jRegsDirExists(regs, "COLORPF")) {
+        jRegsOpenDirectory(regs, "COLORPF");
+        jColorReadCpfParam(regs, profile);
+        profile->szName[63] = profile->szFile1[259] = profile->szFile2[259] = profile->szSepFunc[63] = 0;
+        rjRebuildProfilePaths(profile);
+    }
+    jRegsOpenDirectory(regs, here);
+}
+
+}  // namespace
+
+void rjCopy(char* dst, const char* src, size_t size)
+{
+    if (!size)
+        return;
+    lstrcpynA(dst, src ? src : "", static_cast<int>(size));
+}
+
+void rjRebuildProfilePaths(ColorProfile* profile)
+{
+    char* names[2] = {profile->szFile1, profile->szFile2};
+    for (char* name : names) {
+        name[259] = 0;
+        char bare[260];
+        rjCopy(bare, bareName(name), sizeof bare);
+        if (!bare[0]) {
+            name[0] = 0;  // no file stays no file
+            continue;
+        }
+        char full[600];
+        snprintf(full, sizeof full, "%s\\%s", g_rjFolder, bare);
+        rjCopy(name, full, 260);
+    }
+}
+
+// Settings files are outside input: every number is brought into the range the set-up dialog
+// gives, texts are copied bounded.
+void rjReadPrinterKeys(PrinterSettings* ps, int model, void* regs)
+{
+    int v;
+    if (jRegsGetInt(regs, "DPI_X", &(v = ps->dpiX)) && v >= 1 && v <= 4800)
+        ps->dpiX = v;
+    if (jRegsGetInt(regs, "DPI_Y", &(v = ps->dpiY)) && v >= 1 && v <= 4800)
+        ps->dpiY = v;
+    if (jRegsGetInt(regs, "DITHER", &v))
+        ps->dither = clampInt(v, 0, 8);
+    if (jRegsGetInt(regs, "MATSIZE", &v))
+        ps->matSize = 8 + (clampInt(v, 8, 60) - 8) / 4 * 4;
+    if (jRegsGetInt(regs, "ANGLE", &v))
+        ps->angle = clampInt(v, 0, 90) / 15 * 15;
+    if (jRegsGetInt(regs, "STYLE", &v))
+        ps->style = clampInt(v, 0, 1);
+    if (jRegsGetInt(regs, "NOGAP", &v))
+        ps->noGap = clampInt(v, 0, 1);
+    if (jRegsGetInt(regs, "CUT", &v))
+        ps->cut = clampInt(v, 0, 1);
+    if (jRegsGetInt(regs, "EDGE", &v))
+        ps->edge = clampInt(v, 0, 2);
+    if (jRegsGetInt(regs, "CPOINT", &v))
+        ps->cutPoint = clampInt(v, 0, 1000000);
+    if (jRegsGetInt(regs, "OVADJ_X", &v))
+        ps->ovAdjX = clampInt(v, 0, 16);
+    if (jRegsGetInt(regs, "OVADJ_Y", &v))
+        ps->ovAdjY = clampInt(v, 0, 8);
+    if (jRegsGetInt(regs, "MODE", &v))
+        ps->nMode = clampInt(v, 0, 2);
+    if (jRegsGetInt(regs, "BSIZE", &v))
+        ps->nBSize = clampInt(v, 0, 1000);
+    jRegsGetString(regs, "TEMP", ps->szTemp, sizeof ps->szTemp);
+    jRegsGetString(regs, "VRDEV", ps->szVrDev, sizeof ps->szVrDev);
+    jRegsGetString(regs, "PORT", ps->szPort, sizeof ps->szPort);
+    if (jRegsGetInt(regs, "CPN", &v)) {
+        int count = validModel(model) ? g_rjModels[model].nProf : 0;
+        ps->cpn = count > 0 ? clampInt(v, 0, count - 1) : 0;
+    }
+    readProfileDir(regs, &ps->cpf);
+}
+
+void rjWritePrinterKeys(const PrinterSettings* ps, void* regs)
+{
+    jRegsSetInt(regs, "DPI_X", ps->dpiX);
+    jRegsSetInt(regs, "DPI_Y", ps->dpiY);
+    jRegsSetInt(regs, "DITHER", ps->dither);
+    jRegsSetInt(regs, "MATSIZE", ps->matSize);
+    jRegsSetInt(regs, "ANGLE", ps->angle);
+    jRegsSetInt(regs, "STYLE", ps->style);
+    jRegsSetInt(regs, "NOGAP", ps->noGap);
+    jRegsSetInt(regs, "CUT", ps->cut);
+    jRegsSetInt(regs, "EDGE", ps->edge);
+    jRegsSetInt(regs, "CPOINT", ps->cutPoint);
+    jRegsSetInt(regs, "OVADJ_X", ps->ovAdjX);
+    jRegsSetInt(regs, "OVADJ_Y", ps->ovAdjY);
+    jRegsSetInt(regs, "MODE", ps->nMode);
+    jRegsSetInt(regs, "BSIZE", ps->nBSize);
+    jRegsSetString(regs, "TEMP", ps->szTemp);
+    jRegsSetString(regs, "VRDEV", ps->szVrDev);
+    jRegsSetString(regs, "PORT", ps->szPort);
+    jRegsSetInt(regs, "CPN", ps->cpn);
+    char here[260];
+    jRegsGetDirectory(regs, here, sizeof here);
+    jRegsOpenDirectory(regs, "COLORPF");
+    jColorWriteCpfParam(regs, &ps->cpf);
+    jRegsOpenDirectory(regs, here);
+}
+
+// ---- Module life ----------------------------------------------------------------------------
+
+int rjBindHueway(void)
+{
+    HMODULE hw = GetModuleHandleW(L"Hueway.dll");
+    if (!hw) {
+        // The colour engine sits in the program folder, the parent of the machine folder.
+        char path[300];
+        snprintf(path, sizeof path, "%s\\..\\Hueway.dll", g_rjFolder);
+        wchar_t wide[300];
+        if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 300))
+            hw = LoadLibraryExW(wide, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        if (!hw)
+            hw = LoadLibraryW(L"Hueway.dll");
+    }
+    auto proc = [&](const char* name) { return hw ? reinterpret_cast<void*>(GetProcAddress(hw, name)) : NULL; };
+    g_rjCalls.colToCmyk16 = reinterpret_cast<HwColToCmyk16Fn>(proc("jHuewayCOLtoCMYK16"));
+    g_rjCalls.rgbToCmyk = reinterpret_cast<HwRgbToCmykFn>(proc("jColorRGBtoCMYK"));
+    g_rjCalls.cmykToRgb = reinterpret_cast<HwCmykToRgbFn>(proc("jColorCMYKtoRGB"));
+    g_rjCalls.cmykToGray = reinterpret_cast<HwCmykToGrayFn>(proc("jColorCMYKtoGRAY"));
+    g_rjCalls.cmsSetup = jColorCmsSetupEx;
+    g_rjCalls.cmsRelease = jColorCmsRelease;
+    g_rjBound = true;
+    if (!rjCallsReady()) {
+        OutputDebugStringA("RJR50: the colour engine lacks a conversion this module needs; jobs will not start\n");
+        return 0;
+    }
+    return 1;
+}
+
+void rjSetCalls(const RjCalls* calls)
+{
+    g_rjCalls = *calls;
+    g_rjBound = true;
+}
+
+int rjCallsReady(void)
+{
+    // Bound on first use, not while the loader runs the module's entry.
+    if (!g_rjBound)
+        rjBindHueway();
+    const RjCalls& c = g_rjCalls;
+    return c.colToCmyk16 && c.rgbToCmyk && c.cmykToRgb && c.cmykToGray && c.cmsSetup && c.cmsRelease;
+}
+
+int rjModuleInit(const char* modulePath, void*)
+{
+    rjCopy(g_rjModulePath, modulePath, sizeof g_rjModulePath);
+    rjCopy(g_rjFolder, modulePath, sizeof g_rjFolder);
+    char* name = const_cast<char*>(bareName(g_rjFolder));
+    if (name > g_rjFolder)
+        name[-1] = 0;
+    else
+        g_rjFolder[0] = 0;
+    g_rjJapanese = decideJapanese();
+    g_rjModels = static_cast<ModelEntry*>(jMemAlloc(sizeof(ModelEntry) * RJ_MODEL_ROOM));
+    if (!g_rjModels)
+        return 0;
+    for (int i = 0; i < RJ_MODEL_COUNT; ++i)
+        buildRow(g_rjModels[i], i);
+    return 1;
+}
+
+void rjModuleTerm(void)
+{
+    jMemFree(g_rjModels);
+    g_rjModels = NULL;
+}
+
+// ---- Machines -------------------------------------------------------------------------------
+
+KVAPI int jPrintEnumMachine(EnumMachineFn callback)
+{
+    if (!g_rjModels)
+        return 0;
+    for (int i = 0; i < RJ_MODEL_COUNT && callback; ++i) {
+        const ModelEntry& row = g_rjModels[i];
+        MachineRecord rec;
+        memset(&rec, 0, sizeof rec);
+        rec.nModel = row.nModel;
+        rjCopy(rec.szName, row.szClass, sizeof rec.szName);
+        rjCopy(rec.szModule, g_rjModulePath, sizeof rec.szModule);
+        rec.nOne = 1;
+        rec.nDpiX = row.res[row.nDefRes][0];
+        rec.nDpiY = row.res[row.nDefRes][1];
+        callback(&rec);
+    }
+    return RJ_MODEL_COUNT;
+}
+
+KVAPI int jPrintOpenMachine(MachineRecord* machine)
+{
+    if (!machine || !g_rjModels || !validModel(machine->nModel))
+        return 0;
+    jPrintCloseMachine(machine);
+    auto* ps = static_cast<PrinterSettings*>(jMemAlloc(sizeof(PrinterSettings)));
+    if (!ps)
+        return 0;
+    ps->dpiX = machine->nDpiX;
+    ps->dpiY = machine->nDpiY;
+    ps->dither = 1;
+    ps->matSize = 12;
+    ps->angle = 45;
+    ps->style = 0;
+    ps->noGap = 0;
+    ps->cut = 1;
+    ps->edge = 0;
+    ps->cutPoint = 900;
+    ps->ovAdjX = 8;
+    ps->ovAdjY = 4;
+    ps->cpn = 0;
+    modelProfile(machine->nModel, 0, &ps->cpf);
+    jSplGetPort(ps->szVrDev, ps->szPort);
+    ps->nMode = machine->nSpoolMode;
+    ps->nBSize = 0;
+    rjCopy(ps->szTemp, g_rjFolder, sizeof ps->szTemp);
+    machine->pPrivate = ps;
+    return 1;
+}
+
+KVAPI int jPrintCloseMachine(MachineRecord* machine)
+{
+    if (!machine)
+        return 0;
+    if (PrinterSettings* ps = machine->pPrivate) {
+        if (ps->bPage)
+            rjPageFree(&ps->page);
+        jMemFree(ps);
+    }
+    machine->pPrivate = NULL;
+    return 1;
+}
+
+KVAPI int jPrintSaveMachine(MachineRecord* machine)
+{
+    if (!machine || !g_rjModels || !validModel(machine->nModel))
+        return 0;
+    char path[600];
+    settingsPath(machine, path, sizeof path);
+    RegsHandle regs = jRegsOpen(path);
+    if (!regs)
+        return 0;
+    jRegsClear(regs);
+    jRegsOpenDirectory(regs, "\\DEVICE");
+    jRegsSetString(regs, "TITLE", kTitle);
+    jRegsSetString(regs, "VERSION", "1.0.0");
+    jRegsSetInt(regs, "INKNUM", g_rjModels[machine->nModel].nInk);
+    jRegsOpenDirectory(regs, "\\DEVICE\\MCNINFO");
+    jPdeviceWriteMachineParam(machine, regs);
+    if (machine->pPrivate) {
+        jRegsOpenDirectory(regs, "\\DEVICE\\PRINTER");
+        rjWritePrinterKeys(machine->pPrivate, regs);
+    }
+    int ok = jRegsFlash(regs);
+    jRegsClose(regs);
+    return ok;
+}
+
+KVAPI int jPrintLoadMachine(MachineRecord* machine)
+{
+    if (!machine || !g_rjModels)
+        return 0;
+    char path[600];
+    settingsPath(machine, path, sizeof path);
+    if (!fileExists(path)) {
+        if (!validModel(machine->nModel))
+            return 0;
+        snprintf(path, sizeof path, "%s\\%s.rgs", g_rjFolder, g_rjModels[machine->nModel].szClass);
+    }
+    if (!fileExists(path))
+        return 0;
+    RegsHandle regs = jRegsOpen(path);
+    if (!regs)
+        return 0;
+    MachineRecord stored;
+    memset(&stored, 0, sizeof stored);
+    jRegsOpenDirectory(regs, "\\DEVICE\\MCNINFO");
+    int read = jPdeviceReadMachineParam(&stored, regs);
+    rjCopy(stored.szModule, machine->szModule, sizeof stored.szModule);
+    stored.szName[63] = stored.szOutFile[259] = 0;
+    // The device library never hands on a stored pointer; stored private settings show as the
+    // printer directory, which is written exactly when the machine was open.
+    const bool hadPrivate = stored.pPrivate != NULL || jRegsDirExists(regs, "\\DEVICE\\PRINTER");
+    stored.pPrivate = NULL;
+    size_t len = strlen(machine->szName);
+    int result = 0;
+    if (read && validModel(stored.nModel) && _strnicmp(stored.szName, machine->szName, len) == 0) {
+        jPrintCloseMachine(machine);
+        *machine = stored;
+        if (hadPrivate && jPrintOpenMachine(machine)) {
+            jRegsOpenDirectory(regs, "\\DEVICE\\PRINTER");
+            rjReadPrinterKeys(machine->pPrivate, machine->nModel, regs);
+            result = 1;
+        }
+    }
+    jRegsClose(regs);
+    return result;
+}
+
+KVAPI int jPrintGetPort(MachineRecord* machine, char device[260], char port[260])
+{
+    PrinterSettings* ps = machine ? machine->pPrivate : NULL;
+    if (device)
+        device[0] = 0;
+    if (port)
+        port[0] = 0;
+    if (!ps)
+        return 0;
+    if (device)
+        rjCopy(device, ps->szVrDev, 260);
+    if (port)
+        rjCopy(port, ps->szPort, 260);
+    return 1;
+}
+
+KVAPI int jPrintSetPort(MachineRecord* machine, const char* device, const char* port)
+{
+    PrinterSettings* ps = machine ? machine->pPrivate : NULL;
+    if (!ps)
+        return 0;
+    rjCopy(ps->szVrDev, device, sizeof ps->szVrDev);
+    rjCopy(ps->szPort, port, sizeof ps->szPort);
+    return 1;
+}
+
+KVAPI int jPrintGetCpfPath(uintptr_t modelOrMachine, char out[260])
+{
+    if (!out)
+        return 0;
+    out[0] = 0;
+    int model = modelOrMachine < 0x10000 ? static_cast<int>(modelOrMachine)
+                                         : reinterpret_cast<const MachineRecord*>(modelOrMachine)->nModel;
+    if (!validModel(model))
+        return 0;
+    char path[600];
+    snprintf(path, sizeof path, "%s\\%s", g_rjFolder, kModels[model].cpf);
+    rjCopy(out, path, 260);
+    return 1;
+}
+
+KVAPI ColorProfile jPrintGetCpf(MachineRecord* machine)
+{
+    ColorProfile p;
+    if (machine && machine->pPrivate)
+        p = machine->pPrivate->cpf;
+    else
+        jColorProfileInit(&p);
+    return p;
+}
+
+KVAPI int jPrintSetCpf(MachineRecord* machine, ColorProfile profile)
+{
+    PrinterSettings* ps = machine ? machine->pPrivate : NULL;
+    if (!ps)
+        return 0;
+    profile.szName[63] = profile.szFile1[259] = profile.szFile2[259] = profile.szSepFunc[63] = 0;
+    ps->cpf = profile;
+    return 1;
+}
+
+KVAPI int jPrintGetMcnClassName(MachineRecord* machine, char out[64])
+{
+    if (!out)
+        return 0;
+    out[0] = 0;
+    if (!machine || !g_rjModels || !validModel(machine->nModel))
+        return 0;
+    rjCopy(out, g_rjModels[machine->nModel].szClass, 64);
+    return 1;
+}
+
+namespace {
+
+// A settings handle is memory beginning with the zero-terminated text "REGS"; the bytes are
+// compared one by one so a short text parameter is never read past its end.
+bool isRegsHandle(const void* param)
+{
+    const char* p = static_cast<const char*>(param);
+    if (!p)
+        return false;
+    const char tag[5] = {'R', 'E', 'G', 'S', 0};
+    for (char t : tag)
+        if (*p++ != t)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+KVAPI int jPrintSetupParam(MachineRecord* machine, void* param)
+{
+    PrinterSettings* ps = machine ? machine->pPrivate : NULL;
+    if (!ps)
+        return 0;
+    int result = 0;
+    if (isRegsHandle(param)) {
+        rjReadPrinterKeys(ps, machine->nModel, param);
+        result = 1;
+    }
+    machine->nDpiX = ps->dpiX;
+    machine->nDpiY = ps->dpiY;
+    return result;
+}
+
+KVAPI int jPrintGetParam(MachineRecord* machine, void* regs)
+{
+    PrinterSettings* ps = machine ? machine->pPrivate : NULL;
+    if (!ps || !isRegsHandle(regs))
+        return 0;
+    rjWritePrinterKeys(ps, regs);
+    return 1;
+}

@@ -1,0 +1,65 @@
+// Inside RJR50: module globals, pixel conversion, halftoning and the line writers.
+#pragma once
+
+#include "hueway_api.h"
+#include "rjr50.h"
+
+// A converted pixel.
+struct ConvPixel {
+    short c, m, y, k;  // Value16 ink values
+    short kind;        // 0 empty, 1 paper, 4 converted; device pixels keep their kind byte
+    short flag;        // 0 empty, 1 converted or paper, 4 device values
+};
+static_assert(sizeof(ConvPixel) == 12, "six 16-bit values");
+
+enum { RJ_NOISE_COUNT = 4199 };
+
+// Module globals.
+extern char g_rjModulePath[260];
+extern char g_rjFolder[260];
+extern int g_rjJapanese;
+extern ModelEntry* g_rjModels;
+
+// Builds the globals for the module file at path (model table, language); 0 when the table
+// cannot be allocated. rjModuleTerm frees them.
+int rjModuleInit(const char* modulePath, void* moduleHandle);
+void rjModuleTerm(void);
+// Separation callback by name: only the module's two callbacks are ever chosen.
+SepFunc rjSeparationByName(const char* name);
+
+// Halftoning, pure code.
+// PackBits of n bytes into out (room for n + n / 128 + 1 bytes); the number of bytes written,
+// 0 when every byte is 0.
+int rjPackBits(const unsigned char* in, int n, unsigned char* out);
+// Screen shape d (1-8) of size m: raw values times 256, ranks and thresholds (0-4064).
+int rjScreenRaw(int d, int m, int i, int j);
+int rjBuildMatrix(int d, int m, int* thresholds);
+// Converts count band pixels (rewritten in place as the colour road asks).
+void rjConvertRow(LinkProfile* transform, int colorMode, GdcPixel* px, ConvPixel* out, int count);
+
+// Page buffers: 1 on success; a dither outside 0-8 or a screen size outside 2-60 fails.
+// seed 0 takes the clock (or the seed set by rjSetNoiseSeed).
+int rjPageAlloc(RjPage* page, int dither, int matSize, int width, int height, unsigned seed);
+void rjPageFree(RjPage* page);
+// Tests make the noise exact: every later page takes this seed (0 = the clock again).
+void rjSetNoiseSeed(unsigned seed);
+// Ink amounts of a line into the slot of y's parity.
+void rjInkAmounts(RjPage* page, int y, const ConvPixel* px, int n);
+// Dot line of a screened or diffused line (ink amounts computed first).
+void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n);
+void rjDiffuseLine(RjPage* page, int y, const ConvPixel* px, int n);
+// The two line writers of a job: status, abort point, dots, PackBits, raster line; the job flag.
+int rjWriteScreenLine(MachineRecord* machine, int y, const ConvPixel* px, int n);
+int rjWriteDiffuseLine(MachineRecord* machine, int y, const ConvPixel* px, int n);
+
+// Settings: clamped reading of the printer keys from the current directory of regs.
+void rjReadPrinterKeys(PrinterSettings* ps, int model, void* regs);
+void rjWritePrinterKeys(const PrinterSettings* ps, void* regs);
+// A profile's two file names rebuilt in the module folder.
+void rjRebuildProfilePaths(ColorProfile* profile);
+// Bounded copy that always terminates.
+void rjCopy(char* dst, const char* src, size_t size);
+
+// Texts of the interface language.
+enum RjText { RJT_OUTPUT, RJT_PROGRESS_FMT, RJT_ABORT, RJT_END };
+const char* rjText(RjText which);

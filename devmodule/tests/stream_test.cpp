@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "jbase.h"
+#include "jspool.h"
+#include "rjtest.h"
+
+namespace {
+
+// A 10 mm square page at 297 x 299 dpi: 116 x 117 dots.
+constexpr float kPage = 10.0f;
+constexpr int kW = 116, kH = 117;
+
+struct JobRun;
+JobRun* g_run;
+
+struct JobRun {
+    MachineRecord m = {};
+    GdcContext ctx = {};
+    PrintJob job = {};
+    std::string port;
+    RECT black = {20, 10, 40, 30};  // black in dots (page coordinates), the rest white
+    std::vector<std::pair<int, std::string>> progress;
+    int opened = 0, closed = 0, continues = 0;
+    int stopAtContinue = 0;  // continue answers 0 on this call (1-based), 0 = never
+
+    static int band(void* user, GdcPixel* buf, int l, int t, int r, int b, int, float, float)
+    {
+        const JobRun* run = static_cast<JobRun*>(user);
+        (void)t;
+        for (int y = b - 1, row = 0; row < b - t; --y, ++row)
+            for (int x = l; x < r; ++x) {
+                bool ink = x >= run->black.left && x < run->black.right && y >= run->black.top && y < run->black.bottom;
+                unsigned char v = ink ? 0 : 255;
+                buf[row * (r - l) + (x - l)] = GdcPixel{{v, v, v, 0}, {0, 0, 0}, GDC_RGB};
+            }
+        return 1;
+    }
+    static int openProgress(int user)
+    {
+        ++g_run->opened;
+        return user + 1000;
+    }
+    static void closeProgress(int)
+    {
+        ++g_run->closed;
+    }
+    static void onProgress(int, int pos, const char* text)
+    {
+        g_run->progress.emplace_back(pos, text ? text : "(null)");
+    }
+    static int onContinue(int)
+    {
+        ++g_run->continues;
+        return g_run->stopAtContinue && g_run->continues == g_run->stopAtContinue ? 0 : 1;
+    }
+
+    JobRun(int model, const std::string& folder, const char* name)
+    {
+        g_run = this;
+        m.nModel = model;
+        strcpy(m.szName, "Stream");
+        strcpy(m.szModule, g_rjModulePath);
+        m.nOne = 1;
+        m.nDpiX = 297;
+        m.nDpiY = 299;
+        jPrintOpenMachine(&m);
+        port = folder + "\\" + name + ".prn";
+        DeleteFileA(port.c_str());
+        strcpy(m.pPrivate->szPort, port.c_str());
+        ctx.nSize = sizeof ctx;
+        ctx.pUser = this;
+        ctx.pfnBand = band;
+        ctx.extent[2] = ctx.extent[3] = 100000;
+        job.lUser = 7;
+        strcpy(job.szDocName, "stream test");
+        job.pContext = &ctx;
+        job.pMachine = &m;
+        job.pfnOpenProgress = openProgress;
+        job.pfnCloseProgress = closeProgress;
+        job.pfnProgress = onProgress;
+        job.pfnContinue = onContinue;
+    }
+    ~JobRun()
+    {
+        jPrintCloseMachine(&m);
+        g_run = NULL;
+    }
+    PrinterSettings& ps() { return *m.pPrivate; }
+
+    // A document of pages, each drawn as one area the size of the page.
+    void print(int pages)
+    {
+        ASSERT_EQ(jPrintSetup(&job), 1);
+        ASSERT_EQ(jPrintStartDoc(&job), 1);
+        for (int p = 0; p < pages; ++p) {
+            ASSERT_EQ(jPrintStartPage(&job, 0, 0, kPage, kPage), 1);
+            EXPECT_EQ(jPrintDrawPage(&job, 0, 0, kPage, kPage), 1);
+            jPrintEndPage(&job, 0);
+        }
+        EXPECT_EQ(jPrintEndDoc(&job), 1);
+    }
+    std::string bytes() const { return readFileBytes(port); }
+    std::vector<RjCmd> commands() const
+    {
+        std::vector<RjCmd> cmds;
+        size_t bad = 0;
+        EXPECT_TRUE(rjDecode(bytes(), cmds, &bad)) << "undecodable at " << bad;
+        return cmds;
+    }
+    std::string outline() const { return rjOutline(commands()); }
+};
+
+class StreamTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = rjFreshModule("stream");
+        rjSetNoiseSeed(4242);
+    }
+    void TearDown() override { jSplTestFailStatusAfter(-1); }
+    std::string name() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(StreamTest, ByteForByteOnePageOnTheR40)
+{
+    JobRun run(1, folder, "bytes");
+    run.black = {0, 0, 1000, 1000};  // all black: every dot
+    ASSERT_EQ(jPrintSetup(&run.job), 1);
+    ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+    ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, 2.0f, 1.0f), 1);  // 23 x 11 dots
+    ASSERT_EQ(jPrintDrawPage(&run.job, 0, 0, 2.0f, 1.0f), 1);
+    EXPECT_EQ(jPrintEndPage(&run.job, 0), 1);
+    EXPECT_EQ(jPrintEndDoc(&run.job), 1);
+    std::string expect = "\x1bR" "\x1bP010" "\x1bM0" + std::string("\x00\x17", 2) + "\x1bG" + std::string("\x04\x08", 2);
+    // 23 dots: FF FF FE, packed as a run of two FF and one literal FE.
+    const std::string line = "\x1bTT" + std::string("\x00\x04\xFF\xFF\x00\xFE", 6);
+    for (int i = 0; i < 11; ++i)
+        expect += line;
+    expect += "\x1bW" "\x1b" "F0" + std::string("\x03\xBC", 2) + "\x1bR";
+    EXPECT_EQ(run.bytes(), expect);
+}
+
+TEST_F(StreamTest, TrailersByModelAndStyle)
+{
+    const std::string hdr = "R P010 M0:116 G:4,8";
+    struct Case {
+        const char* name;
+        int model, style, edge, cut, noGap, cpoint;
+        std::string expect;  // two pages
+    } cases[] = {
+        {"R40 never cuts, even when asked", 1, 1, 1, 1, 0, 100,
+         hdr + " T*117 W F0:956 R " + hdr + " T*117 W F0:956 R"},
+        {"R30 with NOGAP", 2, 0, 0, 1, 1, 900, hdr + " T*117 W R " + hdr + " T*117 W F0:956 R"},
+        {"R50 STYLE 1 EDGE 0: one cut a page", 0, 1, 0, 1, 0, 100,
+         hdr + " T*100 F0:0 C T*87 W R " + hdr + " T*100 F0:0 C T*87 W F0:720 C R"},
+        {"R50 STYLE 1 EDGE 1: two cuts a page", 0, 1, 1, 1, 0, 100,
+         hdr + " T*100 F0:0 C T*47 W F0:680 C R " + hdr + " T*100 F0:0 C T*47 W F0:680 C R"},
+        {"R50 STYLE 1 EDGE 2: two cuts a document", 0, 1, 2, 1, 0, 100,
+         hdr + " T*100 F0:0 C T*47 W R " + hdr + " T*117 W F0:680 C R"},
+        {"R50 STYLE 0 CUT 1", 0, 0, 0, 1, 0, 100, hdr + " T*117 W F0:956 C R " + hdr + " T*117 W F0:956 C R"},
+        {"R50 STYLE 0 CUT 1 NOGAP 1", 0, 0, 0, 1, 1, 100, hdr + " T*117 W R " + hdr + " T*117 W F0:956 C R"},
+        {"R50 STYLE 0 CUT 0", 0, 0, 0, 0, 0, 100, hdr + " T*117 W F0:956 R " + hdr + " T*117 W F0:956 R"},
+        {"CPOINT at the lead lines: no margin cut", 0, 1, 0, 1, 0, 70,
+         hdr + " T*187 W R " + hdr + " T*187 W F0:720 C R"},
+        {"CPOINT below the lead lines", 0, 1, 1, 1, 0, 10, hdr + " T*147 W F0:680 C R " + hdr + " T*147 W F0:680 C R"},
+        {"CPOINT at the last line", 0, 1, 1, 1, 0, 147,
+         hdr + " T*147 F0:0 C W F0:680 C R " + hdr + " T*147 F0:0 C W F0:680 C R"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun run(c.model, folder, ("trailer" + std::to_string(i++)).c_str());
+        run.ps().style = c.style;
+        run.ps().edge = c.edge;
+        run.ps().cut = c.cut;
+        run.ps().noGap = c.noGap;
+        run.ps().cutPoint = c.cpoint;
+        run.print(2);
+        EXPECT_EQ(run.outline(), c.expect);
+        if (c.model != 0) {
+            EXPECT_EQ(run.ps().style, 0);  // forced off for the smaller models, and stays so
+            EXPECT_EQ(run.ps().cut, 0);
+        }
+    }
+}
+
+TEST_F(StreamTest, LeadLinesAreBlankAndTheMarginCutSitsAtCpoint)
+{
+    JobRun run(0, folder, "lead");
+    run.ps().style = 1;
+    run.ps().edge = 0;
+    run.ps().cutPoint = 100;
+    run.black = {0, 0, 1000, 1000};
+    run.print(1);
+    auto cmds = run.commands();
+    ASSERT_GT(cmds.size(), 80u);
+    for (int i = 4; i < 4 + 70; ++i) {
+        ASSERT_EQ(cmds[i].name, "T");
+        EXPECT_EQ(cmds[i].a, 0);
+    }
+    EXPECT_EQ(cmds[4 + 70].name, "T");
+    EXPECT_GT(cmds[4 + 70].a, 0);
+    EXPECT_EQ(cmds[4 + 100].name, "F0");  // after raster line 100 (lead lines included)
+    EXPECT_EQ(cmds[4 + 100].a, 0);
+    EXPECT_EQ(cmds[4 + 101].name, "C");
+}
+
+TEST_F(StreamTest, ThePicturePrintsBottomLineFirst)
+{
+    for (int dither : {0, 1, 5}) {
+        SCOPED_TRACE(dither);
+        JobRun run(1, folder, ("picture" + std::to_string(dither)).c_str());
+        run.ps().dither = dither;
+        run.print(1);
+        auto cmds = run.commands();
+        std::vector<std::vector<unsigned char>> lines;
+        for (const auto& c : cmds)
+            if (c.name == "T")
+                lines.push_back(c.dots);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(kH));
+        // Full ink sets every dot and white none, so the picture comes back exactly.
+        for (int r = 0; r < kH; ++r) {
+            int y = kH - 1 - r;
+            bool inRows = y >= run.black.top && y < run.black.bottom;
+            SCOPED_TRACE(y);
+            if (!inRows) {
+                EXPECT_TRUE(lines[r].empty());
+                continue;
+            }
+            ASSERT_EQ(lines[r].size(), static_cast<size_t>((kW + 7) / 8));
+            for (int x = 0; x < kW; ++x) {
+                bool dot = (lines[r][x >> 3] >> (7 - (x & 7))) & 1;
+                ASSERT_EQ(dot, x >= run.black.left && x < run.black.right) << "x " << x;
+            }
+        }
+    }
+}
+
+TEST_F(StreamTest, EmptyAreasWriteNothing)
+{
+    JobRun run(1, folder, "empty");
+    ASSERT_EQ(jPrintSetup(&run.job), 1);
+    ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+    ASSERT_EQ(jPrintStartPage(&run.job, 10, 0, 20, 10), 1);
+    EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, 5, 10), 1);     // left of the page
+    EXPECT_EQ(jPrintDrawPage(&run.job, 25, 0, 30, 10), 1);   // right of it
+    EXPECT_EQ(jPrintDrawPage(&run.job, 10, 5, 20, 5), 1);    // zero height
+    run.ctx.extent[2] = run.ctx.extent[3] = 0;
+    EXPECT_EQ(jPrintDrawPage(&run.job, 10, 0, 20, 10), 1);   // nothing to draw
+    jPrintEndPage(&run.job, 0);
+    jPrintEndDoc(&run.job);
+    EXPECT_EQ(run.outline(), "R P010 M0:117 G:4,8 W F0:956 R");
+}
+
+TEST_F(StreamTest, AreasAreClippedToThePageAndTheDrawing)
+{
+    JobRun run(1, folder, "clip");
+    run.black = {0, 0, 1000, 1000};
+    run.ctx.extent[2] = 49;  // the drawing ends at dot 49 (inclusive)
+    ASSERT_EQ(jPrintSetup(&run.job), 1);
+    ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+    ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 1);
+    ASSERT_EQ(jPrintDrawPage(&run.job, 2, 0, 20, kPage), 1);  // dots 23 to 49
+    jPrintEndPage(&run.job, 0);
+    jPrintEndDoc(&run.job);
+    auto cmds = run.commands();
+    int rows = 0;
+    for (const auto& c : cmds) {
+        if (c.name != "T")
+            continue;
+        ++rows;
+        // The line holds the pixels from the page's left edge to the area's right edge.
+        ASSERT_EQ(c.dots.size(), static_cast<size_t>((50 + 7) / 8));
+        for (int x = 0; x < 50; ++x)
+            ASSERT_EQ((c.dots[x >> 3] >> (7 - (x & 7))) & 1, x >= 23 ? 1 : 0) << x;
+    }
+    EXPECT_EQ(rows, kH);
+}
+
+TEST_F(StreamTest, ProgressAndTheCounterPastTheHeight)
+{
+    JobRun run(0, folder, "progress");
+    run.ps().style = 1;
+    run.ps().edge = 0;
+    run.print(1);
+    EXPECT_EQ(run.opened, 1);
+    EXPECT_EQ(run.closed, 1);
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_EQ(run.progress.front(), (std::pair<int, std::string>(0, "Output...")));
+    // Lead lines count: line 150 of a 117-line page is 128 %.
+    bool seen = false;
+    for (const auto& p : run.progress)
+        seen = seen || (p.first == 128 && p.second == "Output  [ 128 % - 150/117 ]");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(run.continues, 2);  // at lines 100 and 150
+    auto n = run.progress.size();
+    ASSERT_GE(n, 2u);
+    EXPECT_EQ(run.progress[n - 2], (std::pair<int, std::string>(-1, "End job...")));
+    EXPECT_EQ(run.progress[n - 1], (std::pair<int, std::string>(100, "(null)")));
+}
+
+TEST_F(StreamTest, ACancelledJobEndsWithExactlyOneFeedAndCut)
+{
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        JobRun run(0, folder, ("cancel" + std::to_string(style)).c_str());
+        run.ps().style = style;
+        run.ps().edge = 1;
+        run.ps().cutPoint = 900;
+        run.stopAtContinue = 2;
+        ASSERT_EQ(jPrintSetup(&run.job), 1);
+        ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+        ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 1);
+        EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, kPage, kPage), 0);
+        EXPECT_EQ(jPrintEndPage(&run.job, 1), 0);
+        EXPECT_EQ(jPrintEndDoc(&run.job), 1);
+        if (style == 0)
+            EXPECT_EQ(run.outline(), "R P010 M0:116 G:4,8 T*50 W F0:956 C R");
+        else
+            EXPECT_EQ(run.outline(), "R P010 M0:116 G:4,8 T*100 W F0:680 C R");
+        EXPECT_EQ(run.progress.back().first, 100);
+        bool aborted = false;
+        for (const auto& p : run.progress)
+            aborted = aborted || (p.first == -1 && p.second == "Abort job...");
+        EXPECT_TRUE(aborted);
+    }
+}
+
+TEST_F(StreamTest, ASecondPageAfterACancelIsRefused)
+{
+    JobRun run(0, folder, "afterCancel");
+    run.stopAtContinue = 1;
+    ASSERT_EQ(jPrintSetup(&run.job), 1);
+    ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+    ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 1);
+    EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, kPage, kPage), 0);
+    jPrintEndPage(&run.job, 1);
+    EXPECT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 0);
+    jPrintEndDoc(&run.job);
+    EXPECT_EQ(run.outline(), "R P010 M0:116 G:4,8 W F0:956 C R");
+}
+
+TEST_F(StreamTest, ASpoolerFailureStopsTheJobWithoutATrailer)
+{
+    jSplTestFailStatusAfter(20);
+    JobRun run(0, folder, "spoolfail");
+    ASSERT_EQ(jPrintSetup(&run.job), 1);
+    ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+    ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 1);
+    EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, kPage, kPage), 0);
+    EXPECT_EQ(jPrintEndPage(&run.job, 1), 0);
+    jPrintEndDoc(&run.job);
+    EXPECT_EQ(run.outline(), "R P010 M0:116 G:4,8 T*19");
+}
+
+TEST_F(StreamTest, FailuresAreResults)
+{
+    JobRun run(0, folder, "fail");
+    // No transform: the job does not open.
+    RjCalls none = {};
+    rjSetCalls(&none);
+    EXPECT_EQ(jPrintStartDoc(&run.job), 0);
+    rjfake::install();
+    // No spool job (a port in a folder that does not exist).
+    strcpy(run.ps().szPort, "Z:\\no\\such\\folder\\x.prn");
+    strcpy(run.ps().szVrDev, "");
+    EXPECT_EQ(jPrintStartDoc(&run.job), 0);
+    EXPECT_EQ(run.ps().hSpool, nullptr);
+    EXPECT_EQ(run.ps().bJob, 0);
+    // A header without a job: refused, and the page is closed again.
+    EXPECT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 0);
+    EXPECT_EQ(run.ps().bPage, 0);
+    // DITHER outside 0 to 8 has no page buffers.
+    strcpy(run.ps().szPort, run.port.c_str());
+    ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+    run.ps().dither = 9;
+    int opened = run.opened;
+    EXPECT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 0);
+    EXPECT_EQ(run.opened, opened);  // no progress for a page that never started
+    jPrintEndDoc(&run.job);
+    EXPECT_EQ(run.bytes(), "");
+}
+
+TEST_F(StreamTest, SpoolModeGoesThroughATemporaryFile)
+{
+    JobRun run(1, folder, "spoolmode");
+    run.ps().nMode = 1;
+    std::string temp = folder + "\\spooltemp";
+    CreateDirectoryA(temp.c_str(), NULL);
+    strcpy(run.ps().szTemp, temp.c_str());
+    run.print(1);
+    JobRun direct(1, folder, "spooldirect");
+    direct.print(1);
+    EXPECT_EQ(run.bytes(), direct.bytes());
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((temp + "\\*.tmp").c_str(), &fd);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);  // the spool file is gone
+    if (h != INVALID_HANDLE_VALUE)
+        FindClose(h);
+}
