@@ -17,6 +17,7 @@
 #include "listfiles.h"
 #include "lists.h"
 #include "paperfile.h"
+#include "palettefile.h"
 
 namespace {
 
@@ -328,6 +329,39 @@ TEST(DefaultPalette, BuiltInColourSet)
     EXPECT_EQ(0xFFFFFFu, jCref2GetRGB(jPaletteGetItem(pal, 36)));
     EXPECT_EQ(0, paletteFillDefault(NULL));
     jPaletteClose(pal);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstalledFiles, ReadAsShipped)
+{
+    std::string cat = narrow(kvDistPath(L"ini\\KVFRONTPaper.ini"));
+    HPAPERLIST list = jPaperList_Open(1);
+    ASSERT_EQ(1, jPaperIniRead(list, cat.c_str()));
+    EXPECT_EQ(7, jPaperList_GetNum(list));
+    EXPECT_EQ(3, jPaperList_GetGroupNum(list));
+    EXPECT_STREQ("Rolljet R50WIDE", jPaperList_GetGroupName(list, 0));
+    jPaperList_Close(list);
+
+    char urls[kFrameUrlCount][kFrameUrlSize] = {};
+    ASSERT_EQ(1, jUrlListRead(narrow(kvDistPath(L"ini\\KVFRONT.nac")).c_str(), urls));
+    for (int i = 0; i < kFrameUrlCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0, strncmp(urls[i], "https://", 8));
+    }
+
+    HDPALETTE pal = jPalFileLoad(narrow(kvDistPath(L"ini\\KVFRONT.pal")).c_str());
+    ASSERT_TRUE(pal != NULL);
+    EXPECT_EQ(8, jPaletteGetNum(pal));
+    EXPECT_STREQ("\x8D\x95", jCref2GetName(jPaletteGetItem(pal, 0)));  // 黒 in Shift-JIS
+    jPaletteClose(pal);
+
+    HTSH sheet = jmtTSH_Open();
+    ASSERT_EQ(1, jListLoadCsvSheet(sheet, narrow(kvDistPath(L"ini\\KVFRONTEditMax.ini")).c_str()));
+    EXPECT_EQ(10000, jFrameEditMaxIn(sheet, "Rolljet R50WIDE"));
+    jmtTSH_Close(sheet);
 }
 
 }  // namespace
