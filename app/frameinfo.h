@@ -22,12 +22,7 @@ struct PaperInfo {
 };
 static_assert(sizeof(PaperInfo) == 108 && offsetof(PaperInfo, fWidth) == 96, "PaperInfo layout");
 
-// Colour profiles and rendering intent (-1 = never set, 0-3).
-struct PfSettings {
-    char szPfRgb[260];
-    char szPfCmyk[260];
-    int nPfIntent;
-};
+// PfSettings (colour profiles and rendering intent, -1 = never set) is the drawing library's.
 static_assert(sizeof(PfSettings) == 524, "PfSettings layout");
 
 struct EnvSettings {

@@ -54,11 +54,9 @@ void frameReadMainEnv(HWND, FrameInfo*) {}
 // User paper file: no user papers.
 void frameReadUserPapers(HWND, FrameInfo*) {}
 
-// The drawing library's colour set-up takes the profiles; until it is there they are kept
-// as they are (reported as taken, so the paths are not emptied).
 int frameSetupProfiles(const PfSettings* pf)
 {
-    return pf ? 1 : 0;
+    return pf ? jCol2SetupProfile(pf->szPfRgb, pf->szPfCmyk, pf->nPfIntent) : 0;
 }
 
 // Folder list, printer-name lists, machine help and edit-limit tables: all stay empty.

@@ -40,6 +40,7 @@ struct DrawBox {
     BmpPlace* img;    // type 3
     Dtxt* dtxt;       // type 13
     DrawVect* outline;  // glyph outline of a text, built for the object-draw callback
+    LONG* pRefs;        // boxes sharing the records above (undo copies); NULL = this box's own
 };
 
 // Pixels shared between a live image and its copies in the undo history (copy on write).
@@ -110,7 +111,8 @@ int boxPlace(DrawDB* db, DrawBox* b, DrawBox* ref, int place);
 void boxRegister(DrawDB* db, DrawBox* b);  // with its subtree
 void boxUnregister(DrawDB* db, DrawBox* b);
 void boxDestroy(DrawDB* db, DrawBox* b);   // unlink, unregister, free
-DrawBox* boxClone(DrawDB* db, const DrawBox* src, int newIds);
+DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds);  // shares the records (copy on write)
+int boxOwn(DrawBox* b);  // makes the records this box's own before they change; 0 when memory is short
 void boxUpdateFrame(DrawBox* b);           // recompute b and its ancestors
 void boxRecomputeTree(DrawBox* b);         // recompute b's subtree, then ancestors
 void dbRebuildIndex(DrawDB* db);

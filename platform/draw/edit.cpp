@@ -79,6 +79,12 @@ std::vector<DrawBox*> targets(DrawDB* db, DOBJ obj)
 
 void boxTransform(DrawBox* b, const Affine& m, const ResizeOptions* opt, double penScale)
 {
+    if (!boxOwn(b))
+        return;
+    if (b->outline) {
+        vectFree(b->outline);
+        b->outline = nullptr;
+    }
     if (b->vect) {
         vectTransform(b->vect, m);
         b->vect->pen.fWidth = static_cast<float>(b->vect->pen.fWidth * penScale);
@@ -491,6 +497,8 @@ namespace {
 
 void forPaint(DrawBox* b, void (*fn)(PENINFO*, FILLINFO*, DrawVect*, void*), void* arg)
 {
+    if (!boxOwn(b))
+        return;
     if (b->vect)
         fn(&b->vect->pen, &b->vect->fill, b->vect, arg);
     if (b->text)
@@ -653,7 +661,7 @@ KVAPI int jToolShapeEffect(HGDB gdb, DOBJ obj, int pattern, int ratio)
 {
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
-    if (!b || !b->vect || (pattern != 1 && pattern != 2) || ratio < 0 || ratio > 100)
+    if (!b || !b->vect || (pattern != 1 && pattern != 2) || ratio < 0 || ratio > 100 || !boxOwn(b))
         return 0;
     if (ratio == 0)
         return 1;

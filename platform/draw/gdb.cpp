@@ -46,6 +46,8 @@ void defaultView(ViewRecord* v)
 
 }  // namespace
 
+static int paperInitA4(ViewPaper* p);
+
 DrawDB* dbOf(HGDB gdb)
 {
     if (!gdb || gdb->dwMagic != kGdbMagic || !gdb->db)
@@ -104,7 +106,7 @@ KVAPI HGDB jDrawGDBOpen(const DrawGDBOpenInfo* info)
         gdb->view.fScaleX = info->fScaleX;
         gdb->view.fScaleY = info->fScaleY;
     }
-    jViewPaperInitA4(&gdb->paper);
+    paperInitA4(&gdb->paper);
     gdb->grid.fSpaceX = gdb->grid.fSpaceY = 10.0f;
     gdb->grid.cr = RGB(0x85, 0x85, 0x85);
     gdb->grid.nDivide = 1;
@@ -235,7 +237,7 @@ KVAPI ViewPaper* jdxGDB_GetPaper(HGDB gdb)
     return jViewGetPaper(gdb);
 }
 
-KVAPI int jViewPaperInitA4(ViewPaper* p)
+static int paperInitA4(ViewPaper* p)
 {
     if (!p)
         return 0;

@@ -413,7 +413,6 @@ KVAPI ViewRecord* jdxGDB_GetView(HGDB gdb);
 KVAPI ViewPaper* jViewGetPaper(HGDB gdb);
 KVAPI int jViewSetPaper(HGDB gdb, const ViewPaper* paper);
 KVAPI ViewPaper* jdxGDB_GetPaper(HGDB gdb);
-KVAPI int jViewPaperInitA4(ViewPaper* paper);
 KVAPI int jViewGetLayerNum(HGDB gdb);
 KVAPI int jViewSetLayerNum(HGDB gdb, int count);
 KVAPI int jViewSetWriteLayer(HGDB gdb, int index);
@@ -649,6 +648,34 @@ KVAPI int jFontGetCurrent(void);
 KVAPI int jFontGetRegistNum(void);
 KVAPI int jFontGetInfo(FontInfo* out, int index);
 
+// Glyph outlines and FNX outline-font files.
+typedef struct FnxInfo {
+    int nRows;       // double-byte rows of the index (94)
+    DWORD nGlyphs;   // glyph records written
+    DWORD offEnd;    // end of the last record
+    DWORD nVersion;
+    DWORD offIndex;  // @16
+} FnxInfo;
+#pragma pack(push, 1)
+typedef struct FnxMetricsHalf {
+    DWORD dwZero;
+    short nAdvance;  // font units, 10,000 to the em
+    short nOffset;   // (10,000 - advance) / 2
+} FnxMetricsHalf;
+typedef struct FnxMetrics {
+    FnxMetricsHalf half[2];
+} FnxMetrics;
+#pragma pack(pop)
+KVAPI void* jFontOpen(HDC dc, const char* name, int reserved);
+KVAPI int jFontClose(void* font);
+KVAPI int jFontGlyphVect(void* font, HDC dc, int code, int reserved, FnxMetrics* metrics, DrawVect* vect);
+KVAPI int jFontSJISToKuTen(int code, int* row, int* cell);
+KVAPI int jFontFNXInit(HANDLE file, int rows, FnxInfo* info);
+KVAPI int jFontFNXLoadInfo(HANDLE file, FnxInfo* info);
+KVAPI int jFontFNXReadGlyf(HANDLE file, DWORD offset, int variant, BYTE* header, FnxMetrics* metrics, DrawVect* vect);
+KVAPI int jFontFNXWriteGlyf(HANDLE file, int row, int cell, int bH, int bV, const BYTE* header,
+                            const FnxMetrics* metrics, const DrawVect* vect, FnxInfo* info);
+
 // ---- paint, colour references, palettes -------------------------------------------------------
 KVAPI int jCref2Init(Cref2* c);
 KVAPI int jCref2SetRGB(Cref2* c, DWORD rgb);
@@ -717,6 +744,55 @@ KVAPI int jdxObmpSetDbmp(BmpPlace* rec, HDBMP bmp);
 KVAPI int jdxObmpGetInfo(const BmpPlace* rec, ObmpInfo* out);
 KVAPI int jdxObmpSetInfo(BmpPlace* rec, const ObmpInfo* info);
 KVAPI int jdxGDB_BmpRegist(HGDB gdb, int ref, HBOX refBox, int place, BmpPlace* rec);
+
+// ---- colour transforms and rasters ----
+// Every colour (pens, fills, texts, image pixels) of one object (id / box) or of all (-1):
+// grey level L (threshold >= 0 makes it 0 or 255) mapped linearly from c1 (L = 0) to c2 (L = 255).
+KVAPI int jdxGDB_BoxRGBtoGray(HGDB gdb, int id, HBOX box, int threshold, COLORREF c1, COLORREF c2);
+// The same transform on one colour; result is what jdxGDB_BoxRGBtoGray answered (0 leaves it).
+KVAPI COLORREF jColRGBtoGray(int result, COLORREF colour, int threshold, COLORREF c1, COLORREF c2);
+// Colour references become CMYK-defined (cmyk 1) or RGB-defined (0); both values stay in step.
+KVAPI int jdxGDB_BoxChgColMode(HGDB gdb, int id, HBOX box, int cmyk, int convert);
+
+// Raster request: objects (ids) drawn inside a rectangle; or an output record (first field -1)
+// for the whole paper of the database.
+typedef struct RastRequest {
+    int nCount;   // -1 = output record: the whole paper
+    int* pIds;
+    int nMode;    // 1
+    MinMax rect;  // mm
+} RastRequest;
+typedef RastRequest DevsOutput;
+typedef struct RastInfo {
+    float fResX, fResY;  // pixels per inch
+    int bOpaque;         // 1: opaque 24-bit on white (or the paper); 0: 32-bit with transparency
+    int bPaper;          // 1: the paper is drawn under the objects
+    int reserved[4];
+} RastInfo;
+KVAPI int jRastInfoInit(RastInfo* info);
+KVAPI int jDevsOutputInit(DevsOutput* out);
+KVAPI HDBMP jDBmpCreateRastEx(HGDB gdb, const void* request, const RastInfo* info, int reserved);
+// Image style word: kind (1 raster, 2 picture) in the low byte, opacity in the high byte.
+#define jMAKE_BMPINFOSTYLE(kind, alpha) ((WORD)(((kind) & 0xFF) | (((alpha) & 0xFF) << 8)))
+// Box blur of the alpha channel of 32-bit pixels over a window of size + 1 pixels.
+KVAPI int jDibBitsEffectAlphaBlur(HWND owner, BYTE* pixels, int w0, int w, int h, int size);
+// Fills the 4-connected area around (x, y) (y from the top) whose colours lie within the
+// tolerance of the seed's; proc is called for each pixel of the area with param.
+KVAPI int jDibBitsFloodFill(BYTE* pixels, int w0, int w, int h, int x, int y, int tolerance, int mode,
+                            DibEffectProc proc, int param, int reserved);
+
+// ---- dialogs and colour profiles ----
+typedef struct PfSettings {
+    char szPfRgb[260];
+    char szPfCmyk[260];
+    int nPfIntent;  // -1 never set, 0-3
+} PfSettings;
+KVAPI int jFontSelectDlg(HWND owner, int number);
+KVAPI int jColPaletteDlg(HWND owner, HDPALETTE pal, int index);
+KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
+KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
+KVAPI int jCol2GetProfile(PfSettings* out);
+KVAPI int jColDrawButton(HWND chip, DWORD rgb);
 
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {

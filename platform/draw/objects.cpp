@@ -71,6 +71,21 @@ DrawBox* boxNew(DrawDB* db, int type)
 
 static void boxFreeData(DrawBox* b)
 {
+    if (b->outline)
+        vectFree(b->outline);
+    b->outline = nullptr;
+    if (b->pRefs) {
+        LONG* refs = b->pRefs;
+        b->pRefs = nullptr;
+        if (InterlockedDecrement(refs) > 0) {
+            b->vect = nullptr;
+            b->text = nullptr;
+            b->img = nullptr;
+            b->dtxt = nullptr;
+            return;
+        }
+        jMemFree(refs);
+    }
     if (b->vect)
         vectFree(b->vect);
     if (b->text)
@@ -79,13 +94,39 @@ static void boxFreeData(DrawBox* b)
         bmpPlaceFree(b->img);
     if (b->dtxt)
         dtxtFree(b->dtxt);
-    if (b->outline)
-        vectFree(b->outline);
     b->vect = nullptr;
     b->text = nullptr;
     b->img = nullptr;
     b->dtxt = nullptr;
-    b->outline = nullptr;
+}
+
+int boxOwn(DrawBox* b)
+{
+    if (!b->pRefs)
+        return 1;
+    if (*b->pRefs == 1) {
+        jMemFree(b->pRefs);
+        b->pRefs = nullptr;
+        return 1;
+    }
+    DrawVect* v = b->vect ? vectClone(b->vect) : nullptr;
+    TextRec* t = b->text ? textRecClone(b->text) : nullptr;
+    BmpPlace* i = b->img ? bmpPlaceClone(b->img) : nullptr;
+    Dtxt* d = b->dtxt ? dtxtCloneRec(b->dtxt) : nullptr;
+    if ((b->vect && !v) || (b->text && !t) || (b->img && !i) || (b->dtxt && !d)) {
+        vectFree(v);
+        textRecFree(t);
+        bmpPlaceFree(i);
+        dtxtFree(d);
+        return 0;
+    }
+    InterlockedDecrement(b->pRefs);
+    b->pRefs = nullptr;
+    b->vect = v;
+    b->text = t;
+    b->img = i;
+    b->dtxt = d;
+    return 1;
 }
 
 void boxFreeTree(DrawBox* b)
@@ -234,8 +275,9 @@ void boxDestroy(DrawDB* db, DrawBox* b)
         boxUpdateFrame(parent);
 }
 
-// Deep copy of a subtree; with newIds the copy gets fresh ids when registered.
-DrawBox* boxClone(DrawDB* db, const DrawBox* src, int newIds)
+// Copy of a subtree sharing the records (each side copies them before it changes them);
+// with newIds the copy gets fresh ids when registered.
+DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds)
 {
     DrawBox* b = boxNew(db, src->nType);
     if (!b)
@@ -246,15 +288,24 @@ DrawBox* boxClone(DrawDB* db, const DrawBox* src, int newIds)
     b->bMask = src->bMask;
     b->frame = src->frame;
     int ok = 1;
-    if (src->vect && !(b->vect = vectClone(src->vect)))
-        ok = 0;
-    if (src->text && !(b->text = textRecClone(src->text)))
-        ok = 0;
-    if (src->img && !(b->img = bmpPlaceClone(src->img)))
-        ok = 0;
-    if (src->dtxt && !(b->dtxt = dtxtCloneRec(src->dtxt)))
-        ok = 0;
-    for (const DrawBox* c = src->first; ok && c; c = c->next) {
+    if (src->vect || src->text || src->img || src->dtxt) {
+        if (!src->pRefs) {
+            src->pRefs = static_cast<LONG*>(jMemAlloc(sizeof(LONG)));
+            if (src->pRefs)
+                *src->pRefs = 1;
+        }
+        if (src->pRefs) {
+            InterlockedIncrement(src->pRefs);
+            b->pRefs = src->pRefs;
+            b->vect = src->vect;
+            b->text = src->text;
+            b->img = src->img;
+            b->dtxt = src->dtxt;
+        } else {
+            ok = 0;
+        }
+    }
+    for (DrawBox* c = src->first; ok && c; c = c->next) {
         DrawBox* cc = boxClone(db, c, newIds);
         if (!cc)
             ok = 0;
@@ -643,9 +694,10 @@ KVAPI int jObjSetLayer(HGDB gdb, DOBJ obj, int layer)
     return 1;
 }
 
+// The record is handed out writable, so it becomes the box's own first.
 static void* boxPos(DrawBox* b)
 {
-    if (!b)
+    if (!b || !boxOwn(b))
         return NULL;
     switch (b->nType) {
     case DOBJ_SHAPE:

@@ -30,6 +30,7 @@ constexpr double kOutlineUnits = 100.0;  // logical units per mm for glyph outli
 
 struct Glyph {
     wchar_t wc;
+    unsigned char byte;  // the single byte of a half-width character
     float u, v;    // top-left of the cell, mm, v downwards from the block's top
     float w, h;    // cell
     bool half;     // single-byte character
@@ -75,13 +76,23 @@ struct FontKey {
 };
 std::map<FontKey, HFONT> g_fonts;
 
-HFONT fontGet(const char* face, int h, int w, int italic)
+// dc: a DC the font may be selected into; it is deselected before the cache is emptied.
+HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
 {
+    static FontKey lastKey;
+    static HFONT lastFont = nullptr;
+    if (lastFont && lastKey.h == h && lastKey.w == w && lastKey.italic == italic && lastKey.face == (face ? face : ""))
+        return lastFont;
     FontKey k{face ? face : "", h, w, italic};
     auto it = g_fonts.find(k);
-    if (it != g_fonts.end())
-        return it->second;
+    if (it != g_fonts.end()) {
+        lastKey = k;
+        return lastFont = it->second;
+    }
     if (g_fonts.size() >= 128) {
+        if (dc)
+            SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        lastFont = nullptr;
         for (auto& kv : g_fonts)
             DeleteObject(kv.second);
         g_fonts.clear();
@@ -97,20 +108,31 @@ HFONT fontGet(const char* face, int h, int w, int italic)
     lf.lfQuality = ANTIALIASED_QUALITY;
     strCopy(lf.lfFaceName, sizeof lf.lfFaceName, face);
     HFONT f = CreateFontIndirectA(&lf);
-    if (f)
+    if (f) {
         g_fonts[k] = f;
+        lastKey = k;
+        lastFont = f;
+    }
     return f;
 }
 
 const std::vector<float>& faceWidths(const char* face)
 {
+    // Most texts of a drawing share a face: the last one answers without a lookup.
+    static std::string lastFace;
+    static const std::vector<float>* last = nullptr;
+    if (last && lastFace == (face ? face : ""))
+        return *last;
     std::string key = face ? face : "";
+    lastFace = key;
     auto it = g_widths.find(key);
+    if (it != g_widths.end())
+        return *(last = &it->second);
     if (it != g_widths.end())
         return it->second;
     std::vector<float> w(256, 0.5f);
     HDC dc = CreateCompatibleDC(NULL);
-    HFONT f = fontGet(face, 1000, 0, 0);
+    HFONT f = fontGet(dc, face, 1000, 0, 0);
     if (dc && f) {
         HGDIOBJ old = SelectObject(dc, f);
         for (int c = 0x20; c < 256; ++c) {
@@ -130,7 +152,7 @@ const std::vector<float>& faceWidths(const char* face)
     }
     if (dc)
         DeleteDC(dc);
-    return g_widths[key] = w;
+    return *(last = &(g_widths[key] = w));
 }
 
 struct Char {
@@ -140,23 +162,32 @@ struct Char {
     unsigned byte;
 };
 
-// Splits the Shift-JIS text into lines of characters.
-std::vector<std::vector<Char>> splitLines(const char* text)
+// Splits the Shift-JIS text into lines of characters (into storage kept between calls).
+void splitLines(const char* text, std::vector<std::vector<Char>>& lines, size_t* nLines)
 {
-    std::vector<std::vector<Char>> lines(1);
+    for (auto& l : lines)
+        l.clear();
+    if (lines.empty())
+        lines.emplace_back();
+    *nLines = 1;
     if (!text)
-        return lines;
+        return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         if (*p == '\r' || *p == '\n') {
             if (*p == '\r' && p[1] == '\n')
                 ++p;
             ++p;
-            lines.emplace_back();
+            if (lines.size() <= *nLines)
+                lines.emplace_back();
+            ++*nLines;
             continue;
         }
         Char c{};
-        if (IsDBCSLeadByteEx(932, *p) && p[1]) {
+        if (*p >= 0x20 && *p < 0x7F) {
+            c = {static_cast<wchar_t>(*p), true, *p == ' ', *p};
+            ++p;
+        } else if (IsDBCSLeadByteEx(932, *p) && p[1]) {
             char mb[2] = {static_cast<char>(p[0]), static_cast<char>(p[1])};
             wchar_t wc = 0;
             if (MultiByteToWideChar(932, 0, mb, 2, &wc, 1) != 1)
@@ -172,9 +203,8 @@ std::vector<std::vector<Char>> splitLines(const char* text)
             ++p;
         }
         if (c.wc >= 0x20 || c.wc == L'\t')
-            lines.back().push_back(c);
+            lines[*nLines - 1].push_back(c);
     }
-    return lines;
 }
 
 void layoutText(const TextInfo& ti, Layout* out)
@@ -199,13 +229,14 @@ void layoutText(const TextInfo& ti, Layout* out)
         return vert ? run / 2 : widths[c.byte] * W;
     };
     // Lines, wrapped at the frame when asked.
-    auto src = splitLines(ti.pszText);
-    std::vector<std::vector<Char>> lines;
-    for (auto& l : src) {
-        if (!ti.bAutoWrap || limit <= 0) {
-            lines.push_back(l);
-            continue;
-        }
+    static std::vector<std::vector<Char>> src, wrapped;
+    size_t nSrc = 0;
+    splitLines(ti.pszText, src, &nSrc);
+    const bool wrap = ti.bAutoWrap && limit > 0;
+    wrapped.clear();
+    for (size_t li = 0; wrap && li < nSrc; ++li) {
+        auto& l = src[li];
+        auto& lines = wrapped;
         std::vector<Char> cur;
         float len = 0;
         for (const Char& c : l) {
@@ -220,9 +251,12 @@ void layoutText(const TextInfo& ti, Layout* out)
         }
         lines.push_back(cur);
     }
-    std::vector<float> lens(lines.size());
+    std::vector<std::vector<Char>>& lines = wrap ? wrapped : src;
+    const size_t nLines = wrap ? wrapped.size() : nSrc;
+    static std::vector<float> lens;
+    lens.assign(nLines, 0.0f);
     float longest = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < nLines; ++i) {
         float len = 0;
         for (size_t j = 0; j < lines[i].size(); ++j)
             len += advanceOf(lines[i][j]) + (j + 1 < lines[i].size() ? letter : 0);
@@ -232,7 +266,7 @@ void layoutText(const TextInfo& ti, Layout* out)
     }
     float span = limit > 0 ? limit : longest;
     int just = ti.wLayout & 0xF0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < nLines; ++i) {
         const auto& l = lines[i];
         float scale = 1.0f, gap = 0.0f, start = 0.0f;
         float len = lens[i];
@@ -252,6 +286,7 @@ void layoutText(const TextInfo& ti, Layout* out)
             float a = advanceOf(c) * scale;
             Glyph g;
             g.wc = c.wc;
+            g.byte = static_cast<unsigned char>(c.byte);
             g.half = c.half;
             if (!vert) {
                 g.u = pos;
@@ -270,7 +305,7 @@ void layoutText(const TextInfo& ti, Layout* out)
             pos += a + letter * scale + gap;
         }
     }
-    float across = lines.empty() ? 0 : (lines.size() - 1) * lineStep + cross;
+    float across = nLines == 0 ? 0 : (nLines - 1) * lineStep + cross;
     if (!vert) {
         out->width = span;
         out->height = across;
@@ -310,23 +345,27 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     int w = 0;
     if (fabs(lay.emW - lay.emH) > 1e-4f)
         w = static_cast<int>(lround(lay.emW * unit / 2));  // average width of a CJK face is half its em
-    HFONT f = fontGet(ti.szFont, h, w, ti.fItalic != 0);
+    HFONT f = fontGet(dc, ti.szFont, h, w, ti.fItalic != 0);
     if (!f)
         return;
-    HGDIOBJ old = SelectObject(dc, f);
-    UINT oldAlign = SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
-    int oldBk = SetBkMode(dc, TRANSPARENT);
-    std::vector<wchar_t> wcs;
-    std::vector<INT> dx;
-    std::vector<POINT> pos;
+    // The font stays selected for the next text: selecting a font is dear. The drawing pass
+    // restores the DC's own font when it ends.
+    if (GetCurrentObject(dc, OBJ_FONT) != f)
+        SelectObject(dc, f);
+    SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    SetBkMode(dc, TRANSPARENT);
+    static std::vector<wchar_t> wcs;
+    static std::vector<INT> dx;
+    static std::vector<POINT> pos;
+    wcs.clear();
+    pos.clear();
     const bool vert = ti.bVertical != 0;
+    const std::vector<float>* widths = vert ? &faceWidths(ti.szFont) : nullptr;
     for (const Glyph& g : lay.glyphs) {
         double u = g.u, v = g.v;
         if (vert && g.half) {
             // Half-width characters stand centred in the column.
-            SIZE sz;
-            if (GetTextExtentPoint32W(dc, &g.wc, 1, &sz))
-                u += (g.w - sz.cx / unit) / 2;
+            u += (g.w - (*widths)[g.byte] * lay.emW) / 2;
         }
         wcs.push_back(g.wc);
         pos.push_back({static_cast<LONG>(lround(ox + u * unit)), static_cast<LONG>(lround(oy + v * unit))});
@@ -335,12 +374,9 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     for (size_t i = 0; i < wcs.size(); ++i) {
         POINT nx = i + 1 < wcs.size() ? pos[i + 1] : pos[i];
         dx[i * 2] = nx.x - pos[i].x;
-        dx[i * 2 + 1] = nx.y - pos[i].y;
+        dx[i * 2 + 1] = pos[i].y - nx.y;  // the vertical displacement counts upwards
     }
     ExtTextOutW(dc, pos[0].x, pos[0].y, ETO_PDY, NULL, wcs.data(), static_cast<UINT>(wcs.size()), dx.data());
-    SetBkMode(dc, oldBk);
-    SetTextAlign(dc, oldAlign);
-    SelectObject(dc, old);
 }
 
 }  // namespace
@@ -666,10 +702,12 @@ KVAPI int jTextRelocate(HGDB gdb, DOBJ obj)
 {
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
-    if (!b || !b->text)
+    if (!b || !b->text || !boxOwn(b))
         return 0;
     if (b->nType == DOBJ_TEXTFRAME) {
         DrawBox* c = b->first;
+        if (c && !boxOwn(c))
+            return 0;
         if (!c || c->nType != DOBJ_TEXT) {
             TextRec* shown = textRecClone(b->text);
             c = shown ? boxNew(db, DOBJ_TEXT) : nullptr;
@@ -1028,7 +1066,7 @@ KVAPI int jDtxtObjTextCreate(HGDB gdb, HBOX box, int place, Dtxt* d, int reserve
 
 int dtxtRebuildBox(DrawDB* db, DrawBox* b, int index)
 {
-    if (!b->dtxt)
+    if (!b->dtxt || !boxOwn(b))
         return -1;
     b->dtxt->nIndex = index;
     while (b->first) {

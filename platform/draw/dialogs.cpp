@@ -1,0 +1,336 @@
+// Draw: the library's small modal dialogs (font choice, palette choice, colour profiles) built
+// from in-memory templates, the colour chip of a static control and the default profiles.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "drawint.h"
+
+#include <commctrl.h>
+
+static_assert(sizeof(PfSettings) == 524 && offsetof(PfSettings, nPfIntent) == 520, "profile settings");
+
+namespace {
+
+constexpr int kIdList = 100;
+constexpr int kIdRgb = 101;
+constexpr int kIdCmyk = 102;
+constexpr int kIdIntent = 103;
+
+// A dialog template assembled word by word (DLGTEMPLATE and DLGITEMTEMPLATE are DWORD aligned).
+struct Template {
+    std::vector<WORD> w;
+    void align()
+    {
+        if (w.size() % 2)
+            w.push_back(0);
+    }
+    void text(const wchar_t* s)
+    {
+        for (; *s; ++s)
+            w.push_back(*s);
+        w.push_back(0);
+    }
+    void dword(DWORD v)
+    {
+        w.push_back(LOWORD(v));
+        w.push_back(HIWORD(v));
+    }
+    void begin(const wchar_t* caption, int items, short cx, short cy)
+    {
+        dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
+        dword(0);
+        w.push_back(static_cast<WORD>(items));
+        w.push_back(0);
+        w.push_back(0);
+        w.push_back(cx);
+        w.push_back(cy);
+        w.push_back(0);  // no menu
+        w.push_back(0);  // default class
+        text(caption);
+        w.push_back(9);
+        text(L"MS Shell Dlg");
+    }
+    void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls, const wchar_t* title)
+    {
+        align();
+        dword(style | WS_CHILD | WS_VISIBLE);
+        dword(0);
+        w.push_back(x);
+        w.push_back(y);
+        w.push_back(cx);
+        w.push_back(cy);
+        w.push_back(id);
+        w.push_back(0xFFFF);
+        w.push_back(cls);  // 0x80 button, 0x81 edit, 0x82 static, 0x83 list box, 0x85 combo box
+        text(title);
+        w.push_back(0);
+    }
+    const DLGTEMPLATE* get()
+    {
+        align();
+        return reinterpret_cast<const DLGTEMPLATE*>(w.data());
+    }
+};
+
+HINSTANCE selfInstance()
+{
+    HMODULE m = NULL;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&selfInstance), &m);
+    return m;
+}
+
+void listButtons(Template& t, short cx, short cy)
+{
+    t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, cx - 110, cy - 20, 50, 14, IDOK, 0x80, L"OK");
+    t.item(BS_PUSHBUTTON | WS_TABSTOP, cx - 56, cy - 20, 50, 14, IDCANCEL, 0x80, L"Cancel");
+}
+
+struct FontDlg {
+    int current;
+    std::vector<int> numbers;  // list position -> font number
+};
+
+INT_PTR CALLBACK FontSelectDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto* st = reinterpret_cast<FontDlg*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        st = reinterpret_cast<FontDlg*>(lp);
+        HWND list = GetDlgItem(dlg, kIdList);
+        for (int i = 0; i < jFontGetRegistNum(); ++i) {
+            FontInfo fi;
+            if (!jFontGetInfo(&fi, i) || fi.nKind == 1)
+                continue;
+            int pos = static_cast<int>(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fi.szName)));
+            if (pos >= 0) {
+                SendMessageA(list, LB_SETITEMDATA, pos, i);
+                if (i == st->current)
+                    SendMessageA(list, LB_SETCURSEL, pos, 0);
+            }
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK || (LOWORD(wp) == kIdList && HIWORD(wp) == LBN_DBLCLK)) {
+            HWND list = GetDlgItem(dlg, kIdList);
+            int pos = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+            st->current = pos >= 0 ? static_cast<int>(SendMessageA(list, LB_GETITEMDATA, pos, 0)) : -1;
+            EndDialog(dlg, 1);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+struct PaletteDlg {
+    HDPALETTE pal;
+    int index;
+};
+
+INT_PTR CALLBACK PaletteDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto* st = reinterpret_cast<PaletteDlg*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        st = reinterpret_cast<PaletteDlg*>(lp);
+        HWND list = GetDlgItem(dlg, kIdList);
+        for (int i = 0; i < jPaletteGetNum(st->pal); ++i)
+            SendMessageA(list, LB_ADDSTRING, 0, i);
+        SendMessageA(list, LB_SETCURSEL, st->index, 0);
+        return TRUE;
+    }
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 18;
+        return TRUE;
+    case WM_DRAWITEM: {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        if (static_cast<int>(di->itemID) < 0)
+            return TRUE;
+        const Cref2* c = jPaletteGetItem(st->pal, static_cast<int>(di->itemID));
+        bool sel = (di->itemState & ODS_SELECTED) != 0;
+        FillRect(di->hDC, &di->rcItem, GetSysColorBrush(sel ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        RECT chip = {di->rcItem.left + 2, di->rcItem.top + 2, di->rcItem.left + 40, di->rcItem.bottom - 2};
+        HBRUSH br = CreateSolidBrush(c ? crefDisplay(c) : 0);
+        FillRect(di->hDC, &chip, br);
+        DeleteObject(br);
+        FrameRect(di->hDC, &chip, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        char text[96];
+        DWORD rgb = c ? crefDisplay(c) : 0;
+        wsprintfA(text, "%s  (%d, %d, %d)", c ? c->szName : "", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+        SetBkMode(di->hDC, TRANSPARENT);
+        SetTextColor(di->hDC, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT tr = di->rcItem;
+        tr.left += 46;
+        DrawTextA(di->hDC, text, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK || (LOWORD(wp) == kIdList && HIWORD(wp) == LBN_DBLCLK)) {
+            st->index = static_cast<int>(SendDlgItemMessageA(dlg, kIdList, LB_GETCURSEL, 0, 0));
+            EndDialog(dlg, 1);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK ProfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto* pf = reinterpret_cast<PfSettings*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        pf = reinterpret_cast<PfSettings*>(lp);
+        SetDlgItemTextA(dlg, kIdRgb, pf->szPfRgb);
+        SetDlgItemTextA(dlg, kIdCmyk, pf->szPfCmyk);
+        static const char* const intents[4] = {"Perceptual", "Relative colorimetric", "Saturation",
+                                               "Absolute colorimetric"};
+        for (const char* s : intents)
+            SendDlgItemMessageA(dlg, kIdIntent, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendDlgItemMessageA(dlg, kIdIntent, CB_SETCURSEL, pf->nPfIntent >= 0 && pf->nPfIntent <= 3 ? pf->nPfIntent : 0, 0);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK) {
+            GetDlgItemTextA(dlg, kIdRgb, pf->szPfRgb, sizeof pf->szPfRgb);
+            GetDlgItemTextA(dlg, kIdCmyk, pf->szPfCmyk, sizeof pf->szPfCmyk);
+            int i = static_cast<int>(SendDlgItemMessageA(dlg, kIdIntent, CB_GETCURSEL, 0, 0));
+            pf->nPfIntent = i >= 0 ? i : 0;
+            EndDialog(dlg, 1);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+std::string g_pfRgb, g_pfCmyk;
+int g_pfIntent = 0;
+
+bool fileExists(const char* path)
+{
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+// The chosen font's number, or -1 after Cancel (or with no font to choose).
+KVAPI int jFontSelectDlg(HWND owner, int number)
+{
+    Template t;
+    t.begin(L"Font", 3, 200, 180);
+    t.item(LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6, 188, 146, kIdList, 0x83, L"");
+    listButtons(t, 200, 180);
+    FontDlg st{number, {}};
+    INT_PTR r = DialogBoxIndirectParamA(selfInstance(), t.get(), owner, FontSelectDlgProc, reinterpret_cast<LPARAM>(&st));
+    return r == 1 ? st.current : -1;
+}
+
+// The chosen entry's index, or -1 after Cancel.
+KVAPI int jColPaletteDlg(HWND owner, HDPALETTE pal, int index)
+{
+    if (!jPaletteGetNum(pal))
+        return -1;
+    Template t;
+    t.begin(L"Colour", 3, 200, 180);
+    t.item(LBS_NOTIFY | LBS_OWNERDRAWFIXED | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6, 188, 146, kIdList, 0x83, L"");
+    listButtons(t, 200, 180);
+    PaletteDlg st{pal, index};
+    INT_PTR r = DialogBoxIndirectParamA(selfInstance(), t.get(), owner, PaletteDlgProc, reinterpret_cast<LPARAM>(&st));
+    return r == 1 ? st.index : -1;
+}
+
+// 1 after OK (the record then holds the choice), 0 after Cancel.
+KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf)
+{
+    if (!pf)
+        return 0;
+    Template t;
+    t.begin(L"Colour profiles", 8, 260, 110);
+    t.item(SS_LEFT, 6, 8, 60, 10, 0xFFFF, 0x82, L"RGB");
+    t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 6, 184, 13, kIdRgb, 0x81, L"");
+    t.item(SS_LEFT, 6, 28, 60, 10, 0xFFFF, 0x82, L"CMYK");
+    t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 26, 184, 13, kIdCmyk, 0x81, L"");
+    t.item(SS_LEFT, 6, 48, 60, 10, 0xFFFF, 0x82, L"Intent");
+    t.item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 46, 184, 80, kIdIntent, 0x85, L"");
+    listButtons(t, 260, 110);
+    return DialogBoxIndirectParamA(selfInstance(), t.get(), owner, ProfileDlgProc, reinterpret_cast<LPARAM>(pf)) == 1
+               ? 1
+               : 0;
+}
+
+// Installs the default profiles of the library; 0 (nothing changed) when a named file is missing
+// or the intent is out of range. Empty paths mean no profile.
+KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent)
+{
+    if (intent < 0 || intent > 3)
+        return 0;
+    if ((rgbPath && rgbPath[0] && !fileExists(rgbPath)) || (cmykPath && cmykPath[0] && !fileExists(cmykPath)))
+        return 0;
+    g_pfRgb = rgbPath ? rgbPath : "";
+    g_pfCmyk = cmykPath ? cmykPath : "";
+    g_pfIntent = intent;
+    return 1;
+}
+
+KVAPI int jCol2GetProfile(PfSettings* out)
+{
+    if (!out)
+        return 0;
+    strCopy(out->szPfRgb, sizeof out->szPfRgb, g_pfRgb.c_str());
+    strCopy(out->szPfCmyk, sizeof out->szPfCmyk, g_pfCmyk.c_str());
+    out->nPfIntent = g_pfIntent;
+    return 1;
+}
+
+// Paints a colour chip over the client area of a (static) control, now and at its next paints.
+static LRESULT CALLBACK chipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT rc;
+        GetClientRect(w, &rc);
+        DWORD rgb = static_cast<DWORD>(ref);
+        HBRUSH br = CreateSolidBrush(RGB(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        FillRect(dc, &rc, br);
+        DeleteObject(br);
+        FrameRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EndPaint(w, &ps);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(w, chipProc, 1);
+    return DefSubclassProc(w, msg, wp, lp);
+}
+
+KVAPI int jColDrawButton(HWND chip, DWORD rgb)
+{
+    if (!chip || !IsWindow(chip))
+        return 0;
+    if (!SetWindowSubclass(chip, chipProc, 1, rgb & 0xFFFFFF))
+        return 0;
+    InvalidateRect(chip, NULL, TRUE);
+    UpdateWindow(chip);
+    return 1;
+}

@@ -1,0 +1,17 @@
+// Helpers of the Draw tests: building small drawings through the library's calls and
+// describing a drawing completely so that two states can be compared.
+#pragma once
+
+#include <string>
+
+#include "jdraw.h"
+
+HGDB testOpenGdb(int layers = 4, int undoMax = 0);
+// A closed rectangle shape (x0, y0)-(x1, y1) mm filled with rgb, no pen; its id.
+int testRect(HGDB gdb, float x0, float y0, float x1, float y1, DWORD rgb);
+// A text object at (x, y) (top-left), character size w x h mm.
+int testText(HGDB gdb, const char* text, float x, float y, float w, float h, int vertical);
+// An image object of w x h pixels in one colour, its corners at (x0, y0)-(x1, y1) mm.
+int testImage(HGDB gdb, int w, int h, DWORD rgb, float x0, float y0, float x1, float y1);
+// Every object with its place in the tree, flags, layer, frame and own record; paper and layers.
+std::string testDump(HGDB gdb);

@@ -1,0 +1,461 @@
+// Drawings built through the library's calls: objects, flags, id and box lists, groups, masks,
+// editing operations and min-max unions.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "drawtest.h"
+#include "jbase.h"
+
+namespace {
+
+class Objects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        live = jMemLiveCount();
+        gdb = testOpenGdb();
+        ASSERT_NE(gdb, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(jDrawCheck(gdb), 1);
+        jDrawGDBClose(gdb);
+        EXPECT_EQ(jMemLiveCount(), live) << "every block of the drawing is freed";
+    }
+    MinMax frame(int id)
+    {
+        MinMax mm = {};
+        jObjGetFrame(gdb, id, &mm);
+        return mm;
+    }
+    std::vector<int> ids()
+    {
+        int n = 0;
+        int* p = jObjIDOpen(gdb, &n);
+        std::vector<int> v(p, p + n);
+        jObjIDClose(p);
+        return v;
+    }
+    HGDB gdb = nullptr;
+    int live = 0;
+};
+
+void expectFrame(const MinMax& mm, float x0, float y0, float x1, float y1, float tol = 1e-3f)
+{
+    EXPECT_NEAR(mm.x0, x0, tol);
+    EXPECT_NEAR(mm.y0, y0, tol);
+    EXPECT_NEAR(mm.x1, x1, tol);
+    EXPECT_NEAR(mm.y1, y1, tol);
+}
+
+}  // namespace
+
+TEST_F(Objects, EveryCreatorFlagsWhatItMadeAsNew)
+{
+    int shape = testRect(gdb, 10, 20, 30, 40, RGB(255, 0, 0));
+    int text = testText(gdb, "ABC", 50, 100, 10, 10, 0);
+    int image = testImage(gdb, 4, 2, RGB(0, 0, 255), 0, 0, 40, 20);
+    TextRec* rec = jTextOpen(16);
+    jTextSetText(rec, "frame");
+    int frameText = jTextBoxTreeCreate(gdb, -1, DPLACE_LAST, rec);
+    jTextClose(rec);
+    int count = 2;
+    Dtxt* d = jDtxtOpen(1, &count);
+    ASSERT_NE(d, nullptr);
+    jTLineSetText(d->pLines, 0, "first");
+    HBOX series = jObjBOXCreate(gdb, reinterpret_cast<DOBJ>(jObjGetMainRootBox(gdb)), DPLACE_LAST, d, DOBJ_DTXT);
+    ASSERT_NE(series, nullptr);
+    EXPECT_NE(jDtxtObjTextCreate(gdb, series, DPLACE_LAST, d, 0), 0);
+    int group = jEditBuiltGroup(gdb, 1, &shape);
+    HBOX copy = jEditCopy(gdb, text, 5, -5);
+    ASSERT_NE(copy, nullptr);
+
+    struct Case {
+        const char* what;
+        int id;
+        int type;
+    } cases[] = {
+        {"shape", shape, DOBJ_SHAPE},       {"text", text, DOBJ_TEXT},
+        {"image", image, DOBJ_IMAGE},       {"text frame", frameText, DOBJ_TEXTFRAME},
+        {"series", jObjBOXGetId(series), DOBJ_DTXT}, {"group", group, DOBJ_GROUP},
+        {"copy", jObjBOXGetId(copy), DOBJ_TEXT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.id, -1);
+        EXPECT_EQ(jObjGetType(gdb, c.id), c.type);
+        EXPECT_EQ(jObjGetFlg(gdb, c.id) & (DFLG_NEW | DFLG_ALIVE | DFLG_VISIBLE), DFLG_NEW | DFLG_ALIVE | DFLG_VISIBLE);
+        MinMax mm = {};
+        EXPECT_EQ(jObjGetMinMax(gdb, c.id, &mm), 1);
+    }
+    expectFrame(frame(shape), 10, 20, 30, 40);
+    expectFrame(frame(image), 0, 0, 40, 20);
+    MinMax tf = frame(text);
+    EXPECT_NEAR(tf.x0, 50, 1e-3);
+    EXPECT_NEAR(tf.y1, 100, 1e-3) << "the text hangs from its position";
+    EXPECT_NEAR(tf.y0, 90, 1e-3);
+    EXPECT_GT(tf.x1, 60);
+    MinMax cf = frame(jObjBOXGetId(copy));
+    EXPECT_NEAR(cf.x0, tf.x0 + 5, 1e-3);
+    EXPECT_NEAR(cf.y0, tf.y0 - 5, 1e-3);
+
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    for (int id : ids())
+        EXPECT_EQ(jObjGetFlg(gdb, id) & DFLG_NEW, 0);
+    EXPECT_EQ(jObjGetFlg(gdb, shape) & DFLG_ALIVE, DFLG_ALIVE) << "the alive bit never goes";
+}
+
+TEST_F(Objects, SelectByFlagAndScopeNarrowInPlaceOnAMixedTree)
+{
+    int a = testRect(gdb, 0, 0, 10, 10, 0);
+    int b = testRect(gdb, 20, 0, 30, 10, 0);
+    int c = testText(gdb, "x", 40, 10, 5, 5, 0);
+    int d = testImage(gdb, 2, 2, 0, 50, 0, 60, 10);
+    int members[2] = {a, b};
+    int g = jEditBuiltGroup(gdb, 2, members);
+    ASSERT_NE(g, -1);
+    jObjDownFlg(gdb, -1, DFLG_NEW | DFLG_SELECTED);
+    jObjUpFlg(gdb, a, DFLG_SELECTED);
+    jObjUpFlg(gdb, g, DFLG_SELECTED);
+    jObjUpFlg(gdb, d, DFLG_SELECTED | DFLG_LOCKED);
+
+    auto all = ids();
+    ASSERT_EQ(all.size(), 5u) << "the id list holds every object at every depth";
+    struct Case {
+        const char* what;
+        int mode, flags, scopeMode;
+        std::vector<int> expect;
+    } cases[] = {
+        {"selected anywhere", 1, DFLG_SELECTED, 0, {g, a, d}},
+        {"not selected", 2, DFLG_SELECTED, 0, {b, c}},
+        {"selected and locked", 1, DFLG_SELECTED | DFLG_LOCKED, 0, {d}},
+        {"selected top level", 1, DFLG_SELECTED, 2, {g, d}},
+        {"visible selected (0x0B) top level", 1, 0x0B, 2, {g, d}},
+        {"top level only", 0, 0, 2, {g, c, d}},
+        {"all descendants", 0, 0, 1, {g, a, b, c, d}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::vector<int> v = all;
+        int n = static_cast<int>(v.size());
+        if (t.mode)
+            n = jObjSelectByFlag(gdb, n, v.data(), t.mode, t.flags);
+        if (t.scopeMode)
+            n = jObjSelectByScope(gdb, n, v.data(), -1, t.scopeMode);
+        v.resize(n);
+        EXPECT_EQ(v, t.expect);
+    }
+    // The selection record does both tests at once.
+    ObjSelectInfo sel;
+    memset(&sel, 0, sizeof sel);
+    sel.dwMask = 0x41;
+    sel.wFlags = DFLG_SELECTED;
+    sel.nScopeId = -1;
+    sel.nScopeMode = 2;
+    std::vector<int> v = all;
+    v.resize(jObjSelect(gdb, static_cast<int>(v.size()), v.data(), &sel));
+    EXPECT_EQ(v, (std::vector<int>{g, d}));
+    // Scope below a group.
+    v = all;
+    v.resize(jObjSelectByScope(gdb, static_cast<int>(v.size()), v.data(), g, 2));
+    EXPECT_EQ(v, (std::vector<int>{a, b}));
+    // Layer flags: a hidden layer's objects drop out.
+    jObjSetLayer(gdb, c, 2);
+    jViewSetLayerFlg(gdb, 2, 0);
+    v = all;
+    v.resize(jObjSelectByLayerFlag(gdb, static_cast<int>(v.size()), v.data(), 1, DLAYER_SHOWN));
+    EXPECT_EQ(v, (std::vector<int>{g, a, b, d}));
+}
+
+TEST_F(Objects, BoxSelectionByFlagKindAndScope)
+{
+    int a = testRect(gdb, 0, 0, 10, 10, 0);
+    int t = testText(gdb, "x", 40, 10, 5, 5, 0);
+    int img = testImage(gdb, 2, 2, 0, 50, 0, 60, 10);
+    int members[2] = {a, t};
+    int g = jEditBuiltGroup(gdb, 2, members);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    jObjUpFlg(gdb, g, DFLG_SELECTED);
+    struct Case {
+        const char* what;
+        DWORD mask;
+        WORD flags;
+        DWORD kind;
+        int scopeMode;
+        std::vector<int> expect;
+    } cases[] = {
+        {"selected top level (0x41)", 0x41, DFLG_SELECTED, 0, 2, {g}},
+        {"outline kind anywhere", 0x45, 3, 2, 1, {a}},
+        {"image kind anywhere", 0x45, 3, 8, 1, {img}},
+        {"top level", 0x40, 0, 0, 2, {g, img}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxSelectInfo sel;
+        memset(&sel, 0, sizeof sel);
+        sel.dwSize = sizeof sel;
+        sel.dwMask = c.mask;
+        sel.wFlags = c.flags;
+        sel.dwKind = c.kind;
+        sel.nScopeId = -1;
+        sel.nScopeMode = c.scopeMode;
+        HBOXS list = jBoxsOpenFromGDB(gdb);
+        int n = jBoxsSelect(list, &sel);
+        std::vector<int> got;
+        for (int i = 0; i < n; ++i)
+            got.push_back(jObjBOXGetId(jBoxsGetBox(list, i)));
+        HBOX first = jBoxsGetBox(list, 0);
+        jBoxsClose(list);
+        EXPECT_EQ(got, c.expect);
+        if (first) {
+            EXPECT_EQ(jObjBOXGetId(first), c.expect[0]) << "a box outlives its list";
+        }
+    }
+    BoxSelectInfo wrong = {};
+    wrong.dwSize = 64;
+    HBOXS list = jBoxsOpenFromGDB(gdb);
+    EXPECT_EQ(jBoxsSelect(list, &wrong), 0) << "a record of the wrong size is refused";
+    jBoxsClose(list);
+}
+
+TEST_F(Objects, GroupThenUngroupRestoresIdsFramesAndOrder)
+{
+    int a = testRect(gdb, 0, 0, 10, 10, 0);
+    int b = testRect(gdb, 20, 5, 30, 25, 0);
+    int c = testText(gdb, "mid", 0, 50, 5, 5, 0);
+    int d = testRect(gdb, -5, -5, 1, 1, 0);
+    auto before = ids();
+    MinMax fa = frame(a), fb = frame(b), fd = frame(d);
+    int members[3] = {d, a, b};  // list order does not matter: drawing order is kept
+    int g = jEditBuiltGroup(gdb, 3, members);
+    ASSERT_NE(g, -1);
+    EXPECT_EQ(jObjGetChildNum(gdb, g), 3);
+    EXPECT_EQ(jObjBOXGetId(jObjBOXGetChild(jObjGetBox(gdb, g), 0)), a);
+    EXPECT_EQ(jObjBOXGetId(jObjBOXGetChild(jObjGetBox(gdb, g), 2)), d);
+    expectFrame(frame(g), -5, -5, 30, 25);
+    EXPECT_NE(jObjGetFlg(gdb, g) & DFLG_NEW, 0) << "a new group is flagged new";
+    // The group stands where the frontmost member stood: after c.
+    std::vector<int> top = ids();
+    top.resize(jObjSelectByScope(gdb, static_cast<int>(top.size()), top.data(), -1, 2));
+    EXPECT_EQ(top, (std::vector<int>{c, g}));
+    ASSERT_EQ(jEditBreakGroup(gdb, g), 1);
+    EXPECT_EQ(jObjGetType(gdb, g), 0) << "the group is gone";
+    auto after = ids();
+    EXPECT_EQ(after, (std::vector<int>{c, a, b, d})) << "the members keep their ids and order";
+    expectFrame(frame(a), fa.x0, fa.y0, fa.x1, fa.y1);
+    expectFrame(frame(b), fb.x0, fb.y0, fb.x1, fb.y1);
+    expectFrame(frame(d), fd.x0, fd.y0, fd.x1, fd.y1);
+    EXPECT_EQ(jEditBreakGroup(gdb, a), 0) << "only groups break";
+    (void)before;
+}
+
+TEST_F(Objects, MaskShowsNoMoreThanItsOutline)
+{
+    int pic = testImage(gdb, 2, 2, 0, 0, 0, 100, 100);
+    int clip = testRect(gdb, 10, 10, 20, 30, 0);
+    int members[2] = {pic, clip};
+    int g = jEditBuiltGroup(gdb, 2, members);
+    EXPECT_EQ(jObjGetLastChildType(gdb, g), DOBJ_SHAPE);
+    EXPECT_EQ(jEditSetMask(gdb, g, 2), 1);
+    EXPECT_EQ(jObjIsMaskPict(gdb, g), 1);
+    expectFrame(frame(g), 10, 10, 20, 30);
+    EXPECT_EQ(jEditSetMask(gdb, g, 2), 0) << "already a mask";
+    EXPECT_EQ(jEditSetMask(gdb, g, 1), 1);
+    EXPECT_EQ(jObjIsMaskPict(gdb, g), 0);
+    expectFrame(frame(g), 0, 0, 100, 100);
+}
+
+TEST_F(Objects, TransformsMoveResizeRotateFlip)
+{
+    int a = testRect(gdb, 0, 0, 10, 20, 0);
+    PENINFO* pen = static_cast<PENINFO*>(jObjGetPos(gdb, a));
+    pen->nLineType = 1;
+    pen->fWidth = 1.0f;
+    EXPECT_EQ(jEditMove(gdb, a, 5, -5), 1);
+    expectFrame(frame(a), 5, -5, 15, 15);
+    ResizeOptions opt = {1, 1, 1};
+    EXPECT_EQ(jEditResize(gdb, a, 5, -5, 2, 0.5f, &opt), 1);
+    expectFrame(frame(a), 5, -5, 25, 5);
+    EXPECT_NEAR(pen->fWidth, 1.0f, 1e-5) << "width follows sqrt(sx * sy)";
+    EXPECT_EQ(jEditResize(gdb, a, 0, 0, 0, 1, &opt), 0) << "zero scale refused";
+    EXPECT_EQ(jEditResize(gdb, a, 0, 0, INFINITY, 1, &opt), 0) << "infinite scale refused";
+    EXPECT_EQ(jEditResize(gdb, a, 0, 0, NAN, 1, &opt), 0) << "undefined scale refused";
+    expectFrame(frame(a), 5, -5, 25, 5);
+    EXPECT_EQ(jEditRotate(gdb, a, 5, -5, 90), 1);
+    expectFrame(frame(a), -5, -5, 5, 15);
+    EXPECT_EQ(jEditFlip(gdb, a, 0, 0, 0), 1);
+    expectFrame(frame(a), -5, -5, 5, 15);
+    EXPECT_EQ(jEditFlip(gdb, a, 0, 5, 1), 1);
+    expectFrame(frame(a), -5, -5, 5, 15);
+    int img = testImage(gdb, 4, 4, 0, 0, 0, 10, 10);
+    EXPECT_EQ(jObjBOXRotate(jObjGetBox(gdb, img), nullptr, 45), 1);
+    MinMax f = frame(img);
+    EXPECT_NEAR(f.x1 - f.x0, 10 * sqrt(2.0), 1e-3);
+}
+
+TEST_F(Objects, ZOrderAndDelete)
+{
+    int a = testRect(gdb, 0, 0, 1, 1, 0);
+    int b = testRect(gdb, 0, 0, 1, 1, 0);
+    int c = testRect(gdb, 0, 0, 1, 1, 0);
+    EXPECT_EQ(jEditOrder(gdb, a, 1), 1);
+    EXPECT_EQ(ids(), (std::vector<int>{b, c, a}));
+    EXPECT_EQ(jEditOrder(gdb, a, 3), 1);
+    EXPECT_EQ(ids(), (std::vector<int>{b, a, c}));
+    EXPECT_EQ(jEditOrder(gdb, c, 4), 1);
+    EXPECT_EQ(ids(), (std::vector<int>{c, b, a}));
+    EXPECT_EQ(jEditOrder(gdb, c, 2), 1);
+    EXPECT_EQ(ids(), (std::vector<int>{b, c, a}));
+    EXPECT_EQ(jEditDelete(gdb, reinterpret_cast<DOBJ>(jObjGetBox(gdb, c))), 1) << "by box";
+    EXPECT_EQ(jEditDelete(gdb, b), 1) << "by id";
+    EXPECT_EQ(jEditDelete(gdb, b), 0) << "twice";
+    EXPECT_EQ(jObjGetNum(gdb), 1);
+    EXPECT_EQ(jEditDelete(gdb, -1), 1);
+    EXPECT_EQ(jObjGetNum(gdb), 0);
+}
+
+TEST_F(Objects, PaintSwitchesColoursAndPenChanges)
+{
+    int a = testRect(gdb, 0, 0, 10, 10, RGB(1, 2, 3));
+    PENINFO pen;
+    FILLINFO fill;
+    ASSERT_EQ(jObjGetPenInfo(gdb, a, &pen), 1);
+    ASSERT_EQ(jObjGetFillInfo(gdb, a, &fill), 1);
+    EXPECT_EQ(pen.nLineType, 0);
+    EXPECT_EQ(jFillinfoGetMainStyle(&fill), DFILL_SOLID);
+    EXPECT_EQ(jCref2GetRGB(&fill.crFill), static_cast<DWORD>(RGB(1, 2, 3)));
+    PenChange pc;
+    memset(&pc, 0, sizeof pc);
+    pc.dwMask = DPEN_WIDTH;
+    pc.pen.fWidth = 2.5f;
+    pc.pen.nLineType = 4;
+    EXPECT_EQ(jEditSetPenInfoEx(gdb, a, &pc), 1);
+    jObjGetPenInfo(gdb, a, &pen);
+    EXPECT_EQ(pen.fWidth, 2.5f);
+    EXPECT_EQ(pen.nLineType, 0) << "only the masked part changes";
+    jEditSetPaint(gdb, a, 1, 0);
+    jObjGetPenInfo(gdb, a, &pen);
+    jObjGetFillInfo(gdb, a, &fill);
+    EXPECT_EQ(pen.nLineType, 1);
+    EXPECT_EQ(jFillinfoGetMainStyle(&fill), DFILL_NONE);
+    Cref2 spot;
+    jCref2Init(&spot);
+    jCref2SetCMYK(&spot, 0xFF000000);
+    jCref2SetName(&spot, "Cyan ribbon");
+    jCref2SetSpFlg(&spot, 1);
+    EXPECT_EQ(jEditSetColorCref2(gdb, a, nullptr, &spot), 1);
+    jObjGetPenInfo(gdb, a, &pen);
+    EXPECT_STREQ(jCref2GetName(&pen.crPen), "Cyan ribbon");
+    EXPECT_EQ(jCref2GetFlg(&pen.crPen), 1);
+    EXPECT_EQ(jCref2GetRGB(&pen.crPen), static_cast<DWORD>(RGB(0, 255, 255)));
+}
+
+TEST_F(Objects, MinMaxUnions)
+{
+    MMMUnion u;
+    MinMax out = {};
+    jMMMInit(&u);
+    EXPECT_EQ(jMMMGetUnion(&u, &out), 0) << "empty until a rectangle is added";
+    MinMax a, b, inverted = {5, 5, 1, 1};
+    jSetMinMax(&a, 10, 10, 0, 0);
+    jSetMinMax(&b, 5, -5, 20, 3);
+    EXPECT_EQ(jMMMSetMM(&u, &inverted), 0);
+    EXPECT_EQ(jMMMGetUnion(&u, &out), 0);
+    jMMMSetMM(&u, &a);
+    jMMMSetMM(&u, &b);
+    ASSERT_EQ(jMMMGetUnion(&u, &out), 1);
+    expectFrame(out, 0, -5, 20, 10);
+    MinMax c = a;
+    jUnionMinMax(&c, &b);
+    expectFrame(c, 0, -5, 20, 10);
+    MinMax line;
+    jSetMinMax(&line, 0, 5, 10, 5);
+    EXPECT_EQ(jIsMinMaxEmpty(&line), 0) << "a straight line has a frame";
+    MinMax pt;
+    jSetMinMax(&pt, 3, 3, 3, 3);
+    EXPECT_EQ(jIsMinMaxEmpty(&pt), 1);
+    EXPECT_EQ(jMinMaxInner(&a, 5, 5), 1);
+    EXPECT_EQ(jMinMaxInner(&a, 11, 5), 0);
+}
+
+TEST_F(Objects, LayersPaperAndCrossDatabaseCopy)
+{
+    EXPECT_EQ(jViewGetLayerNum(gdb), 4);
+    EXPECT_EQ(jViewSetWriteLayer(gdb, 2), 1);
+    EXPECT_EQ(jViewSetWriteLayer(gdb, 4), 0);
+    int a = testRect(gdb, 0, 0, 1, 1, 0);
+    EXPECT_EQ(jObjGetLayer(gdb, a), 2) << "new objects go to the write layer";
+    jViewSetLayerName(gdb, 1, "\x83\x8C\x83\x43\x83\x84\x81\x5B" "1");
+    EXPECT_STREQ(jViewGetLayerName(gdb, 1), "\x83\x8C\x83\x43\x83\x84\x81\x5B" "1");
+    LayerTable* t = jDrawLayerOpen(3);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(jDrawLayerGet(gdb, t), 3);
+    EXPECT_EQ(t->pRows[2].wFlags & DLAYER_CURRENT, DLAYER_CURRENT);
+    t->pRows[0].wFlags = 0x19;
+    t->nCurrent = 0;
+    t->pRows[2].wFlags &= ~DLAYER_CURRENT;
+    EXPECT_EQ(jDrawLayerSet(gdb, t), 1);
+    jDrawLayerClose(t);
+    EXPECT_EQ(jViewGetLayerNum(gdb), 3);
+    EXPECT_EQ(jViewGetWriteLayer(gdb), 0);
+    EXPECT_EQ(jViewGetLayerFlg(gdb, 0), 0x19);
+
+    ViewPaper* live = jdxGDB_GetPaper(gdb);
+    EXPECT_EQ(live->w, 210.0f);
+    live->crPaper = RGB(1, 2, 3);
+    EXPECT_EQ(jViewGetPaper(gdb)->crPaper, static_cast<COLORREF>(RGB(1, 2, 3))) << "the live paper is writable";
+
+    HGDB other = testOpenGdb(1);
+    testRect(other, 0, 0, 5, 5, 0);
+    testText(other, "t", 0, 10, 2, 2, 0);
+    jObjDownFlg(other, -1, DFLG_NEW);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    EXPECT_EQ(jdxGDB_BoxGDBCopy(gdb, -1, nullptr, DPLACE_LAST, other, -1, nullptr), 1);
+    std::vector<int> v = ids();
+    v.resize(jObjSelectByFlag(gdb, static_cast<int>(v.size()), v.data(), 1, DFLG_NEW | DFLG_SELECTED));
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(jObjGetType(gdb, v[0]), DOBJ_SHAPE);
+    EXPECT_EQ(jObjGetType(gdb, v[1]), DOBJ_TEXT);
+    jDrawGDBClose(other);
+}
+
+TEST_F(Objects, SeriesTextsRebuildForTheSeriesIndex)
+{
+    int n = 3;
+    Dtxt* d = jDtxtOpen(1, &n);
+    jTLineSetText(d->pLines, 0, "alpha");
+    jTLineSetText(d->pLines, 1, "beta");
+    jTLineSetText(d->pLines, 2, "gamma");
+    jDtxtSetFBackText(d, 0, "<");
+    jDtxtSetFBackText(d, 1, ">");
+    HBOX box = jObjBOXCreate(gdb, -1, DPLACE_LAST, d, DOBJ_DTXT);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(jDtxtObjTextCreate(gdb, box, DPLACE_LAST, d, 0), 0);
+    auto shown = [&]() {
+        HBOX c = jObjGetChild(box, 0);
+        auto* r = static_cast<TextRec*>(jObjBOXGetPos(c));
+        return std::string(r && r->ti.pszText ? r->ti.pszText : "");
+    };
+    EXPECT_EQ(shown(), "<alpha>");
+    ASSERT_EQ(jObjTreeDtxtRebuild(jObjGetMainRootBox(gdb), gdb, 2, 0), 1);
+    EXPECT_EQ(shown(), "<gamma>");
+    jObjTreeDtxtRebuild(jObjGetMainRootBox(gdb), gdb, 7, 0);
+    EXPECT_EQ(shown(), "<>") << "an index past the entries shows the front and back texts";
+    EXPECT_EQ(jdxBoxGetChildNum(box), 1) << "a rebuild replaces the rendered text";
+
+    Dtxt* s = jDtxtOpen(0, nullptr);
+    SERINFO ser = {98, 2, 1, 4};
+    jDtxtSetSER(s, &ser);
+    HBOX serial = jObjBOXCreate(gdb, -1, DPLACE_LAST, s, DOBJ_DTXT);
+    ASSERT_NE(jDtxtObjTextCreate(gdb, serial, DPLACE_LAST, s, 0), 0);
+    jObjTreeDtxtRebuild(jObjGetMainRootBox(gdb), gdb, 3, 0);
+    auto* r = static_cast<TextRec*>(jObjBOXGetPos(jObjGetChild(serial, 0)));
+    EXPECT_STREQ(r->ti.pszText, "0104");
+    EXPECT_EQ(*static_cast<int*>(jObjBOXGetPos(serial)), 0) << "the record's first word is its kind";
+    EXPECT_EQ(jDtxtObjTextCreate(gdb, jObjGetBox(gdb, testRect(gdb, 0, 0, 1, 1, 0)), 7, s, 0), 0)
+        << "failure is 0 (not -1)";
+}

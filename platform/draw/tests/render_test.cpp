@@ -1,0 +1,216 @@
+// Rendering checked by pixels in a memory DC: placement at two scales, vertical writing,
+// hidden layers, update clipping and the paint callbacks.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "drawtest.h"
+
+namespace {
+
+constexpr int kW = 200, kH = 200;
+
+class Render : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gdb = testOpenGdb(3);
+        ASSERT_NE(gdb, nullptr);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = kW;
+        bi.bmiHeader.biHeight = -kH;  // top-down: row y at bits + y * kW
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        dc = CreateCompatibleDC(NULL);
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
+        ASSERT_NE(bmp, nullptr);
+        old = SelectObject(dc, bmp);
+    }
+    void TearDown() override
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        jDrawGDBClose(gdb);
+    }
+    void draw(float scale, const RECT* update = nullptr, DWORD flags = DVIEW_NOSELMARKS)
+    {
+        ViewRecord v = *jViewGetView(gdb);
+        v.fScaleX = v.fScaleY = scale;
+        v.fOriginX = v.fOriginY = 0;
+        v.crBack = RGB(0, 0, 0);
+        v.dwFlags = flags;
+        jViewSetView(gdb, &v);
+        DrawCtx ctx;
+        ASSERT_EQ(jViewCtxInit(&ctx, dc, gdb, NULL, kW, kH), 1);
+        ASSERT_EQ(jViewDrawGDB(&ctx, update), 1);
+        GdiFlush();
+    }
+    COLORREF px(int x, int y) const
+    {
+        DWORD p = bits[y * kW + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    bool inkIn(int l, int t, int r, int b) const
+    {
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x)
+                if (px(x, y) != RGB(255, 255, 255))
+                    return true;
+        return false;
+    }
+    HGDB gdb = nullptr;
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    DWORD* bits = nullptr;
+};
+
+const COLORREF kRed = RGB(255, 0, 0), kWhite = RGB(255, 255, 255);
+
+int g_objCalls, g_preCalls, g_postCalls;
+float g_paperW;
+
+int __cdecl objProc(DrawCtx*, DrawObjRec* obj, void*)
+{
+    ++g_objCalls;
+    return obj->wKind == 1 ? 1 : 0;  // swallow shapes
+}
+
+int __cdecl preProc(HWND, DrawCtx*, PaintPaper* p)
+{
+    ++g_preCalls;
+    g_paperW = *reinterpret_cast<float*>(reinterpret_cast<char*>(p) + 24);
+    return 1;
+}
+
+int __cdecl postProc(HWND, DrawCtx*, PaintPaper*)
+{
+    ++g_postCalls;
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(Render, RedRectangleLandsOnItsMillimetresAtTwoScales)
+{
+    testRect(gdb, 10, 20, 30, 40, kRed);
+    for (float s : {2.0f, 4.0f}) {
+        SCOPED_TRACE(s);
+        draw(s);
+        int l = static_cast<int>(10 * s), r = static_cast<int>(30 * s);
+        int t = kH - static_cast<int>(40 * s), b = kH - static_cast<int>(20 * s);
+        EXPECT_EQ(px(l, t), kRed);
+        EXPECT_EQ(px(r - 1, b - 1), kRed);
+        EXPECT_EQ(px((l + r) / 2, (t + b) / 2), kRed);
+        EXPECT_EQ(px(l - 1, (t + b) / 2), kWhite) << "paper left of it";
+        EXPECT_EQ(px(r + 1, (t + b) / 2), kWhite);
+        EXPECT_EQ(px((l + r) / 2, t - 2), kWhite);
+        EXPECT_EQ(px((l + r) / 2, b + 1), kWhite);
+    }
+}
+
+TEST_F(Render, PaperAndBackground)
+{
+    ViewPaper p = *jViewGetPaper(gdb);
+    p.x = 10;
+    p.y = 10;
+    p.w = 50;
+    p.h = 50;
+    jViewSetPaper(gdb, &p);
+    draw(2.0f);
+    EXPECT_EQ(px(40, kH - 40), kWhite);
+    EXPECT_EQ(px(10, kH - 40), RGB(0, 0, 0)) << "background outside the paper";
+    EXPECT_EQ(px(130, kH - 40), RGB(0, 0, 0));
+}
+
+TEST_F(Render, VerticalJapaneseTextRunsTopToBottom)
+{
+    // "日本" written vertically in one column of 20 mm cells at (10, 90), scale 2.
+    testText(gdb, "\x93\xfa\x96\x7b", 10, 90, 20, 20, 1);
+    draw(2.0f);
+    int colL = 20, colR = 60;
+    int cell1T = kH - 180, cell2T = kH - 140, cell2B = kH - 100;
+    EXPECT_TRUE(inkIn(colL, cell1T, colR, cell2T)) << "first character in the upper cell";
+    EXPECT_TRUE(inkIn(colL, cell2T, colR, cell2B)) << "second character below it";
+    EXPECT_FALSE(inkIn(colR + 2, cell1T, kW, cell2B)) << "nothing to the right: not horizontal";
+    EXPECT_FALSE(inkIn(colL, cell2B + 2, colR, kH - 60)) << "nothing below the column";
+    // The same text horizontally puts the second character to the right instead.
+    jEditDelete(gdb, -1);
+    testText(gdb, "\x93\xfa\x96\x7b", 10, 90, 20, 20, 0);
+    draw(2.0f);
+    EXPECT_TRUE(inkIn(colR, cell1T, colR + 40, cell2T));
+    EXPECT_FALSE(inkIn(colL, cell2T + 2, colR, cell2B));
+}
+
+TEST_F(Render, HiddenLayersAndHiddenObjectsDrawNothing)
+{
+    jViewSetWriteLayer(gdb, 1);
+    int a = testRect(gdb, 10, 20, 30, 40, kRed);
+    draw(2.0f);
+    ASSERT_EQ(px(40, 140), kRed);
+    jViewSetLayerFlg(gdb, 1, 0);
+    draw(2.0f);
+    EXPECT_FALSE(inkIn(0, 0, 120, kH)) << "the hidden layer leaves bare paper";
+    jViewSetLayerFlg(gdb, 1, DLAYER_SHOWN);
+    jObjDownFlg(gdb, a, DFLG_VISIBLE);
+    draw(2.0f);
+    EXPECT_FALSE(inkIn(0, 0, 120, kH));
+}
+
+TEST_F(Render, UpdateRectangleClipsTheDrawing)
+{
+    testRect(gdb, 10, 20, 30, 40, kRed);
+    RECT fill = {0, 0, kW, kH};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &fill, green);
+    DeleteObject(green);
+    RECT left = {0, 0, 40, kH};
+    draw(2.0f, &left);
+    EXPECT_EQ(px(30, 140), kRed);
+    EXPECT_EQ(px(50, 140), RGB(0, 255, 0)) << "outside the update rectangle nothing changes";
+}
+
+TEST_F(Render, ImagesAndSelectionMarks)
+{
+    int img = testImage(gdb, 2, 2, RGB(0, 0, 255), 50, 50, 70, 60);
+    draw(2.0f);
+    EXPECT_EQ(px(120, kH - 110), RGB(0, 0, 255));
+    EXPECT_EQ(px(98, kH - 110), kWhite);
+    jObjUpFlg(gdb, img, DFLG_SELECTED);
+    draw(2.0f, nullptr, 0);
+    EXPECT_EQ(px(100, kH - 120), RGB(0, 0, 255)) << "a handle at the top-left corner";
+}
+
+TEST_F(Render, CallbacksSeeTheirObjectsAndThePaper)
+{
+    testRect(gdb, 10, 20, 30, 40, kRed);
+    int b = testRect(gdb, 50, 20, 70, 40, kRed);
+    jViewSetPaintProcs(gdb, NULL, preProc, postProc, objProc, NULL);
+    g_objCalls = g_preCalls = g_postCalls = 0;
+    jObjUpFlg(gdb, b, DFLG_RIBBON);
+    draw(2.0f, nullptr, DVIEW_NOSELMARKS | DVIEW_RIBBON);
+    EXPECT_EQ(g_objCalls, 1) << "only ribbon-flagged objects in the ribbon preview";
+    EXPECT_EQ(px(40, 140), kRed);
+    EXPECT_EQ(px(120, 140), kWhite) << "the callback drew (here: swallowed) it";
+    EXPECT_EQ(g_preCalls, 1);
+    EXPECT_EQ(g_postCalls, 1);
+    EXPECT_EQ(g_paperW, 210.0f);
+    draw(2.0f, nullptr, DVIEW_NOSELMARKS);
+    EXPECT_EQ(g_objCalls, 3) << "every object otherwise";
+}
+
+TEST_F(Render, ConversionsRoundTrip)
+{
+    DrawCtx ctx;
+    DPOINT origin = {5, 7};
+    ASSERT_EQ(jViewInit(&ctx, dc, RGB(1, 1, 1), 3.0f, &origin), 1);
+    ASSERT_EQ(jViewSetRgn(&ctx, 0, 0, kW, kH), 1);
+    EXPECT_EQ(jViewConvScrnPointX(&ctx, 15), 30);
+    EXPECT_EQ(jViewConvScrnPointY(&ctx, 17), kH - 30);
+    EXPECT_FLOAT_EQ(jViewConvRealPointX(&ctx, 30), 15);
+    EXPECT_FLOAT_EQ(jViewConvRealPointY(&ctx, kH - 30), 17);
+    EXPECT_EQ(jViewConvScrnVectX(&ctx, 2), 6);
+    SelectClipRgn(dc, NULL);
+}

@@ -1,0 +1,299 @@
+// Vectors, colours, palettes, bitmaps, number texts and the font registry.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+
+#include "drawtest.h"
+#include "jbase.h"
+
+TEST(Vectors, CapacityIsRespectedByEveryOperationThatAddsPoints)
+{
+    DrawVect* v = jdxVectOpen(3);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(jVectAddPoint(v, 0, 0, DPT_START), 1);
+    EXPECT_EQ(jVectAddPoint(v, 100, 0, DPT_LINE), 1);
+    EXPECT_EQ(jVectAddPoint(v, 100, 100, DPT_LINE), 1);
+    EXPECT_EQ(jVectAddPoint(v, 0, 100, DPT_LINE), 0) << "full";
+    EXPECT_EQ(v->nCount, 3);
+    float dash[6] = {1, 1, 0, 0, 0, 0};
+    EXPECT_EQ(jdxVectDash(v, 2, dash), 0) << "a hundred dashes do not fit in three points";
+    EXPECT_EQ(v->nCount, 3) << "a failed dash leaves the vector as it was";
+    EXPECT_EQ(v->pPt[1].x, 100.0f);
+    EXPECT_EQ(jdxVectWidenPath(v, 1.0f, 2, 2, 10), 0) << "the widened outline does not fit";
+    EXPECT_EQ(v->nCount, 3);
+    jdxVectClose(v);
+
+    DrawVect* big = jdxVectOpen(100000);
+    jVectAddPoint(big, 0, 0, DPT_START);
+    jVectAddPoint(big, 10, 0, DPT_LINE);
+    float d2[6] = {2, 1, 0, 0, 0, 0};
+    ASSERT_EQ(jdxVectDash(big, 2, d2), 1);
+    int starts = 0;
+    for (int i = 0; i < big->nCount; ++i)
+        starts += (big->pPt[i].nCode & 0xFF) == DPT_START;
+    EXPECT_EQ(starts, 4) << "dashes of 2 with gaps of 1 over 10 mm";
+    jVectVecClear(big);
+    jVectAddPoint(big, 0, 0, DPT_START);
+    jVectAddPoint(big, 10, 0, DPT_LINE);
+    ASSERT_EQ(jdxVectWidenPath(big, 2.0f, 3, 1, 10), 1);
+    MinMax mm;
+    jVectGetMinMax(big, &mm);
+    EXPECT_NEAR(mm.y0, -1, 0.02);
+    EXPECT_NEAR(mm.y1, 1, 0.02);
+    EXPECT_NEAR(mm.x0, 0, 0.02) << "flat caps end at the ends";
+    EXPECT_NEAR(mm.x1, 10, 0.02);
+    jdxVectClose(big);
+}
+
+TEST(Vectors, ArcPointsBoundTheirBulge)
+{
+    HGDB gdb = testOpenGdb();
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, 0, 0, DPT_START);
+    jVectAddPoint(v, 10, 10, DPT_ARCMID);
+    jVectAddPoint(v, 20, 0, DPT_ARCEND);
+    int id = jVectCreate(gdb, v);
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(jObjGetFlg(gdb, id) & DFLG_NEW, DFLG_NEW);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_NEAR(f.y1, 10, 0.02);
+    EXPECT_NEAR(f.x0, 0, 0.02);
+    EXPECT_NEAR(f.x1, 20, 0.02);
+    // Both argument orders of the copy registration.
+    HBOX b1 = jdxGDB_VectCopyRegist(gdb, reinterpret_cast<intptr_t>(v), -1, 0, 7);
+    HBOX b2 = jdxGDB_VectCopyRegist(gdb, -1, 0, 7, reinterpret_cast<intptr_t>(v));
+    ASSERT_NE(b1, nullptr);
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(jObjBOXGetType(b2), DOBJ_SHAPE);
+    jdxVectClose(v);
+    jDrawGDBClose(gdb);
+}
+
+TEST(Vectors, TransformsAndMatrices)
+{
+    DrawVect* v = jdxVectOpen(4);
+    jVectAddPoint(v, 1, 0, DPT_START);
+    jVectRotate(v, 0, 0, 1.5707963267948966f);
+    EXPECT_NEAR(v->pPt[0].x, 0, 1e-6);
+    EXPECT_NEAR(v->pPt[0].y, 1, 1e-6);
+    jVectResize(v, 0, 0, 2, 3, 0);
+    EXPECT_NEAR(v->pPt[0].y, 3, 1e-6);
+    jVectMove(v, 1, 1);
+    EXPECT_NEAR(v->pPt[0].x, 1, 1e-6);
+    jdxVectClose(v);
+    double m[9], x, y;
+    jMathMtrxInit(m);
+    jMathMtrxRotate(m, 1, 1, 3.14159265358979323846);
+    jMathMtrxConvPoint(m, 2, 1, &x, &y);
+    EXPECT_NEAR(x, 0, 1e-9);
+    EXPECT_NEAR(y, 1, 1e-9);
+    DPOINT p = {2, 0}, c = {0, 0};
+    jPointRotate(&p, &c, 90);
+    EXPECT_NEAR(p.y, 2, 1e-6);
+    DPOINT q = {3, 4};
+    EXPECT_FLOAT_EQ(jMathLenPt(&c, &q), 5.0f);
+}
+
+TEST(Colours, ReferencesConvertAndKeepTheirFields)
+{
+    Cref2 c;
+    jCref2Init(&c);
+    EXPECT_EQ(jCref2GetRGB(&c), 0u) << "a fresh reference is black";
+    EXPECT_EQ(jCref2GetAlpha(&c), 255);
+    struct Case {
+        DWORD cmyk, rgb;
+    } cases[] = {{0x00000000, 0xFFFFFF}, {0x000000FF, 0x000000}, {0xFF000000, 0xFFFF00},
+                 {0x00FF0000, 0xFF00FF}, {0x0000FF00, 0x00FFFF}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.cmyk);
+        jCref2SetCMYK(&c, t.cmyk);
+        EXPECT_EQ(jCref2GetFlg(&c), 1);
+        EXPECT_EQ(jCref2GetRGB(&c), t.rgb);
+        EXPECT_EQ(jCref2GetCMYK(&c), t.cmyk);
+    }
+    jCref2SetRGB(&c, RGB(10, 20, 30));
+    EXPECT_EQ(jCref2GetFlg(&c), 0);
+    EXPECT_EQ(jCref2GetGrayedCol(&c, 0), static_cast<COLORREF>(RGB(10, 20, 30)));
+    jCref2SetGray(&c, 128);
+    EXPECT_EQ(jCref2GetGrayedCol(&c, 0), static_cast<COLORREF>(RGB(128, 128, 128)));
+    jCref2SetAlpha(&c, 40);
+    EXPECT_EQ(jCref2GetAlpha(&c), 40);
+    // Names keep at most 63 bytes and never end in half a double-byte character.
+    std::string longName(62, 'a');
+    longName += "\x82\xA0";  // a double-byte character across the cut
+    jCref2SetName(&c, longName.c_str());
+    EXPECT_EQ(strlen(jCref2GetName(&c)), 62u);
+    EXPECT_EQ(jCol2CMYKtoRGB(0x00000080), static_cast<DWORD>(RGB(127, 127, 127)));
+}
+
+TEST(Colours, Palettes)
+{
+    HDPALETTE p = jPaletteOpen();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(jPaletteGetNum(p), 0);
+    Cref2 c;
+    jCref2Init(&c);
+    jCref2SetRGB(&c, RGB(1, 2, 3));
+    EXPECT_EQ(jPaletteSetItem(p, -1, &c), 0);
+    jCref2SetRGB(&c, RGB(4, 5, 6));
+    EXPECT_EQ(jPaletteSetItem(p, -1, &c), 1);
+    EXPECT_EQ(jPaletteSetItem(p, 5, &c), -1) << "no gaps";
+    EXPECT_EQ(jColPaletteSearchRGB(p, RGB(4, 5, 6)), 1);
+    EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(p, 0)), static_cast<DWORD>(RGB(1, 2, 3)));
+    EXPECT_EQ(jPaletteRefArray(p), jPaletteGetItem(p, 0));
+    jColPaletteInit_CMYK(p);
+    EXPECT_GT(jPaletteGetNum(p), 5);
+    EXPECT_EQ(jCref2GetFlg(jPaletteGetItem(p, 0)), 1);
+    jPaletteInit(p);
+    EXPECT_EQ(jPaletteGetNum(p), 0);
+    jPaletteClose(p);
+}
+
+TEST(Bitmaps, StrideDetailPixelsAndEffects)
+{
+    HDBMP b = jDbmpCreate(5, 3, 24, 0);
+    ASSERT_NE(b, nullptr);
+    DbmpDetail d;
+    ASSERT_EQ(jDbmpGetDetail(b, &d), 1);
+    EXPECT_EQ(d.w0, (5 * 3 + 3) & ~3) << "the DIB stride";
+    EXPECT_EQ(d.nWidth, 5);
+    EXPECT_EQ(d.nHeight, 3);
+    EXPECT_EQ(d.pbi->bmiHeader.biHeight, 3) << "rows bottom-up";
+    EXPECT_EQ(jDBmpSetColor(b, 4, 0, RGB(10, 20, 30)), 1);
+    EXPECT_EQ(jDBmpSetColor(b, 5, 0, 0), 0) << "outside";
+    int r, g, bl, a;
+    ASSERT_EQ(jDIBitsGetColor(&d, 4, 0, &r, &g, &bl, &a), 1);
+    EXPECT_EQ(RGB(r, g, bl), static_cast<COLORREF>(RGB(10, 20, 30)));
+    EXPECT_EQ(d.pBits[(3 - 1) * d.w0 + 4 * 3 + 2], 10) << "top row is the last in memory";
+    EXPECT_EQ(jDIBitsGetColor(&d, -1, 0, &r, &g, &bl, &a), 0);
+    // Effects read an unchanged copy: shifting every pixel right by one moves the colour once.
+    auto shift = [](BYTE* r, BYTE* g, BYTE* b, BYTE*, int x, int y, void* param) -> int {
+        auto* src = static_cast<DbmpDetail*>(param);
+        int rr = 0, gg = 0, bb = 0;
+        if (!jDIBitsGetColor(src, x - 1, y, &rr, &gg, &bb, nullptr))
+            rr = gg = bb = 0;
+        *r = static_cast<BYTE>(rr);
+        *g = static_cast<BYTE>(gg);
+        *b = static_cast<BYTE>(bb);
+        return 1;
+    };
+    HDBMP copy = jDBmpCopy(b, 0);
+    jDBmpSetColor(copy, 0, 1, RGB(200, 0, 0));
+    DbmpDetail cd;
+    jDbmpGetDetail(copy, &cd);
+    HDBMP ref = jDBmpCopy(copy, 0);
+    DbmpDetail rd;
+    jDbmpGetDetail(ref, &rd);
+    ASSERT_EQ(jDibBitsEffect(cd.pBits, cd.w0, cd.nWidth, cd.nHeight, shift, &rd, 0), 1);
+    jDIBitsGetColor(&cd, 1, 1, &r, &g, &bl, &a);
+    EXPECT_EQ(r, 200);
+    jDIBitsGetColor(&cd, 2, 1, &r, &g, &bl, &a);
+    EXPECT_EQ(r, 0);
+    HDBMP c32 = jDBmpCopy(b, 32);
+    DbmpDetail d32;
+    jDbmpGetDetail(c32, &d32);
+    jDIBitsGetColor(&d32, 4, 0, &r, &g, &bl, &a);
+    EXPECT_EQ(a, 255);
+    EXPECT_EQ(RGB(r, g, bl), static_cast<COLORREF>(RGB(10, 20, 30)));
+    for (HDBMP x : {b, copy, ref, c32})
+        jDBmpDelete(x);
+    EXPECT_EQ(jDbmpCreate(0, 3, 24, 0), nullptr);
+    EXPECT_EQ(jDbmpCreate(3, 3, 16, 0), nullptr);
+}
+
+TEST(Texts, NumberFormats)
+{
+    struct Case {
+        int value, format, digits;
+        const char* expect;
+    } cases[] = {
+        {7, 0, 6, "7"},        {7, 1, 6, "000007"},   {7, 2, 6, "     7"}, {1234567, 1, 3, "1234567"},
+        {-5, 1, 4, "-005"},    {-5, 2, 4, "  -5"},    {5, 1, 0, "5"},      {5, 1, 99, "00000000000000000005"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        char buf[32];
+        jSprintfInt(buf, c.value, c.format, c.digits);
+        EXPECT_STREQ(buf, c.expect);
+    }
+}
+
+TEST(Texts, CopyInfoKeepsEachSidesBuffer)
+{
+    TextRec* a = jTextOpen(8);
+    TextRec* b = jTextOpen(4);
+    jTextSetText(a, "abcdefg");
+    a->ti.fCharW = 7;
+    ASSERT_EQ(jTextCopyInfo(&b->ti, &a->ti), 1);
+    EXPECT_NE(b->ti.pszText, a->ti.pszText);
+    EXPECT_EQ(b->ti.nTextMax, 4);
+    EXPECT_STREQ(b->ti.pszText, "abc") << "bounded by the destination";
+    EXPECT_EQ(b->ti.fCharW, 7.0f);
+    TextInfo bare = {};
+    jTextCopyInfo(&bare, &a->ti);
+    EXPECT_EQ(bare.pszText, nullptr) << "a record without a buffer gets none";
+    jTextClose(a);
+    jTextClose(b);
+}
+
+TEST(Fonts, RegistryOfHeadingsFilesAndTrueTypeFaces)
+{
+    jFontClear();
+    EXPECT_EQ(jFontGetRegistNum(), 0);
+    FontRegistInfo head = {};
+    head.nKind = 1;
+    strcpy(head.szName, "Western TrueType");
+    head.nStyle = 1;
+    EXPECT_EQ(jFontRegist(-2, head), 0);
+    FontRegistInfo ttf = {21, "", "", 3, 1};
+    int added = jFontRegistTTF(ttf);
+    EXPECT_GT(added, 0) << "the GDI offers TrueType faces";
+    EXPECT_EQ(jFontRegistTTF(ttf), 0) << "no face twice";
+    FontRegistInfo file = {};
+    file.nKind = 12;
+    strcpy(file.szName, "FnxFace");
+    strcpy(file.szPath, "C:\\fonts\\a.fnx");
+    file.nClass = 13;
+    file.nStyle = 2;
+    int n = jFontRegist(-2, file);
+    EXPECT_EQ(n, added + 1);
+    EXPECT_EQ(jFontGetFontNum("FnxFace"), n);
+    EXPECT_EQ(jFontGetFontNum("Western TrueType"), -1) << "a heading is no font";
+    EXPECT_EQ(jFontGetFontNum("No such face"), -1);
+    EXPECT_STREQ(jFontGetFontName(0), "");
+    EXPECT_EQ(jFontGetFontName(999), nullptr);
+    EXPECT_STREQ(jFontGetFontName(n), "FnxFace");
+    EXPECT_EQ(jFontSetCurrent(0), 0) << "a heading cannot be current";
+    EXPECT_EQ(jFontSetCurrent(n), 1);
+    EXPECT_EQ(jFontGetCurrent(), n);
+    FontInfo info;
+    ASSERT_EQ(jFontGetInfo(&info, 0), 1);
+    EXPECT_EQ(info.nKind, 1);
+    jFontClear();
+    EXPECT_EQ(jFontGetCurrent(), -1);
+}
+
+TEST(Texts, OutlinesOfTextsAreClosedFigures)
+{
+    HGDB gdb = testOpenGdb();
+    int id = testText(gdb, "AB", 0, 20, 10, 10, 0);
+    DrawVect* v = jdxVectOpen(100000);
+    ASSERT_EQ(jVectCopyObject(gdb, id, v), 1);
+    EXPECT_GT(v->nCount, 8);
+    EXPECT_NE(v->pPt[v->nCount - 1].nCode & DPT_CLOSE, 0);
+    MinMax mm, f;
+    jVectGetMinMax(v, &mm);
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_GE(mm.x0, f.x0 - 0.5f);
+    EXPECT_LE(mm.y1, f.y1 + 0.5f);
+    DrawVect* small = jdxVectOpen(4);
+    EXPECT_EQ(jVectCopyObject(gdb, id, small), 0);
+    EXPECT_EQ(small->nCount, 0) << "nothing is half copied";
+    jdxVectClose(small);
+    jdxVectClose(v);
+    jDrawGDBClose(gdb);
+}
