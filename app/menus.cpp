@@ -1,7 +1,10 @@
 // Menu sets by mode and the enabling rules of the frame's menu.
 #include "menus.h"
 
+#include "lists.h"
 #include "trans.h"
+
+#include <string.h>
 
 namespace {
 
@@ -176,4 +179,163 @@ void jMenuApplyViewChecks(HMENU menu, const MenuState* state)
     checkItem(menu, IDM_VIEW_SHOWGUIDE, v && state->bShowGuide);
     checkItem(menu, IDM_VIEW_SNAPGUIDE, v && state->bSnapGuide);
     checkItem(menu, IDM_VIEW_RIBBONPREVIEW, v && state->bRibbonPreview);
+}
+
+// ---- frame side -------------------------------------------------------------------------------
+#include "frameinfo.h"
+#include "jdraw.h"
+#include "jviewmsg.h"
+#include "kvapp.h"
+#include "winfind.h"
+
+namespace {
+
+// Menu command of each tool window (the same pairs the tool windows' own table holds).
+struct ToolCmd {
+    int nToolWin;
+    UINT nCmd;
+};
+constexpr ToolCmd kToolCmds[] = {
+    {295, 40029}, {298, 40165}, {299, 40185}, {300, 40219}, {301, 40288}, {302, 40298},
+    {308, 40300}, {119, 40307}, {344, 40309}, {346, 40322}, {347, 40323}, {385, 40324},
+    {328, 40325}, {349, 40326}, {351, 40328}, {303, 40351}, {381, 40360}, {384, 40361},
+    {389, 40379}, {390, 40387}, {470, 40453},
+};
+
+UINT toolWinCmd(int toolWinId)
+{
+    for (const ToolCmd& t : kToolCmds)
+        if (t.nToolWin == toolWinId)
+            return t.nCmd;
+    return 0;
+}
+
+// Whether the drawing library's object clipboard holds something; the library has no
+// query for it yet, so Paste stays grey.
+int clipboardHasObjects(void)
+{
+    return 0;
+}
+
+// The active document's ribbon-preview flag; documents do not carry it yet.
+int docRibbonPreview(HWND)
+{
+    return 0;
+}
+
+// Reads the selection state of the view's drawing.
+void readSelection(HWND view, MenuState* s)
+{
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    if (!gdb)
+        return;
+    int count = 0;
+    int* ids = jObjIDOpen(gdb, &count);
+    if (!ids)
+        return;
+    for (int i = 0; i < count; ++i) {
+        int flg = jObjGetFlg(gdb, ids[i]);
+        if (!(flg & 0x2))
+            s->bAnyHidden = 1;
+        if (flg & 0x4)
+            s->bAnyLocked = 1;
+    }
+    count = jObjSelectByScope(gdb, count, ids, -1, 2);
+    count = jObjSelectByFlag(gdb, count, ids, 1, 8);
+    s->nSelected = count;
+    for (int i = 0; i < count; ++i) {
+        int type = jObjGetType(gdb, ids[i]);
+        if (type == 1 || type == 2 || type == 6 || type == 11 || type == 12)
+            s->bAnyPaintable = 1;
+        s->nLastType = type;
+    }
+    if (count == 1) {
+        DOBJ one = ids[0];
+        if (s->nLastType == 12) {
+            s->bMaskSelected = jObjIsMaskPict(gdb, one) ? 1 : 0;
+            int last = jObjGetLastChildType(gdb, one);
+            s->bMaskMakeable = jObjGetChildNum(gdb, one) >= 2 && (last == 1 || last == 2) ? 1 : 0;
+        }
+        FILLINFO fill;
+        memset(&fill, 0, sizeof fill);
+        if (jObjGetFillInfo(gdb, one, &fill)) {
+            DWORD kind;
+            memcpy(&kind, &fill, sizeof kind);
+            s->bFillKind3 = (kind & 0xF) == 3 ? 1 : 0;
+        }
+    }
+    s->nObjects = jObjGetNum(gdb);
+    jObjIDClose(ids);
+}
+
+}  // namespace
+
+int frameCheckToolWin(HMENU menu, HWND frame, int toolWinId)
+{
+    UINT cmd = toolWinCmd(toolWinId);
+    if (cmd)
+        CheckMenuItem(menu, cmd, MF_BYCOMMAND | (jWinFindToolWin(frame, toolWinId) ? MF_CHECKED : MF_UNCHECKED));
+    return 1;
+}
+
+int jFrameLoadMenu(HWND frame, int uiMode, int viewMode)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    HMENU old = GetMenu(frame);
+    HWND mdi = jFrameGetMdiClient(frame);
+    HMENU menu = jMenuLoadSet(jAppGetInstance(), uiMode, viewMode);
+    if (!menu)
+        return 0;  // no set for this view mode: the frame keeps what it has
+    if (viewMode == kViewModeDocuments && mdi) {
+        HMENU window = GetSubMenu(menu, kMenuWindowPos);
+        SendMessageA(mdi, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu), reinterpret_cast<LPARAM>(window));
+    } else {
+        // The client must let go of the old window menu before that menu is destroyed (a NULL
+        // window menu would leave it holding the old one): it gets a hidden one of its own.
+        static HMENU idleWindowMenu = CreatePopupMenu();
+        if (mdi)
+            SendMessageA(mdi, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu), reinterpret_cast<LPARAM>(idleWindowMenu));
+        SetMenu(frame, menu);
+    }
+    if (old && old != menu)
+        DestroyMenu(old);
+    DrawMenuBar(frame);
+    return 1;
+}
+
+int frameOnInitMenu(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    HMENU menu = GetMenu(frame);
+    if (!fi || !menu)
+        return 0;
+    MenuState s = {};
+    s.nNetEnv = fi->pEnv ? fi->pEnv->nNetEnv : -1;
+    HWND view = jFrameGetActiveView(frame);
+    if (view) {
+        s.bView = 1;
+        readSelection(view, &s);
+        s.bCanUndo = SendMessageA(view, JM_VIEW_CANUNDO, 0, 0) ? 1 : 0;
+        s.bCanRedo = SendMessageA(view, JM_VIEW_CANREDO, 0, 0) ? 1 : 0;
+        s.bShowGrid = SendMessageA(view, JM_VIEW_GETSHOWGRID, 0, 0) ? 1 : 0;
+        s.bSnapGrid = SendMessageA(view, JM_VIEW_GETSNAPGRID, 0, 0) ? 1 : 0;
+        s.bShowGuide = SendMessageA(view, JM_VIEW_GETSHOWGUIDE, 0, 0) ? 1 : 0;
+        s.bSnapGuide = SendMessageA(view, JM_VIEW_GETSNAPGUIDE, 0, 0) ? 1 : 0;
+        s.bRibbonPreview = docRibbonPreview(jFrameGetActiveDoc(frame));
+        s.bClipboard = clipboardHasObjects();
+    }
+    for (const ToolCmd& t : kToolCmds)
+        frameCheckToolWin(menu, frame, t.nToolWin);
+    jMenuApplyViewChecks(menu, &s);
+    jMenuApplyEnabling(menu, &s);
+    // Wizard plug-in commands need a document to work on.
+    int wizards = jWizardListGetNum(fi->hWizards);
+    for (int i = 0; i < wizards; ++i) {
+        WizardInfo* w = jWizardListPointItem(fi->hWizards, i);
+        if (w && w->nCmdId)
+            EnableMenuItem(menu, w->nCmdId, MF_BYCOMMAND | (s.bView ? MF_ENABLED : MF_GRAYED));
+    }
+    return 1;
 }
