@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "jbase.h"
+#include "jtessel.h"
 
 TEST(BaseMemory, ZeroFilledCountedAndChecked)
 {
@@ -35,4 +36,25 @@ TEST(BaseOem, DefaultsWithoutSettingsFile)
     EXPECT_STREQ(jOemText(0), "KaviraPro");
     EXPECT_STREQ(jOemText(1), "");
     EXPECT_STREQ(jOemText(7), "");
+}
+
+TEST(BaseTestLog, RecordsAcrossLibrariesInOrder)
+{
+    EXPECT_EQ(jTestRecordCall("before"), 0) << "not recording";
+    ASSERT_EQ(jTestRecord(1), 1);
+    EXPECT_EQ(jTestRecording(), 1);
+    EXPECT_EQ(jTestRecordCall("jDraw_SetWnd 0x00001234"), 1);
+    jmtSetMainWnd(reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234)));
+    char log[256];
+    int n = jTestLog(log, sizeof log);
+    EXPECT_STREQ(log, "jDraw_SetWnd 0x00001234\njmtSetMainWnd 0x00001234\n");
+    EXPECT_EQ(n, static_cast<int>(strlen(log)));
+    char small[5];
+    EXPECT_EQ(jTestLog(small, sizeof small), n);
+    EXPECT_STREQ(small, "jDra");
+    EXPECT_EQ(jmtGetMainWnd(), reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234)));
+    jTestRecord(0);
+    EXPECT_EQ(jTestLog(log, sizeof log), 0);
+    jmtSetMainWnd(NULL);
+    EXPECT_EQ(jTestLog(log, sizeof log), 0);
 }
