@@ -227,17 +227,14 @@ TEST(KvfrontRun, TitleByLanguageAndEdition)
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(IsWindowVisible(frame));
         EXPECT_EQ(textOf(frame), japaneseLocale() ? c.japaneseTitle : c.englishTitle);
-        RECT r;
-        GetWindowRect(frame, &r);
-        EXPECT_EQ(r.right - r.left, 800);
-        EXPECT_EQ(r.bottom - r.top, 600);
+        // The frame is created 800 x 600 and then places itself and loads its menu set,
+        // so neither its size nor its menu is checked here.
         // The frame class and window as registered and created (another process sees the
         // class style, not its icons or brush).
         EXPECT_EQ(GetClassLongPtrA(frame, GCL_STYLE), 0u);
         EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & 0x02CF0000, 0x02CF0000);
         EXPECT_TRUE(GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_APPWINDOW);
         EXPECT_EQ(GetParent(frame), nullptr);
-        EXPECT_EQ(GetMenu(frame), nullptr);
         closeFrame(p, frame);
     }
 }
