@@ -217,3 +217,11 @@ KVAPI BOOL jFileReadFile(HANDLE file, void* buffer, DWORD size, DWORD* done, OVE
 KVAPI BOOL jFileWriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov);
 KVAPI DWORD jFileSetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD method);
 KVAPI BOOL jFileCloseHandle(HANDLE file);
+
+// ---- preview pictures -------------------------------------------------------------------------
+
+// Draws a file's picture (a DGX document with its paper, an EPS preview, an image) fitted into
+// the caller's 24- or 32-bit bitmap of any size, centred on white. 0 when there is none.
+KVAPI int jFilePreviewDIBits(const char* path, int reserved1, int reserved2, void* bits, BITMAPINFO* info);
+// The drawing with its paper into a width x height 32-bit bottom-up buffer, on white.
+KVAPI int jFileGetGDBPreview(HGDB gdb, int width, int height, void* buffer);
