@@ -225,3 +225,40 @@ KVAPI BOOL jFileCloseHandle(HANDLE file);
 KVAPI int jFilePreviewDIBits(const char* path, int reserved1, int reserved2, void* bits, BITMAPINFO* info);
 // The drawing with its paper into a width x height 32-bit bottom-up buffer, on white.
 KVAPI int jFileGetGDBPreview(HGDB gdb, int width, int height, void* buffer);
+
+// ---- automatic picture correction (Lumatune) --------------------------------------------------
+
+typedef struct LtFile* HLTFILE;
+
+typedef struct LtSetupParam {
+    DWORD dwSize;          // sizeof(LtSetupParam), set by jFileLT_SetupParamInit
+    char szParamDir[260];  // folder of the correction's parameter files
+    char szProfile[64];    // colour profile of the pictures ("sRGB10_8.prf")
+    RECT rcSource;         // part of the picture to correct, pixels (empty = all)
+    SIZE szOut;            // size of the corrected picture, pixels (0 = that of the part)
+} LtSetupParam;
+
+typedef struct LtFlags {
+    int nSharpness;  // 0 (none) to 20; 10 by default
+    int nLevels;     // 0 to 100: how far the tones are stretched to the full range; 100 by default
+    int reserved[6];
+} LtFlags;
+
+typedef struct LtFileInfo {
+    int nWidth, nHeight;  // pixels
+    int reserved[6];
+} LtFileInfo;
+
+// A correction handle for a picture file (the image kinds), 0 when it is none.
+KVAPI HLTFILE jFileLT_Create(const char* path);
+KVAPI int jFileLT_GetFileInfo(HLTFILE h, LtFileInfo* info);
+KVAPI int jFileLT_SetupParamInit(LtSetupParam* p);
+KVAPI int jFileLT_SetSetupParam(HLTFILE h, const LtSetupParam* p);
+KVAPI int jFileLT_FlagsInit(LtFlags* f);
+KVAPI int jFileLT_SetFlags(HLTFILE h, const LtFlags* f);
+// Corrects the part of the picture: tones stretched per channel between the 0.5 % darkest
+// and brightest values, then sharpened (unsharp mask) by the sharpness. Non-zero when done.
+KVAPI int jFileLT_AutoSetup(HLTFILE h);
+// The corrected bitmap, owned by the handle (callers copy it); NULL before jFileLT_AutoSetup.
+KVAPI HDBMP jFileLT_RefDbmp(HLTFILE h);
+KVAPI int jFileLT_Delete(HLTFILE h);
