@@ -18,6 +18,8 @@ const char kFormatName[] = "Kavira Draw Objects";
 const char kOwnerClass[] = "VELLO_DRAWCLIP";
 constexpr SIZE_T kMaxText = 1 << 20;
 constexpr double kMetafileDpi = 150.0;
+constexpr double kCopyDpi = 150.0;
+constexpr int kCopyMaxSide = 2000;
 
 int g_pasteTypes[8] = {DCLIP_OBJECTS, DCLIP_METAFILE, DCLIP_BITMAP, DCLIP_TEXT};
 int g_pasteCount = 4;
@@ -344,11 +346,17 @@ KVAPI int jObjClipCopy(HGDB gdb)
     HGLOBAL g = globalCopy(o.buf.data(), o.buf.size());
     if (!g)
         return 0;
+    // A picture of the objects for other programs, besides the library's own format.
+    HGLOBAL dib = previewPackedDib(o.buf.data(), o.buf.size(), kCopyDpi, kCopyMaxSide);
     ClipOpen open(ownerWindow());
     if (!open.ok || !EmptyClipboard() || !SetClipboardData(ownFormat(), g)) {
         GlobalFree(g);
+        if (dib)
+            GlobalFree(dib);
         return 0;
     }
+    if (dib && !SetClipboardData(CF_DIB, dib))
+        GlobalFree(dib);
     return count;
 }
 

@@ -42,3 +42,6 @@ int dgxDocumentLoadBytes(HGDB gdb, const uint8_t* bytes, size_t size, int insert
 int dgxSelectionBytes(HGDB gdb, DgxOut* out, int* count);
 // Deletes those objects; their number.
 int dgxDeleteSelection(HGDB gdb);
+// A picture of document bytes (their objects' extent) as a packed 24-bit DIB in movable
+// memory, at dpi with the longer side at most maxSide pixels; NULL when none.
+HGLOBAL previewPackedDib(const uint8_t* bytes, size_t size, double dpi, int maxSide);

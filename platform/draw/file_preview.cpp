@@ -101,6 +101,44 @@ HGDB scratchGdb()
 
 }  // namespace
 
+HGLOBAL previewPackedDib(const uint8_t* bytes, size_t size, double dpi, int maxSide)
+{
+    HGDB gdb = scratchGdb();
+    if (!gdb)
+        return nullptr;
+    HGLOBAL g = nullptr;
+    MinMax r;
+    if (dgxDocumentLoadBytes(gdb, bytes, size, 0) && jGDBGetDataArea(gdb, &r) && r.x1 > r.x0 && r.y1 > r.y0) {
+        double w = (r.x1 - r.x0) / 25.4 * dpi, h = (r.y1 - r.y0) / 25.4 * dpi;
+        double longest = w > h ? w : h;
+        if (longest > maxSide) {
+            w = w * maxSide / longest;
+            h = h * maxSide / longest;
+        }
+        BITMAPINFOHEADER bh = {};
+        bh.biSize = sizeof bh;
+        bh.biWidth = w < 1 ? 1 : LONG(w + 0.5);
+        bh.biHeight = h < 1 ? 1 : LONG(h + 0.5);
+        bh.biPlanes = 1;
+        bh.biBitCount = 24;
+        // The resolution tells a program that pastes it the picture's size.
+        double ppm = bh.biWidth / double(r.x1 - r.x0) * 1000.0;
+        bh.biXPelsPerMeter = bh.biYPelsPerMeter = LONG(ppm + 0.5);
+        Canvas c(bh);
+        if (c.ok() && drawFitted(gdb, &c, r)) {
+            bh.biSizeImage = DWORD(c.bytes);
+            g = GlobalAlloc(GMEM_MOVEABLE, sizeof bh + c.bytes);
+            if (void* p = g ? GlobalLock(g) : nullptr) {
+                memcpy(p, &bh, sizeof bh);
+                memcpy(static_cast<BYTE*>(p) + sizeof bh, c.bits, c.bytes);
+                GlobalUnlock(g);
+            }
+        }
+    }
+    jDrawGDBClose(gdb);
+    return g;
+}
+
 KVAPI int jFilePreviewDIBits(const char* path, int reserved1, int reserved2, void* bits, BITMAPINFO* info)
 {
     (void)reserved1;
