@@ -177,6 +177,9 @@ int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible);
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py);
 int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
 
+// Recording mode (record.cpp): a line per changing call while jDrawTestRecord(1) is on.
+void drawRecord(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Small helpers.
 inline void strCopy(char* dst, size_t size, const char* src)
 {

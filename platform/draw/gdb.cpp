@@ -229,6 +229,7 @@ KVAPI ViewPaper* jViewGetPaper(HGDB gdb)
 
 KVAPI int jViewSetPaper(HGDB gdb, const ViewPaper* paper)
 {
+    drawRecord("jViewSetPaper %.2f %.2f", paper ? paper->w : 0.0f, paper ? paper->h : 0.0f);
     if (!dbOf(gdb) || !paper)
         return 0;
     memmove(&gdb->paper, paper, sizeof(ViewPaper));

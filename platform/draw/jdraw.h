@@ -107,7 +107,7 @@ typedef struct PENINFO {
 enum { DFILL_NONE = 0, DFILL_SOLID = 1, DFILL_PATTERN = 2, DFILL_GRAD = 3 };
 
 typedef struct FILLINFO {
-    DWORD dwKind;          // low 4 bits: DFILL_*
+    DWORD dwKind;          // low 4 bits: DFILL_*; for DFILL_PATTERN bits 4-7 the hatch (HS_*)
     WORD wRule;            // 1 winding, else alternate
     WORD wGradKind;        // 0 linear, 1 radial
     Cref2 crFill;          // +8
@@ -799,6 +799,23 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
 KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
+
+// ---- tracing, raster dialog, cutting images ----
+// Pixels darker than the threshold (0-255, opaque ones) of an image become one filled shape with
+// its holes, in front of the image, flagged new; the new id or -1.
+KVAPI int jVctrTrace(HGDB gdb, DOBJ image, int threshold);
+// The trace dialog (threshold asked) over jVctrTrace; record {20, 1, 0, 0, 0}. 0 = cancelled or failed.
+KVAPI int jVctrVectorizeDlg2(HWND view, HGDB gdb, DOBJ image, const void* record);
+// The raster dialog (resolution asked): a raster image of the objects; its id or -1.
+KVAPI int jRastDlg(HWND owner, HGDB gdb, int count, int* ids);
+// A new image (in front of the old one) transparent outside the cutting outline, or NULL.
+KVAPI HBOX jdxGDB_TransparentBmp(HWND owner, HGDB gdb, HBOX image, HBOX cut, const void* options);
+
+// ---- recording mode for tests ----
+// jDrawTestRecord(1) clears the log and records a line per changing call ("jEditMove 3 5.00 -5.00");
+// jDrawTestLog copies it (cut to the buffer) and returns its full length.
+KVAPI int jDrawTestRecord(int on);
+KVAPI int jDrawTestLog(char* out, int size);
 
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {

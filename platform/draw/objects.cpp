@@ -541,10 +541,15 @@ bool selMatch(DrawDB* db, const SelTest& t, const DrawBox* b)
     return true;
 }
 
+// The scope's parent: a box when one is given (a value that is no box of this database is
+// passed over), else an id, -1 or 0 naming the main root.
 DrawBox* scopeBox(DrawDB* db, int id, DOBJ box)
 {
-    if (box)
-        return boxResolve(db, box);
+    if (box) {
+        DrawBox* b = boxCheck(reinterpret_cast<HBOX>(box));
+        if (b && b->db == db)
+            return b;
+    }
     if (id == -1 || id == 0)
         return db->root;
     return boxResolve(db, id);
@@ -649,11 +654,13 @@ static int changeFlags(HGDB gdb, DOBJ obj, int bits, bool up)
 
 KVAPI int jObjUpFlg(HGDB gdb, DOBJ obj, int bits)
 {
+    drawRecord("jObjUpFlg %d %x", static_cast<int>(obj), bits);
     return changeFlags(gdb, obj, bits, true);
 }
 
 KVAPI int jObjDownFlg(HGDB gdb, DOBJ obj, int bits)
 {
+    drawRecord("jObjDownFlg %d %x", static_cast<int>(obj), bits);
     return changeFlags(gdb, obj, bits, false);
 }
 
@@ -713,6 +720,7 @@ KVAPI int jObjGetLayer(HGDB gdb, DOBJ obj)
 
 KVAPI int jObjSetLayer(HGDB gdb, DOBJ obj, int layer)
 {
+    drawRecord("jObjSetLayer %d %d", static_cast<int>(obj), layer);
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
     if (!b || b == db->root || layer < 0 || layer >= static_cast<int>(db->layers.size()))
@@ -1071,6 +1079,7 @@ KVAPI int jObjBOXDownFlg(HBOX box, int bits)
 // Creates a type-13 object (the only type made from a bare record here); the object owns the record.
 KVAPI HBOX jObjBOXCreate(HGDB gdb, DOBJ ref, int place, void* record, int type)
 {
+    drawRecord("jObjBOXCreate %d %d", place, type);
     DrawDB* db = dbOf(gdb);
     if (!db || !record || type != DOBJ_DTXT)
         return NULL;

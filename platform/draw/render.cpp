@@ -285,6 +285,18 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             fillGradient(rp, v);
         } else if (alpha < 255) {
             fillTranslucent(rp, crefDisplay(&v->fill.crFill), alpha);
+        } else if ((v->fill.dwKind & 0xF) == DFILL_PATTERN) {
+            // Hatching in the fill colour; bits 4-7 of the kind choose the hatch (HS_ values).
+            int hs = static_cast<int>((v->fill.dwKind >> 4) & 0xF);
+            HBRUSH br = CreateHatchBrush(hs <= HS_DIAGCROSS ? hs : HS_DIAGCROSS, crefDisplay(&v->fill.crFill));
+            rp.gdi->noPen();
+            rp.gdi->noBrush();
+            HGDIOBJ ob = SelectObject(dc, br);
+            int bk = SetBkMode(dc, TRANSPARENT);
+            PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+            SetBkMode(dc, bk);
+            SelectObject(dc, ob);
+            DeleteObject(br);
         } else {
             rp.gdi->noPen();
             rp.gdi->useBrush(crefDisplay(&v->fill.crFill));

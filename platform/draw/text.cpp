@@ -75,12 +75,17 @@ struct FontKey {
     }
 };
 std::map<FontKey, HFONT> g_fonts;
+// The last font and face asked for: most texts of a drawing share them.
+FontKey g_lastKey;
+HFONT g_lastFont = nullptr;
+std::string g_lastFace;
+const std::vector<float>* g_lastWidths = nullptr;
 
 // dc: a DC the font may be selected into; it is deselected before the cache is emptied.
 HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
 {
-    static FontKey lastKey;
-    static HFONT lastFont = nullptr;
+    FontKey& lastKey = g_lastKey;
+    HFONT& lastFont = g_lastFont;
     if (lastFont && lastKey.h == h && lastKey.w == w && lastKey.italic == italic && lastKey.face == (face ? face : ""))
         return lastFont;
     FontKey k{face ? face : "", h, w, italic};
@@ -119,8 +124,8 @@ HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
 const std::vector<float>& faceWidths(const char* face)
 {
     // Most texts of a drawing share a face: the last one answers without a lookup.
-    static std::string lastFace;
-    static const std::vector<float>* last = nullptr;
+    std::string& lastFace = g_lastFace;
+    const std::vector<float>*& last = g_lastWidths;
     if (last && lastFace == (face ? face : ""))
         return *last;
     std::string key = face ? face : "";
@@ -388,6 +393,9 @@ void fontCacheClear()
         DeleteObject(kv.second);
     g_fonts.clear();
     g_widths.clear();
+    g_lastFont = nullptr;
+    g_lastWidths = nullptr;
+    g_lastFace.clear();
 }
 
 // ---- text records ----
@@ -678,6 +686,7 @@ DrawBox* textObject(DrawDB* db, const TextRec* rec, int type, DrawBox* ref, int 
 
 KVAPI int jTextCreate(HGDB gdb, const TextRec* rec)
 {
+    drawRecord("jTextCreate");
     DrawDB* db = dbOf(gdb);
     if (!db || !rec)
         return -1;
@@ -687,6 +696,7 @@ KVAPI int jTextCreate(HGDB gdb, const TextRec* rec)
 
 KVAPI int jTextBoxTreeCreate(HGDB gdb, DOBJ ref, int place, const TextRec* rec)
 {
+    drawRecord("jTextBoxTreeCreate %d", place);
     DrawDB* db = dbOf(gdb);
     if (!db || !rec)
         return -1;
@@ -1090,6 +1100,7 @@ KVAPI int jDtxtObjReBuild(HBOX box)
 
 KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved)
 {
+    drawRecord("jObjTreeDtxtRebuild %d", index);
     (void)reserved;
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxCheck(box);

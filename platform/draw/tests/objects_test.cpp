@@ -517,3 +517,21 @@ TEST_F(Objects, StaleAndForeignHandlesAreRefused)
     EXPECT_EQ(jObjBOXGetType(before), 0);
     EXPECT_EQ(jObjBOXGetType(jObjGetBox(gdb, c)), DOBJ_SHAPE) << "the id finds the restored object";
 }
+
+TEST_F(Objects, RecordingModeLogsChangingCalls)
+{
+    int a = testRect(gdb, 0, 0, 1, 1, 0);
+    jDrawTestRecord(1);
+    jEditMove(gdb, a, 5, -5);
+    jObjUpFlg(gdb, -1, 8);
+    jUndoBegin(gdb, "label");
+    jDrawTestRecord(0);
+    jEditDelete(gdb, a);  // not recorded any more
+    char log[256];
+    int n = jDrawTestLog(log, sizeof log);
+    EXPECT_STREQ(log, "jEditMove 1 5.00 -5.00\njObjUpFlg -1 8\njUndoBegin label\n");
+    EXPECT_EQ(n, static_cast<int>(strlen(log)));
+    char small[8];
+    EXPECT_EQ(jDrawTestLog(small, sizeof small), n) << "the full length, the text cut";
+    EXPECT_EQ(strlen(small), 7u);
+}

@@ -242,3 +242,16 @@ TEST_F(Render, GradationsAndTranslucentFills)
     EXPECT_EQ(GetRValue(half), 255);
     EXPECT_NEAR(GetGValue(half), 127, 2) << "half of white shows through";
 }
+
+TEST_F(Render, TextsStillDrawAfterTheLibraryWasClosedAndOpenedAgain)
+{
+    testText(gdb, "AB", 10, 90, 20, 20, 0);
+    draw(2.0f);
+    ASSERT_TRUE(inkIn(20, 20, 100, 60));
+    jDrawOpen(NULL, NULL);
+    jDrawClose();  // empties the font caches
+    RECT all = {0, 0, kW, kH};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(2.0f);
+    EXPECT_TRUE(inkIn(20, 20, 100, 60));
+}
