@@ -890,6 +890,9 @@ KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ o
     (void)reserved;
     if (!dbOf(gdb) || !path || !*path)
         return 0;
+    // Kind 0 is the developer's EPS export of the whole drawing.
+    if (kind == 0)
+        return epsWriteFile(gdb, path);
     if (kind != DWORD(DFK_DGX))
         return 0;
     DgxOut o;

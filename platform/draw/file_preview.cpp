@@ -185,6 +185,23 @@ KVAPI int jFilePreviewDIBits(const char* path, int reserved1, int reserved2, voi
     return ok;
 }
 
+int previewGdbRect(HGDB gdb, const MinMax& r, int width, int height, void* buffer)
+{
+    if (!gdb || !buffer || width < 1 || height < 1 || width > kMaxPreviewSide || height > kMaxPreviewSide)
+        return 0;
+    BITMAPINFOHEADER bh = {};
+    bh.biSize = sizeof bh;
+    bh.biWidth = width;
+    bh.biHeight = height;
+    bh.biPlanes = 1;
+    bh.biBitCount = 32;
+    Canvas c(bh);
+    if (!c.ok() || !drawFitted(gdb, &c, r))
+        return 0;
+    memcpy(buffer, c.bits, c.bytes);
+    return 1;
+}
+
 KVAPI int jFileGetGDBPreview(HGDB gdb, int width, int height, void* buffer)
 {
     if (!gdb || !buffer || width < 1 || height < 1 || width > kMaxPreviewSide || height > kMaxPreviewSide)
