@@ -11,6 +11,7 @@
 #include "dgx_internal.h"
 #include "file_internal.h"
 #include "image_internal.h"
+#include "drawint.h"
 
 namespace {
 
@@ -290,6 +291,7 @@ KVAPI int jObjClipSetPasteType(const int* types, int count)
 {
     if (!types || count < 1 || count > 8)
         return 0;
+    drawRecord("jObjClipSetPasteType %d %d %d %d", count, types[0], count > 1 ? types[1] : 0, count > 2 ? types[2] : 0);
     for (int i = 0; i < count; ++i)
         if (types[i] != DCLIP_OBJECTS && types[i] != DCLIP_BITMAP && types[i] != DCLIP_METAFILE && types[i] != DCLIP_TEXT)
             return 0;
@@ -329,12 +331,14 @@ KVAPI DWORD jObjClipGetSize(int mask)
 
 KVAPI int jObjClipEmpty(void)
 {
+    drawRecord("jObjClipEmpty");
     ClipOpen open(ownerWindow());
     return open.ok && EmptyClipboard();
 }
 
 KVAPI int jObjClipCopy(HGDB gdb)
 {
+    drawRecord("jObjClipCopy");
     DgxOut o;
     int count = 0;
     try {
@@ -362,6 +366,7 @@ KVAPI int jObjClipCopy(HGDB gdb)
 
 KVAPI int jObjClipCut(HGDB gdb)
 {
+    drawRecord("jObjClipCut");
     int n = jObjClipCopy(gdb);
     if (n)
         dgxDeleteSelection(gdb);
@@ -372,6 +377,7 @@ KVAPI int jObjClipPasteByType(HGDB gdb, int type)
 {
     if (!gdb)
         return 0;
+    drawRecord("jObjClipPasteByType %d", type);
     ClipOpen open(ownerWindow());
     if (!open.ok)
         return 0;

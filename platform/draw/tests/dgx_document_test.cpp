@@ -507,3 +507,25 @@ TEST_F(DgxDocument, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_EQ(before, readAll(path));
     jDrawGDBClose(gdb);
 }
+
+TEST_F(DgxDocument, RecordingModeLogsTheFileCalls)
+{
+    HGDB gdb = testOpenGdb(1);
+    testRect(gdb, 0, 0, 1, 1, 0);
+    std::string path = tempPath("rec.dgx");
+    ASSERT_EQ(1, jDrawTestRecord(1));
+    jFileSave(gdb, 0x10, 0, path.c_str(), -1);
+    STRIPRUN s;
+    memset(&s, 0, sizeof s);
+    jFileLoadDGX(gdb, path.c_str(), kPlain);
+    jFileLoadDGXSrun(path.c_str(), &s);
+    std::vector<uint8_t> tag(kTagSize);
+    jFileLoadDGXTag(path.c_str(), "kv29", tag.data(), kTagSize);
+    jDrawTestRecord(0);
+    char log[2048];
+    jDrawTestLog(log, sizeof log);
+    std::string want = "jFileSave 0x10 0 " + path + " -1\njFileLoadDGX " + path + " plain\njFileLoadDGXSrun " + path +
+                       "\njFileLoadDGXTag " + path + " kv29 40252\n";
+    EXPECT_EQ(want, std::string(log));
+    jDrawGDBClose(gdb);
+}
