@@ -17,7 +17,15 @@ typedef DrawGDB* HGDB;
 typedef struct DrawBox* HBOX;
 typedef struct DrawBoxs* HBOXS;
 typedef struct DrawBmp* HDBMP;
-typedef struct DrawPalette* HDPALETTE;
+// A palette: a 16-bit colour count and the array of its colour references.
+typedef struct DrawPalette {
+    WORD nCount;
+    WORD wReserved;
+    struct Cref2* pItems;
+    int nMax;
+    DWORD dwMagic;
+} DrawPalette;
+typedef DrawPalette* HDPALETTE;
 typedef intptr_t DOBJ;  // object id or HBOX
 
 // Object types.
@@ -799,6 +807,31 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
 KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
+
+// ---- automatic image correction of picture files ----
+typedef struct LtSetupParam {
+    char szParamDir[260];  // the correction's parameter folder
+    char szProfile[64];    // colour profile file name ("sRGB10_8.prf")
+    RECT rcSource;         // the part of the picture measured (empty = all)
+    SIZE size;             // the size wanted (not used by the correction)
+} LtSetupParam;
+typedef struct LtFlags {
+    int nSharpness;  // 0-20, 10 by default
+    int reserved[7];
+} LtFlags;
+typedef struct LtFileInfo {
+    int nWidth, nHeight;
+    int reserved[6];
+} LtFileInfo;
+KVAPI void* jFileLT_Create(const char* path);
+KVAPI int jFileLT_GetFileInfo(void* handle, LtFileInfo* out);
+KVAPI int jFileLT_SetupParamInit(LtSetupParam* param);
+KVAPI int jFileLT_SetSetupParam(void* handle, const LtSetupParam* param);
+KVAPI int jFileLT_FlagsInit(LtFlags* flags);
+KVAPI int jFileLT_SetFlags(void* handle, const LtFlags* flags);
+KVAPI int jFileLT_AutoSetup(void* handle);
+KVAPI HDBMP jFileLT_RefDbmp(void* handle);
+KVAPI int jFileLT_Delete(void* handle);
 
 // ---- tracing, raster dialog, cutting images ----
 // Pixels darker than the threshold (0-255, opaque ones) of an image become one filled shape with

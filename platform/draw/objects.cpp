@@ -380,6 +380,9 @@ static void boxComputeOwn(DrawBox* b)
     if (b->nType == DOBJ_TEXTFRAME && !b->first && b->text)
         textComputeFrame(b->text, &mm);
     b->frame = mm;
+    // The database record shows the extent of its objects at all times.
+    if (b->db && b == b->db->root && b->db->gdb)
+        dbUpdateDataArea(b->db);
 }
 
 void boxUpdateFrame(DrawBox* b)

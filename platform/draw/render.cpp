@@ -277,8 +277,25 @@ void drawVector(RenderPass& rp, const DrawVect* v)
     bool fill = (v->fill.dwKind & 0xF) != DFILL_NONE && v->pen.nLineType != 10;
     bool stroke = v->pen.nLineType != 0;
     if (fill) {
-        // Open figures are filled as if closed.
+        // Open figures are filled as if closed; figures of a single point fill nothing (and
+        // would make PolyPolygon refuse the whole object), so the fill goes without them.
         rp.scounts.assign(rp.counts.begin(), rp.counts.end());
+        std::vector<POINT> strokePts;
+        if (std::find_if(rp.scounts.begin(), rp.scounts.end(), [](INT n) { return n < 2; }) != rp.scounts.end()) {
+            std::vector<POINT> keep;
+            std::vector<INT> counts;
+            size_t at = 0;
+            for (INT n : rp.scounts) {
+                if (n >= 2) {
+                    keep.insert(keep.end(), rp.spts.begin() + at, rp.spts.begin() + at + n);
+                    counts.push_back(n);
+                }
+                at += n;
+            }
+            strokePts.swap(rp.spts);
+            rp.spts.swap(keep);
+            rp.scounts.swap(counts);
+        }
         SetPolyFillMode(dc, v->fill.wRule == 1 ? WINDING : ALTERNATE);
         int alpha = crefAlpha(&v->fill.crFill);
         if ((v->fill.dwKind & 0xF) == DFILL_GRAD && v->fill.nStops > 0) {
@@ -302,6 +319,8 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
             PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
         }
+        if (!strokePts.empty())
+            rp.spts.swap(strokePts);
     }
     if (stroke) {
         DWORD style;

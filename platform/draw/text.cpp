@@ -323,6 +323,19 @@ void layoutText(const TextInfo& ti, Layout* out)
     }
 }
 
+// Slant of the italic angle (degrees, cut to +-85): tangent of the lean to the right.
+double slantOf(const TextInfo& ti)
+{
+    double a = ti.fItalic;
+    if (!(a == a) || a == 0)
+        return 0;
+    if (a > 85)
+        a = 85;
+    if (a < -85)
+        a = -85;
+    return tan(a * 3.14159265358979323846 / 180.0);
+}
+
 void mapLocal(const TextRec* r, double u, double v, double* X, double* Y)
 {
     const float* m = r->fMtx;
@@ -350,7 +363,8 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     int w = 0;
     if (fabs(lay.emW - lay.emH) > 1e-4f)
         w = static_cast<int>(lround(lay.emW * unit / 2));  // average width of a CJK face is half its em
-    HFONT f = fontGet(dc, ti.szFont, h, w, ti.fItalic != 0);
+    HFONT f = fontGet(dc, ti.szFont, h, w, 0);
+    const double slant = slantOf(ti);
     if (!f)
         return;
     // The font stays selected for the next text: selecting a font is dear. The drawing pass
@@ -367,7 +381,8 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     const bool vert = ti.bVertical != 0;
     const std::vector<float>* widths = vert ? &faceWidths(ti.szFont) : nullptr;
     for (const Glyph& g : lay.glyphs) {
-        double u = g.u, v = g.v;
+        // With a slant the drawing is sheared (u - slant v): move each glyph so its baseline stays.
+        double u = g.u + slant * (g.v + g.h), v = g.v;
         if (vert && g.half) {
             // Half-width characters stand centred in the column.
             u += (g.w - (*widths)[g.byte] * lay.emW) / 2;
@@ -449,7 +464,8 @@ int textComputeFrame(const TextRec* r, MinMax* out)
     layoutText(r->ti, &lay);
     mmEmpty(out);
     for (const Glyph& g : lay.glyphs) {
-        const double corners[4][2] = {{g.u, g.v}, {g.u + g.w, g.v}, {g.u, g.v + g.h}, {g.u + g.w, g.v + g.h}};
+        const double t = slantOf(r->ti) * g.h;  // the tops lean by the slant over the height
+        const double corners[4][2] = {{g.u + t, g.v}, {g.u + g.w + t, g.v}, {g.u, g.v + g.h}, {g.u + g.w, g.v + g.h}};
         for (const auto& c : corners) {
             double X, Y;
             mapLocal(r, c[0], c[1], &X, &Y);
@@ -502,7 +518,8 @@ int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
     if ((r->ti.paint.fill.dwKind & 0xF) == DFILL_NONE && r->ti.paint.pen.nLineType)
         cr = crefDisplay(&r->ti.paint.pen.crPen);
     COLORREF oldCr = SetTextColor(dc, cr);
-    if (mtxIdentity(r->fMtx) && fabs(v.fScaleX - v.fScaleY) < 1e-6f) {
+    const double slant = slantOf(r->ti);
+    if (mtxIdentity(r->fMtx) && fabs(v.fScaleX - v.fScaleY) < 1e-6f && slant == 0) {
         double px, py;
         ctxToScreen(ctx, r->ti.x, r->ti.y, &px, &py);
         drawGlyphs(dc, r->ti, lay, v.fScaleX, px, py);
@@ -520,6 +537,8 @@ int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
         xf.eM21 = static_cast<FLOAT>(-v.fScaleX * c * k);
         xf.eM12 = static_cast<FLOAT>(-v.fScaleY * b * k);
         xf.eM22 = static_cast<FLOAT>(v.fScaleY * d * k);
+        xf.eM21 = static_cast<FLOAT>(xf.eM21 - slant * xf.eM11);
+        xf.eM22 = static_cast<FLOAT>(xf.eM22 - slant * xf.eM12);
         xf.eDx = static_cast<FLOAT>(px);
         xf.eDy = static_cast<FLOAT>(py);
         int oldMode = SetGraphicsMode(dc, GM_ADVANCED);
@@ -563,7 +582,8 @@ int textToVect(const TextRec* r, DrawVect* v)
             GetPath(dc, pts.data(), types.data(), n);
             for (int i = 0; i < n; ++i) {
                 double X, Y;
-                mapLocal(r, pts[i].x / kOutlineUnits, pts[i].y / kOutlineUnits, &X, &Y);
+                double lu = pts[i].x / kOutlineUnits, lv = pts[i].y / kOutlineUnits;
+                mapLocal(r, lu - slantOf(r->ti) * lv, lv, &X, &Y);
                 BYTE t = types[i];
                 int code = (t & ~PT_CLOSEFIGURE) == PT_MOVETO ? DPT_START : DPT_LINE;
                 if (t & PT_CLOSEFIGURE)

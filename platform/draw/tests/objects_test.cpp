@@ -535,3 +535,16 @@ TEST_F(Objects, RecordingModeLogsChangingCalls)
     EXPECT_EQ(jDrawTestLog(small, sizeof small), n) << "the full length, the text cut";
     EXPECT_EQ(strlen(small), 7u);
 }
+
+TEST_F(Objects, TheDatabaseRecordShowsTheDataArea)
+{
+    testRect(gdb, 10, 20, 30, 60, 0);
+    int b = testRect(gdb, -5, 0, 0, 5, 0);
+    EXPECT_FLOAT_EQ(gdb->fDataX, -5);
+    EXPECT_FLOAT_EQ(gdb->fDataY, 0);
+    EXPECT_FLOAT_EQ(gdb->fDataW, 35);
+    EXPECT_FLOAT_EQ(gdb->fDataH, 60);
+    jEditDelete(gdb, b);
+    EXPECT_FLOAT_EQ(gdb->fDataX, 10) << "kept up to date by every change";
+    EXPECT_FLOAT_EQ(gdb->fDataW, 20);
+}

@@ -145,6 +145,11 @@ TEST(Colours, Palettes)
     EXPECT_EQ(jColPaletteSearchRGB(p, RGB(4, 5, 6)), 1);
     EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(p, 0)), static_cast<DWORD>(RGB(1, 2, 3)));
     EXPECT_EQ(jPaletteRefArray(p), jPaletteGetItem(p, 0));
+    EXPECT_EQ(p->nCount, 2) << "the record's 16-bit count";
+    EXPECT_EQ(p->pItems + 1, jPaletteGetItem(p, 1));
+    for (int i = 2; i < 300; ++i)
+        ASSERT_EQ(jPaletteSetItem(p, -1, &c), i) << "grows";
+    EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(p, 0)), static_cast<DWORD>(RGB(1, 2, 3))) << "kept while growing";
     jColPaletteInit_CMYK(p);
     EXPECT_GT(jPaletteGetNum(p), 5);
     EXPECT_EQ(jCref2GetFlg(jPaletteGetItem(p, 0)), 1);
@@ -295,5 +300,82 @@ TEST(Texts, OutlinesOfTextsAreClosedFigures)
     EXPECT_EQ(small->nCount, 0) << "nothing is half copied";
     jdxVectClose(small);
     jdxVectClose(v);
+    jDrawGDBClose(gdb);
+}
+
+TEST(Texts, JustificationWithinTheFrame)
+{
+    struct Case {
+        WORD layout;
+        float left;  // expected left edge of a 2-character line (10 mm each) in a 100 mm frame
+    } cases[] = {{0x20, 0}, {0x30, 40}, {0x40, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        HGDB gdb = testOpenGdb();
+        TextRec* r = jTextOpen(8);
+        jTextSetText(r, "\x82\x60\x82\x61");  // two full-width letters
+        r->ti.x = 0;
+        r->ti.y = 50;
+        r->ti.fFrameX0 = 0;
+        r->ti.fFrameX1 = 100;
+        r->ti.wLayout = c.layout;
+        int id = jTextCreate(gdb, r);
+        jTextClose(r);
+        MinMax f;
+        jObjGetFrame(gdb, id, &f);
+        EXPECT_NEAR(f.x0, c.left, 1e-3);
+        EXPECT_NEAR(f.x1 - f.x0, 20, 1e-3);
+        jDrawGDBClose(gdb);
+    }
+}
+
+TEST(Texts, VerticalColumnsRunRightToLeftAndWrapAtTheFrame)
+{
+    HGDB gdb = testOpenGdb();
+    TextRec* r = jTextOpen(32);
+    jTextSetText(r, "\x82\x60\x82\x61\r\n\x82\x62");  // two lines
+    r->ti.x = 0;
+    r->ti.y = 100;
+    r->ti.fCharW = r->ti.fCharH = 10;
+    r->ti.bVertical = 1;
+    r->ti.fLinePitch = 0;
+    int id = jTextCreate(gdb, r);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_NEAR(f.x1 - f.x0, 20, 1e-3) << "two columns";
+    EXPECT_NEAR(f.y1 - f.y0, 20, 1e-3) << "the longer column is two characters";
+    // Wrapping at a 25 mm frame breaks a 4-character horizontal line into two.
+    jTextSetText(r, "\x82\x60\x82\x61\x82\x62\x82\x63");
+    r->ti.bVertical = 0;
+    r->ti.bAutoWrap = 1;
+    r->ti.fFrameX1 = 25;
+    r->ti.bFit = 0;
+    int w = jTextCreate(gdb, r);
+    jObjGetFrame(gdb, w, &f);
+    EXPECT_NEAR(f.y1 - f.y0, 20, 1e-3) << "two lines";
+    EXPECT_NEAR(f.x1 - f.x0, 20, 1e-3);
+    // Fitting squeezes the unwrapped line into the frame instead.
+    r->ti.bAutoWrap = 0;
+    r->ti.bFit = 1;
+    int fit = jTextCreate(gdb, r);
+    jObjGetFrame(gdb, fit, &f);
+    EXPECT_NEAR(f.x1 - f.x0, 25, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 10, 1e-3);
+    jTextClose(r);
+    jDrawGDBClose(gdb);
+}
+
+TEST(Shapes, RoundedCornersEffect)
+{
+    HGDB gdb = testOpenGdb();
+    int id = testRect(gdb, 0, 0, 20, 10, 0);
+    ASSERT_EQ(jToolShapeEffect(gdb, id, 1, 100), 1);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_NEAR(f.x0, 0, 0.5);
+    EXPECT_NEAR(f.x1, 20, 0.5);
+    EXPECT_EQ(jObjHitTest(gdb, 0.2f, 0.2f, 0.05f, 1), -1) << "the corner is cut away";
+    EXPECT_EQ(jObjHitTest(gdb, 10, 5, 0.05f, 1), id);
+    EXPECT_EQ(jToolShapeEffect(gdb, id, 33, 50), 0) << "patterns the library does not offer";
     jDrawGDBClose(gdb);
 }
