@@ -529,3 +529,25 @@ TEST_F(DgxDocument, RecordingModeLogsTheFileCalls)
     EXPECT_EQ(want, std::string(log));
     jDrawGDBClose(gdb);
 }
+
+TEST_F(DgxDocument, JapaneseFolderAndFileNamesWithTrailBackslashBytes)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs the Japanese code page";
+    // "ソ" and "表" end in 0x5C, the backslash byte.
+    std::string dir = tempPath("ソ表");
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    std::string path = dir + "\\看板ソ.dgx";
+    EXPECT_EQ(DFK_DGX, jDCL_FilePathToID(path.c_str()));
+    HGDB a = testOpenGdb(1);
+    testText(a, "表示", 0, 0, 5, 5, 0);
+    jObjDownFlg(a, -1, DFLG_NEW);
+    ASSERT_EQ(1, jFileSave(a, 0x10, 0, path.c_str(), -1));
+    ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kv29", "abc", 3));
+    HGDB b = testOpenGdb(1);
+    ASSERT_EQ(1, jFileLoadDGX(b, path.c_str(), kPlain));
+    jObjDownFlg(b, -1, DFLG_NEW);
+    EXPECT_EQ(testDump(a), testDump(b));
+    jDrawGDBClose(a);
+    jDrawGDBClose(b);
+}
