@@ -762,8 +762,12 @@ void pwSetTool(PwInfo* pw, int tool)
 int pwEndInput(PwInfo* pw)
 {
     int done = 0;
-    if (pw->nDrag != PD_NONE)
-        cancelDrag(pw);
+    if (pw->nDrag != PD_NONE) {
+        // A command in the middle of a gesture finishes it where the pointer was last.
+        int drag = pw->nDrag;
+        onButtonUp(pw, 0, MAKELPARAM(pw->ptLast.x, pw->ptLast.y));
+        done = drag != PD_PENDING && drag != PD_HAND;
+    }
     if (pw->bText)
         done = commitText(pw);
     if (isPointTool(pw->nTool) && pw->nPts > 0) {

@@ -351,3 +351,19 @@ TEST_F(ViewTest, CtrlOnACornerHandleRotatesAboutTheCentre)
     send(JM_VIEW_UNDO);
     EXPECT_NEAR(frame(a).x1 - frame(a).x0, 40.0f, 1e-3);
 }
+
+TEST_F(ViewTest, ACommandDuringAGestureFinishesIt)
+{
+    send(JM_VIEW_TOOL_RECT);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, px(10), py(10));
+    post(WM_MOUSEMOVE, MK_LBUTTON, px(30), py(40));
+    send(JM_VIEW_ENDINPUT);  // sent before every command of the frame
+    ASSERT_EQ(objectCount(), 1);
+    MinMax f = frame(selected()[0]);
+    EXPECT_NEAR(f.x1 - f.x0, 20.0f, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 30.0f, 1e-3);
+    EXPECT_EQ(send(JM_VIEW_ISBUSY), 0);
+    post(WM_LBUTTONUP, 0, px(30), py(40));  // the late release changes nothing
+    EXPECT_EQ(objectCount(), 1);
+    EXPECT_EQ(canUndoSteps(view()), 1);
+}
