@@ -447,9 +447,7 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
         pw->pts[0].x = mx;
         pw->pts[0].y = my;
     } else if (tool == JM_VIEW_TOOL_NEWTEXT) {
-        snapPoint(pw, &mx, &my);
-        startText(pw, mx, my);
-        pw->nDrag = PD_NONE;
+        pw->nDrag = PD_TEXTBOX;
     } else if (tool == JM_VIEW_TOOL_HANDSCROLL) {
         pw->nDrag = PD_HAND;
     } else if (tool == JM_VIEW_TOOL_ZOOM) {
@@ -542,6 +540,7 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     }
     case PD_RUBBER:
+    case PD_TEXTBOX:
         pw->ptLast.x = px;
         pw->ptLast.y = py;
         pwInvalidateOverlay(pw);
@@ -583,7 +582,7 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     }
     (void)keys;
-    if (pw->nDrag != PD_RUBBER) {
+    if (pw->nDrag != PD_RUBBER && pw->nDrag != PD_TEXTBOX) {
         pw->ptLast.x = px;
         pw->ptLast.y = py;
     }
@@ -621,6 +620,26 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         PwRectF band = pwRectOf(pwMmX(pw, pw->ptDown.x), pwMmY(pw, pw->ptDown.y), pwMmX(pw, px), pwMmY(pw, py));
         pwSelectBand(pw, &band, (keys & MK_SHIFT) != 0);
         pwSelChanged(pw);
+        break;
+    }
+    case PD_TEXTBOX: {
+        float x0 = pwMmX(pw, pw->ptDown.x), y0 = pwMmY(pw, pw->ptDown.y);
+        float x1 = pwMmX(pw, px), y1 = pwMmY(pw, py);
+        snapPoint(pw, &x0, &y0);
+        snapPoint(pw, &x1, &y1);
+        int dragged = std::abs(px - pw->ptDown.x) >= kPwDragThreshold || std::abs(py - pw->ptDown.y) >= kPwDragThreshold;
+        if (!dragged) {
+            startText(pw, x0, y0);
+            break;
+        }
+        // A frame: the text starts at its top-left corner and wraps at its width.
+        PwRectF r = pwRectOf(x0, y0, x1, y1);
+        startText(pw, r.x0, r.y1);
+        pw->tiText.bAutoWrap = 1;
+        pw->tiText.fFrameX0 = 0.0f;
+        pw->tiText.fFrameY0 = 0.0f;
+        pw->tiText.fFrameX1 = r.x1 - r.x0;
+        pw->tiText.fFrameY1 = r.y1 - r.y0;
         break;
     }
     case PD_CREATE: {

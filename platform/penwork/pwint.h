@@ -17,6 +17,7 @@ enum PwDrag {
     PD_HAND,
     PD_ZOOM,
     PD_ROTATE,  // Ctrl on a corner handle: turns the selection about its centre
+    PD_TEXTBOX,  // text tool pressed: a click starts a text, a drag its frame
 };
 
 constexpr int kPwMaxPoints = 4096;

@@ -289,6 +289,12 @@ void drawTextInput(PwInfo* pw, HDC hdc)
     }
     // Frame of the block being typed and the insertion mark.
     RECT frame = {x - 2, y - 2, (endX > x + hpx ? endX : x + hpx) + 3, lineY + hpx + 3};
+    if (pw->tiText.bAutoWrap && pw->tiText.fFrameX1 > pw->tiText.fFrameX0) {
+        frame.right = x + static_cast<int>((pw->tiText.fFrameX1 - pw->tiText.fFrameX0) * xf.sx) + 3;
+        int fb = y + static_cast<int>((pw->tiText.fFrameY1 - pw->tiText.fFrameY0) * xf.sy) + 3;
+        if (fb > frame.bottom)
+            frame.bottom = fb;
+    }
     DrawFocusRect(hdc, &frame);
     PatBlt(hdc, endX, lineY, 2, hpx, BLACKNESS);
     SelectObject(hdc, old);
@@ -348,7 +354,7 @@ void pwPaint(PwInfo* pw, HDC hdc)
     drawGuides(pw, pw->hdcBack, w, h);
     if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
         drawSelection(pw, pw->hdcBack);
-    if (pw->nDrag == PD_RUBBER)
+    if (pw->nDrag == PD_RUBBER || pw->nDrag == PD_TEXTBOX)
         drawRubber(pw, pw->hdcBack);
     pwPaintInput(pw, pw->hdcBack);
     BitBlt(hdc, 0, 0, w, h, pw->hdcBack, 0, 0, SRCCOPY);

@@ -367,3 +367,22 @@ TEST_F(ViewTest, ACommandDuringAGestureFinishesIt)
     EXPECT_EQ(objectCount(), 1);
     EXPECT_EQ(canUndoSteps(view()), 1);
 }
+
+TEST_F(ViewTest, DraggingWithTheTextToolMakesAWrappingFrame)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    drag(px(10), py(100), px(40), py(60));  // 30 mm wide, 40 mm high
+    ASSERT_NE(send(JM_VIEW_ISBUSY), 0) << "typing now";
+    typeBytes("ABCDEFGHIJ");  // 12 mm characters: more than fit in 30 mm
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    int id = selected()[0];
+    const TextRec* r = static_cast<const TextRec*>(jObjGetPos(gdb(), id));
+    EXPECT_NE(r->ti.bAutoWrap, 0);
+    EXPECT_FLOAT_EQ(r->ti.x, 10.0f);
+    EXPECT_FLOAT_EQ(r->ti.y, 100.0f);
+    EXPECT_FLOAT_EQ(r->ti.fFrameX1 - r->ti.fFrameX0, 30.0f);
+    MinMax f = frame(id);
+    EXPECT_LE(f.x1, 40.0f + 1e-3f) << "wrapped inside the frame";
+    EXPECT_GT(100.0f - f.y0, 12.0f * 1.5f) << "on more than one line";
+}
