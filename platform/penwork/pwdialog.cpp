@@ -149,7 +149,8 @@ int rotateObjects(PwInfo* pw, int all, float cx, float cy, float deg)
     return n > 0;
 }
 
-// The view's own dialogs: move, resize, rotate, rotate everything, serial copy, line pattern.
+// The view's own dialogs: move, resize, rotate, rotate everything, serial copy, line pattern,
+// gradation.
 // The host opens no undo step around the first five, so each opens its own once the user said
 // OK. 1 when the drawing changed.
 int pwTransformDialog(PwInfo* pw, UINT msg)
@@ -222,6 +223,36 @@ int pwTransformDialog(PwInfo* pw, UINT msg)
         if (ids)
             jObjIDClose(ids);
         return made > 0;
+    }
+    if (msg == JM_VIEW_GRADIENTDLG) {
+        // A gradation from each object's fill colour to white: linear at an angle, or radial.
+        float kind = 0.0f, angle = 0.0f;
+        NumDlg d = {ja ? "\xb8\xde\xd7\xc3\xde\xb0\xbc\xae\xdd" : "Gradient", 2,
+                    {ja ? "\x8e\xed\x97\xde (0 \x92\xbc\x90\xfc, 1 \x89\x7e)" : "Kind (0 linear, 1 radial)",
+                     ja ? "\x8a\x70\x93\x78 (\x81\x8b)" : "Angle (deg)", NULL},
+                    {&kind, &angle, NULL}};
+        int* ids = NULL;
+        int k = pwSelIds(pw, &ids);
+        int ok = k > 0 && numberDialog(owner, &d) && (kind == 0.0f || kind == 1.0f);
+        for (int i = 0; ok && i < k; ++i) {
+            FILLINFO f;
+            if (!jObjGetFillInfo(pw->gdb, ids[i], &f))
+                continue;
+            if ((f.dwKind & 0x0F) == DFILL_NONE)
+                jCref2Init(&f.crFill);
+            f.dwKind = (f.dwKind & ~0x0Fu) | DFILL_GRAD;
+            f.wGradKind = static_cast<WORD>(kind);
+            f.fGradAngle = angle;
+            f.fGradCx = f.fGradCy = 0.5f;
+            f.nStops = 1;
+            jCref2Init(&f.crStops[0]);
+            jCref2SetRGB(&f.crStops[0], RGB(255, 255, 255));
+            f.fStopPos[0] = 1.0f;
+            jEditSetFillInfo(pw->gdb, ids[i], &f);  // inside the host's step
+        }
+        if (ids)
+            jObjIDClose(ids);
+        return ok;
     }
     if (msg == JM_VIEW_LINEPATTERNDLG) {
         // Line kind (0 none, 1 solid, 2 dashed, 3 dash-dot, 4 dash-dot-dot) and width of the pens.

@@ -929,6 +929,7 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_SERIALCOPY:
     case JM_VIEW_ROTATEALL:
     case JM_VIEW_LINEPATTERNDLG:
+    case JM_VIEW_GRADIENTDLG:
         pwEndInput(pw);
         changed = pwTransformDialog(pw, msg);
         r = changed;

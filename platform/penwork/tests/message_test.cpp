@@ -493,6 +493,17 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
     EXPECT_EQ(pen.nLineType, 2);
     EXPECT_FLOAT_EQ(pen.fWidth, 1.5f);
     EXPECT_STREQ(reinterpret_cast<const char*>(send(JM_VIEW_GETUNDOLABEL, 0)), "pattern");
+
+    // Gradation: radial, from the fill colour to white.
+    g_fill1 = "1";
+    g_fill2 = "0";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_GRADIENTDLG), 1);
+    FILLINFO fill;
+    ASSERT_TRUE(jObjGetFillInfo(gdb(), b, &fill));
+    EXPECT_EQ(fill.dwKind & 0x0F, static_cast<DWORD>(DFILL_GRAD));
+    EXPECT_EQ(fill.wGradKind, 1);
+    EXPECT_EQ(jCref2GetRGB(&fill.crStops[0]), static_cast<DWORD>(RGB(255, 255, 255)));
 }
 
 TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
