@@ -155,6 +155,23 @@ int rotateObjects(PwInfo* pw, int all, float cx, float cy, float deg)
 // OK. 1 when the drawing changed.
 int pwTransformDialog(PwInfo* pw, UINT msg)
 {
+    const int ja = japanese();
+    if (msg == JM_VIEW_TOOL_SETTING || msg == JM_VIEW_TOOLSETUPDLG) {
+        // Corners of the polygon tool, rays of the burst tool, rounding of rounded rectangles.
+        float corners = static_cast<float>(pw->shape.nCorners), rays = static_cast<float>(pw->shape.nRays);
+        float round = pw->shape.fRound;
+        NumDlg d = {ja ? "\xc2\xb0\xd9\x90\xdd\x92\xe8" : "Tool settings", 3,
+                    {ja ? "\x8a\x70\x82\xcc\x90\x94 (3-64)" : "Corners (3-64)",
+                     ja ? "\xc4\xb9\xde\x82\xcc\x90\x94 (3-64)" : "Rays (3-64)",
+                     ja ? "\x8a\xdb\x82\xdd (%)" : "Rounding (%)"},
+                    {&corners, &rays, &round}};
+        if (!numberDialog(GetAncestor(pw->hWnd, GA_ROOT), &d))
+            return 0;
+        pw->shape.nCorners = static_cast<int>(corners) < 3 ? 3 : static_cast<int>(corners) > 64 ? 64 : static_cast<int>(corners);
+        pw->shape.nRays = static_cast<int>(rays) < 3 ? 3 : static_cast<int>(rays) > 64 ? 64 : static_cast<int>(rays);
+        pw->shape.fRound = round < 0.0f ? 0.0f : round > 50.0f ? 50.0f : round;
+        return 1;
+    }
     PwRectF s;
     int all = msg == JM_VIEW_ROTATEALL;
     if (all) {
@@ -172,7 +189,6 @@ int pwTransformDialog(PwInfo* pw, UINT msg)
     }
     HWND owner = GetAncestor(pw->hWnd, GA_ROOT);
     float cx = (s.x0 + s.x1) * 0.5f, cy = (s.y0 + s.y1) * 0.5f;
-    const int ja = japanese();
     if (msg == JM_VIEW_MOVEDLG) {
         float dx = 0.0f, dy = 0.0f;
         NumDlg d = {ja ? "\x88\xda\x93\xae" : "Move", 2, {"X (mm)", "Y (mm)", NULL}, {&dx, &dy, NULL}};

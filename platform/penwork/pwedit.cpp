@@ -929,6 +929,9 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_SERIALCOPY:
     case JM_VIEW_ROTATEALL:
     case JM_VIEW_LINEPATTERNDLG:
+    case JM_VIEW_TOOL_SETTING:
+    case JM_VIEW_TOOLSETUPDLG:
+        return pwTransformDialog(pw, msg);  // settings of the tools, no change of the drawing
     case JM_VIEW_GRADIENTDLG:
         pwEndInput(pw);
         changed = pwTransformDialog(pw, msg);
@@ -1000,7 +1003,7 @@ int pwCreateShape(PwInfo* pw, int tool, const DPOINT* pts, int count)
     if (kind >= 0) {
         if (count < 2)
             return -1;
-        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed);
+        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed, &pw->shape);
         xy = outline;
     } else {
         n = count;  // line, polyline, Bezier, freehand: the points as drawn

@@ -54,6 +54,7 @@ struct PwInfo {
     int nTool;   // 0 selection, else the JM_VIEW_TOOL_* message that chose it
     int nVedit;  // last vector-edit mode code
     int nSeries;
+    PwShapeOpts shape;  // settings of the drawing tools
     Cref2 crSel;
     LayerTable* pLayers;
 

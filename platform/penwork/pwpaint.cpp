@@ -227,7 +227,8 @@ void drawShapeInProgress(PwInfo* pw, HDC hdc)
             case JM_VIEW_TOOL_ROUNDBAR: kind = 6; break;
             case JM_VIEW_TOOL_ARC: kind = 7; break;
             }
-            n = pwShapeOutline(kind, pw->pts[0].x, pw->pts[0].y, pw->pts[1].x, pw->pts[1].y, xy, 128, &closed);
+            n = pwShapeOutline(kind, pw->pts[0].x, pw->pts[0].y, pw->pts[1].x, pw->pts[1].y, xy, 128, &closed,
+                               &pw->shape);
         }
         drawPoints(pw, hdc, xy, n, closed);
         return;

@@ -494,6 +494,14 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
     EXPECT_FLOAT_EQ(pen.fWidth, 1.5f);
     EXPECT_STREQ(reinterpret_cast<const char*>(send(JM_VIEW_GETUNDOLABEL, 0)), "pattern");
 
+    // Tool settings: a pentagon, no change of the drawing.
+    send(JM_VIEW_CLEARMODIFIED);
+    g_fill1 = "5";
+    g_fill2 = "8";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_TOOL_SETTING), 1);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0);
+
     // Gradation: radial, from the fill colour to white.
     g_fill1 = "1";
     g_fill2 = "0";
