@@ -800,6 +800,17 @@ KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int inten
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
 
+// ---- tracing, raster dialog, cutting images ----
+// Pixels darker than the threshold (0-255, opaque ones) of an image become one filled shape with
+// its holes, in front of the image, flagged new; the new id or -1.
+KVAPI int jVctrTrace(HGDB gdb, DOBJ image, int threshold);
+// The trace dialog (threshold asked) over jVctrTrace; record {20, 1, 0, 0, 0}. 0 = cancelled or failed.
+KVAPI int jVctrVectorizeDlg2(HWND view, HGDB gdb, DOBJ image, const void* record);
+// The raster dialog (resolution asked): a raster image of the objects; its id or -1.
+KVAPI int jRastDlg(HWND owner, HGDB gdb, int count, int* ids);
+// A new image (in front of the old one) transparent outside the cutting outline, or NULL.
+KVAPI HBOX jdxGDB_TransparentBmp(HWND owner, HGDB gdb, HBOX image, HBOX cut, const void* options);
+
 // ---- recording mode for tests ----
 // jDrawTestRecord(1) clears the log and records a line per changing call ("jEditMove 3 5.00 -5.00");
 // jDrawTestLog copies it (cut to the buffer) and returns its full length.
