@@ -202,31 +202,6 @@ int mirrorSel(PwInfo* pw, int vertical)
     return 1;
 }
 
-int rotateAll(PwInfo* pw)
-{
-    IdList l;
-    l.n = pwTopIds(pw, &l.ids);
-    if (l.n <= 0)
-        return 0;
-    PwRectF s = {0, 0, 0, 0};
-    int has = 0;
-    for (int i = 0; i < l.n; ++i) {
-        PwRectF r;
-        if (!pwObjRect(pw, l.ids[i], &r))
-            continue;
-        if (!has)
-            s = r;
-        s.x0 = std::fmin(s.x0, r.x0);
-        s.y0 = std::fmin(s.y0, r.y0);
-        s.x1 = std::fmax(s.x1, r.x1);
-        s.y1 = std::fmax(s.y1, r.y1);
-        has = 1;
-    }
-    for (int i = 0; i < l.n; ++i)
-        jEditRotate(pw->gdb, l.ids[i], (s.x0 + s.x1) * 0.5f, (s.y0 + s.y1) * 0.5f, 90.0f);
-    return 1;
-}
-
 // Scales the selection into the paper's inner area and centres it there; stretch fills it.
 int fitToPage(PwInfo* pw, int stretch)
 {
@@ -909,9 +884,6 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_COLORBLEND3:
         changed = blendSel(pw, static_cast<int>(msg - JM_VIEW_COLORBLEND1));
         break;
-    case JM_VIEW_ROTATEALL:
-        changed = rotateAll(pw);
-        break;
     case JM_VIEW_FITTOPAGE:
     case JM_VIEW_FITTOPAGE2:
         changed = fitToPage(pw, msg == JM_VIEW_FITTOPAGE);
@@ -955,6 +927,12 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_RESIZEDLG:
     case JM_VIEW_ROTATEDLG:
     case JM_VIEW_SERIALCOPY:
+    case JM_VIEW_ROTATEALL:
+    case JM_VIEW_LINEPATTERNDLG:
+    case JM_VIEW_TOOL_SETTING:
+    case JM_VIEW_TOOLSETUPDLG:
+        return pwTransformDialog(pw, msg);  // settings of the tools, no change of the drawing
+    case JM_VIEW_GRADIENTDLG:
         pwEndInput(pw);
         changed = pwTransformDialog(pw, msg);
         r = changed;
@@ -1025,7 +1003,7 @@ int pwCreateShape(PwInfo* pw, int tool, const DPOINT* pts, int count)
     if (kind >= 0) {
         if (count < 2)
             return -1;
-        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed);
+        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed, &pw->shape);
         xy = outline;
     } else {
         n = count;  // line, polyline, Bezier, freehand: the points as drawn
