@@ -239,14 +239,14 @@ LRESULT docClose(HWND hwnd)
 void docActivated(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     DocActivated rec = {};
-    rec.hWnd = hwnd;
-    rec.nId = static_cast<UINT>(GetDlgCtrlID(hwnd));
-    rec.nCode = 1;
-    rec.wParam = wParam;
-    rec.lParam = lParam;
+    rec.hdr.hwndFrom = hwnd;
+    rec.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+    rec.hdr.code = 1;
+    rec.wpDeactivated = wParam;
+    rec.lpActivated = lParam;
     HWND frame = frameOf(hwnd);
     if (frame)
-        SendMessageA(frame, kJmDocActivated, rec.nId, reinterpret_cast<LPARAM>(&rec));
+        SendMessageA(frame, JM_DOCACTIVATED, rec.hdr.idFrom, reinterpret_cast<LPARAM>(&rec));
 }
 
 // Messages both procedures answer alike; *handled false passes the message on.

@@ -8,6 +8,7 @@
 #include <stddef.h>
 
 #include "frameinfo.h"
+#include "jmsg.h"  // JM_DOCACTIVATED and its record
 #include "jdraw.h"
 #include "printsettings.h"
 
@@ -41,20 +42,9 @@ struct MdiPlacement {
     int nHeight;
 };
 
-// JM_DOCACTIVATED record.
-struct DocActivated {
-    HWND hWnd;
-    UINT nId;
-    UINT nCode;  // 1
-    WPARAM wParam;
-    LPARAM lParam;
-};
-static_assert(sizeof(DocActivated) == 20, "activation record");
-
 constexpr char kDocProp[] = "VELLO_CTRL";
 constexpr char kDocMdiClass[] = "MDI_DOCUMENT";
 constexpr char kDocPlainClass[] = "DOCUMENT";
-constexpr UINT kJmDocActivated = 0xB000;
 constexpr int kCmdFileSave = 40024;
 constexpr int kCmdReloadMenu = 431;
 enum : int {

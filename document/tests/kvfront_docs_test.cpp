@@ -165,7 +165,10 @@ TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
         WaitForSingleObject(first.pi.hProcess, 10000);
         GTEST_SKIP() << "the frame does not hand the start-up document to the documents yet";
     }
-    EXPECT_EQ(0u, textOf(doc).find("New document"));
+    // The window is made with the class's title and then captioned with the new-document name.
+    for (int i = 0; i < 50 && textOf(doc).find("New document") != 0; ++i)
+        Sleep(100);
+    EXPECT_EQ(0u, textOf(doc).find("New document")) << textOf(doc);
     HWND view = GetDlgItem(doc, 118);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(0, SendMessageA(view, JM_VIEW_GETSHOWGRID, 0, 0));
