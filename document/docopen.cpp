@@ -210,8 +210,9 @@ HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
         jRecentFileAdd(jRecentFileGlobal(), path);
         PostMessageA(frame, WM_COMMAND, kCmdReloadMenu, 0);
     }
-    // A freshly loaded document counts as unchanged.
-    SendMessageA(view, JM_VIEW_CLEARMODIFIED, 0, 0);
+    // A document read from its DGX file counts as unchanged.
+    if (kindLo == 0x10 && kindHi == 0)
+        SendMessageA(view, JM_VIEW_CLEARMODIFIED, 0, 0);
     SendMessageA(view, JM_VIEW_VIEWALL, 0, 0);
     return doc;
 }

@@ -577,6 +577,8 @@ TEST_F(DocWinTest, ImportKeepsThePaperAndSelectsTheNewObjects)
     jViewSetPaper(gdb(d), &p);
     EXPECT_EQ(1, jDocImportFile(frame_, d, path.c_str(), 0x10, 0));
     EXPECT_EQ(1, objectCount(d));
+    EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED)) << "an import is a change to ask about on close";
+    EXPECT_NE(0, view(d, JM_VIEW_CANUNDO)) << "and one undo step";
     EXPECT_EQ(500.0f, jViewGetPaper(gdb(d))->w);
     int n = 0;
     int* ids = jObjIDOpen(gdb(d), &n);

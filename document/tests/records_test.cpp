@@ -172,4 +172,26 @@ TEST(Records, ScrollRangesFollowPaperAndView)
     EXPECT_EQ(s.nMaxH - s.nPageH, s.nPosH);
 }
 
+TEST(Records, CommandLineCheckOnly)
+{
+    struct Case {
+        const char* line;
+        int result;
+    } cases[] = {
+        {"KVFRONT.exe", 0},
+        {"", 0},
+        {"\"C:\\Program Files\\KVFRONT.exe\" \"C:\\my signs\\shop front.dgx\"", 1},
+        {"KVFRONT.exe C:\\a.png", 1},
+        {"KVFRONT.exe \"C:\\no kind here\"", 0},
+        {"KVFRONT.exe \"\"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.result, jDocOpenPath(NULL, c.line, 1));
+    }
+    EXPECT_EQ(0, jDocOpenPath(NULL, NULL, 1));
+    EXPECT_EQ(DFK_DGX, jDocKindFromExt("C:\\a.b\\x.DGX"));
+    EXPECT_EQ(0u, jDocKindFromExt("C:\\noext"));
+}
+
 }  // namespace
