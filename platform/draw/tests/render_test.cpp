@@ -367,3 +367,27 @@ TEST_F(Render, OffscreenViewAndGuides)
     EXPECT_EQ(jGDBGuideDelete(gdb, 0), 1);
     EXPECT_EQ(jGDBPointXYG(gdb)->nCount, 1);
 }
+
+namespace {
+int g_textKind, g_textPoints;
+int __cdecl textProc(DrawCtx*, DrawObjRec* obj, void*)
+{
+    if (obj->wType == DOBJ_TEXT) {
+        g_textKind = obj->wKind;
+        g_textPoints = obj->pData ? static_cast<DrawVect*>(obj->pData)->nCount : 0;
+    }
+    return 0;  // let the view draw it
+}
+}  // namespace
+
+TEST_F(Render, TextsReachTheObjectDrawCallbackAsOutlines)
+{
+    int t = testText(gdb, "AB", 10, 90, 20, 20, 0);
+    jObjUpFlg(gdb, t, DFLG_RIBBON);
+    jViewSetPaintProcs(gdb, NULL, NULL, NULL, textProc, NULL);
+    g_textKind = g_textPoints = 0;
+    draw(2.0f, nullptr, DVIEW_NOSELMARKS | DVIEW_RIBBON);
+    EXPECT_EQ(g_textKind, 2);
+    EXPECT_GT(g_textPoints, 8);
+    EXPECT_TRUE(inkIn(20, 20, 100, 60)) << "answered 0: the view drew the text itself";
+}
