@@ -695,9 +695,9 @@ KVAPI int jViewDisplayDraw(HGDB gdb, const RECT* update)
     return jViewDrawGDB(&gdb->disp, update);
 }
 
-// Shifts the off-screen image by whole pixels (dx right, dy down) and moves its view with it:
-// the display record then holds the new position (what the view adopts from it), and so does
-// the database's view record when the image is the database's own.
+// Shifts the off-screen image by whole pixels (dx right, dy down) and moves the display record's
+// own view with it, so the record carries the position its image now shows. The database's view
+// record is left alone: the view adopts the position (or has set it already) itself.
 KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
 {
     if (!disp || !disp->hdc)
@@ -710,10 +710,6 @@ KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
         v.fOriginX -= dx / v.fScaleX;
     if (v.fScaleY != 0)
         v.fOriginY += dy / v.fScaleY;
-    if (dbOf(disp->gdb) && disp == &disp->gdb->disp) {
-        disp->gdb->view.fOriginX = v.fOriginX;
-        disp->gdb->view.fOriginY = v.fOriginY;
-    }
     return 1;
 }
 

@@ -323,7 +323,8 @@ TEST_F(Render, DisplayRecordDrawsScrollsAndCopies)
     EXPECT_EQ(px(65, 140), kRed) << "the image moved right by 10 pixels";
     EXPECT_EQ(px(21, 140), kWhite);
     EXPECT_FLOAT_EQ(gdb->disp.view.fOriginX, -5.0f) << "the display record holds the new position";
-    EXPECT_FLOAT_EQ(jViewGetView(gdb)->fOriginX, -5.0f);
+    EXPECT_FLOAT_EQ(jViewGetView(gdb)->fOriginX, 0.0f) << "the database's view waits for the view";
+    jViewSetView(gdb, &gdb->disp.view);  // what the view does when handed the display record
     jViewDisplayDraw(gdb, NULL);
     jViewBitBlt(&gdb->disp, dc, 0, 0, kW, kH, 0, 0);
     GdiFlush();
