@@ -218,7 +218,3 @@ void frameDocBrowseImport(HWND, const char* path, unsigned long long) { remember
 void frameDocImportFile(HWND, const char* path, unsigned long long) { remember(path); }
 // Vector-edit tool bar: none.
 HWND frameVectFixToolbar(void) { return NULL; }
-// Local layer tables come from the drawing library: none can be made yet.
-void* frameLayerTableOpen(int, int, const void*) { return NULL; }
-void frameLayerTableSetRow(void*, int, const void*) {}
-void frameLayerTableClose(void*) {}

@@ -542,3 +542,34 @@ TEST_F(FrameNotifyTest, SendToViewsAndFactories)
     EXPECT_EQ(jWinDestroyChildren(host), 1);
     EXPECT_EQ(GetWindow(host, GW_CHILD), nullptr);
 }
+
+TEST_F(FrameNotifyTest, LayerListEditsGoBackAsOneTable)
+{
+    MDICREATESTRUCTA mcs = {};
+    mcs.szClass = kDocClass;
+    mcs.szTitle = "layers";
+    mcs.hOwner = GetModuleHandleA(NULL);
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    HWND doc = reinterpret_cast<HWND>(SendMessageA(frameMdiClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(doc, nullptr);
+    made_.push_back(doc);
+    HWND view = child(ID_VIEW, doc);
+    LayerRow rows[2] = {{0x0001, "one"}, {0x8001, "two"}};
+    LayerTable cur = {1, 2, rows};
+    g_answer = reinterpret_cast<LRESULT>(&cur);
+    int live = jMemLiveCount();
+    EXPECT_EQ(SendMessageA(frame_, JM_LAYERLOAD, 0, 0), 0);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].msg, JM_VIEW_GETLAYERS);
+    EXPECT_EQ(g_seen[1].hwnd, view);
+    EXPECT_EQ(g_seen[1].msg, JM_VIEW_SETLAYERINFO);
+    EXPECT_EQ(g_seen[1].wParam, static_cast<WPARAM>(-1));
+    EXPECT_NE(g_seen[1].lParam, reinterpret_cast<LPARAM>(&cur)) << "a table of its own";
+    EXPECT_EQ(jMemLiveCount(), live) << "the local table is closed again";
+    // A view without layers gets nothing.
+    cur.nCount = 0;
+    g_seen.clear();
+    EXPECT_EQ(SendMessageA(frame_, JM_LAYERLOAD, 0, 0), 0);
+    EXPECT_EQ(g_seen.size(), 1u);
+    g_answer = 0;
+}
