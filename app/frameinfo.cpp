@@ -1,6 +1,7 @@
 // The frame record and the settings block: allocation, defaults, release, the window property
 // and whole-block copies of the settings.
 #include "frameinfo.h"
+#include "listfiles.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -282,6 +283,8 @@ int jFrameFillInfo(FrameInfo* fi)
     fi->hWizards = jWizardListOpen(0);
     fi->hSources = jFolderListOpen(0);
     fi->hSourcesInlay = jFolderListOpen(0);
+    jTmplAddIllustSources(fi->hSources, NULL);
+    jTmplAddImageSources(fi->hSourcesInlay, NULL);
     fi->pRibbon = jRibbonCreate();
     if (fi->pRibbon)
         jRibbonLoad(fi->pRibbon);

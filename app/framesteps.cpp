@@ -11,7 +11,6 @@
 namespace {
 
 char g_lastOpen[1025];
-int g_settingsWrites;
 
 void remember(const char* path)
 {
@@ -25,65 +24,29 @@ void remember(const char* path)
 
 // Wizard plug-in list (settings store): the wizard list stays empty.
 void frameReadWizardList(HWND, FrameInfo*) {}
-// Default palette file: hPalette stays as opened, nPaletteParam 0.
-void frameLoadDefaultPalette(HWND, FrameInfo*) {}
-// URL list: the five addresses stay empty.
-void frameReadUrlList(HWND, FrameInfo*) {}
-// Paper catalogue file: the catalogue stays empty.
-void frameReadPaperCatalogue(HWND, FrameInfo*) {}
 
-// Paper-list items come from the drawing library's paper lists; with no catalogue open there
-// is no first paper and the default 210 x 297 mm stays.
-int frameDefaultPaper(void*, PaperInfo*)
+// Recent-file list: nothing to empty yet, nothing held, nothing taken.
+void frameClearRecentFiles(HWND) {}
+int frameRecentFileGet(int, char*)
 {
     return 0;
 }
-
-// Recent-file list: nothing to empty yet.
-void frameClearRecentFiles(HWND) {}
-// Main environment file: the defaults stay.
-void frameReadMainEnv(HWND, FrameInfo*) {}
-// User paper file: no user papers.
-void frameReadUserPapers(HWND, FrameInfo*) {}
+int frameRecentFileAppend(const char*)
+{
+    return 0;
+}
 
 int frameSetupProfiles(const PfSettings* pf)
 {
     return pf ? jCol2SetupProfile(pf->szPfRgb, pf->szPfCmyk, pf->nPfIntent) : 0;
 }
 
-// Folder list, printer-name lists, machine help and edit-limit tables: all stay empty.
-void frameReadStartLists(HWND, FrameInfo*) {}
 // Font list file: no fonts registered.
 void frameRegisterFonts(HWND) {}
 
-// The drawing library has no paper lists or folder lists yet: the members stay 0.
-void frameOpenPaperLists(FrameInfo*) {}
-void frameClosePaperLists(FrameInfo* fi)
-{
-    fi->hPaperCatalogue = NULL;
-    fi->hUserPapers = NULL;
-    fi->hFolderList = NULL;
-}
 // Format records, clipboard paste types, DGX writer information and the print devices'
 // machine folder are not in the drawing library yet: its own defaults stay.
 void frameSetupDrawFormats(HWND, int) {}
-
-// Main environment and user paper files: counted so that the shut-down roads can be checked
-// to write them; the writers themselves come with the settings files.
-void frameWriteMainEnv(HWND)
-{
-    ++g_settingsWrites;
-}
-
-void frameWriteUserPapers(HWND)
-{
-    ++g_settingsWrites;
-}
-
-int frameSettingsWriteCount(void)
-{
-    return g_settingsWrites;
-}
 
 int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
 {
@@ -107,8 +70,6 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
 
 // Tool bars, tab bars, logo, status bar, side windows and drag bars: none yet.
 void frameCreateBars(HWND, FrameInfo*) {}
-// Menus of the interface mode: the frame has no menu yet.
-void frameLoadMenus(HWND, FrameInfo*) {}
 // Default text attributes of the text tool window: nothing to hand over yet.
 void frameSetDefaultTextInfo(void) {}
 // Tool windows by id: none can be opened yet.
@@ -170,8 +131,6 @@ int frameOnKeyUp(HWND, WPARAM, LPARAM)
     return 0;
 }
 
-// Menu enabling: nothing to enable.
-void frameOnInitMenu(HWND, HMENU) {}
 // Tool-bar tips: no tool bars.
 void frameToolTipText(HWND, WPARAM, NMHDR*) {}
 // Object clipboard of the drawing library: its size cannot be asked yet, so nothing is offered.
