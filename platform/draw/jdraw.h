@@ -808,6 +808,29 @@ KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int inten
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
 
+// ---- shapes of the drawing tools and conversions ----
+// Each adds one closed figure to the vector; 0 (nothing added) when it does not fit.
+KVAPI int jVectRect(DrawVect* vect, float x0, float y0, float x1, float y1);
+KVAPI int jVectEllipse(DrawVect* vect, float cx, float cy, float rx, float ry);
+KVAPI int jVectRoundRect(DrawVect* vect, float x0, float y0, float x1, float y1, float radius);
+// Regular polygon of n corners (first one straight up); inner > 0: a star, inner corners at
+// that fraction of the radius.
+KVAPI int jVectPolygon(DrawVect* vect, float cx, float cy, float radius, int n, float inner);
+// A text (2, 11, 13) replaced by a filled shape of its glyphs; the new id or -1.
+KVAPI int jEditTextToOutline(HGDB gdb, DOBJ obj);
+// A shape's pen replaced by the filled outline of its stroke; the new id or -1.
+KVAPI int jEditPenToOutline(HGDB gdb, DOBJ obj);
+// White pixels (each channel >= level) of an image made transparent (on 1) or opaque (on 0).
+KVAPI int jEditWhiteTransparent(HGDB gdb, DOBJ obj, int on, int level);
+
+// Aligns objects on their common frame (onPaper 0) or the paper (1): how 1 left, 2 centre,
+// 3 right, 4 top, 5 middle, 6 bottom. The number moved.
+KVAPI int jEditAlign(HGDB gdb, int count, const int* ids, int how, int onPaper);
+// Equal gaps between three or more objects, across (0) or up and down (1).
+KVAPI int jEditDistribute(HGDB gdb, int count, const int* ids, int vertical);
+// A text broken into one text per character, each where it stood; the number made.
+KVAPI int jEditBreakText(HGDB gdb, DOBJ obj);
+
 // ---- automatic image correction of picture files ----
 typedef struct LtSetupParam {
     char szParamDir[260];  // the correction's parameter folder

@@ -1133,3 +1133,27 @@ KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved)
             dtxtRebuildBox(db, x, index);
     return 1;
 }
+
+int textGlyphPlaces(const TextRec* r, std::vector<TextGlyphPos>& out)
+{
+    TextLock lock;
+    Layout lay;
+    layoutText(r->ti, &lay);
+    out.clear();
+    for (const Glyph& g : lay.glyphs) {
+        TextGlyphPos p = {};
+        char mb[4] = {};
+        int n = WideCharToMultiByte(932, 0, &g.wc, 1, mb, sizeof mb, NULL, NULL);
+        if (n < 1 || n > 2)
+            continue;
+        memcpy(p.bytes, mb, 2);
+        if (n == 1)
+            p.bytes[1] = 0;
+        double X, Y;
+        mapLocal(r, g.u, g.v, &X, &Y);
+        p.x = static_cast<float>(X);
+        p.y = static_cast<float>(Y);
+        out.push_back(p);
+    }
+    return 1;
+}

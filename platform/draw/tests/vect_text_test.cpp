@@ -379,3 +379,86 @@ TEST(Shapes, RoundedCornersEffect)
     EXPECT_EQ(jToolShapeEffect(gdb, id, 33, 50), 0) << "patterns the library does not offer";
     jDrawGDBClose(gdb);
 }
+
+TEST(Shapes, ToolShapesAndConversions)
+{
+    HGDB gdb = testOpenGdb();
+    struct Case {
+        const char* what;
+        int (*add)(DrawVect*);
+        MinMax frame;
+    } cases[] = {
+        {"rectangle", [](DrawVect* v) { return jVectRect(v, 0, 0, 20, 10); }, {0, 0, 20, 10}},
+        {"ellipse", [](DrawVect* v) { return jVectEllipse(v, 10, 10, 10, 5); }, {0, 5, 20, 15}},
+        {"rounded", [](DrawVect* v) { return jVectRoundRect(v, 0, 0, 20, 10, 3); }, {0, 0, 20, 10}},
+        {"star", [](DrawVect* v) { return jVectPolygon(v, 0, 0, 10, 5, 0.5f); }, {-9.511f, -8.090f, 9.511f, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawVect* v = jdxVectOpen(200);
+        ASSERT_EQ(c.add(v), 1);
+        EXPECT_NE(v->pPt[v->nCount - 1].nCode & DPT_CLOSE, 0);
+        MinMax mm;
+        jVectGetMinMax(v, &mm);
+        EXPECT_NEAR(mm.x0, c.frame.x0, 0.02);
+        EXPECT_NEAR(mm.y0, c.frame.y0, 0.02);
+        EXPECT_NEAR(mm.x1, c.frame.x1, 0.02);
+        EXPECT_NEAR(mm.y1, c.frame.y1, 0.02);
+        jdxVectClose(v);
+    }
+    // A circle resized unevenly becomes a true ellipse, not a bulging arc.
+    DrawVect* circle = jdxVectOpen(16);
+    jVectEllipse(circle, 0, 0, 10, 10);
+    int cid = jVectCreate(gdb, circle);
+    jdxVectClose(circle);
+    ResizeOptions opt = {0, 0, 0};
+    jEditResize(gdb, cid, 0, 0, 2, 1, &opt);
+    MinMax cf;
+    jObjGetFrame(gdb, cid, &cf);
+    EXPECT_NEAR(cf.x1, 20, 0.02);
+    EXPECT_NEAR(cf.y1, 10, 0.02);
+    EXPECT_EQ(jObjHitTest(gdb, 17.3f, 4.9f, 0.05f, 1), cid) << "inside (x/20)^2 + (y/10)^2 < 1";
+    EXPECT_EQ(jObjHitTest(gdb, 17.3f, 5.3f, 0.05f, 1), -1) << "just outside";
+    jEditDelete(gdb, cid);
+    DrawVect* tiny = jdxVectOpen(3);
+    EXPECT_EQ(jVectRect(tiny, 0, 0, 1, 1), 0);
+    EXPECT_EQ(tiny->nCount, 0);
+    jdxVectClose(tiny);
+
+    int t = testText(gdb, "A", 0, 20, 10, 10, 0);
+    jObjUpFlg(gdb, t, DFLG_SELECTED);
+    int o = jEditTextToOutline(gdb, t);
+    ASSERT_NE(o, -1);
+    EXPECT_EQ(jObjGetType(gdb, t), 0) << "the text is gone";
+    EXPECT_EQ(jObjGetType(gdb, o), DOBJ_SHAPE);
+    EXPECT_EQ(jObjGetFlg(gdb, o) & (DFLG_SELECTED | DFLG_NEW), DFLG_SELECTED | DFLG_NEW);
+
+    DrawVect* line = jdxVectOpen(4);
+    jVectAddPoint(line, 0, 50, DPT_START);
+    jVectAddPoint(line, 40, 50, DPT_LINE);
+    line->pen.fWidth = 2;
+    line->pen.nCap = 3;
+    int l = jVectCreate(gdb, line);
+    jdxVectClose(line);
+    int w = jEditPenToOutline(gdb, l);
+    ASSERT_NE(w, -1);
+    EXPECT_EQ(jObjGetType(gdb, l), 0) << "an unfilled line becomes its outline alone";
+    MinMax f;
+    jObjGetFrame(gdb, w, &f);
+    EXPECT_NEAR(f.y1 - f.y0, 2, 0.05);
+    FILLINFO fill;
+    jObjGetFillInfo(gdb, w, &fill);
+    EXPECT_EQ(jFillinfoGetMainStyle(&fill), DFILL_SOLID);
+
+    int img = testImage(gdb, 2, 2, RGB(255, 255, 255), 0, 0, 10, 10);
+    jDBmpSetColor(static_cast<BmpPlace*>(jObjGetPos(gdb, img))->hBmp, 0, 0, RGB(10, 10, 10));
+    ASSERT_EQ(jEditWhiteTransparent(gdb, img, 1, 250), 1);
+    DbmpDetail d;
+    jDbmpGetDetail(static_cast<BmpPlace*>(jObjGetPos(gdb, img))->hBmp, &d);
+    int r, g, b, a;
+    jDIBitsGetColor(&d, 1, 1, &r, &g, &b, &a);
+    EXPECT_EQ(a, 0);
+    jDIBitsGetColor(&d, 0, 0, &r, &g, &b, &a);
+    EXPECT_EQ(a, 255) << "dark pixels stay";
+    jDrawGDBClose(gdb);
+}
