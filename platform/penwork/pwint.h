@@ -16,6 +16,10 @@ enum PwDrag {
     PD_FREEHAND,
     PD_HAND,
     PD_ZOOM,
+    PD_ROTATE,  // Ctrl on a corner handle: turns the selection about its centre
+    PD_TEXTBOX,  // text tool pressed: a click starts a text, a drag its frame
+    PD_VPOINTS,  // vector edit: dragging the selected points
+    PD_VRUBBER,  // vector edit: a band selecting points
 };
 
 constexpr int kPwMaxPoints = 4096;
@@ -51,7 +55,11 @@ struct PwInfo {
     ResizeOptions resize;
     int nTool;   // 0 selection, else the JM_VIEW_TOOL_* message that chose it
     int nVedit;  // last vector-edit mode code
+    int nVeditId;   // the shape whose points are edited, -1 none
+    int nVeditSteps;  // undo steps the edit opened (cancel takes them back)
+    BYTE bPtSel[kPwMaxPoints];  // selected points of that shape
     int nSeries;
+    PwShapeOpts shape;  // settings of the drawing tools
     Cref2 crSel;
     LayerTable* pLayers;
 
@@ -65,6 +73,7 @@ struct PwInfo {
     PwRectF rcStart;   // selection at the start of a move or resize
     float fAppliedDx, fAppliedDy;  // offset the objects of a move drag carry already
     float fPendDx, fPendDy;        // offset the pointer gave them
+    float fRotCx, fRotCy, fRotStart, fRotApplied;  // centre, start angle and turn of a rotation
     float fAppliedSx, fAppliedSy;
     int nHitId;  // object under the press
 
@@ -151,6 +160,15 @@ int pwResizeSel(PwInfo* pw, float ax, float ay, float sx, float sy);
 int pwTransformDialog(PwInfo* pw, UINT msg);
 LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);
 
+// vector edit (points of one shape)
+int pwVeditActive(PwInfo* pw);
+LRESULT pwVeditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);
+int pwVeditButtonDown(PwInfo* pw, WPARAM keys, int px, int py);
+void pwVeditMove(PwInfo* pw, WPARAM keys, int px, int py);
+void pwVeditButtonUp(PwInfo* pw, WPARAM keys, int px, int py);
+void pwVeditPaint(PwInfo* pw, HDC hdc);
+void pwVeditEnd(PwInfo* pw, int keep);
+
 // input
 LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);
 int pwEndInput(PwInfo* pw);
@@ -159,6 +177,10 @@ void pwPaintInput(PwInfo* pw, HDC hdc);
 int pwIsBusy(PwInfo* pw);
 void pwFlushDrag(PwInfo* pw);
 void pwSetTool(PwInfo* pw, int tool);
+
+// recording mode
+const char* pwMessageName(UINT msg);
+void pwRecord(UINT msg, WPARAM wp, LPARAM lp);
 
 // notifications to the host
 LRESULT pwNotify(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp);
