@@ -217,6 +217,44 @@ LRESULT pwVeditMessage(PwInfo* pw, UINT msg, WPARAM, LPARAM lp, int* handled)
         ++pw->nVeditSteps;
         pwChanged(pw);
         return 1;
+    case JM_VIEW_VEDIT_TOLINE:
+    case JM_VIEW_VEDIT_TOPOLYLINE: {
+        // The picked points become corners of straight lines (arcs through them straighten).
+        const DrawVect* cur = veditVect(pw);
+        int any = 0;
+        for (int i = 0; i < cur->nCount; ++i)
+            any |= pw->bPtSel[i] && ((cur->pPt[i].nCode & 0xFF) == DPT_ARCMID || (cur->pPt[i].nCode & 0xFF) == DPT_ARCEND);
+        if (!any)
+            return 0;
+        DrawVect* v = beginChange(pw);
+        if (!v)
+            return 0;
+        for (int i = 0; i < v->nCount; ++i) {
+            int code = v->pPt[i].nCode & 0xFF;
+            if (pw->bPtSel[i] && (code == DPT_ARCMID || code == DPT_ARCEND))
+                v->pPt[i].nCode = DPT_LINE | (v->pPt[i].nCode & DPT_CLOSE);
+        }
+        changed(pw, v);
+        return 1;
+    }
+    case JM_VIEW_VEDIT_CLOSEJOIN: {
+        // Every open figure closes with a line from its last point to its first.
+        const DrawVect* cur = veditVect(pw);
+        int open = 0;
+        for (int i = 0; i < cur->nCount; ++i)
+            if (i + 1 == cur->nCount || (cur->pPt[i + 1].nCode & 0xFF) == DPT_START)
+                open |= !(cur->pPt[i].nCode & DPT_CLOSE);
+        if (!open)
+            return 0;
+        DrawVect* v = beginChange(pw);
+        if (!v)
+            return 0;
+        for (int i = 0; i < v->nCount; ++i)
+            if (i + 1 == v->nCount || (v->pPt[i + 1].nCode & 0xFF) == DPT_START)
+                v->pPt[i].nCode |= DPT_CLOSE;
+        changed(pw, v);
+        return 1;
+    }
     case JM_VIEW_VEDIT_MOVESEL: {
         // The picked points one millimetre on: lParam 0 right, 1 up.
         DrawVect* v = beginChange(pw);

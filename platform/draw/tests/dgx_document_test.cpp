@@ -367,11 +367,6 @@ TEST_F(DgxDocument, DamagedFilesFailCleanlyAndLeaveTheDrawingUnchanged)
         dgxOutEnd(&o);
         return o.buf;
     };
-    auto setU32 = [](std::vector<uint8_t>& p, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            p[at + i] = uint8_t(v >> (8 * i));
-    };
-    (void)setU32;
     struct Inner {
         const char* name;
         const char* tag;

@@ -107,7 +107,7 @@ TEST_F(Clipboard, CopyAndPasteObjectsBetweenDocuments)
 {
     int rect = testRect(a, 0, 0, 20, 10, RGB(255, 0, 0));
     int text = testText(a, "看板の文字", 5, 30, 6, 6, 0);
-    int img = testImage(a, 4, 4, RGB(0, 0, 255), 40, 0, 60, 20);
+    testImage(a, 4, 4, RGB(0, 0, 255), 40, 0, 60, 20);  // not selected: stays behind
     jObjSetLayer(a, text, 1);
     jObjDownFlg(a, -1, DFLG_NEW);
     jObjUpFlg(a, rect, DFLG_SELECTED);
@@ -137,7 +137,6 @@ TEST_F(Clipboard, CopyAndPasteObjectsBetweenDocuments)
     ASSERT_EQ(1, jObjClipPasteByType(a, DCLIP_OBJECTS));
     EXPECT_EQ(5u, ids(a).size());
     EXPECT_EQ(1, jDrawCheck(a));
-    (void)img;
 }
 
 TEST_F(Clipboard, CutRemovesWhatItCopied)

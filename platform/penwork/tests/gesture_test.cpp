@@ -444,3 +444,23 @@ TEST_F(ViewTest, VectorEditMovesDeletesAndAddsPoints)
     EXPECT_FLOAT_EQ(frame(a).x1, 35.0f);
     EXPECT_NE(send(JM_VIEW_CANUNDO), 0);
 }
+
+TEST_F(ViewTest, VectorEditClosesAnOpenLine)
+{
+    send(JM_VIEW_TOOL_POLYLINE);
+    click(px(10), py(10));
+    post(WM_MOUSEMOVE, 0, px(50), py(10));
+    click(px(50), py(10));
+    post(WM_MOUSEMOVE, 0, px(50), py(40));
+    click(px(50), py(40));
+    send(JM_VIEW_ENDINPUT);
+    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);  // back to selection, the line stays selected
+    ASSERT_EQ(selected().size(), 1u);
+    int id = selected()[0];
+    send(JM_VIEW_VEDIT_POINTSELECT);
+    EXPECT_EQ(send(JM_VIEW_VEDIT_CLOSEJOIN), 1);
+    const DrawVect* v = vectOf(gdb(), id);
+    EXPECT_NE(v->pPt[v->nCount - 1].nCode & DPT_CLOSE, 0);
+    EXPECT_EQ(send(JM_VIEW_VEDIT_CLOSEJOIN), 0) << "nothing open any more";
+    send(JM_VIEW_VEDIT_OK);
+}
