@@ -292,7 +292,7 @@ KVAPI int jRegsFlash(RegsHandle regs)
     DWORD put = 0;
     BOOL ok = WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &put, NULL) && put == text.size();
     ok = FlushFileBuffers(f) && ok;
-    CloseHandle(f);
+    ok = CloseHandle(f) && ok;
     if (!ok || !MoveFileExA(tmp.c_str(), s->file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(tmp.c_str());
         return 0;
