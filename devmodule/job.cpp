@@ -251,7 +251,8 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
         return 0;
     }
     const int pageH = ps->rect[3] - ps->rect[1];
-    const bool screened = ps->dither != 0;
+    // The page's own screen: a set-up handed in after the page started may have changed dither.
+    const bool screened = ps->page.dither != 0;
     const bool cutsThisPage = ps->style == 1 && (ps->edge != 2 || ps->nPage == 0);
     int handled = 0;
     bool stop = false;

@@ -404,6 +404,15 @@ KVAPI int jPrintLoadMachine(MachineRecord* machine)
     // printer directory, which is written exactly when the machine was open.
     const bool hadPrivate = stored.pPrivate != NULL || jRegsDirExists(regs, "\\DEVICE\\PRINTER");
     stored.pPrivate = NULL;
+    if (validModel(stored.nModel)) {
+        // A resolution the printer cannot have (a hand-written defaults file without one reads
+        // as 0) is the model's own: jobs scale by it.
+        const ModelEntry& row = g_rjModels[stored.nModel];
+        if (stored.nDpiX < 1 || stored.nDpiX > 4800)
+            stored.nDpiX = row.res[row.nDefRes][0];
+        if (stored.nDpiY < 1 || stored.nDpiY > 4800)
+            stored.nDpiY = row.res[row.nDefRes][1];
+    }
     size_t len = strlen(machine->szName);
     int result = 0;
     if (read && validModel(stored.nModel) && _strnicmp(stored.szName, machine->szName, len) == 0) {

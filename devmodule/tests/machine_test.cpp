@@ -254,6 +254,47 @@ TEST_F(MachineTest, ModelDefaultsFileIsTheFallback)
     EXPECT_EQ(m.pPrivate->matSize, 12);  // keys that are not there keep their defaults
 }
 
+// A hand-written defaults file may name the machine without its resolution (or give a wrong
+// one): the machine takes the model's own resolution, never 0 dots a millimetre.
+TEST_F(MachineTest, AStoredResolutionOutsideTheRangeGivesTheModels)
+{
+    struct Case {
+        const char* dpiX;
+        const char* dpiY;
+        int expectX, expectY;
+    } cases[] = {
+        {NULL, NULL, 297, 299},
+        {"0", "-3", 297, 299},
+        {"100000", "600", 297, 600},
+        {"360", "720", 360, 720},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dpiX ? c.dpiX : "none") + "/" + (c.dpiY ? c.dpiY : "none"));
+        RegsHandle r = jRegsOpen((folder + "\\Rolljet R50WIDE.rgs").c_str());
+        ASSERT_NE(r, nullptr);
+        jRegsClear(r);
+        jRegsOpenDirectory(r, "\\DEVICE\\MCNINFO");
+        jRegsSetString(r, "NAME", "Rolljet R50WIDE");
+        jRegsSetInt(r, "MODEL", 0);
+        if (c.dpiX)
+            jRegsSetString(r, "DPI_X", c.dpiX);
+        if (c.dpiY)
+            jRegsSetString(r, "DPI_Y", c.dpiY);
+        jRegsOpenDirectory(r, "\\DEVICE\\PRINTER");
+        jRegsSetInt(r, "ANGLE", 60);
+        ASSERT_EQ(jRegsFlash(r), 1);
+        jRegsClose(r);
+        MachineRecord m = machineOf(0, "Rolljet");
+        m.nDpiX = m.nDpiY = 0;
+        ASSERT_EQ(jPrintLoadMachine(&m), 1);
+        EXPECT_EQ(m.nDpiX, c.expectX);
+        EXPECT_EQ(m.nDpiY, c.expectY);
+        EXPECT_EQ(m.pPrivate->dpiX, c.expectX);
+        EXPECT_EQ(m.pPrivate->dpiY, c.expectY);
+        jPrintCloseMachine(&m);
+    }
+}
+
 TEST_F(MachineTest, SettingsFromFilesAreChecked)
 {
     struct Case {

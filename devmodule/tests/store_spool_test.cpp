@@ -194,6 +194,20 @@ TEST(Spool, LongJobsOverflowTheBufferAndSpoolFilesAreSentAtTheEnd)
     EXPECT_EQ(GetFileAttributesA(spool.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A spool file that gives back less than it took (here the null device, named as a machine's
+// output file) is a lost job: the end says so.
+TEST(Spool, ASpoolFileThatLosesTheJobFailsTheEnd)
+{
+    std::string port = tempPath("lost.prn");
+    SplJob job = openFileJob(port, 1, "NUL");
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(jSplWrite_s(job, "a whole job"), 1);
+    EXPECT_EQ(jSplWritePrinter(job), 1);
+    EXPECT_EQ(jSplEnd(job), 0);
+    jSplClose(job);
+    EXPECT_EQ(readFileBytes(port), "");
+}
+
 TEST(Spool, NothingToWriteToIsNotOpened)
 {
     SpoolOpenInfo info = {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jbase.h"
+#include "jregs.h"
 #include "jspool.h"
 #include "rjtest.h"
 
@@ -283,6 +284,28 @@ TEST_F(StreamTest, EmptyAreasWriteNothing)
     jPrintEndPage(&run.job, 0);
     jPrintEndDoc(&run.job);
     EXPECT_EQ(run.outline(), "R P010 M0:117 G:4,8 W F0:956 R");
+}
+
+// Settings that change while a page is open (a set-up handed in between its start and its
+// drawing) never switch the page to a screen it was not made for.
+TEST_F(StreamTest, ADitherChangedInsideAPageKeepsThePagesScreen)
+{
+    for (int from : {1, 0}) {
+        SCOPED_TRACE(from);
+        JobRun run(0, folder, from ? "screened" : "diffused");
+        run.ps().dither = from;
+        ASSERT_EQ(jPrintSetup(&run.job), 1);
+        ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+        ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 1);
+        RegsHandle r = jRegsOpen("");
+        ASSERT_NE(r, nullptr);
+        jRegsSetInt(r, "DITHER", from ? 0 : 1);
+        EXPECT_EQ(jPrintSetupParam(&run.m, r), 1);
+        jRegsClose(r);
+        EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, kPage, kPage), 1);
+        jPrintEndPage(&run.job, 0);
+        EXPECT_EQ(jPrintEndDoc(&run.job), 1);
+    }
 }
 
 TEST_F(StreamTest, AreasAreClippedToThePageAndTheDrawing)

@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include "baseint.h"
 #include "jbase.h"
 
 namespace {
@@ -19,7 +20,9 @@ constexpr char kDefaultLanguage[] = "";
 char g_product[64];
 char g_language[64];
 
-int settingsPath(char* out, size_t size)
+}  // namespace
+
+int baseFileBesideProgram(const char* name, char* out, size_t size)
 {
     DWORD n = GetModuleFileNameA(NULL, out, static_cast<DWORD>(size));
     if (n == 0 || n >= size)
@@ -31,19 +34,17 @@ int settingsPath(char* out, size_t size)
             cut = p;
     if (!cut)
         return 0;
-    static const char kName[] = "Base.ini";
-    if (static_cast<size_t>(cut + 1 - out) + sizeof kName > size)
+    size_t len = strlen(name) + 1;
+    if (static_cast<size_t>(cut + 1 - out) + len > size)
         return 0;
-    memcpy(cut + 1, kName, sizeof kName);
+    memcpy(cut + 1, name, len);
     return 1;
 }
-
-}  // namespace
 
 KVAPI const char* jOemText(int which)
 {
     char path[MAX_PATH];
-    int havePath = settingsPath(path, sizeof path);
+    int havePath = baseFileBesideProgram("Base.ini", path, sizeof path);
     if (which == 0) {
         if (havePath)
             GetPrivateProfileStringA("Oem", "Product", kDefaultProduct, g_product, sizeof g_product, path);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "baseint.h"
 #include "jbase.h"
 #include "jregs.h"
 
@@ -181,22 +182,7 @@ bool parse(RegsStore& s, const char* text, size_t size)
 std::string defaultStorePath()
 {
     char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(NULL, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return std::string();
-    char* slash = NULL;
-    for (char* p = path; *p; ++p) {
-        if (isLeadByte(static_cast<unsigned char>(*p)) && p[1]) {
-            ++p;
-            continue;
-        }
-        if (*p == '\\')
-            slash = p;
-    }
-    if (!slash)
-        return std::string();
-    strcpy(slash + 1, "Kavira.rgs");
-    return path;
+    return baseFileBesideProgram("Kavira.rgs", path, sizeof path) ? std::string(path) : std::string();
 }
 
 bool folderExists(const std::string& file)
@@ -306,7 +292,7 @@ KVAPI int jRegsFlash(RegsHandle regs)
     DWORD put = 0;
     BOOL ok = WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &put, NULL) && put == text.size();
     ok = FlushFileBuffers(f) && ok;
-    CloseHandle(f);
+    ok = CloseHandle(f) && ok;
     if (!ok || !MoveFileExA(tmp.c_str(), s->file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(tmp.c_str());
         return 0;

@@ -22,6 +22,7 @@ struct SplRecord {
     HANDLE hPrinter;  // DEST_PRINTER
     HANDLE hFile;     // DEST_FILE: the port file
     HANDLE hSpool;    // the spool file, when the job goes through one
+    size_t spooled;   // bytes written into it, all of which must come back at the end
     unsigned char* buf;
     size_t len, cap, limit;
     size_t abortPoint;
@@ -94,12 +95,23 @@ bool sendToDest(SplRecord* j, const unsigned char* data, size_t n)
     return true;
 }
 
-// What was appended goes out: to the spool file when there is one, else to the destination.
+// To the spool file when there is one, else to the destination.
+bool sendOn(SplRecord* j, const unsigned char* data, size_t n)
+{
+    if (j->hSpool == INVALID_HANDLE_VALUE)
+        return sendToDest(j, data, n);
+    if (!writeAll(j->hSpool, data, n))
+        return false;
+    j->spooled += n;
+    return true;
+}
+
+// What was appended goes out.
 bool flush(SplRecord* j)
 {
     if (!j->len)
         return true;
-    bool ok = j->hSpool != INVALID_HANDLE_VALUE ? writeAll(j->hSpool, j->buf, j->len) : sendToDest(j, j->buf, j->len);
+    bool ok = sendOn(j, j->buf, j->len);
     j->len = 0;
     j->abortPoint = 0;
     if (!ok)
@@ -115,7 +127,7 @@ bool append(SplRecord* j, const unsigned char* data, size_t n)
         if (!flush(j) && j->len + n > j->cap)
             return false;
         if (n > j->cap) {
-            bool ok = j->hSpool != INVALID_HANDLE_VALUE ? writeAll(j->hSpool, data, n) : sendToDest(j, data, n);
+            bool ok = sendOn(j, data, n);
             if (!ok)
                 j->status = 0;
             return ok;
@@ -126,22 +138,26 @@ bool append(SplRecord* j, const unsigned char* data, size_t n)
     return true;
 }
 
-void closeOutputs(SplRecord* j)
+// False when the destination did not take the job as a whole: a port file that would not
+// close, or a printer job that would not end.
+bool closeOutputs(SplRecord* j)
 {
+    bool ok = true;
     if (j->hSpool != INVALID_HANDLE_VALUE) {
         CloseHandle(j->hSpool);
         j->hSpool = INVALID_HANDLE_VALUE;
     }
     if (j->hFile != INVALID_HANDLE_VALUE) {
-        CloseHandle(j->hFile);
+        ok = CloseHandle(j->hFile) != 0;
         j->hFile = INVALID_HANDLE_VALUE;
     }
     if (j->hPrinter) {
-        EndPagePrinter(j->hPrinter);
-        EndDocPrinter(j->hPrinter);
-        ClosePrinter(j->hPrinter);
+        ok = EndPagePrinter(j->hPrinter) != 0;
+        ok = EndDocPrinter(j->hPrinter) != 0 && ok;
+        ok = ClosePrinter(j->hPrinter) != 0 && ok;
         j->hPrinter = NULL;
     }
+    return ok;
 }
 
 }  // namespace
@@ -301,16 +317,28 @@ KVAPI int jSplEnd(SplJob job)
     bool ok = flush(j) && j->status == 1;
     if (j->hSpool != INVALID_HANDLE_VALUE) {
         // The gathered job goes to its destination as a whole, then the spool file is removed.
-        if (ok && SetFilePointer(j->hSpool, 0, NULL, FILE_BEGIN) != INVALID_SET_FILE_POINTER) {
+        // A spool file that cannot be read back is a lost job, not a finished one.
+        if (ok && SetFilePointer(j->hSpool, 0, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+            ok = false;
+        size_t back = 0;
+        while (ok) {
             DWORD got = 0;
-            while (ok && ReadFile(j->hSpool, j->buf, static_cast<DWORD>(j->cap), &got, NULL) && got)
-                ok = sendToDest(j, j->buf, got);
+            if (!ReadFile(j->hSpool, j->buf, static_cast<DWORD>(j->cap), &got, NULL)) {
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            back += got;
+            ok = sendToDest(j, j->buf, got);
         }
+        if (back != j->spooled)
+            ok = false;
         CloseHandle(j->hSpool);
         j->hSpool = INVALID_HANDLE_VALUE;
         DeleteFileA(j->info.szSpoolFile);
     }
-    closeOutputs(j);
+    ok = closeOutputs(j) && ok;
     j->ended = 1;
     return ok ? 1 : 0;
 }
