@@ -8,123 +8,124 @@
 #include "kvapi.h"
 
 // Four-character signatures as 32-bit numbers, first character in the high byte.
-#define HW_SIG(a, b, c, d) \
-  (((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d))
+#define HW_SIG(a, b, c, d)                                                                                             \
+    (((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | ((uint32_t)(uint8_t)(c) << 8) |                 \
+        (uint32_t)(uint8_t)(d))
 
 // ---- ICC profile object ------------------------------------------------
 
 // The 128-byte profile header in host byte order.
 struct IccHeader {
-  uint32_t dwSize;
-  uint32_t dwCmm;
-  uint32_t dwVersion;
-  uint32_t dwClass;
-  uint32_t dwColorSpace;
-  uint32_t dwPcs;
-  uint16_t wDate[6];  // year, month, day, hour, minute, second
-  uint32_t dwMagic;   // "acsp"
-  uint32_t dwPlatform;
-  uint32_t dwFlags;
-  uint32_t dwManufacturer;
-  uint32_t dwModel;
-  uint32_t dwAttributes[2];
-  uint32_t dwIntent;
-  int32_t illuminant[3];  // s15Fixed16 X, Y, Z
-  uint32_t dwCreator;
-  uint8_t reserved[44];
+    uint32_t dwSize;
+    uint32_t dwCmm;
+    uint32_t dwVersion;
+    uint32_t dwClass;
+    uint32_t dwColorSpace;
+    uint32_t dwPcs;
+    uint16_t wDate[6];  // year, month, day, hour, minute, second
+    uint32_t dwMagic;   // "acsp"
+    uint32_t dwPlatform;
+    uint32_t dwFlags;
+    uint32_t dwManufacturer;
+    uint32_t dwModel;
+    uint32_t dwAttributes[2];
+    uint32_t dwIntent;
+    int32_t illuminant[3];  // s15Fixed16 X, Y, Z
+    uint32_t dwCreator;
+    uint8_t reserved[44];
 };
 
 struct IccTagEntry {
-  uint32_t sig;
-  uint32_t offset;
-  uint32_t size;
-  void* pData;  // in-memory form, owned by the profile; NULL while not loaded
+    uint32_t sig;
+    uint32_t offset;
+    uint32_t size;
+    void* pData;  // in-memory form, owned by the profile; NULL while not loaded
 };
 
 struct IccProfile {
-  char szPath[260];
-  IccHeader header;
-  int bSwapped;
-  int nTagCount;
-  IccTagEntry* pTags;
+    char szPath[260];
+    IccHeader header;
+    int bSwapped;
+    int nTagCount;
+    IccTagEntry* pTags;
 };
 
 // One expanded table position: input channels 0-3, output channels 0-3.
 struct IccLutEntry {
-  int in[4];
-  int out[4];
+    int in[4];
+    int out[4];
 };
 
 // lut8 ("mft1") / lut16 ("mft2") tag; the tables follow the head in the same block.
 struct IccLut {
-  int nIn;
-  int nOut;
-  int nGrid;
-  float matrix[9];
-  uint8_t nPrecision;  // 1 = 8-bit tables, 2 = 16-bit tables
-  int nInEntries;
-  int nOutEntries;
-  void* pInTables;
-  void* pClut;
-  void* pOutTables;
-  IccLutEntry* pExpanded;  // NULL until jIccLutSetup
+    int nIn;
+    int nOut;
+    int nGrid;
+    float matrix[9];
+    uint8_t nPrecision;  // 1 = 8-bit tables, 2 = 16-bit tables
+    int nInEntries;
+    int nOutEntries;
+    void* pInTables;
+    void* pClut;
+    void* pOutTables;
+    IccLutEntry* pExpanded;  // NULL until jIccLutSetup
 };
 
 struct IccCurve {
-  int count;
-  uint16_t entries[1];  // count entries (block sized for them)
+    int count;
+    uint16_t entries[1];  // count entries (block sized for them)
 };
 
 struct IccXYZ {
-  float X, Y, Z;
+    float X, Y, Z;
 };
 
 // ---- colour links --------------------------------------------------------
 
 struct LinkProfile {
-  char szName[64];
-  char szPath[260];
-  int nInputs;
-  int nGrid;
-  char szComment[500];
-  uint8_t curve[8][65];
-  uint8_t ctrl[8][65];
-  uint16_t* pGrid;  // nGrid^nInputs points of four outputs, first input slowest
+    char szName[64];
+    char szPath[260];
+    int nInputs;
+    int nGrid;
+    char szComment[500];
+    uint8_t curve[8][65];
+    uint8_t ctrl[8][65];
+    uint16_t* pGrid;  // nGrid^nInputs points of four outputs, first input slowest
 };
 
 // ---- colour-management settings -----------------------------------------
 
 struct CmsSettings {
-  char szCorrection[260];
-  char szTarget[260];
-  char szPrinter[260];
-  char szKCorrection[260];
-  char szOutput[260];
-  int nIntent;
-  int nSeparation;
-  int nPaperMode;
-  int nPaperC;
-  int nPaperM;
-  int nPaperY;
-  int nPaperK;
-  int nAttenuation;
+    char szCorrection[260];
+    char szTarget[260];
+    char szPrinter[260];
+    char szKCorrection[260];
+    char szOutput[260];
+    int nIntent;
+    int nSeparation;
+    int nPaperMode;
+    int nPaperC;
+    int nPaperM;
+    int nPaperY;
+    int nPaperK;
+    int nAttenuation;
 };
 
 // ---- tone curves ---------------------------------------------------------
 
 struct ToneCurve {
-  char szTitle[64];
-  char szPath[260];
-  int nCurves;
-  short* pItems;  // per curve 512 shorts: 256 control flags, then 256 values
+    char szTitle[64];
+    char szPath[260];
+    int nCurves;
+    short* pItems;  // per curve 512 shorts: 256 control flags, then 256 values
 };
 
 struct DccSettings {
-  int nDpiX;
-  int nDpiY;
-  int nTotalInk;
-  int nLcLm;
-  ToneCurve* pCurves;
+    int nDpiX;
+    int nDpiY;
+    int nTotalInk;
+    int nLcLm;
+    ToneCurve* pCurves;
 };
 
 // ---- frame (value scaling, shared release) ---------------------------------

@@ -3,9 +3,10 @@
 
 #include "hwint.h"
 
-KVAPI int jCmsInitCms(CmsSettings* cms) {
-  if (!cms) return 0;
-  memset(cms, 0, sizeof *cms);
-  cms->nAttenuation = 200;
-  return 1;
+KVAPI int jCmsInitCms(CmsSettings* cms)
+{
+    if (!cms) return 0;
+    memset(cms, 0, sizeof *cms);
+    cms->nAttenuation = 200;
+    return 1;
 }

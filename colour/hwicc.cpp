@@ -11,35 +11,42 @@
 
 // ---- byte order ----------------------------------------------------------------
 
-KVAPI uint32_t jPFCmykIccRevLong(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+KVAPI uint32_t jPFCmykIccRevLong(uint32_t v)
+{
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-KVAPI uint16_t jPFCmykIccRevShort(uint16_t v) { return (uint16_t)((v >> 8) | (v << 8)); }
-
-void hwRevCopy(void* dst, const void* src, size_t n, size_t w) {
-  if (w == 0 || w > 64) return;
-  uint8_t tmp[64];
-  const uint8_t* s = (const uint8_t*)src;
-  uint8_t* d = (uint8_t*)dst;
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t k = 0; k < w; ++k) tmp[k] = s[i * w + w - 1 - k];
-    memcpy(d + i * w, tmp, w);
-  }
+KVAPI uint16_t jPFCmykIccRevShort(uint16_t v)
+{
+    return (uint16_t)((v >> 8) | (v << 8));
 }
 
-void hwSwapHeader(IccHeader* h) {
-  hwRevCopy(&h->dwSize, &h->dwSize, 6, 4);  // size .. connection space
-  hwRevCopy(h->wDate, h->wDate, 6, 2);
-  hwRevCopy(&h->dwMagic, &h->dwMagic, 5, 4);  // signature .. model
-  hwRevCopy(h->dwAttributes, h->dwAttributes, 2, 4);
-  hwRevCopy(&h->dwIntent, &h->dwIntent, 1, 4);
-  hwRevCopy(h->illuminant, h->illuminant, 3, 4);
-  hwRevCopy(&h->dwCreator, &h->dwCreator, 1, 4);
+void hwRevCopy(void* dst, const void* src, size_t n, size_t w)
+{
+    if (w == 0 || w > 64) return;
+    uint8_t tmp[64];
+    const uint8_t* s = (const uint8_t*)src;
+    uint8_t* d = (uint8_t*)dst;
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < w; ++k) tmp[k] = s[i * w + w - 1 - k];
+        memcpy(d + i * w, tmp, w);
+    }
 }
 
-int hwIsLutSig(uint32_t sig) {
-  switch (sig) {
+void hwSwapHeader(IccHeader* h)
+{
+    hwRevCopy(&h->dwSize, &h->dwSize, 6, 4);  // size .. connection space
+    hwRevCopy(h->wDate, h->wDate, 6, 2);
+    hwRevCopy(&h->dwMagic, &h->dwMagic, 5, 4);  // signature .. model
+    hwRevCopy(h->dwAttributes, h->dwAttributes, 2, 4);
+    hwRevCopy(&h->dwIntent, &h->dwIntent, 1, 4);
+    hwRevCopy(h->illuminant, h->illuminant, 3, 4);
+    hwRevCopy(&h->dwCreator, &h->dwCreator, 1, 4);
+}
+
+int hwIsLutSig(uint32_t sig)
+{
+    switch (sig) {
     case HW_SIG('A', '2', 'B', '0'):
     case HW_SIG('A', '2', 'B', '1'):
     case HW_SIG('A', '2', 'B', '2'):
@@ -47,157 +54,164 @@ int hwIsLutSig(uint32_t sig) {
     case HW_SIG('B', '2', 'A', '1'):
     case HW_SIG('B', '2', 'A', '2'):
     case HW_SIG('g', 'a', 'm', 't'):
-      return 1;
+        return 1;
     default:
-      return 0;
-  }
+        return 0;
+    }
 }
 
 // Bytes of the three tables of a lut behind its head, or 0 when the
 // dimensions cannot be expanded or evaluated (or the size would overflow).
-uint64_t hwLutTableBytes(int prec, int nIn, int nOut, int nGrid, int nInEntries, int nOutEntries) {
-  if (prec != 1 && prec != 2) return 0;
-  if (nIn < 1 || nIn > 4 || nOut < 1 || nOut > 4 || nGrid < 2 || nGrid > 255) return 0;
-  if (nInEntries < 2 || nOutEntries < 2 || nInEntries > 4096 || nOutEntries > 4096) return 0;
-  uint64_t points = 1;
-  for (int i = 0; i < nIn; ++i) points *= (uint64_t)nGrid;  // at most 255^4
-  uint64_t values = (uint64_t)nOut * (points + (uint64_t)nOutEntries) + (uint64_t)nIn * (uint64_t)nInEntries;
-  uint64_t bytes = values * (uint64_t)prec;
-  if (bytes > (uint64_t)256 * 1024 * 1024) return 0;
-  return bytes;
+uint64_t hwLutTableBytes(int prec, int nIn, int nOut, int nGrid, int nInEntries, int nOutEntries)
+{
+    if (prec != 1 && prec != 2) return 0;
+    if (nIn < 1 || nIn > 4 || nOut < 1 || nOut > 4 || nGrid < 2 || nGrid > 255) return 0;
+    if (nInEntries < 2 || nOutEntries < 2 || nInEntries > 4096 || nOutEntries > 4096) return 0;
+    uint64_t points = 1;
+    for (int i = 0; i < nIn; ++i) points *= (uint64_t)nGrid;  // at most 255^4
+    uint64_t values = (uint64_t)nOut * (points + (uint64_t)nOutEntries) + (uint64_t)nIn * (uint64_t)nInEntries;
+    uint64_t bytes = values * (uint64_t)prec;
+    if (bytes > (uint64_t)256 * 1024 * 1024) return 0;
+    return bytes;
 }
 
-IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int nOutEntries) {
-  uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-  if (bytes == 0) return NULL;
-  IccLut* lut = (IccLut*)jMemAlloc(sizeof(IccLut) + (size_t)bytes);
-  if (!lut) return NULL;
-  memset(lut, 0, sizeof *lut);
-  lut->nIn = nIn;
-  lut->nOut = nOut;
-  lut->nGrid = nGrid;
-  lut->nPrecision = (uint8_t)prec;
-  lut->nInEntries = nInEntries;
-  lut->nOutEntries = nOutEntries;
-  uint64_t points = 1;
-  for (int i = 0; i < nIn; ++i) points *= (uint64_t)nGrid;
-  uint8_t* p = (uint8_t*)(lut + 1);
-  lut->pInTables = p;
-  p += (size_t)nIn * nInEntries * prec;
-  lut->pClut = p;
-  p += (size_t)(points * nOut * prec);
-  lut->pOutTables = p;
-  for (int i = 0; i < 9; ++i) lut->matrix[i] = (i % 4 == 0) ? 1.0f : 0.0f;
-  return lut;
+IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int nOutEntries)
+{
+    uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
+    if (bytes == 0) return NULL;
+    IccLut* lut = (IccLut*)jMemAlloc(sizeof(IccLut) + (size_t)bytes);
+    if (!lut) return NULL;
+    memset(lut, 0, sizeof *lut);
+    lut->nIn = nIn;
+    lut->nOut = nOut;
+    lut->nGrid = nGrid;
+    lut->nPrecision = (uint8_t)prec;
+    lut->nInEntries = nInEntries;
+    lut->nOutEntries = nOutEntries;
+    uint64_t points = 1;
+    for (int i = 0; i < nIn; ++i) points *= (uint64_t)nGrid;
+    uint8_t* p = (uint8_t*)(lut + 1);
+    lut->pInTables = p;
+    p += (size_t)nIn * nInEntries * prec;
+    lut->pClut = p;
+    p += (size_t)(points * nOut * prec);
+    lut->pOutTables = p;
+    for (int i = 0; i < 9; ++i) lut->matrix[i] = (i % 4 == 0) ? 1.0f : 0.0f;
+    return lut;
 }
 
 // ---- profile object ----------------------------------------------------------------
 
-KVAPI IccProfile* jIccCreate(unsigned flags) {
-  IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
-  if (!icc) return NULL;
-  memset(icc, 0, sizeof *icc);
-  icc->bSwapped = 1;
-  IccHeader* h = &icc->header;
-  const int vendor = (flags & 0x10) != 0;
-  h->dwSize = 0;
-  h->dwCmm = vendor ? HW_SIG('Q', 'Z', 'V', 'C') : HW_SIG('L', 'i', 'n', 'o');
-  h->dwVersion = 0x02100000;
-  if (flags & 0x02) {
-    h->dwClass = HW_SIG('p', 'r', 't', 'r');
-    h->dwColorSpace = HW_SIG('C', 'M', 'Y', 'K');
-    h->dwPcs = HW_SIG('L', 'a', 'b', ' ');
-  } else {
-    h->dwClass = HW_SIG('l', 'i', 'n', 'k');
-    h->dwColorSpace = HW_SIG('C', 'M', 'Y', 'K');
-    h->dwPcs = HW_SIG('C', 'M', 'Y', 'K');
-  }
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  h->wDate[0] = st.wYear;
-  h->wDate[1] = st.wMonth;
-  h->wDate[2] = st.wDay;
-  h->wDate[3] = st.wHour;
-  h->wDate[4] = st.wMinute;
-  h->wDate[5] = st.wSecond;
-  h->dwMagic = HW_SIG('a', 'c', 's', 'p');
-  h->dwPlatform = HW_SIG('M', 'S', 'F', 'T');
-  h->dwFlags = 0;
-  h->dwManufacturer = vendor ? HW_SIG('O', 'R', 'V', 'K') : HW_SIG('n', 'o', 'n', 'e');
-  h->dwModel = h->dwManufacturer;
-  h->dwIntent = 0;
-  h->illuminant[0] = 0xF6D6;
-  h->illuminant[1] = 0x10000;
-  h->illuminant[2] = 0xD32D;
-  h->dwCreator = vendor ? HW_SIG('O', 'R', 'V', 'K') : 0;
-  return icc;
-}
-
-static void freeTagData(uint32_t sig, void* data) {
-  if (!data) return;
-  if (hwIsLutSig(sig)) {
-    // A caller that forgot jIccLutClose does not leak the expansion.
-    IccLut* lut = (IccLut*)data;
-    if (lut->pExpanded) jMemFree(lut->pExpanded);
-  }
-  jMemFree(data);
-}
-
-KVAPI int jIccRelease(IccProfile* icc) {
-  if (!icc) return 0;
-  if (icc->pTags) {
-    for (int i = 0; i < icc->nTagCount; ++i) freeTagData(icc->pTags[i].sig, icc->pTags[i].pData);
-    jMemFree(icc->pTags);
-  }
-  jMemFree(icc);
-  return 1;
-}
-
-KVAPI int jIccBindTag(IccProfile* icc, uint32_t sig, void* data) {
-  if (!icc) return 0;
-  for (int i = 0; i < icc->nTagCount; ++i) {
-    if (icc->pTags[i].sig == sig) {
-      if (icc->pTags[i].pData != data) freeTagData(sig, icc->pTags[i].pData);
-      icc->pTags[i].pData = data;
-      return 1;
+KVAPI IccProfile* jIccCreate(unsigned flags)
+{
+    IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
+    if (!icc) return NULL;
+    memset(icc, 0, sizeof *icc);
+    icc->bSwapped = 1;
+    IccHeader* h = &icc->header;
+    const int vendor = (flags & 0x10) != 0;
+    h->dwSize = 0;
+    h->dwCmm = vendor ? HW_SIG('Q', 'Z', 'V', 'C') : HW_SIG('L', 'i', 'n', 'o');
+    h->dwVersion = 0x02100000;
+    if (flags & 0x02) {
+        h->dwClass = HW_SIG('p', 'r', 't', 'r');
+        h->dwColorSpace = HW_SIG('C', 'M', 'Y', 'K');
+        h->dwPcs = HW_SIG('L', 'a', 'b', ' ');
+    } else {
+        h->dwClass = HW_SIG('l', 'i', 'n', 'k');
+        h->dwColorSpace = HW_SIG('C', 'M', 'Y', 'K');
+        h->dwPcs = HW_SIG('C', 'M', 'Y', 'K');
     }
-  }
-  IccTagEntry* t = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * (size_t)(icc->nTagCount + 1));
-  if (!t) return 0;
-  if (icc->nTagCount > 0) memcpy(t, icc->pTags, sizeof(IccTagEntry) * (size_t)icc->nTagCount);
-  t[icc->nTagCount].sig = sig;
-  t[icc->nTagCount].offset = 0;
-  t[icc->nTagCount].size = 0;
-  t[icc->nTagCount].pData = data;
-  if (icc->pTags) jMemFree(icc->pTags);
-  icc->pTags = t;
-  icc->nTagCount++;
-  return 1;
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    h->wDate[0] = st.wYear;
+    h->wDate[1] = st.wMonth;
+    h->wDate[2] = st.wDay;
+    h->wDate[3] = st.wHour;
+    h->wDate[4] = st.wMinute;
+    h->wDate[5] = st.wSecond;
+    h->dwMagic = HW_SIG('a', 'c', 's', 'p');
+    h->dwPlatform = HW_SIG('M', 'S', 'F', 'T');
+    h->dwFlags = 0;
+    h->dwManufacturer = vendor ? HW_SIG('O', 'R', 'V', 'K') : HW_SIG('n', 'o', 'n', 'e');
+    h->dwModel = h->dwManufacturer;
+    h->dwIntent = 0;
+    h->illuminant[0] = 0xF6D6;
+    h->illuminant[1] = 0x10000;
+    h->illuminant[2] = 0xD32D;
+    h->dwCreator = vendor ? HW_SIG('O', 'R', 'V', 'K') : 0;
+    return icc;
 }
 
-KVAPI int jIccUnbindTag(IccProfile* icc, uint32_t sig) {
-  if (!icc) return 0;
-  int at = -1;
-  for (int i = 0; i < icc->nTagCount; ++i) {
-    if (icc->pTags[i].sig == sig) {
-      at = i;
-      break;
+static void freeTagData(uint32_t sig, void* data)
+{
+    if (!data) return;
+    if (hwIsLutSig(sig)) {
+        // A caller that forgot jIccLutClose does not leak the expansion.
+        IccLut* lut = (IccLut*)data;
+        if (lut->pExpanded) jMemFree(lut->pExpanded);
     }
-  }
-  if (at < 0) return 1;
-  IccTagEntry* t = NULL;
-  const int n = icc->nTagCount - 1;
-  if (n > 0) {
-    t = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * (size_t)n);
+    jMemFree(data);
+}
+
+KVAPI int jIccRelease(IccProfile* icc)
+{
+    if (!icc) return 0;
+    if (icc->pTags) {
+        for (int i = 0; i < icc->nTagCount; ++i) freeTagData(icc->pTags[i].sig, icc->pTags[i].pData);
+        jMemFree(icc->pTags);
+    }
+    jMemFree(icc);
+    return 1;
+}
+
+KVAPI int jIccBindTag(IccProfile* icc, uint32_t sig, void* data)
+{
+    if (!icc) return 0;
+    for (int i = 0; i < icc->nTagCount; ++i) {
+        if (icc->pTags[i].sig == sig) {
+            if (icc->pTags[i].pData != data) freeTagData(sig, icc->pTags[i].pData);
+            icc->pTags[i].pData = data;
+            return 1;
+        }
+    }
+    IccTagEntry* t = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * (size_t)(icc->nTagCount + 1));
     if (!t) return 0;
-    memcpy(t, icc->pTags, sizeof(IccTagEntry) * (size_t)at);
-    memcpy(t + at, icc->pTags + at + 1, sizeof(IccTagEntry) * (size_t)(n - at));
-  }
-  freeTagData(sig, icc->pTags[at].pData);
-  jMemFree(icc->pTags);
-  icc->pTags = t;
-  icc->nTagCount = n;
-  return 1;
+    if (icc->nTagCount > 0) memcpy(t, icc->pTags, sizeof(IccTagEntry) * (size_t)icc->nTagCount);
+    t[icc->nTagCount].sig = sig;
+    t[icc->nTagCount].offset = 0;
+    t[icc->nTagCount].size = 0;
+    t[icc->nTagCount].pData = data;
+    if (icc->pTags) jMemFree(icc->pTags);
+    icc->pTags = t;
+    icc->nTagCount++;
+    return 1;
+}
+
+KVAPI int jIccUnbindTag(IccProfile* icc, uint32_t sig)
+{
+    if (!icc) return 0;
+    int at = -1;
+    for (int i = 0; i < icc->nTagCount; ++i) {
+        if (icc->pTags[i].sig == sig) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0) return 1;
+    IccTagEntry* t = NULL;
+    const int n = icc->nTagCount - 1;
+    if (n > 0) {
+        t = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * (size_t)n);
+        if (!t) return 0;
+        memcpy(t, icc->pTags, sizeof(IccTagEntry) * (size_t)at);
+        memcpy(t + at, icc->pTags + at + 1, sizeof(IccTagEntry) * (size_t)(n - at));
+    }
+    freeTagData(sig, icc->pTags[at].pData);
+    jMemFree(icc->pTags);
+    icc->pTags = t;
+    icc->nTagCount = n;
+    return 1;
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -205,112 +219,126 @@ KVAPI int jIccUnbindTag(IccProfile* icc, uint32_t sig) {
 namespace {
 
 struct ReadFileGuard {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  ~ReadFileGuard() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
+    HANDLE h = INVALID_HANDLE_VALUE;
+    ~ReadFileGuard()
+    {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
 };
 
-int readExact(HANDLE h, void* buf, DWORD n) {
-  DWORD got = 0;
-  if (n == 0) return 1;
-  if (!ReadFile(h, buf, n, &got, NULL)) return 0;
-  return got == n;
+int readExact(HANDLE h, void* buf, DWORD n)
+{
+    DWORD got = 0;
+    if (n == 0) return 1;
+    if (!ReadFile(h, buf, n, &got, NULL)) return 0;
+    return got == n;
 }
 
-int fileSize(HANDLE h, uint64_t* size) {
-  LARGE_INTEGER li;
-  if (!GetFileSizeEx(h, &li) || li.QuadPart < 0) return 0;
-  *size = (uint64_t)li.QuadPart;
-  return 1;
+int fileSize(HANDLE h, uint64_t* size)
+{
+    LARGE_INTEGER li;
+    if (!GetFileSizeEx(h, &li) || li.QuadPart < 0) return 0;
+    *size = (uint64_t)li.QuadPart;
+    return 1;
 }
 
-int seekTo(HANDLE h, uint32_t offset) {
-  LARGE_INTEGER li;
-  li.QuadPart = offset;
-  return SetFilePointerEx(h, li, NULL, FILE_BEGIN) != 0;
+int seekTo(HANDLE h, uint32_t offset)
+{
+    LARGE_INTEGER li;
+    li.QuadPart = offset;
+    return SetFilePointerEx(h, li, NULL, FILE_BEGIN) != 0;
 }
 
-uint32_t u32(const uint8_t* p, int swapped) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return swapped ? jPFCmykIccRevLong(v) : v;
+uint32_t u32(const uint8_t* p, int swapped)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return swapped ? jPFCmykIccRevLong(v) : v;
 }
 
-uint16_t u16(const uint8_t* p, int swapped) {
-  uint16_t v;
-  memcpy(&v, p, 2);
-  return swapped ? jPFCmykIccRevShort(v) : v;
+uint16_t u16(const uint8_t* p, int swapped)
+{
+    uint16_t v;
+    memcpy(&v, p, 2);
+    return swapped ? jPFCmykIccRevShort(v) : v;
 }
 
-int typeIs(const uint8_t* head, const char* type) { return memcmp(head, type, 4) == 0; }
+int typeIs(const uint8_t* head, const char* type)
+{
+    return memcmp(head, type, 4) == 0;
+}
 
 }  // namespace
 
-KVAPI IccProfile* jIccLoadHeader(const char* path) {
-  if (!path || !path[0]) return NULL;
-  HwFileLock lock;
-  ReadFileGuard f;
-  f.h = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-  if (f.h == INVALID_HANDLE_VALUE) return NULL;
-  uint64_t size = 0;
-  if (!fileSize(f.h, &size) || size < 132) return NULL;
+KVAPI IccProfile* jIccLoadHeader(const char* path)
+{
+    if (!path || !path[0]) return NULL;
+    HwFileLock lock;
+    ReadFileGuard f;
+    // Shared reading: other programs (Windows colour management among them) may
+    // read the same profile at this moment; our own writers are kept out by the
+    // mutex and open exclusively.
+    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f.h == INVALID_HANDLE_VALUE) return NULL;
+    uint64_t size = 0;
+    if (!fileSize(f.h, &size) || size < 132) return NULL;
 
-  IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
-  if (!icc) return NULL;
-  memset(icc, 0, sizeof *icc);
-  hwCopyText(icc->szPath, sizeof icc->szPath, path);
-  if (!readExact(f.h, &icc->header, 128)) {
-    jMemFree(icc);
-    return NULL;
-  }
-  const uint8_t* magic = (const uint8_t*)&icc->header.dwMagic;
-  if (magic[0] == 'a' && magic[1] == 'c' && magic[2] == 's' && magic[3] == 'p') {
-    icc->bSwapped = 1;
-    hwSwapHeader(&icc->header);
-  }
-  uint8_t buf[12];
-  if (!readExact(f.h, buf, 4)) {
-    jMemFree(icc);
-    return NULL;
-  }
-  const uint32_t count = u32(buf, icc->bSwapped);
-  // The table has to fit into the file behind the header.
-  if ((uint64_t)count > (size - 132) / 12) {
-    jMemFree(icc);
-    return NULL;
-  }
-  if (count > 0) {
-    icc->pTags = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * count);
-    if (!icc->pTags) {
-      jMemFree(icc);
-      return NULL;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-      IccTagEntry* t = &icc->pTags[i];
-      if (!readExact(f.h, buf, 12)) {
-        jMemFree(icc->pTags);
+    IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
+    if (!icc) return NULL;
+    memset(icc, 0, sizeof *icc);
+    hwCopyText(icc->szPath, sizeof icc->szPath, path);
+    if (!readExact(f.h, &icc->header, 128)) {
         jMemFree(icc);
         return NULL;
-      }
-      t->sig = u32(buf, icc->bSwapped);
-      t->offset = u32(buf + 4, icc->bSwapped);
-      t->size = u32(buf + 8, icc->bSwapped);
-      t->pData = NULL;
-      if ((uint64_t)t->offset + t->size > size) {
-        jMemFree(icc->pTags);
+    }
+    const uint8_t* magic = (const uint8_t*)&icc->header.dwMagic;
+    if (magic[0] == 'a' && magic[1] == 'c' && magic[2] == 's' && magic[3] == 'p') {
+        icc->bSwapped = 1;
+        hwSwapHeader(&icc->header);
+    }
+    uint8_t buf[12];
+    if (!readExact(f.h, buf, 4)) {
         jMemFree(icc);
         return NULL;
-      }
     }
-  }
-  icc->nTagCount = (int)count;
-  return icc;
+    const uint32_t count = u32(buf, icc->bSwapped);
+    // The table has to fit into the file behind the header.
+    if ((uint64_t)count > (size - 132) / 12) {
+        jMemFree(icc);
+        return NULL;
+    }
+    if (count > 0) {
+        icc->pTags = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * count);
+        if (!icc->pTags) {
+            jMemFree(icc);
+            return NULL;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            IccTagEntry* t = &icc->pTags[i];
+            if (!readExact(f.h, buf, 12)) {
+                jMemFree(icc->pTags);
+                jMemFree(icc);
+                return NULL;
+            }
+            t->sig = u32(buf, icc->bSwapped);
+            t->offset = u32(buf + 4, icc->bSwapped);
+            t->size = u32(buf + 8, icc->bSwapped);
+            t->pData = NULL;
+            if ((uint64_t)t->offset + t->size > size) {
+                jMemFree(icc->pTags);
+                jMemFree(icc);
+                return NULL;
+            }
+        }
+    }
+    icc->nTagCount = (int)count;
+    return icc;
 }
 
-static int loadAccepted(uint32_t sig) {
-  if (hwIsLutSig(sig)) return 1;
-  switch (sig) {
+static int loadAccepted(uint32_t sig)
+{
+    if (hwIsLutSig(sig)) return 1;
+    switch (sig) {
     case HW_SIG('c', 'p', 'r', 't'):
     case HW_SIG('d', 'e', 's', 'c'):
     case HW_SIG('w', 't', 'p', 't'):
@@ -321,447 +349,475 @@ static int loadAccepted(uint32_t sig) {
     case HW_SIG('r', 'T', 'R', 'C'):
     case HW_SIG('g', 'T', 'R', 'C'):
     case HW_SIG('b', 'T', 'R', 'C'):
-      return 1;
+        return 1;
     default:
-      return 0;
-  }
+        return 0;
+    }
 }
 
 // Reads a lut8/lut16 body; `avail` is the number of tag bytes behind the type header.
-static IccLut* readLut(HANDLE h, int mft2, uint32_t avail, int swapped) {
-  uint8_t head[44];
-  const uint32_t headBytes = mft2 ? 44 : 40;
-  if (avail < headBytes || !readExact(h, head, headBytes)) return NULL;
-  const int nIn = head[0], nOut = head[1], nGrid = head[2];
-  int nInEntries = 256, nOutEntries = 256;
-  if (mft2) {
-    nInEntries = u16(head + 40, swapped);
-    nOutEntries = u16(head + 42, swapped);
-  }
-  const int prec = mft2 ? 2 : 1;
-  const uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-  if (bytes == 0 || bytes > (uint64_t)(avail - headBytes)) return NULL;
-  IccLut* lut = hwLutAlloc(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-  if (!lut) return NULL;
-  for (int i = 0; i < 9; ++i) lut->matrix[i] = (float)((int32_t)u32(head + 4 + 4 * i, swapped) / 65536.0);
-  if (!readExact(h, lut->pInTables, (DWORD)bytes)) {
-    jMemFree(lut);
-    return NULL;
-  }
-  if (swapped && prec == 2) hwRevCopy(lut->pInTables, lut->pInTables, (size_t)bytes / 2, 2);
-  return lut;
+static IccLut* readLut(HANDLE h, int mft2, uint32_t avail, int swapped)
+{
+    uint8_t head[44];
+    const uint32_t headBytes = mft2 ? 44 : 40;
+    if (avail < headBytes || !readExact(h, head, headBytes)) return NULL;
+    const int nIn = head[0], nOut = head[1], nGrid = head[2];
+    int nInEntries = 256, nOutEntries = 256;
+    if (mft2) {
+        nInEntries = u16(head + 40, swapped);
+        nOutEntries = u16(head + 42, swapped);
+    }
+    const int prec = mft2 ? 2 : 1;
+    const uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
+    if (bytes == 0 || bytes > (uint64_t)(avail - headBytes)) return NULL;
+    IccLut* lut = hwLutAlloc(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
+    if (!lut) return NULL;
+    for (int i = 0; i < 9; ++i) lut->matrix[i] = (float)((int32_t)u32(head + 4 + 4 * i, swapped) / 65536.0);
+    if (!readExact(h, lut->pInTables, (DWORD)bytes)) {
+        jMemFree(lut);
+        return NULL;
+    }
+    if (swapped && prec == 2) hwRevCopy(lut->pInTables, lut->pInTables, (size_t)bytes / 2, 2);
+    return lut;
 }
 
-KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig) {
-  if (!icc || icc->nTagCount <= 0 || !icc->pTags) return NULL;
-  if (!loadAccepted(sig)) return NULL;
-  const IccTagEntry* entry = NULL;
-  for (int i = 0; i < icc->nTagCount; ++i) {
-    if (icc->pTags[i].sig == sig) {
-      entry = &icc->pTags[i];
-      break;
+KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
+{
+    if (!icc || icc->nTagCount <= 0 || !icc->pTags) return NULL;
+    if (!loadAccepted(sig)) return NULL;
+    const IccTagEntry* entry = NULL;
+    for (int i = 0; i < icc->nTagCount; ++i) {
+        if (icc->pTags[i].sig == sig) {
+            entry = &icc->pTags[i];
+            break;
+        }
     }
-  }
-  if (!entry) return NULL;
-  const uint32_t offset = entry->offset, tagSize = entry->size;
-  const int sw = icc->bSwapped;
+    if (!entry) return NULL;
+    const uint32_t offset = entry->offset, tagSize = entry->size;
+    const int sw = icc->bSwapped;
 
-  HwFileLock lock;
-  ReadFileGuard f;
-  f.h = CreateFileA(icc->szPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-  if (f.h == INVALID_HANDLE_VALUE) return NULL;
-  uint64_t size = 0;
-  // The file may have changed since its header was read: check again.
-  if (!fileSize(f.h, &size) || (uint64_t)offset + tagSize > size || tagSize < 8) return NULL;
-  uint8_t type[8];
-  if (!seekTo(f.h, offset) || !readExact(f.h, type, 8)) return NULL;
-  const uint32_t avail = tagSize - 8;
-  void* data = NULL;
+    HwFileLock lock;
+    ReadFileGuard f;
+    f.h = CreateFileA(icc->szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f.h == INVALID_HANDLE_VALUE) return NULL;
+    uint64_t size = 0;
+    // The file may have changed since its header was read: check again.
+    if (!fileSize(f.h, &size) || (uint64_t)offset + tagSize > size || tagSize < 8) return NULL;
+    uint8_t type[8];
+    if (!seekTo(f.h, offset) || !readExact(f.h, type, 8)) return NULL;
+    const uint32_t avail = tagSize - 8;
+    void* data = NULL;
 
-  if (hwIsLutSig(sig)) {
-    if (typeIs(type, "mft1"))
-      data = readLut(f.h, 0, avail, sw);
-    else if (typeIs(type, "mft2"))
-      data = readLut(f.h, 1, avail, sw);
-  } else if (sig == HW_SIG('r', 'T', 'R', 'C') || sig == HW_SIG('g', 'T', 'R', 'C') ||
-             sig == HW_SIG('b', 'T', 'R', 'C')) {
-    uint8_t b[4];
-    if (typeIs(type, "curv") && avail >= 4 && readExact(f.h, b, 4)) {
-      const uint32_t count = u32(b, sw);
-      if ((uint64_t)count * 2 <= (uint64_t)(avail - 4)) {
-        IccCurve* c = (IccCurve*)jMemAlloc(offsetof(IccCurve, entries) + 2 * (size_t)(count ? count : 1));
-        if (c) {
-          c->count = (int)count;
-          if (readExact(f.h, c->entries, 2 * count)) {
-            if (sw) hwRevCopy(c->entries, c->entries, count, 2);
-            data = c;
-          } else {
-            jMemFree(c);
-          }
+    if (hwIsLutSig(sig)) {
+        if (typeIs(type, "mft1"))
+            data = readLut(f.h, 0, avail, sw);
+        else if (typeIs(type, "mft2"))
+            data = readLut(f.h, 1, avail, sw);
+    } else if (sig == HW_SIG('r', 'T', 'R', 'C') || sig == HW_SIG('g', 'T', 'R', 'C') ||
+        sig == HW_SIG('b', 'T', 'R', 'C')) {
+        uint8_t b[4];
+        if (typeIs(type, "curv") && avail >= 4 && readExact(f.h, b, 4)) {
+            const uint32_t count = u32(b, sw);
+            if ((uint64_t)count * 2 <= (uint64_t)(avail - 4)) {
+                IccCurve* c = (IccCurve*)jMemAlloc(offsetof(IccCurve, entries) + 2 * (size_t)(count ? count : 1));
+                if (c) {
+                    c->count = (int)count;
+                    if (readExact(f.h, c->entries, 2 * count)) {
+                        if (sw) hwRevCopy(c->entries, c->entries, count, 2);
+                        data = c;
+                    } else {
+                        jMemFree(c);
+                    }
+                }
+            }
         }
-      }
-    }
-  } else if (sig == HW_SIG('c', 'p', 'r', 't')) {
-    if (typeIs(type, "text")) {
-      char* t = (char*)jMemAlloc((size_t)avail + 1);
-      if (t) {
-        if (readExact(f.h, t, avail)) {
-          t[avail] = 0;  // the file need not terminate it
-          data = t;
-        } else {
-          jMemFree(t);
+    } else if (sig == HW_SIG('c', 'p', 'r', 't')) {
+        if (typeIs(type, "text")) {
+            char* t = (char*)jMemAlloc((size_t)avail + 1);
+            if (t) {
+                if (readExact(f.h, t, avail)) {
+                    t[avail] = 0;  // the file need not terminate it
+                    data = t;
+                } else {
+                    jMemFree(t);
+                }
+            }
         }
-      }
-    }
-  } else if (sig == HW_SIG('d', 'e', 's', 'c')) {
-    uint8_t b[4];
-    if (typeIs(type, "desc") && avail >= 4 && readExact(f.h, b, 4)) {
-      uint32_t count = u32(b, sw);
-      if (count > avail - 4) count = avail - 4;  // bounded by the tag
-      if (count > 0) {
-        char* t = (char*)jMemAlloc((size_t)count + 1);
-        if (t) {
-          if (readExact(f.h, t, count)) {
-            t[count] = 0;
-            data = t;
-          } else {
-            jMemFree(t);
-          }
+    } else if (sig == HW_SIG('d', 'e', 's', 'c')) {
+        uint8_t b[4];
+        if (typeIs(type, "desc") && avail >= 4 && readExact(f.h, b, 4)) {
+            uint32_t count = u32(b, sw);
+            if (count > avail - 4) count = avail - 4;  // bounded by the tag
+            if (count > 0) {
+                char* t = (char*)jMemAlloc((size_t)count + 1);
+                if (t) {
+                    if (readExact(f.h, t, count)) {
+                        t[count] = 0;
+                        data = t;
+                    } else {
+                        jMemFree(t);
+                    }
+                }
+            }
         }
-      }
+    } else {  // XYZ tags
+        uint8_t b[12];
+        if (typeIs(type, "XYZ ") && avail >= 12 && readExact(f.h, b, 12)) {
+            IccXYZ* x = (IccXYZ*)jMemAlloc(sizeof(IccXYZ));
+            if (x) {
+                x->X = (float)((int32_t)u32(b, sw) / 65536.0);
+                x->Y = (float)((int32_t)u32(b + 4, sw) / 65536.0);
+                x->Z = (float)((int32_t)u32(b + 8, sw) / 65536.0);
+                data = x;
+            }
+        }
     }
-  } else {  // XYZ tags
-    uint8_t b[12];
-    if (typeIs(type, "XYZ ") && avail >= 12 && readExact(f.h, b, 12)) {
-      IccXYZ* x = (IccXYZ*)jMemAlloc(sizeof(IccXYZ));
-      if (x) {
-        x->X = (float)((int32_t)u32(b, sw) / 65536.0);
-        x->Y = (float)((int32_t)u32(b + 4, sw) / 65536.0);
-        x->Z = (float)((int32_t)u32(b + 8, sw) / 65536.0);
-        data = x;
-      }
+    if (!data) return NULL;
+    if (!jIccBindTag(icc, sig, data)) {
+        jMemFree(data);
+        return NULL;
     }
-  }
-  if (!data) return NULL;
-  if (!jIccBindTag(icc, sig, data)) {
-    jMemFree(data);
-    return NULL;
-  }
-  return data;
+    return data;
 }
 
 // ---- expansion and evaluation ---------------------------------------------------
 
-static inline int lutEntries(const IccLut* lut) { return lut->nPrecision == 1 ? 256 : 16384; }
+static inline int lutEntries(const IccLut* lut)
+{
+    return lut->nPrecision == 1 ? 256 : 16384;
+}
 
-static int lutValid(const IccLut* lut) {
-  return lut && hwLutTableBytes(lut->nPrecision, lut->nIn, lut->nOut, lut->nGrid, lut->nInEntries,
-                                lut->nOutEntries) != 0;
+static int lutValid(const IccLut* lut)
+{
+    return lut &&
+        hwLutTableBytes(lut->nPrecision, lut->nIn, lut->nOut, lut->nGrid, lut->nInEntries, lut->nOutEntries) != 0;
 }
 
 // Spreads n 16-bit table entries over E positions and fills the gaps linearly.
-static void expand16(const uint16_t* table, int n, int E, IccLutEntry* ex, int channel, int output, char* filled) {
-  memset(filled, 0, (size_t)E);
-  auto slot = [&](int pos) -> int& { return output ? ex[pos].out[channel] : ex[pos].in[channel]; };
-  for (int j = 0; j < n; ++j) {
-    unsigned pos = (unsigned)j * (unsigned)(E - 1) / (unsigned)(n - 1);
-    slot((int)pos) = table[j];
-    filled[pos] = 1;
-  }
-  int m = 0;
-  for (int l = 1; l < E; ++l) {
-    if (filled[l]) {
-      m = l;
-      continue;
+static void expand16(const uint16_t* table, int n, int E, IccLutEntry* ex, int channel, int output, char* filled)
+{
+    memset(filled, 0, (size_t)E);
+    auto slot = [&](int pos) -> int& { return output ? ex[pos].out[channel] : ex[pos].in[channel]; };
+    for (int j = 0; j < n; ++j) {
+        unsigned pos = (unsigned)j * (unsigned)(E - 1) / (unsigned)(n - 1);
+        slot((int)pos) = table[j];
+        filled[pos] = 1;
     }
-    int d = l + 1;
-    while (!filled[d]) ++d;  // position E - 1 is always filled
-    slot(l) = slot(m) + (slot(d) - slot(m)) * (l - m) / (d - m);
-  }
+    // One sweep: each gap between filled positions m and d gets its linear values.
+    int m = 0;
+    for (int d = 1; d < E; ++d) {
+        if (!filled[d]) continue;
+        for (int l = m + 1; l < d; ++l) slot(l) = slot(m) + (slot(d) - slot(m)) * (l - m) / (d - m);
+        m = d;
+    }
 }
 
-KVAPI int jIccLutSetup(IccLut* lut) {
-  if (!lutValid(lut)) return 0;
-  const int E = lutEntries(lut);
-  IccLutEntry* ex = (IccLutEntry*)jMemAlloc(sizeof(IccLutEntry) * (size_t)E);
-  if (!ex) return 0;
-  memset(ex, 0, sizeof(IccLutEntry) * (size_t)E);
-  if (lut->nPrecision == 1) {
-    const uint8_t* in = (const uint8_t*)lut->pInTables;
-    const uint8_t* out = (const uint8_t*)lut->pOutTables;
-    for (int j = 0; j < 256; ++j) {
-      for (int i = 0; i < lut->nIn; ++i) ex[j].in[i] = in[i * 256 + j];
-      for (int i = 0; i < lut->nOut; ++i) ex[j].out[i] = out[i * 256 + j];
+KVAPI int jIccLutSetup(IccLut* lut)
+{
+    if (!lutValid(lut)) return 0;
+    const int E = lutEntries(lut);
+    IccLutEntry* ex = (IccLutEntry*)jMemAlloc(sizeof(IccLutEntry) * (size_t)E);
+    if (!ex) return 0;
+    memset(ex, 0, sizeof(IccLutEntry) * (size_t)E);
+    if (lut->nPrecision == 1) {
+        const uint8_t* in = (const uint8_t*)lut->pInTables;
+        const uint8_t* out = (const uint8_t*)lut->pOutTables;
+        for (int j = 0; j < 256; ++j) {
+            for (int i = 0; i < lut->nIn; ++i) ex[j].in[i] = in[i * 256 + j];
+            for (int i = 0; i < lut->nOut; ++i) ex[j].out[i] = out[i * 256 + j];
+        }
+    } else {
+        char* filled = (char*)jMemAlloc((size_t)E);
+        if (!filled) {
+            jMemFree(ex);
+            return 0;
+        }
+        const uint16_t* in = (const uint16_t*)lut->pInTables;
+        const uint16_t* out = (const uint16_t*)lut->pOutTables;
+        for (int i = 0; i < lut->nIn; ++i) expand16(in + i * lut->nInEntries, lut->nInEntries, E, ex, i, 0, filled);
+        for (int i = 0; i < lut->nOut; ++i) expand16(out + i * lut->nOutEntries, lut->nOutEntries, E, ex, i, 1, filled);
+        jMemFree(filled);
     }
-  } else {
-    char* filled = (char*)jMemAlloc((size_t)E);
-    if (!filled) {
-      jMemFree(ex);
-      return 0;
-    }
-    const uint16_t* in = (const uint16_t*)lut->pInTables;
-    const uint16_t* out = (const uint16_t*)lut->pOutTables;
-    for (int i = 0; i < lut->nIn; ++i) expand16(in + i * lut->nInEntries, lut->nInEntries, E, ex, i, 0, filled);
-    for (int i = 0; i < lut->nOut; ++i)
-      expand16(out + i * lut->nOutEntries, lut->nOutEntries, E, ex, i, 1, filled);
-    jMemFree(filled);
-  }
-  if (lut->pExpanded) jMemFree(lut->pExpanded);
-  lut->pExpanded = ex;
-  return 1;
+    if (lut->pExpanded) jMemFree(lut->pExpanded);
+    lut->pExpanded = ex;
+    return 1;
 }
 
-KVAPI int jIccLutClose(IccLut* lut) {
-  if (!lut || !lut->pExpanded) return 0;
-  jMemFree(lut->pExpanded);
-  lut->pExpanded = NULL;
-  return 1;
+KVAPI int jIccLutClose(IccLut* lut)
+{
+    if (!lut || !lut->pExpanded) return 0;
+    jMemFree(lut->pExpanded);
+    lut->pExpanded = NULL;
+    return 1;
 }
 
-static inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+static inline int clampInt(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // 3x3 matrix of a 3-input table, truncated, then kept inside the tables' range.
-static void applyMatrix(const IccLut* lut, int* v, int max) {
-  const float* m = lut->matrix;
-  int r[3];
-  for (int k = 0; k < 3; ++k) {
-    double x = (double)m[3 * k] * v[0] + (double)m[3 * k + 1] * v[1] + (double)m[3 * k + 2] * v[2];
-    if (!(x >= 0)) x = 0;
-    if (x > max) x = max;
-    r[k] = (int)x;
-  }
-  v[0] = r[0], v[1] = r[1], v[2] = r[2];
+static void applyMatrix(const IccLut* lut, int* v, int max)
+{
+    const float* m = lut->matrix;
+    int r[3];
+    for (int k = 0; k < 3; ++k) {
+        double x = (double)m[3 * k] * v[0] + (double)m[3 * k + 1] * v[1] + (double)m[3 * k + 2] * v[2];
+        if (!(x >= 0)) x = 0;
+        if (x > max) x = max;
+        r[k] = (int)x;
+    }
+    v[0] = r[0], v[1] = r[1], v[2] = r[2];
 }
 
 // Table lookup on the 16-bit scale with interpolation between positions; the
 // last position holds its value.
-static inline int curve16(const IccLutEntry* ex, int prec, int c, int channel, int output) {
-  auto at = [&](int p) { return output ? ex[p].out[channel] : ex[p].in[channel]; };
-  if (prec == 1) {
-    int p = c / 256, f = c % 256;
-    if (p >= 255) return at(255) * 256;
-    return at(p) * 256 + f * (at(p + 1) - at(p));
-  }
-  int p = c / 4, f = c % 4;
-  if (p >= 16383) return at(16383);
-  return (int)(at(p) + f * (at(p + 1) - at(p)) * 0.25);
+static inline int curve16(const IccLutEntry* ex, int prec, int c, int channel, int output)
+{
+    auto at = [&](int p) { return output ? ex[p].out[channel] : ex[p].in[channel]; };
+    if (prec == 1) {
+        int p = c / 256, f = c % 256;
+        if (p >= 255) return at(255) * 256;
+        return at(p) * 256 + f * (at(p + 1) - at(p));
+    }
+    int p = c / 4, f = c % 4;
+    if (p >= 16383) return at(16383);
+    return (int)(at(p) + f * (at(p + 1) - at(p)) * 0.25);
 }
 
-static inline const void* gridPoint(const IccLut* lut, int index) {
-  return (const uint8_t*)lut->pClut + (size_t)index * lut->nOut * lut->nPrecision;
+static inline const void* gridPoint(const IccLut* lut, int index)
+{
+    return (const uint8_t*)lut->pClut + (size_t)index * lut->nOut * lut->nPrecision;
 }
 
-KVAPI int jIccLutColor16(IccLut* lut, int* v) {
-  if (!lut || !lut->pExpanded) return 0;
-  const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
-  const IccLutEntry* ex = lut->pExpanded;
-  int x[4];
-  for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, 65535);
-  if (nIn == 3) applyMatrix(lut, x, 65535);
-  for (int i = 0; i < nIn; ++i) x[i] = clampInt(curve16(ex, prec, x[i], i, 0), 0, 65535);
+KVAPI int jIccLutColor16(IccLut* lut, int* v)
+{
+    if (!lut || !lut->pExpanded) return 0;
+    const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
+    const IccLutEntry* ex = lut->pExpanded;
+    int x[4];
+    for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, 65535);
+    if (nIn == 3) applyMatrix(lut, x, 65535);
+    for (int i = 0; i < nIn; ++i) x[i] = clampInt(curve16(ex, prec, x[i], i, 0), 0, 65535);
 
-  int cell[4];
-  double w[4], d[4];
-  for (int i = 0; i < nIn; ++i) {
-    unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / 65535u;
-    if ((int)g >= G - 1) g = (unsigned)(G - 2);
-    const int p0 = (int)(g * 65535u / (unsigned)(G - 1));
-    const int p1 = (int)((g + 1) * 65535u / (unsigned)(G - 1));
-    cell[i] = (int)g;
-    w[i] = p1 - p0;
-    d[i] = x[i] - p0;
-  }
-  int stride[4];
-  stride[nIn - 1] = 1;
-  for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
-  int base = 0;
-  for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
-  double sum[4] = {0, 0, 0, 0};
-  double div = 1;
-  for (int i = 0; i < nIn; ++i) div *= w[i];
-  const int corners = 1 << nIn;
-  for (int corner = 0; corner < corners; ++corner) {
-    double weight = 1;
-    int index = base;
+    int cell[4];
+    double w[4], d[4];
     for (int i = 0; i < nIn; ++i) {
-      if (corner & (1 << (nIn - 1 - i))) {
-        weight *= d[i];
-        index += stride[i];
-      } else {
-        weight *= w[i] - d[i];
-      }
+        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / 65535u;
+        if ((int)g >= G - 1) g = (unsigned)(G - 2);
+        const int p0 = (int)(g * 65535u / (unsigned)(G - 1));
+        const int p1 = (int)((g + 1) * 65535u / (unsigned)(G - 1));
+        cell[i] = (int)g;
+        w[i] = p1 - p0;
+        d[i] = x[i] - p0;
     }
-    if (weight == 0) continue;
-    const void* p = gridPoint(lut, index);
-    for (int o = 0; o < nOut; ++o) {
-      double value = prec == 1 ? ((const uint8_t*)p)[o] * 256.0 : ((const uint16_t*)p)[o];
-      sum[o] += weight * value;
-    }
-  }
-  for (int o = 0; o < nOut; ++o) {
-    double r = sum[o] / div;
-    int y = (int)r;
-    y = clampInt(y, 0, 65535);
-    v[o] = clampInt(curve16(ex, prec, y, o, 1), 0, 65535);
-  }
-  return nOut;
-}
-
-KVAPI int jIccLutColor(IccLut* lut, int* v) {
-  if (!lut || !lut->pExpanded) return 0;
-  const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
-  const int M = prec == 1 ? 255 : 65535;
-  const IccLutEntry* ex = lut->pExpanded;
-  auto lookIn = [&](int c, int ch) { return prec == 1 ? ex[c].in[ch] : ex[c / 4].in[ch]; };
-  auto lookOut = [&](int c, int ch) { return prec == 1 ? ex[c].out[ch] : ex[c / 4].out[ch]; };
-  auto value = [&](int index, int o) -> long double {
-    const void* p = gridPoint(lut, index);
-    return prec == 1 ? ((const uint8_t*)p)[o] : ((const uint16_t*)p)[o];
-  };
-  int x[4];
-  for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, M);
-  if (nIn == 3) applyMatrix(lut, x, M);
-  for (int i = 0; i < nIn; ++i) x[i] = clampInt(lookIn(x[i], i), 0, M);
-
-  int cell[4], w[4], d[4];
-  for (int i = 0; i < nIn; ++i) {
-    unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / (unsigned)M;
-    if ((int)g >= G - 1) g = (unsigned)(G - 2);
-    const int p0 = (int)(g * (unsigned)M / (unsigned)(G - 1));
-    const int p1 = (int)((g + 1) * (unsigned)M / (unsigned)(G - 1));
-    cell[i] = (int)g;
-    w[i] = p1 - p0;
-    d[i] = x[i] - p0;
-  }
-  int stride[4];
-  stride[nIn - 1] = 1;
-  for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
-  int base = 0;
-  for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
-  long double out[4] = {0, 0, 0, 0};
-
-  if (nIn == 3) {
-    const float fx = (float)d[0] / (float)w[0];
-    const float fy = (float)d[1] / (float)w[1];
-    const float fz = (float)d[2] / (float)w[2];
-    auto idx = [&](int r, int g, int b) { return base + r * stride[0] + g * stride[1] + b * stride[2]; };
-    int c1, c2;
-    float a, b, c;
-    if (fx >= fy && fy >= fz) {
-      a = fx, b = fy, c = fz, c1 = idx(1, 0, 0), c2 = idx(1, 1, 0);
-    } else if (fx >= fz && fz >= fy) {
-      a = fx, b = fz, c = fy, c1 = idx(1, 0, 0), c2 = idx(1, 0, 1);
-    } else if (fy >= fx && fx >= fz) {
-      a = fy, b = fx, c = fz, c1 = idx(0, 1, 0), c2 = idx(1, 1, 0);
-    } else if (fy >= fz && fz >= fx) {
-      a = fy, b = fz, c = fx, c1 = idx(0, 1, 0), c2 = idx(0, 1, 1);
-    } else if (fz >= fx && fx >= fy) {
-      a = fz, b = fx, c = fy, c1 = idx(0, 0, 1), c2 = idx(1, 0, 1);
-    } else {
-      a = fz, b = fy, c = fx, c1 = idx(0, 0, 1), c2 = idx(0, 1, 1);
-    }
-    const float ab = a - b, bc = b - c;
-    const int i000 = idx(0, 0, 0), i111 = idx(1, 1, 1);
-    for (int o = 0; o < nOut; ++o)
-      out[o] = (1.0L - a) * value(i000, o) + (long double)ab * value(c1, o) + (long double)bc * value(c2, o) +
-               (long double)c * value(i111, o);
-  } else {
-    long double div = 1;
+    int stride[4];
+    stride[nIn - 1] = 1;
+    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
+    int base = 0;
+    for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
+    double sum[4] = {0, 0, 0, 0};
+    double div = 1;
     for (int i = 0; i < nIn; ++i) div *= w[i];
     const int corners = 1 << nIn;
     for (int corner = 0; corner < corners; ++corner) {
-      long double weight = 1;
-      int index = base;
-      for (int i = 0; i < nIn; ++i) {
-        if (corner & (1 << (nIn - 1 - i))) {
-          weight *= d[i];
-          index += stride[i];
-        } else {
-          weight *= w[i] - d[i];
+        double weight = 1;
+        int index = base;
+        for (int i = 0; i < nIn; ++i) {
+            if (corner & (1 << (nIn - 1 - i))) {
+                weight *= d[i];
+                index += stride[i];
+            } else {
+                weight *= w[i] - d[i];
+            }
         }
-      }
-      if (weight == 0) continue;
-      for (int o = 0; o < nOut; ++o) out[o] += weight * value(index, o);
+        if (weight == 0) continue;
+        const void* p = gridPoint(lut, index);
+        for (int o = 0; o < nOut; ++o) {
+            double value = prec == 1 ? ((const uint8_t*)p)[o] * 256.0 : ((const uint16_t*)p)[o];
+            sum[o] += weight * value;
+        }
     }
-    for (int o = 0; o < nOut; ++o) out[o] /= div;
-  }
-  for (int o = 0; o < nOut; ++o) {
-    int y = clampInt((int)out[o], 0, M);
-    v[o] = clampInt(lookOut(y, o), 0, M);
-  }
-  return nOut;
+    for (int o = 0; o < nOut; ++o) {
+        double r = sum[o] / div;
+        int y = (int)r;
+        y = clampInt(y, 0, 65535);
+        v[o] = clampInt(curve16(ex, prec, y, o, 1), 0, 65535);
+    }
+    return nOut;
 }
 
-KVAPI void jIccTrcColor(IccCurve* curve, int* v) {
-  if (!curve || !v || curve->count <= 0) return;
-  const int count = curve->count;
-  const int in = clampInt(*v, 0, 255);
-  const float x = (float)((count - 1) * in) * 0.003921569f;
-  const int p = (int)x;
-  int r;
-  if (p < count - 1)
-    r = (int)((float)curve->entries[p + 1] * (x - (float)p) + (float)curve->entries[p] * ((float)(p + 1) - x)) / 256;
-  else
-    r = curve->entries[count - 1] / 256;
-  *v = clampInt(r, 0, 255);
+KVAPI int jIccLutColor(IccLut* lut, int* v)
+{
+    if (!lut || !lut->pExpanded) return 0;
+    const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
+    const int M = prec == 1 ? 255 : 65535;
+    const IccLutEntry* ex = lut->pExpanded;
+    auto lookIn = [&](int c, int ch) { return prec == 1 ? ex[c].in[ch] : ex[c / 4].in[ch]; };
+    auto lookOut = [&](int c, int ch) { return prec == 1 ? ex[c].out[ch] : ex[c / 4].out[ch]; };
+    auto value = [&](int index, int o) -> long double {
+        const void* p = gridPoint(lut, index);
+        return prec == 1 ? ((const uint8_t*)p)[o] : ((const uint16_t*)p)[o];
+    };
+    int x[4];
+    for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, M);
+    if (nIn == 3) applyMatrix(lut, x, M);
+    for (int i = 0; i < nIn; ++i) x[i] = clampInt(lookIn(x[i], i), 0, M);
+
+    int cell[4], w[4], d[4];
+    for (int i = 0; i < nIn; ++i) {
+        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / (unsigned)M;
+        if ((int)g >= G - 1) g = (unsigned)(G - 2);
+        const int p0 = (int)(g * (unsigned)M / (unsigned)(G - 1));
+        const int p1 = (int)((g + 1) * (unsigned)M / (unsigned)(G - 1));
+        cell[i] = (int)g;
+        w[i] = p1 - p0;
+        d[i] = x[i] - p0;
+    }
+    int stride[4];
+    stride[nIn - 1] = 1;
+    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
+    int base = 0;
+    for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
+    long double out[4] = {0, 0, 0, 0};
+
+    if (nIn == 3) {
+        const float fx = (float)d[0] / (float)w[0];
+        const float fy = (float)d[1] / (float)w[1];
+        const float fz = (float)d[2] / (float)w[2];
+        auto idx = [&](int r, int g, int b) { return base + r * stride[0] + g * stride[1] + b * stride[2]; };
+        int c1, c2;
+        float a, b, c;
+        if (fx >= fy && fy >= fz) {
+            a = fx, b = fy, c = fz, c1 = idx(1, 0, 0), c2 = idx(1, 1, 0);
+        } else if (fx >= fz && fz >= fy) {
+            a = fx, b = fz, c = fy, c1 = idx(1, 0, 0), c2 = idx(1, 0, 1);
+        } else if (fy >= fx && fx >= fz) {
+            a = fy, b = fx, c = fz, c1 = idx(0, 1, 0), c2 = idx(1, 1, 0);
+        } else if (fy >= fz && fz >= fx) {
+            a = fy, b = fz, c = fx, c1 = idx(0, 1, 0), c2 = idx(0, 1, 1);
+        } else if (fz >= fx && fx >= fy) {
+            a = fz, b = fx, c = fy, c1 = idx(0, 0, 1), c2 = idx(1, 0, 1);
+        } else {
+            a = fz, b = fy, c = fx, c1 = idx(0, 0, 1), c2 = idx(0, 1, 1);
+        }
+        const float ab = a - b, bc = b - c;
+        const int i000 = idx(0, 0, 0), i111 = idx(1, 1, 1);
+        for (int o = 0; o < nOut; ++o)
+            out[o] = (1.0L - a) * value(i000, o) + (long double)ab * value(c1, o) + (long double)bc * value(c2, o) +
+                (long double)c * value(i111, o);
+    } else {
+        long double div = 1;
+        for (int i = 0; i < nIn; ++i) div *= w[i];
+        const int corners = 1 << nIn;
+        for (int corner = 0; corner < corners; ++corner) {
+            long double weight = 1;
+            int index = base;
+            for (int i = 0; i < nIn; ++i) {
+                if (corner & (1 << (nIn - 1 - i))) {
+                    weight *= d[i];
+                    index += stride[i];
+                } else {
+                    weight *= w[i] - d[i];
+                }
+            }
+            if (weight == 0) continue;
+            for (int o = 0; o < nOut; ++o) out[o] += weight * value(index, o);
+        }
+        for (int o = 0; o < nOut; ++o) out[o] /= div;
+    }
+    for (int o = 0; o < nOut; ++o) {
+        int y = clampInt((int)out[o], 0, M);
+        v[o] = clampInt(lookOut(y, o), 0, M);
+    }
+    return nOut;
+}
+
+KVAPI void jIccTrcColor(IccCurve* curve, int* v)
+{
+    if (!curve || !v || curve->count <= 0) return;
+    const int count = curve->count;
+    const int in = clampInt(*v, 0, 255);
+    const float x = (float)((count - 1) * in) * 0.003921569f;
+    const int p = (int)x;
+    int r;
+    if (p < count - 1)
+        r = (int)((float)curve->entries[p + 1] * (x - (float)p) + (float)curve->entries[p] * ((float)(p + 1) - x)) /
+            256;
+    else
+        r = curve->entries[count - 1] / 256;
+    *v = clampInt(r, 0, 255);
 }
 
 // ---- connection-space maths (double precision) ------------------------------------
 
-static double labF(double t) { return t > 0.008856 ? cbrt(t) : 7.787 * t + 16.0 / 116.0; }
-static double labG(double s) { return s > 0.2069 ? s * s * s : (s - 16.0 / 116.0) / 7.787; }
-
-KVAPI void jIccXYZtoLab(double* v, const double* white) {
-  const double fx = labF(v[0] / white[0]);
-  const double fy = labF(v[1] / white[1]);
-  const double fz = labF(v[2] / white[2]);
-  v[0] = 116.0 * fy - 16.0;
-  v[1] = 500.0 * (fx - fy);
-  v[2] = 200.0 * (fy - fz);
+static double labF(double t)
+{
+    return t > 0.008856 ? cbrt(t) : 7.787 * t + 16.0 / 116.0;
+}
+static double labG(double s)
+{
+    return s > 0.2069 ? s * s * s : (s - 16.0 / 116.0) / 7.787;
 }
 
-KVAPI void jIccLabtoXYZ(double* v, const double* white) {
-  const double fy = (v[0] + 16.0) / 116.0;
-  const double fx = fy + v[1] * 0.002;
-  const double fz = fy - v[2] * 0.005;
-  v[0] = labG(fx) * white[0];
-  v[1] = labG(fy) * white[1];
-  v[2] = labG(fz) * white[2];
+KVAPI void jIccXYZtoLab(double* v, const double* white)
+{
+    const double fx = labF(v[0] / white[0]);
+    const double fy = labF(v[1] / white[1]);
+    const double fz = labF(v[2] / white[2]);
+    v[0] = 116.0 * fy - 16.0;
+    v[1] = 500.0 * (fx - fy);
+    v[2] = 200.0 * (fy - fz);
 }
 
-static double clamp16(double x) {
-  if (!(x >= 0)) return 0;  // NaN included
-  return x > 65535.0 ? 65535.0 : x;
+KVAPI void jIccLabtoXYZ(double* v, const double* white)
+{
+    const double fy = (v[0] + 16.0) / 116.0;
+    const double fx = fy + v[1] * 0.002;
+    const double fz = fy - v[2] * 0.005;
+    v[0] = labG(fx) * white[0];
+    v[1] = labG(fy) * white[1];
+    v[2] = labG(fz) * white[2];
 }
 
-KVAPI void jIccLabEncode(double* v, int type) {
-  // L* x 652.8 formed as x 65280 / 100, so that L* 100 gives 65280 exactly
-  // (652.8 has no exact double; the plain product would be 65279.99999999999).
-  v[0] = clamp16(v[0] * 65280.0 / 100.0);
-  v[1] = clamp16((v[1] + 128.0) * 256.0);
-  v[2] = clamp16((v[2] + 128.0) * 256.0);
-  if (type == 1 || type == 8)
-    for (int i = 0; i < 3; ++i) v[i] /= 256.0;
+static double clamp16(double x)
+{
+    if (!(x >= 0)) return 0;  // NaN included
+    return x > 65535.0 ? 65535.0 : x;
 }
 
-KVAPI void jIccLabDecode(double* v, int type) {
-  if (type == 1 || type == 8)
-    for (int i = 0; i < 3; ++i) v[i] *= 256.0;
-  v[0] = v[0] * 100.0 / 65280.0;
-  v[1] = v[1] / 256.0 - 128.0;
-  v[2] = v[2] / 256.0 - 128.0;
+KVAPI void jIccLabEncode(double* v, int type)
+{
+    // L* x 652.8 formed as x 65280 / 100, so that L* 100 gives 65280 exactly
+    // (652.8 has no exact double; the plain product would be 65279.99999999999).
+    v[0] = clamp16(v[0] * 65280.0 / 100.0);
+    v[1] = clamp16((v[1] + 128.0) * 256.0);
+    v[2] = clamp16((v[2] + 128.0) * 256.0);
+    if (type == 1 || type == 8)
+        for (int i = 0; i < 3; ++i) v[i] /= 256.0;
 }
 
-KVAPI void jIccXYZEncode(double* v, int type) {
-  for (int i = 0; i < 3; ++i) {
-    v[i] = clamp16(v[i] * 32768.0);
-    if (type == 1 || type == 8) v[i] /= 256.0;
-  }
+KVAPI void jIccLabDecode(double* v, int type)
+{
+    if (type == 1 || type == 8)
+        for (int i = 0; i < 3; ++i) v[i] *= 256.0;
+    v[0] = v[0] * 100.0 / 65280.0;
+    v[1] = v[1] / 256.0 - 128.0;
+    v[2] = v[2] / 256.0 - 128.0;
 }
 
-KVAPI void jIccXYZDecode(double* v, int type) {
-  for (int i = 0; i < 3; ++i) {
-    if (type == 1 || type == 8) v[i] *= 256.0;
-    v[i] /= 32768.0;
-  }
+KVAPI void jIccXYZEncode(double* v, int type)
+{
+    for (int i = 0; i < 3; ++i) {
+        v[i] = clamp16(v[i] * 32768.0);
+        if (type == 1 || type == 8) v[i] /= 256.0;
+    }
+}
+
+KVAPI void jIccXYZDecode(double* v, int type)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (type == 1 || type == 8) v[i] *= 256.0;
+        v[i] /= 32768.0;
+    }
 }

@@ -17,19 +17,21 @@ extern HANDLE g_hwMutex;
 // Takes the library's named mutex for one file operation and gives it back on
 // every way out. A mutex that cannot be opened leaves the operation unlocked.
 struct HwFileLock {
-  HANDLE h;
-  HwFileLock() {
-    h = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, HW_MUTEX_NAME);
-    if (h) WaitForSingleObject(h, INFINITE);
-  }
-  ~HwFileLock() {
-    if (h) {
-      ReleaseMutex(h);
-      CloseHandle(h);
+    HANDLE h;
+    HwFileLock()
+    {
+        h = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, HW_MUTEX_NAME);
+        if (h) WaitForSingleObject(h, INFINITE);
     }
-  }
-  HwFileLock(const HwFileLock&) = delete;
-  HwFileLock& operator=(const HwFileLock&) = delete;
+    ~HwFileLock()
+    {
+        if (h) {
+            ReleaseMutex(h);
+            CloseHandle(h);
+        }
+    }
+    HwFileLock(const HwFileLock&) = delete;
+    HwFileLock& operator=(const HwFileLock&) = delete;
 };
 
 // 1 when the language text (or, when it is empty, the system language) is Japanese.
@@ -40,28 +42,32 @@ void hwCopyText(char* dst, size_t size, const char* src);
 
 // Wait cursor kept for the whole fill of a link.
 struct HwWaitCursor {
-  HCURSOR old;
-  HwWaitCursor() { old = SetCursor(LoadCursor(NULL, IDC_WAIT)); }
-  ~HwWaitCursor() { SetCursor(old); }
-  HwWaitCursor(const HwWaitCursor&) = delete;
-  HwWaitCursor& operator=(const HwWaitCursor&) = delete;
+    HCURSOR old;
+    HwWaitCursor() { old = SetCursor(LoadCursor(NULL, IDC_WAIT)); }
+    ~HwWaitCursor() { SetCursor(old); }
+    HwWaitCursor(const HwWaitCursor&) = delete;
+    HwWaitCursor& operator=(const HwWaitCursor&) = delete;
 };
 
 // The 16-bit node value of link node k (0-16) fed to the profiles: k x 4080.
-inline int hwNode16(int k) { return k * 4080; }
+inline int hwNode16(int k)
+{
+    return k * 4080;
+}
 
 // Cell search of the link grids: cell index, width and offset of an 8-bit input.
 // Inputs outside 0-255 are outside the callers' contract; they are held at the
 // ends rather than read outside the grid.
-inline void hwLinkCell(int x, int g, int* cell, int* width, int* offset) {
-  x = x < 0 ? 0 : (x > 255 ? 255 : x);
-  int c = x * (g - 1) / 255;
-  if (c >= g - 1) c = g - 2;
-  int p0 = c * 255 / (g - 1);
-  int p1 = (c + 1) * 255 / (g - 1);
-  *cell = c;
-  *width = p1 - p0;
-  *offset = x - p0;
+inline void hwLinkCell(int x, int g, int* cell, int* width, int* offset)
+{
+    x = x < 0 ? 0 : (x > 255 ? 255 : x);
+    int c = x * (g - 1) / 255;
+    if (c >= g - 1) c = g - 2;
+    int p0 = c * 255 / (g - 1);
+    int p1 = (c + 1) * 255 / (g - 1);
+    *cell = c;
+    *width = p1 - p0;
+    *offset = x - p0;
 }
 
 // Either scale for dialogs with a 256-step switch.

@@ -14,98 +14,107 @@ LinkProfile* g_rgbToCmyk = nullptr;
 LinkProfile* g_cmykToRgb = nullptr;
 
 // Node and offset of a built-in table axis: the last cell is one narrower.
-inline void tableCell(int x, int* n, int* d, int* w) {
-  x = x < 0 ? 0 : (x > 255 ? 255 : x);  // never outside the table
-  *n = x / 32;
-  if (*n > 7) *n = 7;
-  *d = x - *n * 32;
-  *w = *n == 7 ? 31 : 32;
+inline void tableCell(int x, int* n, int* d, int* w)
+{
+    x = x < 0 ? 0 : (x > 255 ? 255 : x);  // never outside the table
+    *n = x / 32;
+    if (*n > 7) *n = 7;
+    *d = x - *n * 32;
+    *w = *n == 7 ? 31 : 32;
 }
 
 // Trilinear interpolation in a 9x9x9 table of `comp` bytes per entry, integer
 // arithmetic, the sum divided by the product of the widths.
-template <int comp>
-void trilinear(const uint8_t (*table)[comp], int a, int b, int c, int out[comp]) {
-  int n[3], d[3], w[3];
-  tableCell(a, &n[0], &d[0], &w[0]);
-  tableCell(b, &n[1], &d[1], &w[1]);
-  tableCell(c, &n[2], &d[2], &w[2]);
-  int sum[comp] = {};
-  for (int corner = 0; corner < 8; ++corner) {
-    int weight = 1, index = 0;
-    for (int i = 0; i < 3; ++i) {
-      const int up = (corner >> (2 - i)) & 1;
-      weight *= up ? d[i] : w[i] - d[i];
-      index = index * 9 + n[i] + up;
+template <int comp> void trilinear(const uint8_t (*table)[comp], int a, int b, int c, int out[comp])
+{
+    int n[3], d[3], w[3];
+    tableCell(a, &n[0], &d[0], &w[0]);
+    tableCell(b, &n[1], &d[1], &w[1]);
+    tableCell(c, &n[2], &d[2], &w[2]);
+    int sum[comp] = {};
+    for (int corner = 0; corner < 8; ++corner) {
+        int weight = 1, index = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int up = (corner >> (2 - i)) & 1;
+            weight *= up ? d[i] : w[i] - d[i];
+            index = index * 9 + n[i] + up;
+        }
+        for (int k = 0; k < comp; ++k) sum[k] += weight * table[index][k];
     }
-    for (int k = 0; k < comp; ++k) sum[k] += weight * table[index][k];
-  }
-  const int div = w[0] * w[1] * w[2];
-  for (int k = 0; k < comp; ++k) out[k] = sum[k] / div;
+    const int div = w[0] * w[1] * w[2];
+    for (int k = 0; k < comp; ++k) out[k] = sum[k] / div;
 }
 
 }  // namespace
 
-KVAPI int jColorEndProfile(void) {
-  if (g_rgbToCmyk) jHuewayReleaseProfile(g_rgbToCmyk);
-  if (g_cmykToRgb) jHuewayReleaseProfile(g_cmykToRgb);
-  g_rgbToCmyk = nullptr;
-  g_cmykToRgb = nullptr;
-  return 1;
-}
-
-KVAPI int jColorSetupProfile(const char* rgbProfile, const char* cmykProfile, int intent) {
-  jColorEndProfile();
-  if (!rgbProfile || !cmykProfile) return 0;
-  CmsSettings cms;
-  jCmsInitCms(&cms);
-  hwCopyText(cms.szTarget, sizeof cms.szTarget, cmykProfile);
-  hwCopyText(cms.szPrinter, sizeof cms.szPrinter, rgbProfile);
-  cms.nIntent = intent;
-  cms.nSeparation = 0;
-  cms.nPaperMode = 1;
-  LinkProfile* toRgb = jHuewayCombineIcmCmykProfile(&cms);
-  hwCopyText(cms.szTarget, sizeof cms.szTarget, rgbProfile);
-  hwCopyText(cms.szPrinter, sizeof cms.szPrinter, cmykProfile);
-  LinkProfile* toCmyk = jHuewayCombineIcmRgbProfile(&cms);
-  if (toRgb && toCmyk) {
-    g_cmykToRgb = toRgb;
-    g_rgbToCmyk = toCmyk;
+KVAPI int jColorEndProfile(void)
+{
+    if (g_rgbToCmyk) jHuewayReleaseProfile(g_rgbToCmyk);
+    if (g_cmykToRgb) jHuewayReleaseProfile(g_cmykToRgb);
+    g_rgbToCmyk = nullptr;
+    g_cmykToRgb = nullptr;
     return 1;
-  }
-  if (toRgb) jHuewayReleaseProfile(toRgb);
-  if (toCmyk) jHuewayReleaseProfile(toCmyk);
-  return 0;
 }
 
-KVAPI unsigned jColorRGBtoCMYK(int r, int g, int b) {
-  int o[4];
-  if (g_rgbToCmyk) {
-    int v[4] = {r, g, b, 0};
-    jHuewayCOLtoCMYK16(g_rgbToCmyk, v);
-    for (int i = 0; i < 4; ++i) o[i] = v[i] / 16;
-  } else {
-    trilinear<4>(kRgbToCmyk, r, g, b, o);
-  }
-  return ((unsigned)o[0] << 24) | ((unsigned)o[1] << 16) | ((unsigned)o[2] << 8) | (unsigned)o[3];
+KVAPI int jColorSetupProfile(const char* rgbProfile, const char* cmykProfile, int intent)
+{
+    jColorEndProfile();
+    if (!rgbProfile || !cmykProfile) return 0;
+    CmsSettings cms;
+    jCmsInitCms(&cms);
+    hwCopyText(cms.szTarget, sizeof cms.szTarget, cmykProfile);
+    hwCopyText(cms.szPrinter, sizeof cms.szPrinter, rgbProfile);
+    cms.nIntent = intent;
+    cms.nSeparation = 0;
+    cms.nPaperMode = 1;
+    LinkProfile* toRgb = jHuewayCombineIcmCmykProfile(&cms);
+    hwCopyText(cms.szTarget, sizeof cms.szTarget, rgbProfile);
+    hwCopyText(cms.szPrinter, sizeof cms.szPrinter, cmykProfile);
+    LinkProfile* toCmyk = jHuewayCombineIcmRgbProfile(&cms);
+    if (toRgb && toCmyk) {
+        g_cmykToRgb = toRgb;
+        g_rgbToCmyk = toCmyk;
+        return 1;
+    }
+    if (toRgb) jHuewayReleaseProfile(toRgb);
+    if (toCmyk) jHuewayReleaseProfile(toCmyk);
+    return 0;
 }
 
-KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k) {
-  int o[3];
-  if (g_cmykToRgb) {
-    int v[4] = {c, m, y, k};
-    jHuewayCOLtoCMYK16(g_cmykToRgb, v);
-    for (int i = 0; i < 3; ++i) o[i] = v[i] / 16;
-  } else {
-    trilinear<3>(kCmyToRgb, c, m, y, o);
-    for (int i = 0; i < 3; ++i) o[i] = (255 - k) * o[i] / 255;
-  }
-  return (unsigned)o[0] | ((unsigned)o[1] << 8) | ((unsigned)o[2] << 16);
+KVAPI unsigned jColorRGBtoCMYK(int r, int g, int b)
+{
+    int o[4];
+    if (g_rgbToCmyk) {
+        int v[4] = {r, g, b, 0};
+        jHuewayCOLtoCMYK16(g_rgbToCmyk, v);
+        for (int i = 0; i < 4; ++i) o[i] = v[i] / 16;
+    } else {
+        trilinear<4>(kRgbToCmyk, r, g, b, o);
+    }
+    return ((unsigned)o[0] << 24) | ((unsigned)o[1] << 16) | ((unsigned)o[2] << 8) | (unsigned)o[3];
 }
 
-KVAPI int jColorRGBtoGRAY(int r, int g, int b) { return 255 - (int)(0.587 * g + 0.299 * r + 0.114 * b); }
+KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k)
+{
+    int o[3];
+    if (g_cmykToRgb) {
+        int v[4] = {c, m, y, k};
+        jHuewayCOLtoCMYK16(g_cmykToRgb, v);
+        for (int i = 0; i < 3; ++i) o[i] = v[i] / 16;
+    } else {
+        trilinear<3>(kCmyToRgb, c, m, y, o);
+        for (int i = 0; i < 3; ++i) o[i] = (255 - k) * o[i] / 255;
+    }
+    return (unsigned)o[0] | ((unsigned)o[1] << 8) | ((unsigned)o[2] << 16);
+}
 
-KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k) {
-  const unsigned rgb = jColorCMYKtoRGB(c, m, y, k);
-  return jColorRGBtoGRAY((int)(rgb & 0xFF), (int)((rgb >> 8) & 0xFF), (int)((rgb >> 16) & 0xFF));
+KVAPI int jColorRGBtoGRAY(int r, int g, int b)
+{
+    return 255 - (int)(0.587 * g + 0.299 * r + 0.114 * b);
+}
+
+KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k)
+{
+    const unsigned rgb = jColorCMYKtoRGB(c, m, y, k);
+    return jColorRGBtoGRAY((int)(rgb & 0xFF), (int)((rgb >> 8) & 0xFF), (int)((rgb >> 16) & 0xFF));
 }

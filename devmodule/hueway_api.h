@@ -3,8 +3,8 @@
 //     PackedCmyk jColorRGBtoCMYK(int r, int g, int b);         C<<24 | M<<16 | Y<<8 | K
 //     PackedRgb jColorCMYKtoRGB(int c, int m, int y, int k);   R | G<<8 | B<<16
 //     int jColorCMYKtoGRAY(int c, int m, int y, int k);        ink level 0-255
-// They are bound once, on the first job (rjBindHueway), into a table of pointers, which the
-// tests replace with exact stand-ins.
+// They are imports of the module (declared in colour/hueway.h), reached through a table of
+// pointers that the tests replace with exact stand-ins.
 #pragma once
 
 #include "jdevice.h"
@@ -31,8 +31,7 @@ struct RjCalls {
 
 extern RjCalls g_rjCalls;
 
-// Binds the colour engine's calls by name; 1 when all four are there. A missing one leaves its
-// pointer NULL, and jobs then fail at jPrintStartDoc instead of crashing.
+// Puts the colour engine's calls into the table (done before the first job).
 int rjBindHueway(void);
 // Tests put their own calls in place (and no binding happens afterwards).
 void rjSetCalls(const RjCalls* calls);

@@ -171,8 +171,11 @@ KVAPI int jPrintStartDoc(PrintJob* job)
         info.nOne = 1;
         info.nBufMB = ps->nBSize;
         ps->hSpool = jSplOpen(&info);
-        if (!ps->hSpool)
+        if (!ps->hSpool) {
             ps->bJob = 0;
+            if (info.szSpoolFile[0] && !m->szOutFile[0])
+                DeleteFileA(info.szSpoolFile);  // the unique name made above
+        }
         if (ps->bJob == 1)
             return 1;
     }

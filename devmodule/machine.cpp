@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "hueway.h"
 #include "jbase.h"
 #include "jregs.h"
 #include "jspool.h"
@@ -71,10 +72,7 @@ bool fileExists(const char* path)
 // Language: Base's language text "japanese", or an empty text on a Japanese system.
 int decideJapanese()
 {
-    typedef const char* (*OemTextFn)(int);
-    HMODULE base = GetModuleHandleW(L"Base.dll");
-    auto oem = base ? reinterpret_cast<OemTextFn>(reinterpret_cast<void*>(GetProcAddress(base, "jOemText"))) : NULL;
-    const char* text = oem ? oem(1) : "";
+    const char* text = jOemText(1);
     if (!text || !text[0])
         return GetSystemDefaultLangID() == 1041;
     return strcmp(text, "japanese") == 0;
@@ -224,29 +222,14 @@ void rjWritePrinterKeys(const PrinterSettings* ps, void* regs)
 
 int rjBindHueway(void)
 {
-    HMODULE hw = GetModuleHandleW(L"Hueway.dll");
-    if (!hw) {
-        // The colour engine sits in the program folder, the parent of the machine folder.
-        char path[300];
-        snprintf(path, sizeof path, "%s\\..\\Hueway.dll", g_rjFolder);
-        wchar_t wide[300];
-        if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 300))
-            hw = LoadLibraryExW(wide, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-        if (!hw)
-            hw = LoadLibraryW(L"Hueway.dll");
-    }
-    auto proc = [&](const char* name) { return hw ? reinterpret_cast<void*>(GetProcAddress(hw, name)) : NULL; };
-    g_rjCalls.colToCmyk16 = reinterpret_cast<HwColToCmyk16Fn>(proc("jHuewayCOLtoCMYK16"));
-    g_rjCalls.rgbToCmyk = reinterpret_cast<HwRgbToCmykFn>(proc("jColorRGBtoCMYK"));
-    g_rjCalls.cmykToRgb = reinterpret_cast<HwCmykToRgbFn>(proc("jColorCMYKtoRGB"));
-    g_rjCalls.cmykToGray = reinterpret_cast<HwCmykToGrayFn>(proc("jColorCMYKtoGRAY"));
+    // The colour engine's calls are imports, bound by the loader with the module.
+    g_rjCalls.colToCmyk16 = jHuewayCOLtoCMYK16;
+    g_rjCalls.rgbToCmyk = jColorRGBtoCMYK;
+    g_rjCalls.cmykToRgb = jColorCMYKtoRGB;
+    g_rjCalls.cmykToGray = jColorCMYKtoGRAY;
     g_rjCalls.cmsSetup = jColorCmsSetupEx;
     g_rjCalls.cmsRelease = jColorCmsRelease;
     g_rjBound = true;
-    if (!rjCallsReady()) {
-        OutputDebugStringA("RJR50: the colour engine lacks a conversion this module needs; jobs will not start\n");
-        return 0;
-    }
     return 1;
 }
 
@@ -287,6 +270,23 @@ void rjModuleTerm(void)
 {
     jMemFree(g_rjModels);
     g_rjModels = NULL;
+}
+
+int rjNetworkSetupPath(char* out, size_t size)
+{
+    // In the module folder, else in its parent (a shared machine folder on the network).
+    char path[600];
+    snprintf(path, sizeof path, "%s\\DEVICE.rgs", g_rjFolder);
+    if (!fileExists(path)) {
+        char parent[260];
+        rjCopy(parent, g_rjFolder, sizeof parent);
+        char* name = const_cast<char*>(bareName(parent));
+        if (name > parent)
+            name[-1] = 0;
+        snprintf(path, sizeof path, "%s\\DEVICE.rgs", parent);
+    }
+    rjCopy(out, path, size);
+    return fileExists(path) ? 1 : 0;
 }
 
 // ---- Machines -------------------------------------------------------------------------------

@@ -24,6 +24,8 @@ extern ModelEntry* g_rjModels;
 // cannot be allocated. rjModuleTerm frees them.
 int rjModuleInit(const char* modulePath, void* moduleHandle);
 void rjModuleTerm(void);
+// The network set-up file "\DEVICE.rgs": in the module folder, else in its parent; 1 when it exists.
+int rjNetworkSetupPath(char* out, size_t size);
 // Separation callback by name: only the module's two callbacks are ever chosen.
 SepFunc rjSeparationByName(const char* name);
 

@@ -9,7 +9,8 @@ namespace {
 void boost(int& c, int& m, int& y, int k, double gain)
 {
     if (k * 0.00048828125 > 1.0) {
-        volatile float f = static_cast<float>((k * 0.00048828125 - 1.0) * gain + 1.0);
+        // The products are exact in double: a value times the single-precision factor.
+        const double f = static_cast<float>((k * 0.00048828125 - 1.0) * gain + 1.0);
         c = static_cast<int>(c * f);
         m = static_cast<int>(m * f);
         y = static_cast<int>(y * f);

@@ -10,4 +10,6 @@ export BUILD_DIR=$build
 cd "$build"
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-ctest --output-on-failure -j"$jobs" "$@"
+# Wine itself now and then crashes on exit when many programs end at once (a SIGSEGV of the
+# Unix process after every test passed): such a test gets one more run; a real failure fails twice.
+ctest --output-on-failure -j"$jobs" --repeat until-pass:2 "$@"

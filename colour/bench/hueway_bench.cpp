@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <vector>
 
 #include "hueway.h"
@@ -85,7 +87,10 @@ void lutBench(benchmark::State& state, const char* path)
 }
 
 // ITULab.icc of icc-profiles-free: a 16-bit 3 -> 3 table of 33 points.
-void BM_IccLutColor16_ITULab(benchmark::State& state) { lutBench(state, "Z:\\usr\\share\\color\\icc\\ITULab.icc"); }
+void BM_IccLutColor16_ITULab(benchmark::State& state)
+{
+    lutBench(state, "Z:\\usr\\share\\color\\icc\\ITULab.icc");
+}
 BENCHMARK(BM_IccLutColor16_ITULab);
 
 // A CMYK printer profile on the machine (ghostscript's), 4 -> 3.
@@ -94,5 +99,39 @@ void BM_IccLutColor16_CMYK(benchmark::State& state)
     lutBench(state, "Z:\\usr\\share\\color\\icc\\ghostscript\\default_cmyk.icc");
 }
 BENCHMARK(BM_IccLutColor16_CMYK);
+
+}  // namespace
+
+namespace {
+
+// Whole link builds (83,521 points for CMYK, 4,913 for RGB) from the
+// machine's profiles: sRGB of icc-profiles-free and ghostscript's CMYK.
+void buildBench(benchmark::State& state, LinkProfile* (*build)(CmsSettings*), const char* target, const char* printer)
+{
+    CmsSettings cms;
+    jCmsInitCms(&cms);
+    strcpy(cms.szTarget, target);
+    strcpy(cms.szPrinter, printer);
+    for (auto _ : state) {
+        LinkProfile* l = build(&cms);
+        if (!l) {
+            state.SkipWithError("build failed");
+            return;
+        }
+        jHuewayReleaseProfile(l);
+    }
+}
+
+const char kSrgb[] = "Z:\\usr\\share\\color\\icc\\sRGB.icc";
+const char kCmyk[] = "Z:\\usr\\share\\color\\icc\\ghostscript\\default_cmyk.icc";
+
+void BM_BuildCmykOwn(benchmark::State& s) { buildBench(s, jHuewayCombineCmykProfile, kCmyk, kCmyk); }
+void BM_BuildRgbOwn(benchmark::State& s) { buildBench(s, jHuewayCombineRgbProfile, kSrgb, kCmyk); }
+void BM_BuildCmykIcm(benchmark::State& s) { buildBench(s, jHuewayCombineIcmCmykProfile, kCmyk, kSrgb); }
+void BM_BuildRgbIcm(benchmark::State& s) { buildBench(s, jHuewayCombineIcmRgbProfile, kSrgb, kCmyk); }
+BENCHMARK(BM_BuildCmykOwn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRgbOwn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCmykIcm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRgbIcm)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,7 +56,10 @@ std::string makeCmykProfile(const char* name, const char* pcs, bool withWhite = 
     return path;
 }
 
-std::string srgb() { return hwUnixPath("/usr/share/color/icc/sRGB.icc"); }
+std::string srgb()
+{
+    return hwUnixPath("/usr/share/color/icc/sRGB.icc");
+}
 
 CmsSettings settings(const std::string& target, const std::string& printer)
 {
@@ -71,7 +74,10 @@ const uint16_t* point4(const LinkProfile* l, int c, int m, int y, int k)
 {
     return l->pGrid + (((c * 17 + m) * 17 + y) * 17 + k) * 4;
 }
-const uint16_t* point3(const LinkProfile* l, int r, int g, int b) { return l->pGrid + ((r * 17 + g) * 17 + b) * 4; }
+const uint16_t* point3(const LinkProfile* l, int r, int g, int b)
+{
+    return l->pGrid + ((r * 17 + g) * 17 + b) * 4;
+}
 
 }  // namespace
 
@@ -120,7 +126,7 @@ TEST(OwnBuild, CmykToCmykPointsFollowBothTables)
     CmsSettings cms = settings(prof, prof);
     int before = jMemLiveCount();
     {
-        LinkGuard g{jHuewayCombineCmykProfile(&cms)};
+        LinkGuard g {jHuewayCombineCmykProfile(&cms)};
         ASSERT_NE(g.p, nullptr);
         EXPECT_EQ(g.p->nInputs, 4);
         ProfileLuts src(prof, "A2B0"), dst(prof, "B2A0");
@@ -146,7 +152,7 @@ TEST(OwnBuild, PaperModeAndSeparation)
     CmsSettings cms = settings(prof, prof);
     cms.nPaperMode = 1;
     cms.nSeparation = 1;
-    LinkGuard g{jHuewayCombineCmykProfile(&cms)};
+    LinkGuard g {jHuewayCombineCmykProfile(&cms)};
     ASSERT_NE(g.p, nullptr);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(point4(g.p, 0, 0, 0, 0)[i], 0);
     for (int n = 1; n < 17; ++n) {
@@ -160,7 +166,7 @@ TEST(OwnBuild, PaperModeAndSeparation)
         EXPECT_GT(point4(g.p, n, n, 0, 0)[2] + point4(g.p, n, n, 0, 0)[3], 0);
     }
     cms.nSeparation = 2;
-    LinkGuard g2{jHuewayCombineCmykProfile(&cms)};
+    LinkGuard g2 {jHuewayCombineCmykProfile(&cms)};
     ASSERT_NE(g2.p, nullptr);
     for (int n = 1; n < 17; ++n) {
         const uint16_t* cm = point4(g2.p, n, n, 0, 0);
@@ -176,7 +182,12 @@ TEST(OwnBuild, Refusals)
     std::string xyzNoWhite = makeCmykProfile("r-xyz.icc", "XYZ ", false);
     std::string xyz = makeCmykProfile("r-xyzw.icc", "XYZ ", true);
     std::string odd = makeCmykProfile("r-odd.icc", "CMYK");
-    struct Case { const char* name; std::string target, printer; int intent; bool ok; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string target, printer;
+        int intent;
+        bool ok;
+    } cases[] = {
         {"same profile", lab, lab, 0, true},
         {"intent 1 without A2B1", lab, lab, 1, false},
         {"intent 3", lab, lab, 3, false},
@@ -204,7 +215,7 @@ TEST(OwnBuild, RgbMatrixAndCurvesSource)
     std::string cmyk = makeCmykProfile("rgb-dst.icc", "Lab ");
     std::string rgb = makeRgbProfile("rgb-src.icc", false, true);
     CmsSettings cms = settings(rgb, cmyk);
-    LinkGuard g{jHuewayCombineRgbProfile(&cms)};
+    LinkGuard g {jHuewayCombineRgbProfile(&cms)};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(g.p->nInputs, 3);
     // One point by hand: node (8, 12, 4) -> 8-bit 127, 191, 63 through the
@@ -217,7 +228,8 @@ TEST(OwnBuild, RgbMatrixAndCurvesSource)
     jIccTrcColor(two, &e[0]);
     jMemFree(two);
     e[1] = (int)(pow(e[1] / 255.0, 0x233 / 256.0) * 255.0);
-    const float X[3] = {0.4361f, 0.3851f, 0.1431f}, Y[3] = {0.2225f, 0.7169f, 0.0606f}, Z[3] = {0.0139f, 0.0971f, 0.7141f};
+    const float X[3] = {0.4361f, 0.3851f, 0.1431f}, Y[3] = {0.2225f, 0.7169f, 0.0606f},
+                Z[3] = {0.0139f, 0.0971f, 0.7141f};
     auto fx = [](double x) { return (double)(float)(int32_t)(x * 65536 + 0.5) / 65536.0; };
     double d[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
@@ -239,7 +251,7 @@ TEST(OwnBuild, RgbMatrixAndCurvesSource)
 
     cms.nPaperMode = 1;
     cms.nSeparation = 2;
-    LinkGuard s{jHuewayCombineRgbProfile(&cms)};
+    LinkGuard s {jHuewayCombineRgbProfile(&cms)};
     ASSERT_NE(s.p, nullptr);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(point3(s.p, 16, 16, 16)[i], 0);
     for (int n = 0; n < 16; ++n) {
@@ -256,7 +268,12 @@ TEST(OwnBuild, RgbSources)
     std::string cmyk = makeCmykProfile("rgbs-dst.icc", "Lab ");
     std::string table = makeRgbProfile("rgbs-table.icc", true, false);
     std::string bare = makeRgbProfile("rgbs-bare.icc", false, false);
-    struct Case { const char* name; std::string target; int intent; bool ok; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string target;
+        int intent;
+        bool ok;
+    } cases[] = {
         {"sRGB of icc-profiles-free", srgb(), 0, true},
         {"table source", table, 0, true},
         {"matrix source without colorants", bare, 0, false},
@@ -285,7 +302,7 @@ TEST(IcmBuild, CmykToRgbHasThreeOutputs)
 {
     std::string cmyk = makeCmykProfile("icm-cmyk2.icc", "Lab ");
     CmsSettings cms = settings(cmyk, srgb());
-    LinkGuard g{jHuewayCombineIcmCmykProfile(&cms)};
+    LinkGuard g {jHuewayCombineIcmCmykProfile(&cms)};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(g.p->nInputs, 4);
     for (int i = 0; i < 17 * 17 * 17 * 17; ++i) ASSERT_EQ(g.p->pGrid[i * 4 + 3], 0) << i;
@@ -299,7 +316,12 @@ TEST(IcmBuild, Refusals)
     std::string cmyk = makeCmykProfile("icm-r.icc", "Lab ");
     std::string junk = hwTempPath("junk.icc");
     hwWriteText(junk, std::string(300, 'x'));
-    struct Case { const char* name; std::string target, printer; int intent; bool ok; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string target, printer;
+        int intent;
+        bool ok;
+    } cases[] = {
         {"intent 1 with only A2B0 and B2A0", srgb(), cmyk, 1, true},
         {"intent 3", srgb(), cmyk, 3, true},
         {"missing destination", srgb(), hwTempPath("gone.icc"), 0, false},
@@ -336,7 +358,7 @@ TEST(IcmBuild, RgbToCmykThroughWindowsColourManagement)
 {
     std::string cmyk = makeCmykProfile("icm-cmyk.icc", "Lab ");
     CmsSettings cms = settings(srgb(), cmyk);
-    LinkGuard g{jHuewayCombineIcmRgbProfile(&cms)};
+    LinkGuard g {jHuewayCombineIcmRgbProfile(&cms)};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(g.p->nInputs, 3);
     EXPECT_EQ(g.p->nGrid, 17);

@@ -21,13 +21,11 @@ inline std::vector<unsigned char> hwReadAll(const std::string& path)
 {
     std::vector<unsigned char> data;
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return data;
+    if (h == INVALID_HANDLE_VALUE) return data;
     DWORD size = GetFileSize(h, NULL);
     data.resize(size);
     DWORD got = 0;
-    if (size)
-        ReadFile(h, data.data(), size, &got, NULL);
+    if (size) ReadFile(h, data.data(), size, &got, NULL);
     data.resize(got);
     CloseHandle(h);
     return data;
@@ -36,8 +34,7 @@ inline std::vector<unsigned char> hwReadAll(const std::string& path)
 inline bool hwWriteAll(const std::string& path, const void* data, size_t size)
 {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
+    if (h == INVALID_HANDLE_VALUE) return false;
     DWORD done = 0;
     BOOL ok = WriteFile(h, data, (DWORD)size, &done, NULL);
     CloseHandle(h);
@@ -53,7 +50,6 @@ inline bool hwWriteText(const std::string& path, const std::string& text)
 inline std::string hwUnixPath(const char* unixPath)
 {
     std::string s = "Z:";
-    for (const char* p = unixPath; *p; ++p)
-        s += (*p == '/') ? '\\' : *p;
+    for (const char* p = unixPath; *p; ++p) s += (*p == '/') ? '\\' : *p;
     return s;
 }

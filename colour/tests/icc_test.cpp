@@ -34,7 +34,10 @@ int nodeOf(int point, int axis, int nIn, int nGrid)
 
 TEST(IccCreate, HeaderFields)
 {
-    struct Case { unsigned flags; uint32_t cmm, cls, space, pcs, maker, creator; } cases[] = {
+    struct Case {
+        unsigned flags;
+        uint32_t cmm, cls, space, pcs, maker, creator;
+    } cases[] = {
         {0, sig4("Lino"), sig4("link"), sig4("CMYK"), sig4("CMYK"), sig4("none"), 0},
         {0x02, sig4("Lino"), sig4("prtr"), sig4("CMYK"), sig4("Lab "), sig4("none"), 0},
         {0x12, sig4("QZVC"), sig4("prtr"), sig4("CMYK"), sig4("Lab "), sig4("ORVK"), sig4("ORVK")},
@@ -42,7 +45,7 @@ TEST(IccCreate, HeaderFields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
-        IccGuard g{jIccCreate(c.flags)};
+        IccGuard g {jIccCreate(c.flags)};
         ASSERT_NE(g.p, nullptr);
         const IccHeader& h = g.p->header;
         EXPECT_EQ(g.p->bSwapped, 1);
@@ -71,7 +74,7 @@ TEST(IccTags, BindReplaceUnbind)
 {
     int before = jMemLiveCount();
     {
-        IccGuard g{jIccCreate(0)};
+        IccGuard g {jIccCreate(0)};
         ASSERT_NE(g.p, nullptr);
         EXPECT_EQ(jIccBindTag(NULL, sig4("desc"), NULL), 0);
         EXPECT_EQ(jIccUnbindTag(NULL, sig4("desc")), 0);
@@ -177,7 +180,9 @@ TEST(IccMaths, ToneCurves)
     two->count = 2;
     two->entries[0] = 0;
     two->entries[1] = 65535;
-    struct Case { int in, out; } cases[] = {{255, 255}, {128, 128}, {0, 0}, {1, 1}, {64, 64}};
+    struct Case {
+        int in, out;
+    } cases[] = {{255, 255}, {128, 128}, {0, 0}, {1, 1}, {64, 64}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         int x = c.in;
@@ -204,7 +209,7 @@ TEST(IccRead, BigEndianProfile)
         {"rTRC", curvTag({0, 65535})},
     };
     std::string path = writeProfile("be.icc", iccFile("CMYK", "Lab ", tags));
-    IccGuard g{jIccLoadHeader(path.c_str())};
+    IccGuard g {jIccLoadHeader(path.c_str())};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(g.p->bSwapped, 1);
     EXPECT_EQ(g.p->header.dwColorSpace, sig4("CMYK"));
@@ -271,9 +276,8 @@ TEST(IccRead, BigEndianProfile)
 TEST(IccRead, Lut16ExpansionAndEvaluation)
 {
     auto grid = [](int p, int o) { return nodeOf(p, o, 3, 3) * 32767; };  // 0, 32767, 65534
-    std::string path =
-        writeProfile("lut16.icc", iccFile("RGB ", "XYZ ", {{"A2B0", lut16Tag(3, 3, 3, 5, grid)}}));
-    IccGuard g{jIccLoadHeader(path.c_str())};
+    std::string path = writeProfile("lut16.icc", iccFile("RGB ", "XYZ ", {{"A2B0", lut16Tag(3, 3, 3, 5, grid)}}));
+    IccGuard g {jIccLoadHeader(path.c_str())};
     ASSERT_NE(g.p, nullptr);
     IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
     ASSERT_NE(lut, nullptr);
@@ -309,8 +313,8 @@ TEST(IccRead, DamagedProfiles)
     struct Case {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;
-        bool headerFails;   // jIccLoadHeader gives NULL
-        const char* tag;    // else: this tag gives NULL
+        bool headerFails;  // jIccLoadHeader gives NULL
+        const char* tag;   // else: this tag gives NULL
     };
     const Case cases[] = {
         {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, true, nullptr},
@@ -319,17 +323,19 @@ TEST(IccRead, DamagedProfiles)
         {"table cut", [](std::vector<uint8_t>& b) { b.resize(140); }, true, nullptr},
         {"huge tag count", [](std::vector<uint8_t>& b) { b[128] = 0x7F, b[129] = 0xFF; }, true, nullptr},
         {"count beyond 32 bits of table", [](std::vector<uint8_t>& b) { b[128] = b[129] = b[130] = b[131] = 0xFF; },
-         true, nullptr},
+            true, nullptr},
         {"tag past the end", [](std::vector<uint8_t>& b) { b[132 + 4] = 0x00, b[132 + 5] = 0x10; }, true, nullptr},
         {"tag size wraps", [](std::vector<uint8_t>& b) { b[132 + 8] = b[132 + 9] = b[132 + 10] = 0xFF; }, true,
-         nullptr},
+            nullptr},
         {"truncated lut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 200); }, true, nullptr},
         {"lut with 9 inputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 8] = 9; }, false, "A2B0"},
-        {"lut with 0 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 0; }, false, "A2B0"},
-        {"lut with 5 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 5; }, false, "A2B0"},
+        {"lut with 0 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 0; }, false,
+            "A2B0"},
+        {"lut with 5 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 5; }, false,
+            "A2B0"},
         {"grid 1", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 10] = 1; }, false, "A2B0"},
         {"grid larger than the tag", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 10] = 200; },
-         false, "A2B0"},
+            false, "A2B0"},
         {"wrong lut type", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 0] = 'x'; }, false, "A2B0"},
         {"tag size below 8", [](std::vector<uint8_t>& b) { b[132 + 11] = 4, b[132 + 10] = 0; }, false, "A2B0"},
     };
@@ -380,11 +386,11 @@ TEST(IccRead, DamagedTagBodies)
     zeroDesc.str("desc");
     zeroDesc.zeros(4);
     zeroDesc.be32(0);
-    std::string path = writeProfile(
-        "bodies.icc", iccFile("RGB ", "XYZ ",
-                              {{"A2B0", oneEntry}, {"A2B1", manyEntries}, {"rTRC", curv}, {"wtpt", shortXyz.b},
-                               {"cprt", noTerm.b}, {"desc", longDesc.b}, {"bkpt", xyzTag(0, 0, 0)}}));
-    IccGuard g{jIccLoadHeader(path.c_str())};
+    std::string path = writeProfile("bodies.icc",
+        iccFile("RGB ", "XYZ ",
+            {{"A2B0", oneEntry}, {"A2B1", manyEntries}, {"rTRC", curv}, {"wtpt", shortXyz.b}, {"cprt", noTerm.b},
+                {"desc", longDesc.b}, {"bkpt", xyzTag(0, 0, 0)}}));
+    IccGuard g {jIccLoadHeader(path.c_str())};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(jIccLoadTag(g.p, sig4("A2B0")), nullptr);
     EXPECT_EQ(jIccLoadTag(g.p, sig4("A2B1")), nullptr);
@@ -399,7 +405,7 @@ TEST(IccRead, DamagedTagBodies)
     EXPECT_NE(jIccLoadTag(g.p, sig4("bkpt")), nullptr);
 
     std::string p2 = writeProfile("zerodesc.icc", iccFile("RGB ", "XYZ ", {{"desc", zeroDesc.b}}));
-    IccGuard g2{jIccLoadHeader(p2.c_str())};
+    IccGuard g2 {jIccLoadHeader(p2.c_str())};
     ASSERT_NE(g2.p, nullptr);
     EXPECT_EQ(jIccLoadTag(g2.p, sig4("desc")), nullptr);
 }
@@ -416,7 +422,7 @@ TEST(IccRead, LittleEndianAsItLies)
     memcpy(&b[136], &off, 4);
     memcpy(&b[140], &size, 4);
     std::string path = writeProfile("le.icc", b);
-    IccGuard g{jIccLoadHeader(path.c_str())};
+    IccGuard g {jIccLoadHeader(path.c_str())};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(g.p->bSwapped, 0);
     EXPECT_EQ(g.p->header.dwColorSpace, sig4("CMYK"));
@@ -442,7 +448,8 @@ void findProfiles(const std::string& dir, std::vector<std::string>& out)
         }
         std::string low = name;
         for (char& ch : low) ch = (char)tolower((unsigned char)ch);
-        if (low.size() > 4 && (low.compare(low.size() - 4, 4, ".icc") == 0 || low.compare(low.size() - 4, 4, ".icm") == 0))
+        if (low.size() > 4 &&
+            (low.compare(low.size() - 4, 4, ".icc") == 0 || low.compare(low.size() - 4, 4, ".icm") == 0))
             out.push_back(path);
     } while (FindNextFileA(h, &fd));
     FindClose(h);
@@ -450,7 +457,9 @@ void findProfiles(const std::string& dir, std::vector<std::string>& out)
 
 uint32_t rawBe32(const std::vector<uint8_t>& b, size_t at)
 {
-    return at + 4 <= b.size() ? ((uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3]) : 0;
+    return at + 4 <= b.size()
+        ? ((uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3])
+        : 0;
 }
 
 }  // namespace
@@ -467,7 +476,7 @@ TEST(IccRead, RealProfiles)
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
         std::vector<uint8_t> raw = hwReadAll(f);
-        IccGuard g{jIccLoadHeader(f.c_str())};
+        IccGuard g {jIccLoadHeader(f.c_str())};
         ASSERT_NE(g.p, nullptr);
         EXPECT_EQ(g.p->bSwapped, 1);
         EXPECT_EQ(g.p->header.dwMagic, sig4("acsp"));
@@ -475,8 +484,8 @@ TEST(IccRead, RealProfiles)
         for (int i = 0; i < g.p->nTagCount; ++i) {
             const IccTagEntry t = g.p->pTags[i];
             const uint32_t type = rawBe32(raw, t.offset);
-            const bool lutSig = (t.sig >> 8) == (sig4("A2B0") >> 8) || (t.sig >> 8) == (sig4("B2A0") >> 8) ||
-                                t.sig == sig4("gamt");
+            const bool lutSig =
+                (t.sig >> 8) == (sig4("A2B0") >> 8) || (t.sig >> 8) == (sig4("B2A0") >> 8) || t.sig == sig4("gamt");
             if (lutSig && (type == sig4("mft1") || type == sig4("mft2"))) {
                 IccLut* lut = (IccLut*)jIccLoadTag(g.p, t.sig);
                 ASSERT_NE(lut, nullptr) << "tag " << i;
@@ -498,7 +507,8 @@ TEST(IccRead, RealProfiles)
                 }
                 jIccLutClose(lut);
                 ++luts;
-            } else if ((t.sig == sig4("rTRC") || t.sig == sig4("gTRC") || t.sig == sig4("bTRC")) && type == sig4("curv")) {
+            } else if ((t.sig == sig4("rTRC") || t.sig == sig4("gTRC") || t.sig == sig4("bTRC")) &&
+                type == sig4("curv")) {
                 IccCurve* c = (IccCurve*)jIccLoadTag(g.p, t.sig);
                 ASSERT_NE(c, nullptr);
                 for (int x = 0; x < 256; ++x) {
@@ -530,13 +540,16 @@ TEST(IccRead, OwnPrecisionThreeInputs)
 {
     auto grid = [](int p, int o) { return nodeOf(p, o, 3, 3) * 127 + (nodeOf(p, o, 3, 3) == 2 ? 1 : 0); };
     std::string path = writeProfile("lut8x3.icc", iccFile("RGB ", "Lab ", {{"A2B0", lut8Tag(3, 3, 3, grid)}}));
-    IccGuard g{jIccLoadHeader(path.c_str())};
+    IccGuard g {jIccLoadHeader(path.c_str())};
     ASSERT_NE(g.p, nullptr);
     IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
     ASSERT_NE(lut, nullptr);
     ASSERT_EQ(jIccLutSetup(lut), 1);
     // Nodes of a 3-point 8-bit grid: 0, 127, 255 holding 0, 127, 255.
-    struct Case { int in[3]; int out[3]; } cases[] = {
+    struct Case {
+        int in[3];
+        int out[3];
+    } cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{255, 255, 255}, {255, 255, 255}},
         {{127, 127, 127}, {127, 127, 127}},
@@ -550,4 +563,65 @@ TEST(IccRead, OwnPrecisionThreeInputs)
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], c.out[i], 1);
     }
     jIccLutClose(lut);
+}
+
+// The expansion of 16-bit tables, position by position, against the rule as
+// written: entry j at j x (E - 1) / (n - 1), every empty position linear
+// between its nearest filled neighbours.
+TEST(IccRead, Lut16ExpansionMatchesTheRule)
+{
+    for (int n : {2, 3, 5, 17, 256, 1000, 4096}) {
+        SCOPED_TRACE(n);
+        unsigned seed = (unsigned)n;
+        std::vector<uint16_t> table(n);
+        for (auto& t : table) t = (uint16_t)((seed = seed * 1103515245u + 12345u) >> 16);
+        IccBytes tag;
+        tag.str("mft2");
+        tag.zeros(4);
+        tag.b.push_back(3), tag.b.push_back(3), tag.b.push_back(2), tag.b.push_back(0);
+        for (int i = 0; i < 9; ++i) tag.be32(i % 4 == 0 ? 0x10000 : 0);
+        tag.be16((uint16_t)n), tag.be16(2);
+        for (int c = 0; c < 3; ++c)
+            for (uint16_t t : table) tag.be16(t);
+        tag.zeros(8 * 3 * 2);
+        for (int c = 0; c < 3; ++c) tag.be16(0), tag.be16(65535);
+        std::string path = writeProfile("expand.icc", iccFile("RGB ", "XYZ ", {{"A2B0", tag.b}}));
+        IccGuard g{jIccLoadHeader(path.c_str())};
+        ASSERT_NE(g.p, nullptr);
+        IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+        ASSERT_NE(lut, nullptr);
+        ASSERT_EQ(jIccLutSetup(lut), 1);
+        const int E = 16384;
+        std::vector<int> value(E, 0);
+        std::vector<char> filled(E, 0);
+        for (int j = 0; j < n; ++j) {
+            unsigned pos = (unsigned)j * (E - 1) / (unsigned)(n - 1);
+            value[pos] = table[j], filled[pos] = 1;
+        }
+        for (int l = 0; l < E; ++l) {
+            if (filled[l]) continue;
+            int m = l - 1, d = l + 1;
+            while (!filled[m]) --m;
+            while (!filled[d]) ++d;
+            value[l] = value[m] + (value[d] - value[m]) * (l - m) / (d - m);
+        }
+        for (int l = 0; l < E; ++l) ASSERT_EQ(lut->pExpanded[l].in[2], value[l]) << "position " << l;
+        EXPECT_EQ(lut->pExpanded[E - 1].out[0], 65535);
+        jIccLutClose(lut);
+    }
+}
+
+// Another program reading the profile at the same time does not make the
+// reader fail.
+TEST(IccRead, ProfileOpenElsewhere)
+{
+    std::string path = writeProfile("shared.icc", iccFile("RGB ", "XYZ ", {{"desc", descTag("shared")}}));
+    HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    IccGuard g{jIccLoadHeader(path.c_str())};
+    EXPECT_NE(g.p, nullptr);
+    if (g.p) {
+        EXPECT_STREQ((const char*)jIccLoadTag(g.p, sig4("desc")), "shared");
+    }
+    CloseHandle(other);
 }

@@ -25,7 +25,7 @@ struct RawTag {
 inline uint32_t sig4(const char* s)
 {
     return ((uint32_t)(uint8_t)s[0] << 24) | ((uint32_t)(uint8_t)s[1] << 16) | ((uint32_t)(uint8_t)s[2] << 8) |
-           (uint32_t)(uint8_t)s[3];
+        (uint32_t)(uint8_t)s[3];
 }
 
 // A big-endian profile of the given colour space and connection space holding the tags.
@@ -60,8 +60,7 @@ inline std::vector<uint8_t> iccFile(const char* space, const char* pcs, const st
 }
 
 // lut8: identity input/output tables, grid filled by fn(point index, output).
-template <class Fn>
-std::vector<uint8_t> lut8Tag(int nIn, int nOut, int nGrid, Fn fn)
+template <class Fn> std::vector<uint8_t> lut8Tag(int nIn, int nOut, int nGrid, Fn fn)
 {
     IccBytes t;
     t.str("mft1");
@@ -80,8 +79,7 @@ std::vector<uint8_t> lut8Tag(int nIn, int nOut, int nGrid, Fn fn)
 }
 
 // lut16 with identity tables of `entries` entries and a grid filled by fn.
-template <class Fn>
-std::vector<uint8_t> lut16Tag(int nIn, int nOut, int nGrid, int entries, Fn fn)
+template <class Fn> std::vector<uint8_t> lut16Tag(int nIn, int nOut, int nGrid, int entries, Fn fn)
 {
     IccBytes t;
     t.str("mft2");

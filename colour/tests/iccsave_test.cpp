@@ -61,7 +61,7 @@ uint32_t be32(const std::vector<unsigned char>& b, size_t at)
 // of tag, 2 bytes of padding, 240 in all.
 TEST(IccSave, GoldenBytesOfOneDescTag)
 {
-    IccGuard g{jIccCreate(0)};
+    IccGuard g {jIccCreate(0)};
     ASSERT_NE(g.p, nullptr);
     ASSERT_EQ(jIccBindTag(g.p, sig4("desc"), text("abc")), 1);
     std::string path = hwTempPath("desc.icc");
@@ -70,14 +70,17 @@ TEST(IccSave, GoldenBytesOfOneDescTag)
     ASSERT_EQ(b.size(), 240u);
 
     std::vector<unsigned char> want(240, 0);
-    auto put32 = [&](size_t at, uint32_t v) { want[at] = v >> 24, want[at + 1] = v >> 16, want[at + 2] = v >> 8, want[at + 3] = v; };
+    auto put32 = [&](size_t at, uint32_t v) {
+        want[at] = v >> 24, want[at + 1] = v >> 16, want[at + 2] = v >> 8, want[at + 3] = v;
+    };
     put32(0, 240);
     memcpy(&want[4], "Lino", 4);
     put32(8, 0x02100000);
     memcpy(&want[12], "link", 4);
     memcpy(&want[16], "CMYK", 4);
     memcpy(&want[20], "CMYK", 4);
-    for (int i = 0; i < 6; ++i) want[24 + 2 * i] = g.p->header.wDate[i] >> 8, want[25 + 2 * i] = g.p->header.wDate[i] & 0xFF;
+    for (int i = 0; i < 6; ++i)
+        want[24 + 2 * i] = g.p->header.wDate[i] >> 8, want[25 + 2 * i] = g.p->header.wDate[i] & 0xFF;
     memcpy(&want[36], "acsp", 4);
     memcpy(&want[40], "MSFT", 4);
     memcpy(&want[48], "none", 4);  // manufacturer
@@ -95,7 +98,7 @@ TEST(IccSave, GoldenBytesOfOneDescTag)
 
 TEST(IccSave, DeviceWriterSharesTables)
 {
-    IccGuard g{jIccCreate(0x02)};
+    IccGuard g {jIccCreate(0x02)};
     ASSERT_NE(g.p, nullptr);
     auto ramp = [](int i) { return i & 0xFF; };
     jIccBindTag(g.p, sig4("A2B0"), makeLut(1, 4, 3, 2, 256, ramp));
@@ -118,7 +121,7 @@ TEST(IccSave, DeviceWriterSharesTables)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(be32(b, 132 + 12 * i + 4) % 4, 0u);
 
     // Read back: the three intents give the same table.
-    IccGuard r{jIccLoadHeader(path.c_str())};
+    IccGuard r {jIccLoadHeader(path.c_str())};
     ASSERT_NE(r.p, nullptr);
     IccLut* a1 = (IccLut*)jIccLoadTag(r.p, sig4("A2B1"));
     ASSERT_NE(a1, nullptr);
@@ -129,7 +132,7 @@ TEST(IccSave, DeviceWriterSharesTables)
 // Tags a writer does not write are left out of the table altogether.
 TEST(IccSave, LinkWriterSkipsOtherKinds)
 {
-    IccGuard g{jIccCreate(0)};
+    IccGuard g {jIccCreate(0)};
     auto ramp = [](int i) { return (i * 7) & 0xFF; };
     jIccBindTag(g.p, sig4("A2B0"), makeLut(1, 4, 4, 3, 256, ramp));
     jIccBindTag(g.p, sig4("wtpt"), xyz(0.9642f, 1.0f, 0.8249f));
@@ -153,7 +156,7 @@ TEST(IccSave, Failures)
 {
     std::string bad = hwTempPath("no-such-folder\\x.icc");
     EXPECT_EQ(jIccSaveProfile(NULL, bad.c_str()), 0);
-    IccGuard g{jIccCreate(0)};
+    IccGuard g {jIccCreate(0)};
     EXPECT_EQ(jIccSaveProfile(g.p, hwTempPath("empty.icc").c_str()), 0);  // no tags
     jIccBindTag(g.p, sig4("desc"), NULL);
     EXPECT_EQ(jIccSaveProfile(g.p, hwTempPath("unbound.icc").c_str()), 0);  // no bound data
@@ -173,13 +176,20 @@ TEST(IccSave, Failures)
 // Written by the general writer, read back tag for tag.
 TEST(IccSave, RoundTripTagForTag)
 {
-    struct Case { int prec, nIn, nOut, nGrid, entries; } cases[] = {
-        {1, 4, 3, 3, 256}, {1, 3, 4, 5, 256}, {2, 3, 3, 4, 2}, {2, 4, 4, 2, 17}, {2, 3, 4, 9, 4096},
+    struct Case {
+        int prec, nIn, nOut, nGrid, entries;
+    } cases[] = {
+        {1, 4, 3, 3, 256},
+        {1, 3, 4, 5, 256},
+        {2, 3, 3, 4, 2},
+        {2, 4, 4, 2, 17},
+        {2, 3, 4, 9, 4096},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.prec << " " << c.nIn << "->" << c.nOut << " grid " << c.nGrid);
-        IccGuard g{jIccCreate(0x02)};
-        auto fn = c.prec == 1 ? +[](int i) { return (i * 37 + 11) & 0xFF; } : +[](int i) { return (int)((i * 2654435761u) >> 16); };
+        IccGuard g {jIccCreate(0x02)};
+        auto fn = c.prec == 1 ? +[](int i) { return (i * 37 + 11) & 0xFF; }
+                              : +[](int i) { return (int)((i * 2654435761u) >> 16); };
         IccLut* lut = makeLut(c.prec, c.nIn, c.nOut, c.nGrid, c.entries, fn);
         jIccBindTag(g.p, sig4("B2A2"), lut);
         jIccBindTag(g.p, sig4("wtpt"), xyz(0.9642f, 1.0f, 0.8249f));
@@ -189,7 +199,7 @@ TEST(IccSave, RoundTripTagForTag)
         std::string path = hwTempPath("round.icc");
         ASSERT_EQ(jIccSaveProfile(g.p, path.c_str()), 1);
 
-        IccGuard r{jIccLoadHeader(path.c_str())};
+        IccGuard r {jIccLoadHeader(path.c_str())};
         ASSERT_NE(r.p, nullptr);
         EXPECT_EQ(r.p->bSwapped, 1);
         EXPECT_EQ(memcmp(&r.p->header.dwCmm, &g.p->header.dwCmm, 128 - 4), 0);
@@ -224,7 +234,7 @@ TEST(IccSave, EightBitTablesUnchanged)
 {
     for (int swapped = 0; swapped < 2; ++swapped) {
         SCOPED_TRACE(swapped);
-        IccGuard g{jIccCreate(0)};
+        IccGuard g {jIccCreate(0)};
         g.p->bSwapped = swapped;
         IccLut* lut = makeLut(1, 4, 4, 2, 256, [](int i) { return (i * 13) & 0xFF; });
         jIccBindTag(g.p, sig4("A2B0"), lut);
@@ -236,4 +246,30 @@ TEST(IccSave, EightBitTablesUnchanged)
         ASSERT_GE(b.size(), at + 48 + bytes);
         EXPECT_EQ(memcmp(&b[at + 48], lut->pInTables, bytes), 0);
     }
+}
+
+// A profile read as it lay (bSwapped 0) is still written as a standard
+// big-endian file: no mixed byte orders; it reads back with the same numbers.
+TEST(IccSave, HostOrderProfileWrittenBigEndian)
+{
+    IccGuard g{jIccCreate(0x02)};
+    g.p->bSwapped = 0;
+    IccLut* lut = makeLut(2, 3, 4, 3, 2, [](int i) { return (i * 977) & 0xFFFF; });
+    jIccBindTag(g.p, sig4("B2A0"), lut);
+    jIccBindTag(g.p, sig4("wtpt"), xyz(0.9642f, 1.0f, 0.8249f));
+    std::string path = hwTempPath("host.icc");
+    ASSERT_EQ(jIccSaveProfile(g.p, path.c_str()), 1);
+    std::vector<unsigned char> b = hwReadAll(path);
+    EXPECT_EQ(memcmp(&b[36], "acsp", 4), 0);
+    EXPECT_EQ(memcmp(&b[16], "CMYK", 4), 0);
+    IccGuard r{jIccLoadHeader(path.c_str())};
+    ASSERT_NE(r.p, nullptr);
+    EXPECT_EQ(r.p->bSwapped, 1);
+    IccLut* back = (IccLut*)jIccLoadTag(r.p, sig4("B2A0"));
+    ASSERT_NE(back, nullptr);
+    const size_t bytes = (size_t)(3 * 2 + 27 * 4 + 4 * 2) * 2;
+    EXPECT_EQ(memcmp(back->pInTables, lut->pInTables, bytes), 0);
+    IccXYZ* w = (IccXYZ*)jIccLoadTag(r.p, sig4("wtpt"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->Z, 0.8249f, 1.0 / 65536);
 }

@@ -8,7 +8,10 @@
 namespace {
 
 // Node k of a 17-point axis stands for k x 255 / 16.
-int node(int k) { return k * 255 / 16; }
+int node(int k)
+{
+    return k * 255 / 16;
+}
 
 struct LinkGuard {
     LinkProfile* p;
@@ -51,7 +54,7 @@ LinkProfile* identity3()
 
 TEST(Link, CreationDefaults)
 {
-    LinkGuard g{jHuewayCreateProfile(4, 17)};
+    LinkGuard g {jHuewayCreateProfile(4, 17)};
     ASSERT_NE(g.p, nullptr);
     EXPECT_STREQ(g.p->szName, "\x96\xb3\x91\xe8");  // 無題 in Shift-JIS
     EXPECT_STREQ(g.p->szPath, "");
@@ -64,8 +67,7 @@ TEST(Link, CreationDefaults)
         EXPECT_EQ(g.p->curve[c][1], 4);
         EXPECT_EQ(g.p->curve[c][63], 252);
         EXPECT_EQ(g.p->curve[c][64], 255);
-        for (int i = 0; i < 65; ++i)
-            EXPECT_EQ(g.p->ctrl[c][i], (i == 0 || i == 64) ? 1 : 0);
+        for (int i = 0; i < 65; ++i) EXPECT_EQ(g.p->ctrl[c][i], (i == 0 || i == 64) ? 1 : 0);
     }
     EXPECT_EQ(jHuewayReleaseProfile(NULL), 0);
 }
@@ -82,9 +84,12 @@ TEST(Link, ReleaseFreesBothBlocks)
 
 TEST(Link, FourInputIdentityCases)
 {
-    LinkGuard g{identity4()};
+    LinkGuard g {identity4()};
     ASSERT_NE(g.p, nullptr);
-    struct Case { int in[4]; int out[4]; } cases[] = {
+    struct Case {
+        int in[4];
+        int out[4];
+    } cases[] = {
         {{0, 0, 0, 0}, {0, 0, 0, 0}},
         {{255, 255, 255, 255}, {4080, 4080, 4080, 4080}},
         // 128 lies in the cell 127..143 with offset 1: between 2032 and 2288.
@@ -99,14 +104,13 @@ TEST(Link, FourInputIdentityCases)
         SCOPED_TRACE(testing::Message() << c.in[0] << "," << c.in[1] << "," << c.in[2] << "," << c.in[3]);
         int v[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
         jHuewayCOLtoCMYK16(g.p, v);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(v[i], c.out[i]) << "output " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], c.out[i]) << "output " << i;
     }
 }
 
 TEST(Link, FourInputsEveryValueOnEachAxis)
 {
-    LinkGuard g{identity4()};
+    LinkGuard g {identity4()};
     ASSERT_NE(g.p, nullptr);
     for (int axis = 0; axis < 4; ++axis)
         for (int x = 0; x < 256; ++x) {
@@ -120,7 +124,7 @@ TEST(Link, FourInputsEveryValueOnEachAxis)
 
 TEST(Link, CornerOf4095IsClampedTo4080)
 {
-    LinkGuard g{identity4()};
+    LinkGuard g {identity4()};
     ASSERT_NE(g.p, nullptr);
     uint16_t* last = g.p->pGrid + (17 * 17 * 17 * 17 - 1) * 4;
     for (int i = 0; i < 4; ++i) last[i] = 4095;
@@ -128,7 +132,7 @@ TEST(Link, CornerOf4095IsClampedTo4080)
     jHuewayCOLtoCMYK16(g.p, v);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], 4080);
 
-    LinkGuard g3{identity3()};
+    LinkGuard g3 {identity3()};
     ASSERT_NE(g3.p, nullptr);
     uint16_t* last3 = g3.p->pGrid + (17 * 17 * 17 - 1) * 4;
     for (int i = 0; i < 4; ++i) last3[i] = 4095;
@@ -139,9 +143,12 @@ TEST(Link, CornerOf4095IsClampedTo4080)
 
 TEST(Link, ThreeInputIdentityAndFourthOutput)
 {
-    LinkGuard g{identity3()};
+    LinkGuard g {identity3()};
     ASSERT_NE(g.p, nullptr);
-    struct Case { int in[3]; int out[3]; } cases[] = {
+    struct Case {
+        int in[3];
+        int out[3];
+    } cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{255, 255, 255}, {4080, 4080, 4080}},
         {{128, 128, 128}, {2048, 2048, 2048}},
@@ -161,7 +168,7 @@ TEST(Link, ThreeInputIdentityAndFourthOutput)
 // but for one corner of the first cell shows which corners take part.
 TEST(Link, TetrahedronChoice)
 {
-    LinkGuard g{jHuewayCreateProfile(3, 17)};
+    LinkGuard g {jHuewayCreateProfile(3, 17)};
     ASSERT_NE(g.p, nullptr);
     memset(g.p->pGrid, 0, 17 * 17 * 17 * 8);
     auto at = [&](int r, int gg, int b) { return g.p->pGrid + ((r * 17 + gg) * 17 + b) * 4; };
@@ -169,7 +176,10 @@ TEST(Link, TetrahedronChoice)
     at(0, 1, 0)[1] = 1600;  // P010
     at(0, 0, 1)[2] = 1600;  // P001
     at(1, 1, 1)[3] = 1600;  // P111
-    struct Case { int r, g, b; int out[4]; } cases[] = {
+    struct Case {
+        int r, g, b;
+        int out[4];
+    } cases[] = {
         // grey: first row (P100, P110), weight of P100 = a - b = 0
         {5, 5, 5, {0, 0, 0, 533}},
         // fx >= fy >= fz: P100 weight (a - b)
@@ -187,23 +197,26 @@ TEST(Link, TetrahedronChoice)
     }
 }
 
-// The fractions are single-precision floats: 5/15 as a float is 0.3333333433
-// (above one third), so a corner of 48 weighted by it gives 16.
+// The fractions are single-precision floats: 11/15 as a float is 0.73333335
+// (above), as a double 0.73333333333333328 (below), so a corner of 75 weighted
+// by it gives 55 with the float and would truncate to 54 with the double.
 TEST(Link, SinglePrecisionFractions)
 {
-    LinkGuard g{jHuewayCreateProfile(3, 17)};
+    LinkGuard g {jHuewayCreateProfile(3, 17)};
     ASSERT_NE(g.p, nullptr);
     memset(g.p->pGrid, 0, 17 * 17 * 17 * 8);
-    g.p->pGrid[((1 * 17 + 1) * 17 + 1) * 4] = 48;  // P111 of the first cell
-    int v[4] = {5, 5, 5, 0};
+    g.p->pGrid[((1 * 17 + 1) * 17 + 1) * 4] = 75;  // P111 of the first cell (width 15)
+    int v[4] = {11, 11, 11, 0};
     jHuewayCOLtoCMYK16_3(g.p, v);
-    EXPECT_EQ(v[0], 16);
+    EXPECT_EQ(v[0], 55);
+    volatile double fraction = 11.0 / 15.0;
+    EXPECT_EQ((int)(fraction * 75.0), 54);
 }
 
 // Out-of-contract inputs are held at the grid's ends, never read outside it.
 TEST(Link, InputsOutsideTheRangeStayInside)
 {
-    LinkGuard g{identity4()};
+    LinkGuard g {identity4()};
     ASSERT_NE(g.p, nullptr);
     int v[4] = {-20, 300, 0, 255};
     jHuewayCOLtoCMYK16(g.p, v);
@@ -221,7 +234,7 @@ TEST(Link, ThreeInputsMatchTheExtendedPrecisionFormula)
     auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
     for (int grid : {2, 3, 9, 17, 33}) {
         SCOPED_TRACE(grid);
-        LinkGuard g{jHuewayCreateProfile(3, grid)};
+        LinkGuard g {jHuewayCreateProfile(3, grid)};
         ASSERT_NE(g.p, nullptr);
         const int points = grid * grid * grid;
         for (int i = 0; i < points * 4; ++i) g.p->pGrid[i] = (uint16_t)(rnd() % 65536);
@@ -243,21 +256,88 @@ TEST(Link, ThreeInputsMatchTheExtendedPrecisionFormula)
             const float fx = f[0], fy = f[1], fz = f[2];
             float a, b, c;
             const uint16_t *c1, *c2;
-            if (fx >= fy && fy >= fz) a = fx, b = fy, c = fz, c1 = P(1, 0, 0), c2 = P(1, 1, 0);
-            else if (fx >= fz && fz >= fy) a = fx, b = fz, c = fy, c1 = P(1, 0, 0), c2 = P(1, 0, 1);
-            else if (fy >= fx && fx >= fz) a = fy, b = fx, c = fz, c1 = P(0, 1, 0), c2 = P(1, 1, 0);
-            else if (fy >= fz && fz >= fx) a = fy, b = fz, c = fx, c1 = P(0, 1, 0), c2 = P(0, 1, 1);
-            else if (fz >= fx && fx >= fy) a = fz, b = fx, c = fy, c1 = P(0, 0, 1), c2 = P(1, 0, 1);
-            else a = fz, b = fy, c = fx, c1 = P(0, 0, 1), c2 = P(0, 1, 1);
+            if (fx >= fy && fy >= fz)
+                a = fx, b = fy, c = fz, c1 = P(1, 0, 0), c2 = P(1, 1, 0);
+            else if (fx >= fz && fz >= fy)
+                a = fx, b = fz, c = fy, c1 = P(1, 0, 0), c2 = P(1, 0, 1);
+            else if (fy >= fx && fx >= fz)
+                a = fy, b = fx, c = fz, c1 = P(0, 1, 0), c2 = P(1, 1, 0);
+            else if (fy >= fz && fz >= fx)
+                a = fy, b = fz, c = fx, c1 = P(0, 1, 0), c2 = P(0, 1, 1);
+            else if (fz >= fx && fx >= fy)
+                a = fz, b = fx, c = fy, c1 = P(0, 0, 1), c2 = P(1, 0, 1);
+            else
+                a = fz, b = fy, c = fx, c1 = P(0, 0, 1), c2 = P(0, 1, 1);
             const float ab = a - b, bc = b - c;
             int v[4] = {in[0], in[1], in[2], 0};
             jHuewayCOLtoCMYK16_3(g.p, v);
             for (int o = 0; o < 4; ++o) {
                 long double r = (1.0L - a) * P(0, 0, 0)[o] + (long double)ab * c1[o] + (long double)bc * c2[o] +
-                                (long double)c * P(1, 1, 1)[o];
+                    (long double)c * P(1, 1, 1)[o];
                 int want = (int)r;
                 if (want > 4080) want = 4080;
                 ASSERT_EQ(v[o], want) << in[0] << "," << in[1] << "," << in[2] << " output " << o;
+            }
+        }
+    }
+}
+
+// A two-point link has cells 255 wide: the corner weights reach 255^4, beyond
+// a 32-bit int, and must still come out exactly.
+TEST(Link, WideCellsOfATwoPointGrid)
+{
+    LinkGuard g{jHuewayCreateProfile(4, 2)};
+    ASSERT_NE(g.p, nullptr);
+    for (int i = 0; i < 16; ++i)
+        for (int o = 0; o < 4; ++o) g.p->pGrid[i * 4 + o] = (uint16_t)(((i >> (3 - o)) & 1) * 4080);
+    const int probes[][4] = {{128, 64, 32, 255}, {1, 254, 0, 127}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1] << "," << p[2] << "," << p[3]);
+        int v[4] = {p[0], p[1], p[2], p[3]};
+        jHuewayCOLtoCMYK16(g.p, v);
+        for (int o = 0; o < 4; ++o) EXPECT_EQ(v[o], p[o] * 16);
+    }
+}
+
+// Random grids of several sizes against the formula as written: integer
+// corner weights, the sum in double, divided by the product of the widths.
+TEST(Link, FourInputsMatchTheWrittenFormula)
+{
+    unsigned seed = 4242;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int grid : {2, 5, 17}) {
+        SCOPED_TRACE(grid);
+        LinkGuard g{jHuewayCreateProfile(4, grid)};
+        ASSERT_NE(g.p, nullptr);
+        const int points = grid * grid * grid * grid;
+        for (int i = 0; i < points * 4; ++i) g.p->pGrid[i] = (uint16_t)(rnd() % 4096);
+        for (int n = 0; n < 20000; ++n) {
+            int in[4], cell[4], w[4], d[4];
+            for (int k = 0; k < 4; ++k) {
+                in[k] = (int)(rnd() % 256);
+                cell[k] = in[k] * (grid - 1) / 255;
+                if (cell[k] == grid - 1) cell[k] = grid - 2;
+                const int p0 = cell[k] * 255 / (grid - 1), p1 = (cell[k] + 1) * 255 / (grid - 1);
+                w[k] = p1 - p0, d[k] = in[k] - p0;
+            }
+            double sum[4] = {0, 0, 0, 0};
+            for (int corner = 0; corner < 16; ++corner) {
+                long long weight = 1;
+                int idx[4];
+                for (int k = 0; k < 4; ++k) {
+                    const int up = (corner >> (3 - k)) & 1;
+                    weight *= up ? d[k] : w[k] - d[k];
+                    idx[k] = cell[k] + up;
+                }
+                const uint16_t* p = g.p->pGrid + (((idx[0] * grid + idx[1]) * grid + idx[2]) * grid + idx[3]) * 4;
+                for (int o = 0; o < 4; ++o) sum[o] += (double)weight * p[o];
+            }
+            int v[4] = {in[0], in[1], in[2], in[3]};
+            jHuewayCOLtoCMYK16(g.p, v);
+            for (int o = 0; o < 4; ++o) {
+                int want = (int)(sum[o] / ((double)w[0] * w[1] * w[2] * w[3]));
+                if (want > 4080) want = 4080;
+                ASSERT_EQ(v[o], want) << in[0] << "," << in[1] << "," << in[2] << "," << in[3] << " output " << o;
             }
         }
     }

@@ -10,9 +10,18 @@
 
 TEST(Language, JapaneseFlagRule)
 {
-    struct Case { const char* text; unsigned lang; int flag; } cases[] = {
-        {"", 0x0411, 1}, {"", 0x0409, 0}, {NULL, 0x0411, 1}, {"japanese", 0x0409, 1},
-        {"Japanese", 0x0411, 0}, {"english", 0x0411, 0}, {"japanese ", 0x0411, 0},
+    struct Case {
+        const char* text;
+        unsigned lang;
+        int flag;
+    } cases[] = {
+        {"", 0x0411, 1},
+        {"", 0x0409, 0},
+        {NULL, 0x0411, 1},
+        {"japanese", 0x0409, 1},
+        {"Japanese", 0x0411, 0},
+        {"english", 0x0411, 0},
+        {"japanese ", 0x0411, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.text ? c.text : "(null)") << " " << c.lang);
@@ -65,8 +74,7 @@ bool startHolder(Holder& h)
     wsprintfA(cmd, "\"%s\" %s %s", exe, readyName, releaseName);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
-    if (!CreateProcessA(exe, cmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &h.pi))
-        return false;
+    if (!CreateProcessA(exe, cmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &h.pi)) return false;
     HANDLE both[2] = {h.ready, h.pi.hProcess};
     return WaitForMultipleObjects(2, both, FALSE, 20000) == WAIT_OBJECT_0;
 }
@@ -104,7 +112,7 @@ TEST(Mutex, SecondProcessHoldsFileOperations)
         SCOPED_TRACE(index++);
         Holder h;
         ASSERT_TRUE(startHolder(h)) << "holder process did not take the mutex";
-        Job job{op};
+        Job job {op};
         HANDLE t = CreateThread(NULL, 0, jobThread, &job, 0, NULL);
         ASSERT_NE(t, nullptr);
         // Still waiting for the other process (a generous look, not a speed figure).

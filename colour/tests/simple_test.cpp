@@ -6,10 +6,20 @@
 
 namespace {
 
-struct Cmyk { int c, m, y, k; };
-Cmyk unpackCmyk(unsigned v) { return {(int)(v >> 24), (int)((v >> 16) & 0xFF), (int)((v >> 8) & 0xFF), (int)(v & 0xFF)}; }
-struct Rgb { int r, g, b; };
-Rgb unpackRgb(unsigned v) { return {(int)(v & 0xFF), (int)((v >> 8) & 0xFF), (int)((v >> 16) & 0xFF)}; }
+struct Cmyk {
+    int c, m, y, k;
+};
+Cmyk unpackCmyk(unsigned v)
+{
+    return {(int)(v >> 24), (int)((v >> 16) & 0xFF), (int)((v >> 8) & 0xFF), (int)(v & 0xFF)};
+}
+struct Rgb {
+    int r, g, b;
+};
+Rgb unpackRgb(unsigned v)
+{
+    return {(int)(v & 0xFF), (int)((v >> 8) & 0xFF), (int)((v >> 16) & 0xFF)};
+}
 
 }  // namespace
 
@@ -17,12 +27,20 @@ Rgb unpackRgb(unsigned v) { return {(int)(v & 0xFF), (int)((v >> 8) & 0xFF), (in
 TEST(SimpleFallback, RgbToCmykTellingEntries)
 {
     jColorEndProfile();
-    struct Case { int r, g, b; Cmyk out; } cases[] = {
-        {0, 0, 0, {255, 255, 255, 255}},     {255, 255, 255, {0, 0, 0, 0}},
-        {255, 0, 0, {6, 255, 233, 0}},       {0, 255, 0, {236, 0, 255, 0}},
-        {0, 0, 255, {244, 237, 0, 0}},       {0, 255, 255, {213, 0, 0, 0}},
-        {255, 0, 255, {2, 243, 0, 0}},       {255, 255, 0, {8, 5, 233, 0}},
-        {128, 128, 128, {109, 79, 72, 32}},  {32, 32, 32, {171, 135, 138, 160}},
+    struct Case {
+        int r, g, b;
+        Cmyk out;
+    } cases[] = {
+        {0, 0, 0, {255, 255, 255, 255}},
+        {255, 255, 255, {0, 0, 0, 0}},
+        {255, 0, 0, {6, 255, 233, 0}},
+        {0, 255, 0, {236, 0, 255, 0}},
+        {0, 0, 255, {244, 237, 0, 0}},
+        {0, 255, 255, {213, 0, 0, 0}},
+        {255, 0, 255, {2, 243, 0, 0}},
+        {255, 255, 0, {8, 5, 233, 0}},
+        {128, 128, 128, {109, 79, 72, 32}},
+        {32, 32, 32, {171, 135, 138, 160}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
@@ -39,10 +57,19 @@ TEST(SimpleFallback, RgbToCmykTellingEntries)
 TEST(SimpleFallback, CmyToRgbTellingEntries)
 {
     jColorEndProfile();
-    struct Case { int c, m, y; Rgb out; } cases[] = {
-        {0, 0, 0, {255, 255, 255}},     {255, 255, 255, {0, 0, 0}},   {255, 0, 0, {0, 160, 198}},
-        {0, 255, 0, {240, 2, 127}},     {0, 0, 255, {255, 255, 0}},   {255, 255, 0, {19, 0, 124}},
-        {255, 0, 255, {0, 136, 55}},    {0, 255, 255, {255, 0, 0}},   {128, 128, 128, {127, 101, 94}},
+    struct Case {
+        int c, m, y;
+        Rgb out;
+    } cases[] = {
+        {0, 0, 0, {255, 255, 255}},
+        {255, 255, 255, {0, 0, 0}},
+        {255, 0, 0, {0, 160, 198}},
+        {0, 255, 0, {240, 2, 127}},
+        {0, 0, 255, {255, 255, 0}},
+        {255, 255, 0, {19, 0, 124}},
+        {255, 0, 255, {0, 136, 55}},
+        {0, 255, 255, {255, 0, 0}},
+        {128, 128, 128, {127, 101, 94}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.c << "," << c.m << "," << c.y);

@@ -13,8 +13,14 @@ struct ToneGuard {
     ~ToneGuard() { jPFToneReleaseToneCurve(p); }
 };
 
-short* flags(ToneCurve* t, int c) { return t->pItems + c * 512; }
-short* values(ToneCurve* t, int c) { return t->pItems + c * 512 + 256; }
+short* flags(ToneCurve* t, int c)
+{
+    return t->pItems + c * 512;
+}
+short* values(ToneCurve* t, int c)
+{
+    return t->pItems + c * 512 + 256;
+}
 
 std::string fileText(const std::string& path)
 {
@@ -26,7 +32,7 @@ std::string fileText(const std::string& path)
 
 TEST(Tone, FreshSetIsIdentity)
 {
-    ToneGuard g{jPFToneCreateToneCurve(6)};
+    ToneGuard g {jPFToneCreateToneCurve(6)};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(g.p->nCurves, 6);
     EXPECT_STREQ(g.p->szTitle, "\x96\xb3\x91\xe8");
@@ -84,7 +90,7 @@ TEST(Tone, Polyline)
 
 TEST(Tone, EncodeClampsAndNeedsTwoPoints)
 {
-    ToneGuard g{jPFToneCreateToneCurve(2)};
+    ToneGuard g {jPFToneCreateToneCurve(2)};
     values(g.p, 0)[255] = 300;  // above the maximum
     flags(g.p, 1)[255] = 0;     // one control point only
     jPFToneEncodeToneCurve(g.p, 0, 255);
@@ -97,7 +103,7 @@ TEST(ToneFiles, BkcOnePointBendsTheCurve)
 {
     std::string path = hwTempPath("one.bkc");
     hwWriteText(path, "TONE   = 128,100\r\n");
-    ToneGuard g{jPFToneCreateToneCurve(1)};
+    ToneGuard g {jPFToneCreateToneCurve(1)};
     ASSERT_EQ(jPFToneLoadBkcCurve(g.p, path.c_str()), 1);
     EXPECT_STREQ(g.p->szPath, path.c_str());
     EXPECT_EQ(values(g.p, 0)[0], 0);
@@ -109,22 +115,22 @@ TEST(ToneFiles, BkcOnePointBendsTheCurve)
 
 TEST(ToneFiles, BkcWrittenAndReadBack)
 {
-    ToneGuard g{jPFToneCreateToneCurve(1)};
+    ToneGuard g {jPFToneCreateToneCurve(1)};
     strcpy(g.p->szTitle, "K curve");
     flags(g.p, 0)[64] = 1, values(g.p, 0)[64] = 40;
     flags(g.p, 0)[192] = 1, values(g.p, 0)[192] = 210;
     std::string path = hwTempPath("k.bkc");
     ASSERT_EQ(jPFToneSaveBkcCurve(g.p, path.c_str()), 1);
     EXPECT_EQ(fileText(path),
-              "------------------------------------------------\r\n"
-              "  TONE CURVE file ver2.0\r\n"
-              "------------------------------------------------\r\n"
-              "TITLE  = K curve\r\n"
-              "TONE   =   0,  0\r\n"
-              "TONE   =  64, 40\r\n"
-              "TONE   = 192,210\r\n"
-              "TONE   = 255,255\r\n");
-    ToneGuard r{jPFToneCreateToneCurve(1)};
+        "------------------------------------------------\r\n"
+        "  TONE CURVE file ver2.0\r\n"
+        "------------------------------------------------\r\n"
+        "TITLE  = K curve\r\n"
+        "TONE   =   0,  0\r\n"
+        "TONE   =  64, 40\r\n"
+        "TONE   = 192,210\r\n"
+        "TONE   = 255,255\r\n");
+    ToneGuard r {jPFToneCreateToneCurve(1)};
     ASSERT_EQ(jPFToneLoadBkcCurve(r.p, path.c_str()), 1);
     EXPECT_STREQ(r.p->szTitle, "K curve");
     EXPECT_EQ(values(r.p, 0)[64], 40);
@@ -135,8 +141,10 @@ TEST(ToneFiles, BkcWrittenAndReadBack)
 TEST(ToneFiles, BkcRejectsInputsOutsideTheCurve)
 {
     std::string path = hwTempPath("bad.bkc");
-    hwWriteText(path, "title = ,x;comment\r\nTONE  = 300, 5\r\nTONE  = -1, 5\r\nTONE  = 99999999999, 5\r\ntone   = 10 , 77 ; note\r\n");
-    ToneGuard g{jPFToneCreateToneCurve(1)};
+    hwWriteText(path,
+        "title = ,x;comment\r\nTONE  = 300, 5\r\nTONE  = -1, 5\r\nTONE  = 99999999999, 5\r\ntone   = 10 , 77 ; "
+        "note\r\n");
+    ToneGuard g {jPFToneCreateToneCurve(1)};
     ASSERT_EQ(jPFToneLoadBkcCurve(g.p, path.c_str()), 1);
     EXPECT_STREQ(g.p->szTitle, "x");
     EXPECT_EQ(values(g.p, 0)[10], 77);
@@ -148,7 +156,7 @@ TEST(ToneFiles, BkcRejectsInputsOutsideTheCurve)
 // A file that cannot be opened leaves the caller's curves as they were.
 TEST(ToneFiles, FailedLoadKeepsTheCurves)
 {
-    ToneGuard g{jPFToneCreateToneCurve(6)};
+    ToneGuard g {jPFToneCreateToneCurve(6)};
     strcpy(g.p->szTitle, "mine");
     values(g.p, 2)[100] = 7;
     std::string missing = hwTempPath("missing.dcc");
@@ -159,7 +167,7 @@ TEST(ToneFiles, FailedLoadKeepsTheCurves)
     EXPECT_EQ(dcc.nDpiX, 1);
     EXPECT_STREQ(g.p->szTitle, "mine");
     EXPECT_EQ(values(g.p, 2)[100], 7);
-    ToneGuard four{jPFToneCreateToneCurve(4)};
+    ToneGuard four {jPFToneCreateToneCurve(4)};
     values(four.p, 0)[9] = 99;
     EXPECT_EQ(jPFToneLoadCmykToneCurve(four.p, missing.c_str()), 0);
     EXPECT_EQ(values(four.p, 0)[9], 99);
@@ -169,15 +177,15 @@ TEST(ToneFiles, DccSettingsAndPlusSigns)
 {
     std::string path = hwTempPath("dev.dcc");
     hwWriteText(path,
-                "DEV    = Rolljet test;\r\n"
-                "DPIX   = 720;\r\n"
-                "DPIY   = 360;\r\n"
-                "WINK   = 230;\r\n"
-                "LCLM   = 35;\r\n"
-                "TONE c =    0, +16, +32,  60, +64, +80, +96,+112,+128,+144,+160,+176,+192,+208,+224,+240, 255;\r\n"
-                "TONE k =   +0,  16,  32,  48,  64,  80,  96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 255;\r\n"
-                "GCR    =    0,   0,   0,   0,   0,   0,   0,   0,  32,  64,  96, 128, 160, 192, 224, 240, 255;\r\n");
-    ToneGuard g{jPFToneCreateToneCurve(6)};
+        "DEV    = Rolljet test;\r\n"
+        "DPIX   = 720;\r\n"
+        "DPIY   = 360;\r\n"
+        "WINK   = 230;\r\n"
+        "LCLM   = 35;\r\n"
+        "TONE c =    0, +16, +32,  60, +64, +80, +96,+112,+128,+144,+160,+176,+192,+208,+224,+240, 255;\r\n"
+        "TONE k =   +0,  16,  32,  48,  64,  80,  96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 255;\r\n"
+        "GCR    =    0,   0,   0,   0,   0,   0,   0,   0,  32,  64,  96, 128, 160, 192, 224, 240, 255;\r\n");
+    ToneGuard g {jPFToneCreateToneCurve(6)};
     DccSettings dcc = {0, 0, 0, 0, g.p};
     ASSERT_EQ(jPFToneLoadDcc(&dcc, path.c_str()), 1);
     EXPECT_EQ(dcc.nDpiX, 720);
@@ -200,7 +208,7 @@ TEST(ToneFiles, DccSettingsAndPlusSigns)
     EXPECT_EQ(dcc.nDpiY, 600);
 
     // The conversion reader takes the same values x 16.
-    ToneGuard v{jPFToneCreateToneCurve(6)};
+    ToneGuard v {jPFToneCreateToneCurve(6)};
     ASSERT_EQ(jPFToneLoadDccCurve(v.p, path.c_str()), 1);
     EXPECT_EQ(values(v.p, 0)[48], 60 * 16);
     EXPECT_EQ(values(v.p, 4)[128], 32 * 16);
@@ -210,7 +218,7 @@ TEST(ToneFiles, DccSettingsAndPlusSigns)
 
 TEST(ToneFiles, DccWrittenAsSpecifiedAndReadBack)
 {
-    ToneGuard g{jPFToneCreateToneCurve(6)};
+    ToneGuard g {jPFToneCreateToneCurve(6)};
     strcpy(g.p->szTitle, "RJ-50");
     jPFToneEncodeToneCurve(g.p, 1, 255);
     flags(g.p, 1)[128] = 1, values(g.p, 1)[128] = 100;
@@ -220,15 +228,18 @@ TEST(ToneFiles, DccWrittenAsSpecifiedAndReadBack)
     std::string text = fileText(path);
     const std::string identity =
         "   0, +16, +32, +48, +64, +80, +96,+112,+128,+144,+160,+176,+192,+208,+224,+240, 255;\r\n";
-    EXPECT_EQ(text, "DEV    = RJ-50;\r\nDPI    = 600;\r\nWINK   = 240;\r\nLCLM   = 30;\r\n"
-                    "TONE c = " + identity +
-                    "TONE m =    0, +16, +32, +48, +64, +80, +96,+112, 100,+144,+160,+176,+192,+208,+224,+240, 255;\r\n"
-                    "TONE y = " + identity + "TONE k = " + identity + "GCR    = " + identity + "UCR    = " + identity);
+    EXPECT_EQ(text,
+        "DEV    = RJ-50;\r\nDPI    = 600;\r\nWINK   = 240;\r\nLCLM   = 30;\r\n"
+        "TONE c = " +
+            identity +
+            "TONE m =    0, +16, +32, +48, +64, +80, +96,+112, 100,+144,+160,+176,+192,+208,+224,+240, 255;\r\n"
+            "TONE y = " +
+            identity + "TONE k = " + identity + "GCR    = " + identity + "UCR    = " + identity);
     dcc.nDpiY = 300;
     ASSERT_EQ(jPFToneSaveDcc(&dcc, path.c_str()), 1);
     EXPECT_NE(fileText(path).find("DPIX   = 600;\r\nDPIY   = 300;\r\n"), std::string::npos);
 
-    ToneGuard r{jPFToneCreateToneCurve(6)};
+    ToneGuard r {jPFToneCreateToneCurve(6)};
     DccSettings back = {0, 0, 0, 0, r.p};
     ASSERT_EQ(jPFToneLoadDcc(&back, path.c_str()), 1);
     EXPECT_EQ(back.nDpiY, 300);
@@ -239,12 +250,12 @@ TEST(ToneFiles, DccWrittenAsSpecifiedAndReadBack)
 
 TEST(ToneFiles, CmykToneCurvesNeedFourCurves)
 {
-    ToneGuard g{jPFToneCreateToneCurve(4)};
+    ToneGuard g {jPFToneCreateToneCurve(4)};
     flags(g.p, 2)[64] = 1, values(g.p, 2)[64] = 90;
     std::string path = hwTempPath("cmyk.tnc");
     ASSERT_EQ(jPFToneSaveCmykToneCurve(g.p, path.c_str()), 1);
     EXPECT_EQ(fileText(path).substr(0, 9), "TONE c = ");
-    ToneGuard r{jPFToneCreateToneCurve(4)};
+    ToneGuard r {jPFToneCreateToneCurve(4)};
     ASSERT_EQ(jPFToneLoadCmykToneCurve(r.p, path.c_str()), 1);
     EXPECT_EQ(values(r.p, 2)[64], 90);
     int v[4] = {0, 128, 64, 255};
@@ -255,7 +266,7 @@ TEST(ToneFiles, CmykToneCurvesNeedFourCurves)
     EXPECT_EQ(v[3], 255);
     for (int n : {3, 5}) {
         SCOPED_TRACE(n);
-        ToneGuard w{jPFToneCreateToneCurve(n)};
+        ToneGuard w {jPFToneCreateToneCurve(n)};
         EXPECT_EQ(jPFToneLoadCmykToneCurve(w.p, path.c_str()), 0);
         EXPECT_EQ(jPFToneCMYKtoCMYK(w.p, v), 0);
     }
@@ -263,7 +274,7 @@ TEST(ToneFiles, CmykToneCurvesNeedFourCurves)
 
 TEST(ToneFiles, SavesReportFailure)
 {
-    ToneGuard g{jPFToneCreateToneCurve(6)};
+    ToneGuard g {jPFToneCreateToneCurve(6)};
     DccSettings dcc = {1, 1, 1, 1, g.p};
     std::string bad = hwTempPath("no-folder\\x.bkc");
     EXPECT_EQ(jPFToneSaveBkcCurve(g.p, bad.c_str()), 0);
@@ -274,7 +285,7 @@ TEST(ToneFiles, SavesReportFailure)
 
 TEST(Tone, GreyComponentReplacement)
 {
-    ToneGuard g{jPFToneCreateToneCurve(6)};
+    ToneGuard g {jPFToneCreateToneCurve(6)};
     for (int c = 0; c < 6; ++c)
         for (int x = 0; x < 256; ++x) values(g.p, c)[x] = (short)(x * 16);
     for (int x = 0; x < 256; ++x) values(g.p, 5)[x] = (short)(x * 8);  // UCR: half
@@ -284,13 +295,13 @@ TEST(Tone, GreyComponentReplacement)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0);
     const uint8_t black[3] = {0, 0, 0};
     jPFToneRGBtoCMYK16(g.p, black, out);
-    EXPECT_EQ(out[3], 255 * 16);         // K curve at GCR(255) / 16
+    EXPECT_EQ(out[3], 255 * 16);          // K curve at GCR(255) / 16
     EXPECT_EQ(out[0], (255 - 127) * 16);  // C curve at 255 - UCR(255) / 16
     const uint8_t red[3] = {255, 0, 0};
     jPFToneRGBtoCMYK16(g.p, red, out);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 255 * 16);
     EXPECT_EQ(out[3], 0);
-    ToneGuard four{jPFToneCreateToneCurve(4)};
+    ToneGuard four {jPFToneCreateToneCurve(4)};
     EXPECT_EQ(jPFToneRGBtoCMYK16(four.p, white, out), 0);
 }

@@ -104,6 +104,8 @@ TEST(Separation, WhiteBlackAndTheBoost)
         {"no boost", RgbToCmykFunc16, {3080, 2080, 1080, 0}, {0, 1000, 2000, 1000}},
         // m = 3080 into K: f = (3080/2048 - 1) x 4 + 1 = 3.015625; M 20 -> 60, Y 100 -> 301.
         {"boost", RgbToCmykFunc16, {1000, 980, 900, 0}, {0, 60, 301, 3080}},
+        // m = 2031 into K = 4031: f = 4.873046875; M 2049 x f = 9984.87 (no clamping).
+        {"boost past the scale", RgbToCmykFunc16, {2049, 0, 2049, 2000}, {0, 9984, 0, 4031}},
         {"80: white", RgbToCmykFunc16_80, {4080, 4080, 4080, 0}, {0, 0, 0, 0}},
         // m = 4080, e = 3264; K 3264: f = (3264/2048 - 1) x 2 + 1 = 2.1875; 816 x f = 1785.
         {"80: black", RgbToCmykFunc16_80, {0, 0, 0, 0}, {1785, 1785, 1785, 3264}},

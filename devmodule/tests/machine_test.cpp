@@ -392,3 +392,34 @@ TEST_F(MachineTest, CpfPathPortAndProfile)
     EXPECT_EQ(jPrintGetMcnClassName(&m2, cls), 1);
     EXPECT_STREQ(cls, "Rolljet R30\x81\x5eR30WIDE");
 }
+
+TEST_F(MachineTest, NetworkSetupFileInTheModuleFolderOrItsParent)
+{
+    std::string parent = folder.substr(0, folder.rfind('\\'));
+    char path[260];
+    DeleteFileA((parent + "\\DEVICE.rgs").c_str());
+    EXPECT_EQ(rjNetworkSetupPath(path, sizeof path), 0);
+    writeFileBytes(parent + "\\DEVICE.rgs", "[\\DEVICE]\r\n");
+    EXPECT_EQ(rjNetworkSetupPath(path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), parent + "\\DEVICE.rgs");
+    writeFileBytes(folder + "\\DEVICE.rgs", "[\\DEVICE]\r\n");
+    EXPECT_EQ(rjNetworkSetupPath(path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), folder + "\\DEVICE.rgs");
+    DeleteFileA((parent + "\\DEVICE.rgs").c_str());
+}
+
+TEST_F(MachineTest, TheFullWidthModelNameMakesASettingsFile)
+{
+    // "_Rolljet R40／R40WIDE.rgs": a Shift-JIS byte pair inside the file name.
+    if (GetACP() != 932)
+        GTEST_SKIP() << "the Shift-JIS name is a file name only on a Japanese system (run in the ja locale)";
+    MachineRecord m = machineOf(1, g_rjModels[1].szClass);
+    ASSERT_EQ(jPrintOpenMachine(&m), 1);
+    m.pPrivate->angle = 15;
+    ASSERT_EQ(jPrintSaveMachine(&m), 1);
+    jPrintCloseMachine(&m);
+    MachineRecord again = machineOf(1, g_rjModels[1].szClass);
+    ASSERT_EQ(jPrintLoadMachine(track(&again)), 1);
+    EXPECT_EQ(again.pPrivate->angle, 15);
+    EXPECT_STREQ(again.szName, "Rolljet R40\x81\x5eR40WIDE");
+}

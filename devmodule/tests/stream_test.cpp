@@ -192,6 +192,31 @@ TEST_F(StreamTest, TrailersByModelAndStyle)
     }
 }
 
+TEST_F(StreamTest, MiddlePagesOfLongerDocuments)
+{
+    const std::string hdr = "R P010 M0:116 G:4,8";
+    struct Case {
+        const char* name;
+        int style, edge, noGap;
+        std::string expect;  // three pages
+    } cases[] = {
+        {"EDGE 2: the middle page neither cuts nor feeds", 1, 2, 0,
+         hdr + " T*100 F0:0 C T*47 W R " + hdr + " T*117 W R " + hdr + " T*117 W F0:680 C R"},
+        {"NOGAP: only the last page feeds", 0, 0, 1, hdr + " T*117 W R " + hdr + " T*117 W R " + hdr + " T*117 W F0:956 C R"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun run(0, folder, ("middle" + std::to_string(i++)).c_str());
+        run.ps().style = c.style;
+        run.ps().edge = c.edge;
+        run.ps().noGap = c.noGap;
+        run.ps().cutPoint = 100;
+        run.print(3);
+        EXPECT_EQ(run.outline(), c.expect);
+    }
+}
+
 TEST_F(StreamTest, LeadLinesAreBlankAndTheMarginCutSitsAtCpoint)
 {
     JobRun run(0, folder, "lead");
@@ -405,4 +430,51 @@ TEST_F(StreamTest, SpoolModeGoesThroughATemporaryFile)
     EXPECT_EQ(h, INVALID_HANDLE_VALUE);  // the spool file is gone
     if (h != INVALID_HANDLE_VALUE)
         FindClose(h);
+}
+
+TEST_F(StreamTest, AJobLeavesNoMemoryBehind)
+{
+    int before = jMemLiveCount();
+    {
+        JobRun run(0, folder, "memory");
+        run.ps().dither = 0;
+        run.print(3);
+        JobRun cancelled(0, folder, "memory2");
+        cancelled.stopAtContinue = 2;
+        ASSERT_EQ(jPrintStartDoc(&cancelled.job), 1);
+        ASSERT_EQ(jPrintStartPage(&cancelled.job, 0, 0, kPage, kPage), 1);
+        jPrintDrawPage(&cancelled.job, 0, 0, kPage, kPage);
+        jPrintEndPage(&cancelled.job, 1);
+        jPrintEndDoc(&cancelled.job);
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}
+
+TEST_F(StreamTest, SpoolCallsInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        int stopAt;  // continue answers 0 on this call, 0 = never
+        const char* expect;
+    } cases[] = {
+        // Header, abort points at raster lines 0, 200 and 400 of a 450-line page, trailer.
+        {"a page", 0, "OPAAAPEC"},
+        // Cancelled at line 250: a last abort point right before the abort, then the one trailer.
+        {"a cancel", 6, "OPAAAXPEC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun run(1, folder, c.stopAt ? "order-cancel" : "order");
+        run.stopAtContinue = c.stopAt;
+        jSplTestRecord(1);
+        ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+        ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, 10, 38.3f), 1);  // 450 lines
+        int drawn = jPrintDrawPage(&run.job, 0, 0, 10, 38.3f);
+        jPrintEndPage(&run.job, drawn ? 0 : 1);
+        jPrintEndDoc(&run.job);
+        char log[64];
+        jSplTestLog(log, sizeof log);
+        jSplTestRecord(0);
+        EXPECT_STREQ(log, c.expect);
+    }
 }

@@ -4,8 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "hueway.h"
 #include "jbase.h"
 #include "jdevice.h"
+#include "jdraw.h"
 #include "jregs.h"
 
 namespace {
@@ -58,42 +60,9 @@ int callMachine(MachineRecord* machine, const char* name)
     return f ? f(machine) : 0;
 }
 
-// ---- The colour engine, reached by name so the library loads without it ------------------
-
-typedef LinkProfile* (*HwCreateFn)(int inputs, int grid);
-typedef int (*HwReleaseFn)(LinkProfile* link);
-
-// The part of the colour engine's link record that a builder fills.
-struct LinkHead {
-    char szName[64];
-    char szPath[260];
-    int nInputs;
-    int nGrid;
-    char szComment[500];
-    unsigned char curve[8][65];
-    unsigned char ctrl[8][65];
-    unsigned short* pGrid;
-};
-static_assert(offsetof(LinkHead, pGrid) == 1872, "link record");
-
-FARPROC huewayProc(const char* name)
+uint16_t clampGrid(int v)
 {
-    HMODULE h = GetModuleHandleW(L"Hueway.dll");
-    if (!h) {
-        wchar_t path[MAX_PATH];
-        DWORD n = GetModuleFileNameW(g_self, path, MAX_PATH);
-        wchar_t* slash = n && n < MAX_PATH ? wcsrchr(path, L'\\') : NULL;
-        if (slash && (slash - path) + 11 < MAX_PATH) {
-            wcscpy(slash + 1, L"Hueway.dll");
-            h = LoadLibraryExW(path, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-        }
-    }
-    return h ? GetProcAddress(h, name) : NULL;
-}
-
-unsigned short clampGrid(int v)
-{
-    return static_cast<unsigned short>(v < 0 ? 0 : v > 4095 ? 4095 : v);
+    return static_cast<uint16_t>(v < 0 ? 0 : v > 4095 ? 4095 : v);
 }
 
 // ---- Profile keys ---------------------------------------------------------------------------
@@ -114,12 +83,141 @@ bool fileExists(const char* path)
 
 // ---- Band drawing -------------------------------------------------------------------------
 
+namespace {
+
+// The drawing a context renders: a drawing database and its print area in mm (y up).
+struct GdcDrawing {
+    char tag[4];
+    void* gdb;
+    float left, top, right, bottom;
+};
+
+typedef int (*ViewCtxInitFn)(DrawCtx* ctx, HDC hdc, HGDB gdb, const ViewRecord* view, int width, int height);
+typedef int (*ViewDrawGdbFn)(DrawCtx* ctx, const RECT* update);
+
+// The drawing library is reached by name: it leads its own print road to this library.
+FARPROC drawProc(const char* name)
+{
+    HMODULE h = GetModuleHandleW(L"Draw.dll");
+    if (!h) {
+        wchar_t path[MAX_PATH];
+        DWORD n = GetModuleFileNameW(g_self, path, MAX_PATH);
+        wchar_t* slash = n && n < MAX_PATH ? wcsrchr(path, L'\\') : NULL;
+        if (slash && (slash - path) + 10 < MAX_PATH) {
+            wcscpy(slash + 1, L"Draw.dll");
+            h = LoadLibraryExW(path, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        }
+    }
+    return h ? GetProcAddress(h, name) : NULL;
+}
+
+// Page dots count from the area's left and top edges, rightwards and downwards; the band is
+// rendered by the drawing library into a 32-bit image and handed out bottom line first.
+int drawBand(void* user, GdcPixel* buffer, int l, int t, int r, int b, int, float dotsX, float dotsY)
+{
+    auto* ctx = static_cast<GdcContext*>(user);
+    auto* d = static_cast<GdcDrawing*>(ctx->nReserved[0] ? reinterpret_cast<void*>(ctx->nReserved[0]) : NULL);
+    auto init = reinterpret_cast<ViewCtxInitFn>(reinterpret_cast<void*>(drawProc("jViewCtxInit")));
+    auto draw = reinterpret_cast<ViewDrawGdbFn>(reinterpret_cast<void*>(drawProc("jViewDrawGDB")));
+    if (!d || !init || !draw || !(dotsX > 0) || !(dotsY > 0))
+        return 0;
+    const int w = r - l, h = b - t;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bmp = dc ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0) : NULL;
+    if (!bmp || !bits) {
+        if (bmp)
+            DeleteObject(bmp);
+        if (dc)
+            DeleteDC(dc);
+        return 0;
+    }
+    HGDIOBJ old = SelectObject(dc, bmp);
+    ViewRecord view = {};
+    view.nWidth = w;
+    view.nHeight = h;
+    view.dwSize = sizeof view;
+    view.dwFlags = DVIEW_NOPAPER | DVIEW_NOSELMARKS;
+    view.fScaleX = dotsX;
+    view.fScaleY = dotsY;
+    view.fOriginX = d->left + l / dotsX;
+    view.fOriginY = d->top - b / dotsY;
+    view.fQuality = 1.0f;
+    view.crBack = RGB(255, 255, 255);
+    DrawCtx dctx;
+    int ok = init(&dctx, dc, static_cast<HGDB>(d->gdb), &view, w, h) && draw(&dctx, NULL);
+    GdiFlush();
+    const auto* px = static_cast<const unsigned char*>(bits);
+    for (int k = 0; k < h; ++k) {
+        const unsigned char* src = px + static_cast<size_t>(k) * w * 4;
+        GdcPixel* dst = buffer + static_cast<size_t>(h - 1 - k) * w;
+        for (int x = 0; x < w; ++x, src += 4)
+            dst[x] = GdcPixel{{src[2], src[1], src[0], 0}, {0, 0, 0}, GDC_RGB};
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return ok;
+}
+
+void drawingExtent(GdcContext* ctx)
+{
+    auto* d = reinterpret_cast<GdcDrawing*>(ctx->nReserved[0]);
+    if (!d || ctx->pfnBand != drawBand)
+        return;
+    ctx->extent[0] = ctx->extent[1] = 0;
+    ctx->extent[2] = static_cast<int>((d->right - d->left) * ctx->fDotsX) - 1;
+    ctx->extent[3] = static_cast<int>((d->top - d->bottom) * ctx->fDotsY) - 1;
+}
+
+}  // namespace
+
+KVAPI int jGdcSetDrawing(GdcContext* context, void* gdb, float left, float top, float right, float bottom)
+{
+    if (!context || !gdb || !(right > left) || !(top > bottom))
+        return 0;
+    jGdcEndDrawing(context);
+    auto* d = static_cast<GdcDrawing*>(jMemAlloc(sizeof(GdcDrawing)));
+    if (!d)
+        return 0;
+    memcpy(d->tag, "GDC", 4);
+    d->gdb = gdb;
+    d->left = left;
+    d->top = top;
+    d->right = right;
+    d->bottom = bottom;
+    context->nReserved[0] = static_cast<int>(reinterpret_cast<INT_PTR>(d));
+    context->pUser = context;
+    context->pfnBand = drawBand;
+    drawingExtent(context);
+    return 1;
+}
+
+KVAPI int jGdcEndDrawing(GdcContext* context)
+{
+    if (!context || context->pfnBand != drawBand)
+        return 0;
+    jMemFree(reinterpret_cast<void*>(context->nReserved[0]));
+    context->nReserved[0] = 0;
+    context->pfnBand = NULL;
+    context->pUser = NULL;
+    return 1;
+}
+
 KVAPI int jGdcSetup(GdcContext* context, float dotsX, float dotsY)
 {
     if (!context)
         return 0;
     context->fDotsX = dotsX;
     context->fDotsY = dotsY;
+    drawingExtent(context);
     return 1;
 }
 
@@ -243,18 +341,12 @@ KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separat
 {
     if (!profile || !separation)
         return NULL;
-    auto create = reinterpret_cast<HwCreateFn>(reinterpret_cast<void*>(huewayProc("jHuewayCreateProfile")));
-    if (!create) {
-        OutputDebugStringA("Device: the colour engine has no jHuewayCreateProfile\n");
-        return NULL;
-    }
     const int inputs = profile->nColorMode == 254 ? 4 : 3;
     const int grid = 17;
-    LinkProfile* link = create(inputs, grid);
+    LinkProfile* link = jHuewayCreateProfile(inputs, grid);
     if (!link)
         return NULL;
-    auto* head = reinterpret_cast<LinkHead*>(link);
-    unsigned short* out = head->pGrid;
+    uint16_t* out = link->pGrid;
     int node[17];
     for (int k = 0; k < grid; ++k)
         node[k] = k * 255 / (grid - 1) * 16;
@@ -278,7 +370,7 @@ KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separat
                             out[i] = clampGrid(v[i]);
                     }
     }
-    lstrcpynA(head->szName, profile->szName, sizeof head->szName);
+    lstrcpynA(link->szName, profile->szName, sizeof link->szName);
     return link;
 }
 
@@ -286,8 +378,7 @@ KVAPI int jColorCmsRelease(LinkProfile* transform)
 {
     if (!transform)
         return 0;
-    auto release = reinterpret_cast<HwReleaseFn>(reinterpret_cast<void*>(huewayProc("jHuewayReleaseProfile")));
-    return release ? release(transform) : 0;
+    return jHuewayReleaseProfile(transform);
 }
 
 // ---- Machine records ------------------------------------------------------------------------

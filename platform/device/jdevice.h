@@ -31,9 +31,9 @@ typedef int (*GdcBandFunc)(void* user, GdcPixel* buffer, int l, int t, int r, in
 struct GdcContext {
     unsigned nSize;       // sizeof(GdcContext)
     void* pUser;          // handed to pfnBand
-    GdcBandFunc pfnBand;  // NULL: every band comes out as blank paper
+    GdcBandFunc pfnBand;  // NULL: every band comes out as blank paper; a test may set its pattern
     float fDotsX, fDotsY; // set by jGdcSetup
-    int nReserved[4];
+    int nReserved[4];     // [0]: the drawing of jGdcSetDrawing
     int extent[4];        // the drawing in dots {left, top, right, bottom}, inclusive; all 0 = nothing
 };
 static_assert(offsetof(GdcContext, extent) == 36, "extent at 36");
@@ -79,6 +79,13 @@ typedef int (*SepFunc)(int v[4]);
 KVAPI int jGdcSetup(GdcContext* context, float dotsX, float dotsY);
 // Fills buffer with (r - l) x (b - t) pixels, first row = line b - 1, rows going up.
 KVAPI int jGdcDraw(GdcContext* context, GdcPixel* buffer, GdcRect rect, int drawValue);
+
+// The print job's drawing: the drawing database gdb (the drawing library's handle), its print
+// area in mm {left, top, right, bottom} with y up. Page dots then count from the area's left and
+// top edges, rightwards and downwards; the extent follows the scale of jGdcSetup. The context
+// renders through the drawing library until jGdcEndDrawing.
+KVAPI int jGdcSetDrawing(GdcContext* context, void* gdb, float left, float top, float right, float bottom);
+KVAPI int jGdcEndDrawing(GdcContext* context);
 
 // Colour profiles and their lists (.cpf, at most 50 a list).
 KVAPI int jColorProfileInit(ColorProfile* profile);

@@ -807,3 +807,4 @@ typedef struct DapRecord {
 KVAPI DapRecord* jDAP_Open(void);
 KVAPI int jDAP_Close(DapRecord* rec);
 KVAPI int jFepControl(HWND hWnd, int on);
+#include "jdrawfile.h"

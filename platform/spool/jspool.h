@@ -44,3 +44,7 @@ KVAPI int jSplGetDevicePortNetworkDlg(void* owner, char device[260], char port[2
 // Test aid: the status turns 0 after this many further jSplGetStatus calls of every job
 // opened afterwards (-1 = never, the default).
 KVAPI int jSplTestFailStatusAfter(int calls);
+// Recording mode: jSplTestRecord(1) clears the log and records one letter a call of every job:
+// O open, P jSplWritePrinter, A abort point, X abort, E end, C close.
+KVAPI int jSplTestRecord(int on);
+KVAPI int jSplTestLog(char* out, int size);

@@ -29,6 +29,18 @@ struct SplRecord {
 
 LONG g_failAfter = -1;
 
+// Recording mode: one letter a call (writes and status queries left out), for call-order tests.
+bool g_record;
+char g_log[4096];
+size_t g_logLen;
+void record(char c)
+{
+    if (g_record && g_logLen + 1 < sizeof g_log) {
+        g_log[g_logLen++] = c;
+        g_log[g_logLen] = 0;
+    }
+}
+
 SplRecord* jobOf(SplJob job)
 {
     auto* j = static_cast<SplRecord*>(job);
@@ -212,6 +224,7 @@ KVAPI SplJob jSplOpen(const SpoolOpenInfo* info)
     }
     memcpy(j->tag, "SPL", 4);
     j->status = 1;
+    record('O');
     return j;
 }
 
@@ -241,6 +254,7 @@ KVAPI int jSplWritePrinter(SplJob job)
     SplRecord* j = jobOf(job);
     if (!j || j->ended)
         return 0;
+    record('P');
     return flush(j);
 }
 
@@ -259,6 +273,7 @@ KVAPI int jSplSetAbortPoint(SplJob job)
     SplRecord* j = jobOf(job);
     if (!j)
         return 0;
+    record('A');
     j->abortPoint = j->len;
     return 1;
 }
@@ -268,6 +283,7 @@ KVAPI int jSplAbort(SplJob job)
     SplRecord* j = jobOf(job);
     if (!j)
         return 0;
+    record('X');
     // The job is cut at the last abort point; what the caller appends afterwards (its closing
     // feed and cut) still goes out.
     if (j->len > j->abortPoint)
@@ -281,6 +297,7 @@ KVAPI int jSplEnd(SplJob job)
     SplRecord* j = jobOf(job);
     if (!j || j->ended)
         return 0;
+    record('E');
     bool ok = flush(j) && j->status == 1;
     if (j->hSpool != INVALID_HANDLE_VALUE) {
         // The gathered job goes to its destination as a whole, then the spool file is removed.
@@ -305,6 +322,7 @@ KVAPI int jSplClose(SplJob job)
         return 0;
     if (!j->ended)
         jSplEnd(job);
+    record('C');
     jMemFree(j->buf);
     memset(j->tag, 0, sizeof j->tag);
     jMemFree(j);
@@ -324,6 +342,22 @@ KVAPI int jSplGetDevicePortNetworkDlg(void*, char device[260], char port[260], c
     (void)device;
     (void)port;
     return 0;
+}
+
+KVAPI int jSplTestRecord(int on)
+{
+    g_record = on != 0;
+    g_logLen = 0;
+    g_log[0] = 0;
+    return 1;
+}
+
+KVAPI int jSplTestLog(char* out, int size)
+{
+    if (!out || size < 1)
+        return 0;
+    lstrcpynA(out, g_log, size);
+    return static_cast<int>(g_logLen);
 }
 
 KVAPI int jSplTestFailStatusAfter(int calls)

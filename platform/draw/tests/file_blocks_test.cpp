@@ -1,0 +1,299 @@
+// Named blocks ("kv29"), the strip-run block and saves that never lose the old file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "dgx_internal.h"
+#include "jdraw.h"
+#include "kvtest.h"
+
+namespace {
+
+constexpr int kTagSize = 40252;
+
+std::string ansi(const std::wstring& w)
+{
+    char buf[MAX_PATH * 2];
+    int n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, nullptr, nullptr);
+    return n ? std::string(buf) : std::string();
+}
+
+std::string tempPath(const char* name)
+{
+    return ansi(kvTempDir()) + "\\" + name;
+}
+
+std::vector<uint8_t> readAll(const std::string& path)
+{
+    std::vector<uint8_t> v;
+    dgxReadFile(path.c_str(), &v);
+    return v;
+}
+
+int writeRaw(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD done = 0;
+    BOOL ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &done, nullptr);
+    CloseHandle(h);
+    return ok && done == bytes.size();
+}
+
+// A small document with a chunk this library does not know, to see that rewrites keep it.
+std::vector<uint8_t> sampleDoc()
+{
+    DgxOut o;
+    dgxOutBegin(&o);
+    dgxChunkBegin(&o, DGX_TAG_INFO);
+    dgxPutStr(&o, "test");
+    dgxChunkEnd(&o);
+    dgxChunkRaw(&o, "XTRA", "keep me", 7);
+    EXPECT_EQ(1, dgxOutEnd(&o));
+    return o.buf;
+}
+
+std::vector<uint8_t> pattern(int size, int seed)
+{
+    std::vector<uint8_t> v(static_cast<size_t>(size));
+    uint32_t x = 0x9E3779B9u * uint32_t(seed + 1);
+    for (auto& b : v) {
+        x = x * 1664525u + 1013904223u;
+        b = uint8_t(x >> 24);
+    }
+    return v;
+}
+
+std::vector<std::string> chunkTags(const std::vector<uint8_t>& bytes)
+{
+    std::vector<std::string> tags;
+    DgxDoc doc;
+    if (dgxParse(bytes.data(), bytes.size(), &doc))
+        for (const DgxChunk& c : doc.chunks)
+            tags.push_back(std::string(c.tag, 4));
+    return tags;
+}
+
+int countFiles(const std::wstring& dir)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    int n = 0;
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ++n;
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return n;
+}
+
+STRIPRUN sampleSrun()
+{
+    STRIPRUN s;
+    memset(&s, 0, sizeof s);
+    s.nCopies = 4;
+    s.fRollWidth = 610.0f;
+    s.nRows = -1;
+    s.fSpaceX = s.fSpaceY = 5.0f;
+    s.f21 = 10.0f;
+    s.f22 = 0.4f;
+    s.f23 = 30.0f;
+    s.dwFlags = 0x10;
+    s.n28 = 1;
+    s.b30[2] = 0xAB;
+    s.b32[3] = 0xCD;
+    return s;
+}
+
+}  // namespace
+
+TEST(DgxTagBlock, SavesAndLoadsExactlyTheBytesUnderItsName)
+{
+    std::string path = tempPath("tag.dgx");
+    ASSERT_TRUE(writeRaw(path, sampleDoc()));
+    std::vector<uint8_t> block = pattern(kTagSize, 1);
+    ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kv29", block.data(), kTagSize));
+
+    std::vector<uint8_t> back(kTagSize, 0);
+    ASSERT_EQ(1, jFileLoadDGXTag(path.c_str(), "kv29", back.data(), kTagSize));
+    EXPECT_EQ(block, back);
+    // The chunk this library does not know survives the rewrite, in its place.
+    EXPECT_EQ((std::vector<std::string>{"INFO", "XTRA", "NTAG"}), chunkTags(readAll(path)));
+
+    // Saving again replaces the block; another name is a block of its own.
+    std::vector<uint8_t> second = pattern(kTagSize, 2);
+    ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kv29", second.data(), kTagSize));
+    ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "other", "abc", 3));
+    EXPECT_EQ((std::vector<std::string>{"INFO", "XTRA", "NTAG", "NTAG"}), chunkTags(readAll(path)));
+    ASSERT_EQ(1, jFileLoadDGXTag(path.c_str(), "kv29", back.data(), kTagSize));
+    EXPECT_EQ(second, back);
+    char three[3] = {};
+    ASSERT_EQ(1, jFileLoadDGXTag(path.c_str(), "other", three, 3));
+    EXPECT_EQ(0, memcmp(three, "abc", 3));
+}
+
+TEST(DgxTagBlock, MissingOrOtherSizedBlockIsReportedAndLeavesTheBufferUntouched)
+{
+    std::string path = tempPath("tagsize.dgx");
+    ASSERT_TRUE(writeRaw(path, sampleDoc()));
+    std::vector<uint8_t> untouched(kTagSize + 1, 0xEE);
+    std::vector<uint8_t> buf = untouched;
+
+    EXPECT_EQ(0, jFileLoadDGXTag(path.c_str(), "kv29", buf.data(), kTagSize));  // no block yet
+    EXPECT_EQ(untouched, buf);
+
+    std::vector<uint8_t> block = pattern(kTagSize, 3);
+    ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kv29", block.data(), kTagSize));
+    struct Case {
+        const char* what;
+        const char* name;
+        int size;
+    } cases[] = {
+        {"one byte short", "kv29", kTagSize - 1},
+        {"one byte more", "kv29", kTagSize + 1},
+        {"empty", "kv29", 0},
+        {"other name", "kv28", kTagSize},
+        {"name prefix", "kv2", kTagSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(0, jFileLoadDGXTag(path.c_str(), c.name, buf.data(), c.size));
+        EXPECT_EQ(untouched, buf);
+    }
+    EXPECT_EQ(0, jFileLoadDGXTag(tempPath("nofile.dgx").c_str(), "kv29", buf.data(), kTagSize));
+    EXPECT_EQ(untouched, buf);
+}
+
+TEST(DgxTagBlock, RefusesFilesThatAreNoDocumentAndLeavesThemAsTheyWere)
+{
+    std::string path = tempPath("notdgx.dgx");
+    std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+    ASSERT_TRUE(writeRaw(path, text));
+    EXPECT_EQ(0, jFileSaveDGXTag(path.c_str(), "kv29", "x", 1));
+    EXPECT_EQ(text, readAll(path));
+    EXPECT_EQ(0, jFileSaveDGXTag(tempPath("absent.dgx").c_str(), "kv29", "x", 1));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(tempPath("absent.dgx").c_str()));
+    EXPECT_EQ(0, jFileSaveDGXTag(path.c_str(), "", "x", 1));
+    EXPECT_EQ(0, jFileSaveDGXTag(path.c_str(), nullptr, "x", 1));
+}
+
+TEST(DgxSrunBlock, RoundTripsAndMissingOrInsaneBlocksLeaveTheRecord)
+{
+    std::string path = tempPath("srun.dgx");
+    ASSERT_TRUE(writeRaw(path, sampleDoc()));
+    STRIPRUN keep;
+    memset(&keep, 0x5C, sizeof keep);
+    STRIPRUN got = keep;
+    EXPECT_EQ(0, jFileLoadDGXSrun(path.c_str(), &got));
+    EXPECT_EQ(0, memcmp(&keep, &got, sizeof got));
+
+    STRIPRUN s = sampleSrun();
+    ASSERT_NE(0, jFileSaveDGXSrun(path.c_str(), &s));
+    ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kv29", "tag", 3));
+    s.nCopies = 7;
+    ASSERT_NE(0, jFileSaveDGXSrun(path.c_str(), &s));  // replaced in place, the tag stays
+    EXPECT_EQ((std::vector<std::string>{"INFO", "XTRA", "SRUN", "NTAG"}), chunkTags(readAll(path)));
+    ASSERT_NE(0, jFileLoadDGXSrun(path.c_str(), &got));
+    EXPECT_EQ(0, memcmp(&s, &got, sizeof got));
+
+    struct Case {
+        const char* what;
+        void (*spoil)(STRIPRUN*);
+    } cases[] = {
+        {"no copies", [](STRIPRUN* r) { r->nCopies = 0; }},
+        {"too many copies", [](STRIPRUN* r) { r->nCopies = 101; }},
+        {"NaN roll width", [](STRIPRUN* r) { r->fRollWidth = NAN; }},
+        {"infinite float", [](STRIPRUN* r) { r->f23 = INFINITY; }},
+        {"negative spacing", [](STRIPRUN* r) { r->fSpaceY = -1.0f; }},
+        {"rows below -1", [](STRIPRUN* r) { r->nRows = -2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        STRIPRUN bad = sampleSrun();
+        c.spoil(&bad);
+        ASSERT_NE(0, jFileSaveDGXSrun(path.c_str(), &bad));
+        got = keep;
+        EXPECT_EQ(0, jFileLoadDGXSrun(path.c_str(), &got));
+        EXPECT_EQ(0, memcmp(&keep, &got, sizeof got));
+    }
+}
+
+TEST(DgxAtomicSave, EveryFailingStepKeepsTheOldFileAndLeavesNoTemporary)
+{
+    std::wstring dir = kvTempDir() + L"\\atomic";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::string path = ansi(dir) + "\\doc.dgx";
+    std::vector<uint8_t> old = pattern(5000, 4);
+    ASSERT_TRUE(writeRaw(path, old));
+    std::vector<uint8_t> fresh = pattern(7000, 5);
+    const char* steps[] = {"", "temporary file", "write", "flush", "close", "replace"};
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE(steps[step]);
+        g_dgxFailStep = step;
+        EXPECT_EQ(0, dgxWriteFileAtomic(path.c_str(), fresh.data(), fresh.size()));
+        g_dgxFailStep = 0;
+        EXPECT_EQ(old, readAll(path));
+        EXPECT_EQ(1, countFiles(dir));
+    }
+    EXPECT_EQ(1, dgxWriteFileAtomic(path.c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(fresh, readAll(path));
+    EXPECT_EQ(1, countFiles(dir));
+}
+
+TEST(DgxAtomicSave, TargetsThatCannotBeWrittenFailAndKeepTheOldFile)
+{
+    std::wstring dir = kvTempDir() + L"\\ro";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::string path = ansi(dir) + "\\doc.dgx";
+    ASSERT_TRUE(writeRaw(path, sampleDoc()));
+    std::vector<uint8_t> before = readAll(path);
+
+    // A read-only document is not replaced, neither by a tag write nor by a plain write.
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(0, jFileSaveDGXTag(path.c_str(), "kv29", "abc", 3));
+    EXPECT_EQ(0, dgxWriteFileAtomic(path.c_str(), "x", 1));
+    EXPECT_EQ(before, readAll(path));
+    EXPECT_EQ(1, countFiles(dir));
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // A folder that does not exist, and a target that is a folder.
+    EXPECT_EQ(0, dgxWriteFileAtomic((ansi(dir) + "\\missing\\doc.dgx").c_str(), "x", 1));
+    EXPECT_EQ(0, dgxWriteFileAtomic(ansi(dir).c_str(), "x", 1));
+    EXPECT_EQ(before, readAll(path));
+}
+
+TEST(DgxAtomicSave, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)
+{
+    // The folder is made by the test run (tests/rofolder.sh): Unix path in KV_RO_FOLDER.
+    char unixDir[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("KV_RO_FOLDER", unixDir, MAX_PATH);
+    if (!n || n >= MAX_PATH)
+        GTEST_SKIP() << "no read-only folder prepared";
+    std::string dir = std::string("Z:") + unixDir;
+    for (char& c : dir)
+        if (c == '/')
+            c = '\\';
+    std::string probe = dir + "\\probe.tmp";
+    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        DeleteFileA(probe.c_str());
+        GTEST_SKIP() << "the file system cannot make the folder read-only";
+    }
+    std::string path = dir + "\\doc.dgx";
+    std::vector<uint8_t> before = readAll(path);
+    ASSERT_FALSE(before.empty());
+    std::vector<uint8_t> fresh = sampleDoc();
+    EXPECT_EQ(0, dgxWriteFileAtomic(path.c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(before, readAll(path));
+    EXPECT_EQ(1, countFiles(std::wstring(dir.begin(), dir.end())));
+}
