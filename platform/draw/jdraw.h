@@ -471,6 +471,12 @@ KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved);
 KVAPI int jObjTreeVectCopyObject(HBOX box, DrawVect* vect);
 KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp);
 
+// The uppermost top-level object under (x, y) mm within the tolerance (mm); -1 when none.
+KVAPI int jObjHitTest(HGDB gdb, float x, float y, float tolerance, int skipLocked);
+// Selects (mode 1) or deselects (mode 2) the top-level objects inside (touch 0) or touching
+// (touch 1) the rectangle; the count.
+KVAPI int jObjSelectInRect(HGDB gdb, const MinMax* rect, int touch, int mode, int skipLocked);
+
 // ---- box lists and boxes ----------------------------------------------------------------------
 KVAPI HBOXS jBoxsOpen(void);
 KVAPI HBOXS jBoxsOpenFromGDB(HGDB gdb);
@@ -793,6 +799,12 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
 KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
+
+// ---- recording mode for tests ----
+// jDrawTestRecord(1) clears the log and records a line per changing call ("jEditMove 3 5.00 -5.00");
+// jDrawTestLog copies it (cut to the buffer) and returns its full length.
+KVAPI int jDrawTestRecord(int on);
+KVAPI int jDrawTestLog(char* out, int size);
 
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {

@@ -140,6 +140,56 @@ int distributeSel(PwInfo* pw, int vertical)
     return n >= 3;
 }
 
+// Fill colours running evenly from the first selected object to the last: by stacking order
+// (kind 0), from left to right (1) or from bottom to top (2).
+int blendSel(PwInfo* pw, int kind)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    if (l.n < 3)
+        return 0;
+    struct Item {
+        int id;
+        int order;
+        PwRectF r;
+    };
+    Item* items = static_cast<Item*>(jMemAlloc(sizeof(Item) * l.n));
+    if (!items)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < l.n; ++i)
+        if (pwObjRect(pw, l.ids[i], &items[n].r)) {
+            items[n].id = l.ids[i];
+            items[n].order = i;
+            ++n;
+        }
+    std::sort(items, items + n, [kind](const Item& a, const Item& b) {
+        if (kind == 1)
+            return a.r.x0 + a.r.x1 < b.r.x0 + b.r.x1;
+        if (kind == 2)
+            return a.r.y0 + a.r.y1 < b.r.y0 + b.r.y1;
+        return a.order < b.order;
+    });
+    FILLINFO f0, f1;
+    int ok = n >= 3 && jObjGetFillInfo(pw->gdb, items[0].id, &f0) && jObjGetFillInfo(pw->gdb, items[n - 1].id, &f1);
+    if (ok) {
+        DWORD c0 = jCref2GetRGB(&f0.crFill), c1 = jCref2GetRGB(&f1.crFill);
+        for (int i = 1; i < n - 1; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            auto mix = [t](DWORD a, DWORD b, int shift) {
+                float va = static_cast<float>((a >> shift) & 0xFF), vb = static_cast<float>((b >> shift) & 0xFF);
+                return static_cast<DWORD>(va + (vb - va) * t + 0.5f) << shift;
+            };
+            Cref2 c;
+            jCref2Init(&c);
+            jCref2SetRGB(&c, mix(c0, c1, 0) | mix(c0, c1, 8) | mix(c0, c1, 16));
+            jEditSetColorCref2(pw->gdb, items[i].id, &c, NULL);
+        }
+    }
+    jMemFree(items);
+    return ok;
+}
+
 int mirrorSel(PwInfo* pw, int vertical)
 {
     PwRectF s;
@@ -322,18 +372,193 @@ int opNudge(PwInfo* pw, const NudgeOffset* off)
     return pwMoveSel(pw, static_cast<float>(off->dx) * sx, static_cast<float>(off->dy) * sy);
 }
 
-// Object clipboard and file writing come from the drawing library.
+// A text becomes a shape of its letters' outlines, painted as the text was.
+int opTextToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    int type = jObjGetType(pw->gdb, id);
+    if (type != DOBJ_TEXT && type != DOBJ_TEXTFRAME)
+        return 0;
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(pw->gdb, id));
+    DrawVect* v = jdxVectOpen(1024);
+    if (!rec || !v) {
+        if (v)
+            jdxVectClose(v);
+        return 0;
+    }
+    int made = -1;
+    if (jVectCopyObject(pw->gdb, id, v) && v->nCount > 0) {
+        PENINFO pen = rec->ti.paint.pen;
+        FILLINFO fill = rec->ti.paint.fill;
+        fill.wRule = 1;
+        jdxVectSetAttri(v, &pen, &fill);
+        made = jVectCreate(pw->gdb, v);
+    }
+    jdxVectClose(v);
+    if (made < 0)
+        return 0;
+    jEditDelete(pw->gdb, id);
+    jObjDownFlg(pw->gdb, made, DFLG_NEW);
+    jObjUpFlg(pw->gdb, made, DFLG_SELECTED);
+    return 1;
+}
+
+// A shape's pen becomes a filled shape of its own; the shape keeps its fill.
+int opPenToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    PENINFO pen;
+    FILLINFO fill;
+    if (jObjGetType(pw->gdb, id) != DOBJ_SHAPE || !jObjGetPenInfo(pw->gdb, id, &pen) || pen.nLineType == 0 ||
+        !(pen.fWidth > 0.0f))
+        return 0;
+    int hasFill = jObjGetFillInfo(pw->gdb, id, &fill) && (fill.dwKind & 0x0F) != 0;
+    DrawVect* v = jdxVectOpen(1024);
+    if (!v)
+        return 0;
+    int made = -1;
+    if (jVectCopyObject(pw->gdb, id, v) && jdxVectWidenPath(v, pen.fWidth, pen.nCap, pen.nJoin, pen.fMiterLimit)) {
+        PENINFO none;
+        FILLINFO solid;
+        jPENINFOInit(&none);
+        none.nLineType = 0;
+        jFILLINFOInit(&solid);
+        solid.dwKind = DFILL_SOLID;
+        solid.wRule = 1;
+        solid.crFill = pen.crPen;
+        jdxVectSetAttri(v, &none, &solid);
+        made = jVectCreate(pw->gdb, v);
+    }
+    jdxVectClose(v);
+    if (made < 0)
+        return 0;
+    jObjDownFlg(pw->gdb, made, DFLG_NEW);
+    if (hasFill)
+        jEditSetPaint(pw->gdb, id, 0, 1);
+    else
+        jEditDelete(pw->gdb, id);
+    return 1;
+}
+
+// Frame of a text laid out like rec but holding only text; 0 when it shows nothing.
+int measureText(PwInfo* pw, const TextRec* rec, const char* text, MinMax* out)
+{
+    TextRec* t = jTextOpen(static_cast<int>(std::strlen(text)) + 16);
+    if (!t)
+        return 0;
+    char* own = t->ti.pszText;
+    int max = t->ti.nTextMax;
+    std::memcpy(&t->ti, &rec->ti, sizeof(TextInfo));
+    t->ti.pszText = own;
+    t->ti.nTextMax = max;
+    jTextSetText(t, text);
+    int id = jTextCreate(pw->gdb, t);
+    jTextClose(t);
+    if (id < 0)
+        return 0;
+    int ok = jObjGetFrame(pw->gdb, id, out);
+    jEditDelete(pw->gdb, id);
+    return ok;
+}
+
+// A horizontal text breaks into one text object per character, each where it stood; blanks go.
+int opBreakText(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    if (jObjGetType(pw->gdb, id) != DOBJ_TEXT)
+        return 0;
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(pw->gdb, id));
+    if (!rec || !rec->ti.pszText || rec->ti.bVertical || rec->ti.bAutoWrap ||
+        !(rec->fMtx[0] == 1.0f && rec->fMtx[1] == 0.0f && rec->fMtx[2] == 0.0f && rec->fMtx[3] == 1.0f))
+        return 0;
+    TextRec* base = jTextOpen(static_cast<int>(std::strlen(rec->ti.pszText)) + 16);
+    if (!base)
+        return 0;
+    char* own = base->ti.pszText;
+    int max = base->ti.nTextMax;
+    std::memcpy(base, rec, sizeof(TextRec));
+    base->ti.pszText = own;
+    base->ti.nTextMax = max;
+    jTextSetText(base, rec->ti.pszText);
+    base->ti.wLayout = static_cast<WORD>((base->ti.wLayout & ~0xF0) | 0x20);  // measured from the front
+    const char* text = base->ti.pszText;
+    float lineStep = base->ti.fCharH * (1.0f + base->ti.fLinePitch / 100.0f);
+    int made = 0, line = 0;
+    char prefix[kPwTextMax];
+    const char* ls = text;
+    while (*ls) {
+        const char* le = std::strstr(ls, "\r\n");
+        int len = le ? static_cast<int>(le - ls) : static_cast<int>(std::strlen(ls));
+        if (len >= kPwTextMax)
+            len = kPwTextMax - 1;
+        for (int i = 0; i < len;) {
+            int n = IsDBCSLeadByteEx(932, static_cast<BYTE>(ls[i])) && i + 1 < len ? 2 : 1;
+            int blank = (n == 1 && ls[i] == ' ') ||
+                        (n == 2 && static_cast<BYTE>(ls[i]) == 0x81 && static_cast<BYTE>(ls[i + 1]) == 0x40);
+            if (!blank) {
+                // Where this character starts: the end of the text up to it less its own width.
+                std::memcpy(prefix, ls, static_cast<size_t>(i + n));
+                prefix[i + n] = 0;
+                char one[3] = {ls[i], n == 2 ? ls[i + 1] : '\0', '\0'};
+                MinMax upTo, self;
+                if (measureText(pw, base, prefix, &upTo) && measureText(pw, base, one, &self)) {
+                    TextRec* c = jTextOpen(8);
+                    if (c) {
+                        char* cown = c->ti.pszText;
+                        int cmax = c->ti.nTextMax;
+                        std::memcpy(c, base, sizeof(TextRec));
+                        c->ti.pszText = cown;
+                        c->ti.nTextMax = cmax;
+                        c->ti.x = base->ti.x + (upTo.x1 - self.x1);
+                        c->ti.y = base->ti.y - lineStep * static_cast<float>(line);
+                        jTextSetText(c, one);
+                        int cid = jTextCreate(pw->gdb, c);
+                        jTextClose(c);
+                        if (cid >= 0) {
+                            jObjDownFlg(pw->gdb, cid, DFLG_NEW);
+                            jObjUpFlg(pw->gdb, cid, DFLG_SELECTED);
+                            jObjSetLayer(pw->gdb, cid, jObjGetLayer(pw->gdb, id));
+                            ++made;
+                        }
+                    }
+                }
+            }
+            i += n;
+        }
+        ++line;
+        if (!le)
+            break;
+        ls = le + 2;
+    }
+    jTextClose(base);
+    if (made > 0)
+        jEditDelete(pw->gdb, id);
+    return made > 0;
+}
+
+// Object clipboard and file writing come from the drawing library's file part, looked up when
+// first needed so that the view runs (answering 0) with a library that has none.
+template <class F>
+F drawProc(const char* name)
+{
+    HMODULE draw = GetModuleHandleA("Draw.dll");
+    return draw ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(draw, name))) : NULL;
+}
+
+// The selection into the object clipboard: the number of objects copied, 0 for none.
 int copySel(PwInfo* pw)
 {
-    (void)pw;
-    return 0;
+    typedef int(__cdecl * ClipCopy)(HGDB);
+    ClipCopy copy = drawProc<ClipCopy>("jObjClipCopy");
+    if (!copy || pwSelCount(pw) == 0)
+        return 0;
+    return copy(pw->gdb);
 }
 
 int saveFile(PwInfo* pw, const ViewSaveInfo* si)
 {
-    (void)pw;
-    (void)si;
-    return 0;
+    typedef int(__cdecl * FileSave)(HGDB, DWORD, int, const char*, DOBJ);
+    FileSave save = drawProc<FileSave>("jFileSave");
+    if (!save || !si || !si->szPath[0] || std::memchr(si->szPath, 0, sizeof si->szPath) == NULL)
+        return 0;
+    return save(pw->gdb, si->dwKindLo ? si->dwKindLo : 0x10, 0, si->szPath, -1) == 1 ? 1 : 0;
 }
 
 LRESULT selPaint(PwInfo* pw, PAINTINFO* out)
@@ -443,21 +668,10 @@ int pwSelRect(PwInfo* pw, PwRectF* out)
     return has;
 }
 
-// The frontmost unlocked object whose frame holds the point (tol mm around it).
+// The frontmost unlocked object under the point: inside its fill or within tol mm of its lines.
 int pwHitTest(PwInfo* pw, float mx, float my, float tol)
 {
-    IdList l;
-    l.n = pwTopIds(pw, &l.ids);
-    if (l.ids) {
-        l.n = jObjSelectByFlag(pw->gdb, l.n, l.ids, 2, DFLG_LOCKED);
-        l.n = jObjSelectByLayerFlag(pw->gdb, l.n, l.ids, 2, DLAYER_LOCKED);
-    }
-    for (int i = l.n - 1; i >= 0; --i) {
-        PwRectF r;
-        if (pwObjRect(pw, l.ids[i], &r) && pwRectHas(&r, mx, my, tol))
-            return l.ids[i];
-    }
-    return -1;
+    return jObjHitTest(pw->gdb, mx, my, tol, 1);
 }
 
 void pwSelectNone(PwInfo* pw)
@@ -573,7 +787,8 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     switch (msg) {
     case JM_VIEW_CLEARFLAGS:
         jObjDownFlg(pw->gdb, -1, static_cast<int>(wp));
-        pwSelChanged(pw);
+        if (wp & DFLG_SELECTED)
+            pwSelChanged(pw);  // only a selection change concerns the host's status
         pwInvalidate(pw);
         return 1;
     case JM_VIEW_GETSELTYPE: {
@@ -689,6 +904,11 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_MIRRORV:
         changed = mirrorSel(pw, msg == JM_VIEW_MIRRORV);
         break;
+    case JM_VIEW_COLORBLEND1:
+    case JM_VIEW_COLORBLEND2:
+    case JM_VIEW_COLORBLEND3:
+        changed = blendSel(pw, static_cast<int>(msg - JM_VIEW_COLORBLEND1));
+        break;
     case JM_VIEW_ROTATEALL:
         changed = rotateAll(pw);
         break;
@@ -731,6 +951,23 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         jMemFree(ti);
         break;
     }
+    case JM_VIEW_MOVEDLG:
+    case JM_VIEW_RESIZEDLG:
+    case JM_VIEW_ROTATEDLG:
+    case JM_VIEW_SERIALCOPY:
+        pwEndInput(pw);
+        changed = pwTransformDialog(pw, msg);
+        r = changed;
+        break;
+    case JM_VIEW_TEXTTOOUTLINE:
+        changed = forSel(pw, opTextToOutline, 0, 0);
+        break;
+    case JM_VIEW_BREAKTEXT:
+        changed = forSel(pw, opBreakText, 0, 0);
+        break;
+    case JM_VIEW_PENTOOUTLINE:
+        changed = forSel(pw, opPenToOutline, 0, 0);
+        break;
     case JM_VIEW_COPY:
         return copySel(pw);
     case JM_VIEW_CUT:

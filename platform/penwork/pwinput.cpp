@@ -14,6 +14,7 @@ namespace {
 // Undo labels of the view's own gestures (code page 932).
 const char kLabelMove[] = "移動";
 const char kLabelResize[] = "変倍";
+const char kLabelRotate[] = "回転";
 const char kLabelShape[] = "図形作成";
 const char kLabelText[] = "文字入力";
 const char kLabelTextEdit[] = "文字変更";
@@ -332,6 +333,27 @@ void selPixelRect(PwInfo* pw, const PwRectF* r, float* l, float* t, float* rr, f
     *b = static_cast<float>(pwPxY(pw, r->y0));
 }
 
+// Angle of a point about the rotation centre, degrees counter-clockwise (y upwards).
+float angleOf(PwInfo* pw, float x, float y)
+{
+    return static_cast<float>(std::atan2(y - pw->fRotCy, x - pw->fRotCx) * 180.0 / 3.14159265358979);
+}
+
+int selectedFrameAt(PwInfo* pw, float mx, float my, float tol)
+{
+    int* ids = NULL;
+    int n = pwSelIds(pw, &ids);
+    int found = -1;
+    for (int i = n - 1; i >= 0 && found < 0; --i) {
+        PwRectF r;
+        if (pwObjRect(pw, ids[i], &r) && pwRectHas(&r, mx, my, tol))
+            found = ids[i];
+    }
+    if (ids)
+        jObjIDClose(ids);
+    return found;
+}
+
 int handleUnder(PwInfo* pw, int px, int py)
 {
     PwRectF r;
@@ -362,10 +384,20 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
     if (tool == 0) {
         int h = handleUnder(pw, pw->ptDown.x, pw->ptDown.y);
         if (h >= 0 && pwSelRect(pw, &pw->rcStart)) {
-            pw->nDrag = PD_RESIZE;
             pw->nHandle = h;
+            if ((keys & MK_CONTROL) && (h & 1) == 0) {
+                pw->nDrag = PD_ROTATE;
+                pw->fRotCx = (pw->rcStart.x0 + pw->rcStart.x1) * 0.5f;
+                pw->fRotCy = (pw->rcStart.y0 + pw->rcStart.y1) * 0.5f;
+                pw->fRotStart = angleOf(pw, mx, my);
+                pw->fRotApplied = 0.0f;
+            } else {
+                pw->nDrag = PD_RESIZE;
+            }
         } else {
             int id = pwHitTest(pw, mx, my, tol);
+            if (id < 0 && !(keys & MK_SHIFT))
+                id = selectedFrameAt(pw, mx, my, tol);  // a selected outline is grabbed anywhere inside
             pw->nHitId = id;
             if (id >= 0) {
                 int wasSel = (jObjGetFlg(pw->gdb, id) & DFLG_SELECTED) != 0;
@@ -487,6 +519,28 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
             notifyPosSize(pw, &now);
         break;
     }
+    case PD_ROTATE: {
+        float a = angleOf(pw, mx, my) - pw->fRotStart;
+        while (a > 180.0f)
+            a -= 360.0f;
+        while (a <= -180.0f)
+            a += 360.0f;
+        if (keys & MK_SHIFT)
+            a = std::round(a / 15.0f) * 15.0f;  // Shift holds the turn to steps of 15 degrees
+        if (a != pw->fRotApplied) {
+            beginGestureStep(pw, kLabelRotate);
+            int* ids = NULL;
+            int n = pwSelIds(pw, &ids);
+            for (int i = 0; i < n; ++i)
+                jEditRotate(pw->gdb, ids[i], pw->fRotCx, pw->fRotCy, a - pw->fRotApplied);
+            if (ids)
+                jObjIDClose(ids);
+            pw->fRotApplied = a;
+            pwInvalidate(pw);
+        }
+        pwNotify(pw, JM_DOC_SHOWVALUE, 0, reinterpret_cast<LPARAM>(&a));
+        break;
+    }
     case PD_RUBBER:
         pw->ptLast.x = px;
         pw->ptLast.y = py;
@@ -552,6 +606,7 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     case PD_MOVE:
     case PD_RESIZE:
+    case PD_ROTATE:
         pw->nDrag = drag;
         pwFlushDrag(pw);
         pw->nDrag = PD_NONE;
@@ -607,7 +662,14 @@ int cancelDrag(PwInfo* pw)
         ReleaseCapture();
     if (drag == PD_MOVE && pw->bUndoOpen)
         pwMoveSel(pw, -pw->fAppliedDx, -pw->fAppliedDy);
-    else if (drag == PD_RESIZE && pw->bUndoOpen) {
+    else if (drag == PD_ROTATE && pw->bUndoOpen) {
+        int* ids = NULL;
+        int n = pwSelIds(pw, &ids);
+        for (int i = 0; i < n; ++i)
+            jEditRotate(pw->gdb, ids[i], pw->fRotCx, pw->fRotCy, -pw->fRotApplied);
+        if (ids)
+            jObjIDClose(ids);
+    } else if (drag == PD_RESIZE && pw->bUndoOpen) {
         float ax, ay, scx, scy;
         pwHandleScale(pw->nHandle, &pw->rcStart, 0.0f, 0.0f, 0.0f, &ax, &ay, &scx, &scy);
         pwResizeSel(pw, ax, ay, 1.0f / pw->fAppliedSx, 1.0f / pw->fAppliedSy);
@@ -781,7 +843,7 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
             int drag = pw->nDrag;
             pw->nDrag = PD_NONE;
             pwDragEnd(pw);
-            if ((drag == PD_MOVE || drag == PD_RESIZE) && pw->bUndoOpen)
+            if ((drag == PD_MOVE || drag == PD_RESIZE || drag == PD_ROTATE) && pw->bUndoOpen)
                 pwChanged(pw);
             pw->bUndoOpen = 0;
             pwInvalidateOverlay(pw);

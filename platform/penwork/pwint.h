@@ -16,6 +16,7 @@ enum PwDrag {
     PD_FREEHAND,
     PD_HAND,
     PD_ZOOM,
+    PD_ROTATE,  // Ctrl on a corner handle: turns the selection about its centre
 };
 
 constexpr int kPwMaxPoints = 4096;
@@ -65,6 +66,7 @@ struct PwInfo {
     PwRectF rcStart;   // selection at the start of a move or resize
     float fAppliedDx, fAppliedDy;  // offset the objects of a move drag carry already
     float fPendDx, fPendDy;        // offset the pointer gave them
+    float fRotCx, fRotCy, fRotStart, fRotApplied;  // centre, start angle and turn of a rotation
     float fAppliedSx, fAppliedSy;
     int nHitId;  // object under the press
 
@@ -148,6 +150,7 @@ void pwBeginStep(PwInfo* pw, const char* label);
 int pwCreateShape(PwInfo* pw, int tool, const DPOINT* pts, int count);
 int pwMoveSel(PwInfo* pw, float dx, float dy);
 int pwResizeSel(PwInfo* pw, float ax, float ay, float sx, float sy);
+int pwTransformDialog(PwInfo* pw, UINT msg);
 LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);
 
 // input
@@ -158,6 +161,10 @@ void pwPaintInput(PwInfo* pw, HDC hdc);
 int pwIsBusy(PwInfo* pw);
 void pwFlushDrag(PwInfo* pw);
 void pwSetTool(PwInfo* pw, int tool);
+
+// recording mode
+const char* pwMessageName(UINT msg);
+void pwRecord(UINT msg, WPARAM wp, LPARAM lp);
 
 // notifications to the host
 LRESULT pwNotify(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp);

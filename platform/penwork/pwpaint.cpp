@@ -96,9 +96,15 @@ void renderDrawing(PwInfo* pw, int w, int h)
     if (disp->nWidth != w || disp->nHeight != h || !disp->hdc) {
         jViewDisplaySize(pw->gdb, w, h);
         pw->bDirty = 1;
+        SetRect(&pw->rcDirty, 0, 0, w, h);
     }
     if (pw->bDirty) {
-        jViewDisplayDraw(pw->gdb, NULL);
+        // Only the area that changed is drawn again (all of it after a full invalidation).
+        RECT all = {0, 0, w, h};
+        RECT rc;
+        if (!IntersectRect(&rc, &pw->rcDirty, &all))
+            rc = all;
+        jViewDisplayDraw(pw->gdb, &rc);
         pw->bDirty = 0;
         SetRectEmpty(&pw->rcDirty);
     }
@@ -294,6 +300,7 @@ void drawTextInput(PwInfo* pw, HDC hdc)
 void pwInvalidate(PwInfo* pw)
 {
     pw->bDirty = 1;
+    SetRect(&pw->rcDirty, 0, 0, 0x7FFF, 0x7FFF);
     InvalidateRect(pw->hWnd, NULL, FALSE);
 }
 
@@ -376,13 +383,16 @@ int __cdecl layerObjProc(DrawCtx* ctx, DrawObjRec* obj, void* user)
     }
     if (sel != f->bSelected)
         return 1;  // not in this layer: counted as drawn
-    return f->pw->pfnObj ? f->pw->pfnObj(ctx, obj, f->pw->pUser) : 0;
+    if (!f->pw->pfnObj || !(jObjGetFlg(f->pw->gdb, obj->nId) & DFLG_RIBBON))
+        return 0;
+    return f->pw->pfnObj(ctx, obj, f->pw->pUser);
 }
 
 void renderLayer(PwInfo* pw, HDC dc, int w, int h, int selected)
 {
     FilterUser fu = {pw, selected};
     ViewRecord v = *jdxGDB_GetView(pw->gdb);
+    v.dwFlags &= ~static_cast<DWORD>(DVIEW_RIBBON);  // the filter sees every object and keeps the rule
     if (selected) {
         v.dwFlags |= DVIEW_NOPAPER;
         v.dwFlags &= ~static_cast<DWORD>(DVIEW_GRID | DVIEW_GUIDES);

@@ -309,3 +309,45 @@ TEST_F(ViewTest, HandScrollToolDragsTheView)
     EXPECT_FLOAT_EQ(v->fOriginY, 20.0f);
     EXPECT_EQ(objectCount(), 0);
 }
+
+TEST_F(ViewTest, ClicksHitWhatIsDrawnNotTheFrame)
+{
+    send(JM_VIEW_SETFILLUSE, 0);
+    send(JM_VIEW_TOOL_RECT);
+    drag(px(10), py(10), px(60), py(60));  // an outline only
+    send(JM_VIEW_SETFILLUSE, 1);
+    drag(px(100), py(10), px(150), py(60));  // filled
+    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);
+    send(JM_VIEW_SELECTNONE);
+    click(px(35), py(35));
+    EXPECT_TRUE(selected().empty()) << "the hollow middle of an outline";
+    click(px(10), py(35));
+    ASSERT_EQ(selected().size(), 1u) << "its edge";
+    int hollow = selected()[0];
+    drag(px(35), py(35), px(45), py(35));
+    EXPECT_FLOAT_EQ(frame(hollow).x0, 20.0f) << "once selected, it is grabbed anywhere inside";
+    click(px(125), py(35));
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_FLOAT_EQ(frame(selected()[0]).x0, 100.0f) << "the inside of a filled one";
+}
+
+TEST_F(ViewTest, CtrlOnACornerHandleRotatesAboutTheCentre)
+{
+    int a = addRect(40, 40, 80, 60);  // 40 x 20 mm, centre 60, 50
+    click(px(60), py(50));
+    // From the top-right corner (80, 60) a quarter turn counter-clockwise, to (50, 70) around.
+    post(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, px(80), py(60));
+    post(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, px(70), py(70));
+    post(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL | MK_SHIFT, px(50), py(70));
+    const HostEvent* e = lastEvent(JM_DOC_SHOWVALUE);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->f[0], 90.0f) << "Shift holds it to 15-degree steps";
+    post(WM_LBUTTONUP, MK_CONTROL | MK_SHIFT, px(50), py(70));
+    MinMax f = frame(a);
+    EXPECT_NEAR(f.x1 - f.x0, 20.0f, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 40.0f, 1e-3);
+    EXPECT_NEAR((f.x0 + f.x1) / 2, 60.0f, 1e-3);
+    EXPECT_EQ(canUndoSteps(view()), 1);
+    send(JM_VIEW_UNDO);
+    EXPECT_NEAR(frame(a).x1 - frame(a).x0, 40.0f, 1e-3);
+}

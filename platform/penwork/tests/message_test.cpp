@@ -327,3 +327,242 @@ TEST_F(ViewTest, UnknownViewMessagesAreAcceptedAndDialogsAnswerZero)
     ViewSaveInfo si = {};
     EXPECT_NE(send(JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&si)), 1) << "no path, nothing written";
 }
+
+TEST_F(ViewTest, TextAndPenToOutlines)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px(20), py(100));
+    typeBytes("HI");
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    MinMax before = frame(selected()[0]);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("outline"));
+    send(JM_VIEW_TEXTTOOUTLINE);
+    ASSERT_EQ(objectCount(), 1);
+    std::vector<int> sel = selected();
+    ASSERT_EQ(sel.size(), 1u);
+    EXPECT_EQ(jObjGetType(gdb(), sel[0]), DOBJ_SHAPE);
+    MinMax after = frame(sel[0]);
+    EXPECT_GT(after.x1 - after.x0, 1.0f);
+    EXPECT_LE(after.x0, before.x1);
+    send(JM_VIEW_UNDO);
+    EXPECT_EQ(jObjGetType(gdb(), selected()[0]), DOBJ_TEXT);
+
+    send(JM_VIEW_DELETEALL);
+    DrawParam* dp = reinterpret_cast<DrawParam*>(send(JM_VIEW_GETDRAWPARAM));
+    dp->fPenWidth = 2.0f;
+    dp->bFill = 0;
+    send(JM_VIEW_TOOL_LINE);
+    drag(px(10), py(10), px(60), py(10));
+    send(JM_VIEW_PENTOOUTLINE);
+    ASSERT_EQ(objectCount(), 1);
+    int id = 0;
+    int n = 0;
+    int* ids = jObjIDOpen(gdb(), &n);
+    id = ids[0];
+    jObjIDClose(ids);
+    MinMax f = frame(id);
+    EXPECT_NEAR(f.y1 - f.y0, 2.0f, 0.1f) << "the pen's width became the shape's height";
+    FILLINFO fill;
+    ASSERT_TRUE(jObjGetFillInfo(gdb(), id, &fill));
+    EXPECT_EQ(fill.dwKind & 0x0F, static_cast<DWORD>(DFILL_SOLID));
+}
+
+namespace {
+
+// Fills the view's dialog when it comes up and presses OK.
+const char* g_fill1;
+const char* g_fill2;
+
+// A dialog of this thread (other test programs on the display have theirs).
+BOOL CALLBACK findDialog(HWND w, LPARAM lp)
+{
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+}
+
+HWND ownDialog()
+{
+    HWND found = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CALLBACK answerDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = ownDialog();
+    if (!dlg)
+        return;
+    KillTimer(NULL, id);
+    SetDlgItemTextA(dlg, 101, g_fill1);
+    if (g_fill2)
+        SetDlgItemTextA(dlg, 102, g_fill2);
+    if (GetDlgItem(dlg, 103))
+        SetDlgItemTextA(dlg, 103, "0");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+}
+
+void CALLBACK cancelDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    PostMessageA(ownDialog(), WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+TEST_F(ViewTest, MoveResizeAndRotateDialogs)
+{
+    int a = addRect(10, 10, 30, 20);
+    send(JM_VIEW_SELECTALL);
+    struct Case {
+        UINT msg;
+        const char* v1;
+        const char* v2;
+        float x0, y0, x1, y1;
+    } cases[] = {
+        {JM_VIEW_MOVEDLG, "5", "-2.5", 15, 7.5f, 35, 17.5f},
+        {JM_VIEW_RESIZEDLG, "200", "100", 5, 7.5f, 45, 17.5f},  // about the centre 25
+        {JM_VIEW_ROTATEDLG, "90", NULL, 20, -7.5f, 30, 32.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        g_fill1 = c.v1;
+        g_fill2 = c.v2;
+        SetTimer(NULL, 0, 50, answerDialog);
+        EXPECT_EQ(send(c.msg), 1);
+        MinMax f = frame(a);
+        EXPECT_NEAR(f.x0, c.x0, 1e-3);
+        EXPECT_NEAR(f.y0, c.y0, 1e-3);
+        EXPECT_NEAR(f.x1, c.x1, 1e-3);
+        EXPECT_NEAR(f.y1, c.y1, 1e-3);
+    }
+    // Serial copy: two copies 5 mm apart to the right.
+    g_fill1 = "2";
+    g_fill2 = "5";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_SERIALCOPY), 1);
+    EXPECT_EQ(objectCount(), 3);
+    EXPECT_EQ(selected(), std::vector<int>{a});
+    // A field without a number keeps the dialog open; Cancel then changes nothing.
+    g_fill1 = "abc";
+    g_fill2 = "1";
+    SetTimer(NULL, 0, 50, answerDialog);
+    SetTimer(NULL, 0, 400, cancelDialog);
+    EXPECT_EQ(send(JM_VIEW_MOVEDLG), 0);
+    EXPECT_NEAR(frame(a).x0, 20.0f, 1e-3);
+}
+
+TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
+{
+    HMODULE draw = GetModuleHandleA("Draw.dll");
+    if (!GetProcAddress(draw, "jObjClipCopy") || !GetProcAddress(draw, "jFileSave"))
+        GTEST_SKIP() << "this Draw.dll has no clipboard or file writer yet";
+    int a = addRect(10, 10, 20, 20);
+    addRect(30, 10, 40, 20);
+    EXPECT_EQ(send(JM_VIEW_COPY), 0) << "nothing selected, nothing copied";
+    jObjUpFlg(gdb(), a, DFLG_SELECTED);
+    EXPECT_NE(send(JM_VIEW_COPY), 0);
+    send(JM_VIEW_CUT);
+    EXPECT_EQ(objectCount(), 1);
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    std::strcat(path, "penwork_save.dgx");
+    DeleteFileA(path);
+    ViewSaveInfo si = {};
+    si.dwKindLo = 0x10;
+    std::strcpy(si.szPath, path);
+    si.nMinusOne = -1;
+    EXPECT_EQ(send(JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&si)), 1);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0) << "saved";
+    EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(path);
+}
+
+TEST_F(ViewTest, RecordingModeLogsTheMessagesInOrder)
+{
+    jPenworkTestRecord(1);
+    send(JM_VIEW_ENDINPUT);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("\x8d\xed\x8f\x9c"));  // "削除"
+    send(JM_VIEW_DELETE);
+    NudgeOffset up = {0, 1};
+    send(JM_VIEW_NUDGE, 0, reinterpret_cast<LPARAM>(&up));
+    send(JM_VIEW_SETSHOWGRID, 1);
+    send(WM_USER + 5);  // not a view message: not logged
+    char log[512];
+    int n = jPenworkTestLog(log, sizeof log);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(log)));
+    EXPECT_STREQ(log,
+                 "JM_VIEW_ENDINPUT 0x0 0x0\n"
+                 "JM_VIEW_BEGINUNDO \"\x8d\xed\x8f\x9c\"\n"
+                 "JM_VIEW_DELETE 0x0 0x0\n"
+                 "JM_VIEW_NUDGE 0 1\n"
+                 "JM_VIEW_SETSHOWGRID 0x1 0x0\n");
+    char small[8];
+    EXPECT_EQ(jPenworkTestLog(small, sizeof small), n) << "cut to the buffer, full length answered";
+    EXPECT_STREQ(small, "JM_VIEW");
+    jPenworkTestRecord(0);
+    send(JM_VIEW_DELETE);
+    EXPECT_EQ(jPenworkTestLog(NULL, 0), 0);
+}
+
+TEST_F(ViewTest, ColourBlendRunsFromTheFirstToTheLast)
+{
+    int ids[3];
+    COLORREF cols[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    float xs[3] = {100, 10, 50};  // stacking order differs from the left-to-right order
+    for (int i = 0; i < 3; ++i) {
+        ids[i] = addRect(xs[i], 10, xs[i] + 20, 30);
+        Cref2 c;
+        jCref2Init(&c);
+        jCref2SetRGB(&c, cols[i]);
+        jEditSetColorCref2(gdb(), ids[i], &c, NULL);
+    }
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_COLORBLEND1);  // stacking: red .. blue, the green one in the middle
+    FILLINFO f;
+    jObjGetFillInfo(gdb(), ids[1], &f);
+    EXPECT_EQ(jCref2GetRGB(&f.crFill), static_cast<DWORD>(RGB(128, 0, 128)));
+    send(JM_VIEW_COLORBLEND2);  // left to right: ids[1] .. ids[0], the middle one is ids[2]
+    jObjGetFillInfo(gdb(), ids[1], &f);
+    DWORD left = jCref2GetRGB(&f.crFill);
+    jObjGetFillInfo(gdb(), ids[2], &f);
+    EXPECT_EQ(jCref2GetRGB(&f.crFill),
+              static_cast<DWORD>(RGB((GetRValue(left) + 255 + 1) / 2, 0, (GetBValue(left) + 0 + 1) / 2)));
+}
+
+TEST_F(ViewTest, BreakTextGivesOneTextPerCharacterInPlace)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px(20), py(100));
+    typeBytes("AB C\r\x82\xa0");  // "AB C", new line, "あ"
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    MinMax whole = frame(selected()[0]);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("break"));
+    send(JM_VIEW_BREAKTEXT);
+    std::vector<int> sel = selected();
+    ASSERT_EQ(sel.size(), 4u) << "A, B, C and the second line's character; the blank goes";
+    const char* expect[4] = {"A", "B", "C", "\x82\xa0"};
+    float lastX = -1.0f;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TextRec* r = static_cast<const TextRec*>(jObjGetPos(gdb(), sel[i]));
+        ASSERT_NE(r, nullptr);
+        EXPECT_STREQ(r->ti.pszText, expect[i]);
+        MinMax f = frame(sel[i]);
+        EXPECT_GE(f.x0, whole.x0 - 1e-3f);
+        EXPECT_LE(f.x1, whole.x1 + 1e-3f);
+        if (i < 3) {
+            EXPECT_GT(f.x0, lastX);
+            lastX = f.x0;
+        }
+    }
+    EXPECT_FLOAT_EQ(frame(sel[0]).x0, whole.x0) << "the first character stays where it was";
+    EXPECT_LT(frame(sel[3]).y1, frame(sel[0]).y1) << "the second line lies below";
+    send(JM_VIEW_UNDO);
+    EXPECT_EQ(objectCount(), 1);
+}
