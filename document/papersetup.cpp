@@ -675,3 +675,98 @@ int jPaperSetupRun(HWND frame, PaperInfo* paper)
     jdxPdevMcnClose(param.hMcnDir);
     return ok;
 }
+
+// ---- the two commands -----------------------------------------------------------------------
+#include "docfile.h"
+#include "docwin.h"
+#include "jviewmsg.h"
+#include "winfind.h"
+
+namespace {
+
+constexpr int kViewId = 118;             // the view inside a document window
+constexpr UINT kCmdLayBoxRefresh = 202;  // the frame refreshes the layout box
+
+HWND viewOf(HWND doc)
+{
+    return doc ? GetDlgItem(doc, kViewId) : NULL;
+}
+
+// The environment's default paper and the machine of the interface mode take the choice.
+void rememberChoice(HWND frame, const PaperSetupParam& param)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !fi->pEnv)
+        return;
+    fi->pEnv->paper = param.paper;
+    char* mcn = fi->nUiMode == 2 ? fi->pEnv->szPrnNameRJ : fi->pEnv->szPrnName;
+    envCopyText(mcn, 64, param.szMcn);
+}
+
+}  // namespace
+
+int jDocGetPaperFromView(HWND doc)
+{
+    DocInfo* di = jDocGetInfo(doc);
+    HWND view = viewOf(doc);
+    if (!di || !view)
+        return 0;
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    const ViewPaper* p = gdb ? jdxGDB_GetPaper(gdb) : NULL;
+    if (!p)
+        return 0;
+    di->paper.fWidth = di->paper.bLandPaper ? p->h : p->w;
+    di->paper.fHeight = di->paper.bLandPaper ? p->w : p->h;
+    return 1;
+}
+
+int jDocPaperSetup(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    HWND doc = jFrameGetActiveDoc(frame);
+    DocInfo* di = jDocGetInfo(doc);
+    HWND view = viewOf(doc);
+    if (!fi || !di || !view)
+        return 0;
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    LRESULT viewRecord = SendMessageA(view, JM_VIEW_REFRESH, 0, 0);
+    jDocGetPaperFromView(doc);
+    PaperSetupParam param;
+    if (!jPaperSetupFill(frame, &di->paper, &param))
+        return 1;  // no machine folder: nothing shown
+    jWinEnableOwned(frame, FALSE);
+    int ok = jPaperSetupDlg(jAppGetInstance(), frame, &param);
+    jWinEnableOwned(frame, TRUE);
+    if (ok) {
+        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾗﾍﾞﾙｻｲｽﾞ設定", NULL)));
+        di->paper = param.paper;
+        jDocPushPaper(doc);
+        rememberChoice(frame, param);
+        SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+        InvalidateRect(view, NULL, TRUE);
+        SendMessageA(frame, WM_COMMAND, kCmdLayBoxRefresh, 0);
+        SendMessageA(doc, JM_DOC_UPDATERULERS, 0, viewRecord);
+    }
+    jdxPdevMcnClose(param.hMcnDir);
+    return 1;
+}
+
+HWND jDocNewWithPaperSetup(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !fi->pEnv)
+        return NULL;
+    PaperSetupParam param;
+    if (!jPaperSetupFill(frame, &fi->pEnv->paper, &param))
+        return NULL;
+    jWinEnableOwned(frame, FALSE);
+    int ok = jPaperSetupDlg(jAppGetInstance(), frame, &param);
+    jWinEnableOwned(frame, TRUE);
+    HWND doc = NULL;
+    if (ok) {
+        doc = jDocNewFromPaper(frame, &param.paper);
+        rememberChoice(frame, param);
+    }
+    jdxPdevMcnClose(param.hMcnDir);
+    return doc;
+}

@@ -76,6 +76,13 @@ int jPaperSetupFill(HWND frame, const PaperInfo* paper, PaperSetupParam* param);
 // The dialog for the frame: paper in and out. On OK the environment's default paper and the
 // machine of the interface mode take the choice; 1. 0 on Cancel or without a machine folder.
 int jPaperSetupRun(HWND frame, PaperInfo* paper);
+// The document's paper takes the view's current size (swapped when the paper is turned).
+int jDocGetPaperFromView(HWND doc);
+// Page Setup of the active document (command 40293): 1 when there is an active document.
+int jDocPaperSetup(HWND frame);
+// New Document with a paper choice (command 40002): the dialog on the environment's default
+// paper, then a new document window of the chosen paper; NULL on Cancel or failure.
+HWND jDocNewWithPaperSetup(HWND frame);
 // Tests: message boxes of the dialog go here instead (returns the button pressed).
 typedef int (*PaperSetupMsgHook)(HWND owner, const char* text, UINT type);
 void jPaperSetupSetMsgHook(PaperSetupMsgHook hook);

@@ -18,11 +18,17 @@
 #include "kvapp.h"
 #include "menus.h"
 #include "drawtest.h"
-#include "jmsg.h"
 #include "jpenwork.h"
 #include "winfind.h"
+#include "docwin.h"
+#include "jdevice.h"
+#include "kvtest.h"
+#include "paperfile.h"
+#include "papersetup.h"
 
 namespace {
+
+constexpr int ID_VIEW = 118;  // the view inside a document window
 
 void pump()
 {
@@ -254,6 +260,85 @@ TEST_F(SettingsFrameTest, InitMenuFollowsTheSelection)
     EXPECT_TRUE(GetMenuState(m, IDM_VIEW_SHOWGRID, MF_BYCOMMAND) & MF_CHECKED);
     DestroyWindow(view);
     SendMessageA(jFrameGetMdiClient(frame_), WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
+}
+
+
+// Drives the modal paper set-up dialog from its own message loop: first chooses the paper,
+// on the next tick presses OK.
+int g_tick;
+const char* g_paper;
+HWND paperDialog()
+{
+    HWND w = NULL;
+    while ((w = FindWindowExA(NULL, w, "#32770", NULL)) != NULL) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && GetDlgItem(w, IDC_PS_PAPER))
+            return w;
+    }
+    return NULL;
+}
+void CALLBACK driveDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = paperDialog();
+    if (!dlg)
+        return;
+    HWND combo = GetDlgItem(dlg, IDC_PS_PAPER);
+    if (g_tick++ == 0) {
+        LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)g_paper);
+        SendMessageA(combo, CB_SETCURSEL, (WPARAM)at, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_PS_PAPER, CBN_SELCHANGE), (LPARAM)combo);
+        return;
+    }
+    KillTimer(NULL, id);
+    SendMessageA(dlg, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(dlg, IDOK));
+}
+
+TEST_F(SettingsFrameTest, NewDocumentThroughPaperSetup)
+{
+    ASSERT_TRUE(create() != NULL);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi != NULL);
+    // The installed machine folder with its device module, and a catalogue for its machine.
+    char folder[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, kvDistPath(L"printer").c_str(), -1, folder, MAX_PATH, NULL, NULL);
+    strcpy(fi->szMcnFolder, folder);
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder, 7);
+    ASSERT_TRUE(dir != NULL);
+    ASSERT_GT(jdxPdevMcnGetNum(dir), 0) << "no machine in " << folder;
+    McnInfo info = {};
+    info.nSize = (int)sizeof info;
+    ASSERT_EQ(1, jdxPdevMcnGetInfo(dir, 0, &info));
+    jdxPdevMcnClose(dir);
+    HPAPERLIST cat = static_cast<HPAPERLIST>(fi->hPaperCatalogue);
+    jPaperList_SetGroupName(cat, 0, info.szName);
+    PaperListItem roll = {0, "Roll 610", 610.0f, 2000.0f};
+    PaperListItem a3 = {0, "A3", 297.0f, 420.0f};
+    jPaperList_SetItem(cat, -1, &a3);
+    jPaperList_SetItem(cat, -1, &roll);
+    strcpy(fi->pEnv->szPrnName, info.szName);
+    strcpy(fi->pEnv->paper.szName, "A3");
+
+    g_tick = 0;
+    g_paper = "Roll 610";
+    SetTimer(NULL, 0, 200, driveDialog);
+    HWND doc = jDocNewWithPaperSetup(frame_);
+    ASSERT_TRUE(doc != NULL);
+    DocInfo* di = jDocGetInfo(doc);
+    ASSERT_TRUE(di != NULL);
+    EXPECT_STREQ("Roll 610", di->paper.szName);
+    EXPECT_FLOAT_EQ(610.0f, di->paper.fWidth);
+    EXPECT_FLOAT_EQ(2000.0f, di->paper.fHeight);
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(GetDlgItem(doc, ID_VIEW), JM_VIEW_GETGDB, 0, 0));
+    ASSERT_TRUE(gdb != NULL);
+    const ViewPaper* vp = jdxGDB_GetPaper(gdb);
+    ASSERT_TRUE(vp != NULL);
+    EXPECT_FLOAT_EQ(610.0f, vp->w);
+    EXPECT_FLOAT_EQ(2000.0f, vp->h);
+    // The choice became the default paper and machine of the environment.
+    EXPECT_STREQ("Roll 610", fi->pEnv->paper.szName);
+    EXPECT_STREQ(info.szName, fi->pEnv->paper.szMcn);
+    EXPECT_STREQ(info.szName, fi->pEnv->szPrnName);
 }
 
 }  // namespace
