@@ -542,3 +542,79 @@ TEST_F(FrameNotifyTest, SendToViewsAndFactories)
     EXPECT_EQ(jWinDestroyChildren(host), 1);
     EXPECT_EQ(GetWindow(host, GW_CHILD), nullptr);
 }
+
+TEST_F(FrameNotifyTest, LayerListEditsGoBackAsOneTable)
+{
+    MDICREATESTRUCTA mcs = {};
+    mcs.szClass = kDocClass;
+    mcs.szTitle = "layers";
+    mcs.hOwner = GetModuleHandleA(NULL);
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    HWND doc = reinterpret_cast<HWND>(SendMessageA(frameMdiClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(doc, nullptr);
+    made_.push_back(doc);
+    HWND view = child(ID_VIEW, doc);
+    LayerRow rows[2] = {{0x0001, "one"}, {0x8001, "two"}};
+    LayerTable cur = {1, 2, rows};
+    g_answer = reinterpret_cast<LRESULT>(&cur);
+    int live = jMemLiveCount();
+    EXPECT_EQ(SendMessageA(frame_, JM_LAYERLOAD, 0, 0), 0);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].msg, JM_VIEW_GETLAYERS);
+    EXPECT_EQ(g_seen[1].hwnd, view);
+    EXPECT_EQ(g_seen[1].msg, JM_VIEW_SETLAYERINFO);
+    EXPECT_EQ(g_seen[1].wParam, static_cast<WPARAM>(-1));
+    EXPECT_NE(g_seen[1].lParam, reinterpret_cast<LPARAM>(&cur)) << "a table of its own";
+    EXPECT_EQ(jMemLiveCount(), live) << "the local table is closed again";
+    // A view without layers gets nothing.
+    cur.nCount = 0;
+    g_seen.clear();
+    EXPECT_EQ(SendMessageA(frame_, JM_LAYERLOAD, 0, 0), 0);
+    EXPECT_EQ(g_seen.size(), 1u);
+    g_answer = 0;
+}
+
+namespace {
+
+int g_menuItems = -1;
+UINT g_menuFirstId, g_menuLastId;
+
+// Runs inside the pop-up menu's own loop: reads the menu, then ends it.
+void CALLBACK readMenuAndEnd(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND popup = FindWindowA("#32768", NULL);
+    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)) : NULL;
+    if (menu) {
+        g_menuItems = GetMenuItemCount(menu);
+        g_menuFirstId = GetMenuItemID(menu, 0);
+        g_menuLastId = GetMenuItemID(menu, g_menuItems - 1);
+    }
+    KillTimer(NULL, id);
+    EndMenu();
+}
+
+}  // namespace
+
+TEST_F(FrameNotifyTest, PaletteMenuListsTheFilesItsCommandsReach)
+{
+    jmtTLN_DeleteAll(fi_->hPaletteFiles);
+    for (int i = 0; i < 25; ++i) {
+        char name[32], path[64];
+        wsprintfA(name, "palette %d", i);
+        wsprintfA(path, "C:\\\\palettes\\\\p%d.pal", i);
+        jmtTLN_SetText(fi_->hPaletteFiles, -1, name);
+        jmtTLN_SetText(fi_->hPaletteFiles, -1, path);
+    }
+    SetForegroundWindow(frame_);
+    g_menuItems = -1;
+    UINT_PTR timer = SetTimer(NULL, 0, 300, readMenuAndEnd);
+    TnInt r = {};
+    EXPECT_EQ(notify(NULL, ID_PALETTE, TN_PALETTEMENU, &r), 1);
+    KillTimer(NULL, timer);
+    if (g_menuItems < 0)
+        GTEST_SKIP() << "the pop-up menu did not open on this display";
+    EXPECT_EQ(g_menuItems, kPaletteFilesMax) << "only 4600-4619 reach the palette choice";
+    EXPECT_EQ(g_menuFirstId, static_cast<UINT>(IDM_PALETTEFILE_FIRST));
+    EXPECT_EQ(g_menuLastId, static_cast<UINT>(IDM_PALETTEFILE_LAST));
+    jmtTLN_DeleteAll(fi_->hPaletteFiles);
+}

@@ -16,6 +16,7 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "jdialkit.h"
+#include "jdraw.h"
 #include "jknobset.h"
 #include "jmsg.h"
 #include "kvapp.h"
@@ -203,6 +204,15 @@ TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
     EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
     EXPECT_STREQ(fi->pEnv->pf.szPfRgb, "");
     EXPECT_STREQ(fi->pEnv->pf.szPfCmyk, "");
+    // The drawing library was set up for this edition's documents.
+    FileFinfo finfo = {};
+    ASSERT_TRUE(jFileGetFinfo(jFileGetFinfoNum(static_cast<DWORD>(DFK_DGX), 0), &finfo));
+    EXPECT_STREQ(finfo.szFilter, "Kavira Pro (*.DGX)|*.dgx|");
+    DGXINFO info = {};
+    info.dwSize = sizeof info;
+    ASSERT_TRUE(jFileGetDGXInfo(&info));
+    EXPECT_STREQ(info.szCreator, "Kavira 3.x");
+    EXPECT_STREQ(info.szComment, "");
     // Steps 25 and 26 posted a new document and the printer check, in this order.
     MSG m;
     ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
@@ -366,4 +376,19 @@ TEST_F(FrameWindowTest, RollPrinterEditionRunsTheRollPrinterMode)
     EXPECT_EQ(fi->nUiMode, 2) << "whatever the environment file said";
     EXPECT_STREQ(fi->pEnv->pf.szPfRgb, "");
     EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
+}
+
+TEST_F(FrameWindowTest, DroppedFilesAfterAnUnknownOneStillOpen)
+{
+    g_boxes = 0;
+    g_stopBoxes = 0;
+    HANDLE t = CreateThread(NULL, 0, answerBoxes, NULL, 0, NULL);
+    frameDocOpenFile(frame_, 0, "before");
+    HDROP drop = makeDrop({"C:\\a\\first.zzz", "C:\\a\\second.dgx"});
+    EXPECT_EQ(SendMessageA(frame_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
+    g_stopBoxes = 1;
+    WaitForSingleObject(t, 5000);
+    CloseHandle(t);
+    EXPECT_EQ(g_boxes, 1);
+    EXPECT_STREQ(frameLastOpenRequest(), "C:\\a\\second.dgx");
 }

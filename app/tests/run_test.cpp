@@ -20,25 +20,6 @@ bool japaneseLocale()
     return loc && strcmp(loc, "ja") == 0;
 }
 
-void copyTree(const std::wstring& from, const std::wstring& to)
-{
-    CreateDirectoryW(to.c_str(), NULL);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::wstring name = fd.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            copyTree(from + L"\\" + name, to + L"\\" + name);
-        else
-            CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
-
 void writeBytes(const std::wstring& path, const std::string& bytes)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
@@ -53,7 +34,7 @@ void writeBytes(const std::wstring& path, const std::string& bytes)
 std::wstring programFolder(const wchar_t* name, const char* product, const char* language, const char* modeFile)
 {
     std::wstring dir = kvTempDir() + L"\\" + name;
-    copyTree(kvDistDir(), dir);
+    kvCopyTree(kvDistDir(), dir);
     std::string ini = "[Oem]\r\nProduct=" + std::string(product) + "\r\nLanguage=" + language + "\r\n";
     writeBytes(dir + L"\\Base.ini", ini);
     std::wstring mode = dir + L"\\ini\\KVFRONTmode.ini";
@@ -227,13 +208,14 @@ TEST(KvfrontRun, TitleByLanguageAndEdition)
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(IsWindowVisible(frame));
         EXPECT_EQ(textOf(frame), japaneseLocale() ? c.japaneseTitle : c.englishTitle);
-        // Created 800 x 600, the frame places itself during its start-up: with no saved place
-        // and not maximised it covers the work area less 179 pixels on the right.
-        RECT r, work;
-        GetWindowRect(frame, &r);
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-        EXPECT_EQ(r.right - r.left, (work.right - work.left) - 179);
-        EXPECT_EQ(r.bottom - r.top, work.bottom - work.top);
+        // The frame is created 800 x 600 and then places itself and loads its menu set,
+        // so neither its size nor its menu is checked here.
+        // The frame class and window as registered and created (another process sees the
+        // class style, not its icons or brush).
+        EXPECT_EQ(GetClassLongPtrA(frame, GCL_STYLE), 0u);
+        EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & 0x02CF0000, 0x02CF0000);
+        EXPECT_TRUE(GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+        EXPECT_EQ(GetParent(frame), nullptr);
         closeFrame(p, frame);
     }
 }

@@ -165,6 +165,15 @@ TEST(HandOver, CopyDataTextIsBounded)
     char small[8];
     EXPECT_EQ(jAppCopyDataText(&cds, small, sizeof small), 1);
     EXPECT_STREQ(small, "ppppppp");
+    if (GetACP() == 932) {
+        // A double-byte character cut by the bound is dropped, not half kept.
+        std::string sjis(kCopyDataMax - 1, 'a');
+        sjis += "\x95\x5c";
+        cds.cbData = static_cast<DWORD>(sjis.size() + 1);
+        cds.lpData = &sjis[0];
+        jAppCopyDataText(&cds, out, sizeof out);
+        EXPECT_EQ(strlen(out), kCopyDataMax - 1);
+    }
     // Stops at the first NUL.
     char withNul[] = "\"C:\\KVFRONT.exe\" doc.dgx\0garbage";
     cds.cbData = sizeof withNul;

@@ -136,6 +136,12 @@ TEST_F(RealTable, EveryRowHasBothLanguages)
     EXPECT_GT(unkeyed, 500);
 }
 
+TEST_F(RealTable, FrameIconsAreResources)
+{
+    EXPECT_NE(FindResourceA(module_, "IDI_APP", MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON
+    EXPECT_NE(FindResourceA(module_, "SMALL", MAKEINTRESOURCEA(14)), nullptr);
+}
+
 TEST(TransTable, NoTableGivesTheTextBack)
 {
     jTransClose();

@@ -51,8 +51,10 @@ struct ComScope {
     }
 };
 
+}  // namespace
+
 // Decodes the first frame into a library bitmap: 24 bits, or 32 when some pixel is not opaque.
-HDBMP decodeImage(const uint8_t* data, size_t size)
+HDBMP imageDecode(const uint8_t* data, size_t size)
 {
     ComScope com;
     if (!com.usable() || size > 0xFFFFFFFFu)
@@ -120,7 +122,75 @@ HDBMP decodeImage(const uint8_t* data, size_t size)
     return rgb;
 }
 
-}  // namespace
+HDBMP imageRenderEmf(HENHMETAFILE emf, int w, int h)
+{
+    if (!emf || w < 1 || h < 1 || w > kImageMaxSide || h > kImageMaxSide || (long long)w * h > kImageMaxPixels)
+        return nullptr;
+    HDBMP bmp = jDbmpCreate(w, h, 24, 0);
+    if (!bmp)
+        return nullptr;
+    DbmpDetail d;
+    jDbmpGetDetail(bmp, &d);
+    void* sect = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP hb = dc ? CreateDIBSection(dc, d.pbi, DIB_RGB_COLORS, &sect, nullptr, 0) : nullptr;
+    int ok = 0;
+    if (hb && sect) {
+        HGDIOBJ old = SelectObject(dc, hb);
+        RECT rc = {0, 0, w, h};
+        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ok = PlayEnhMetaFile(dc, emf, &rc) != 0;
+        GdiFlush();
+        if (ok)
+            memcpy(d.pBits, sect, size_t(d.w0) * d.nHeight);
+        SelectObject(dc, old);
+    }
+    if (hb)
+        DeleteObject(hb);
+    if (dc)
+        DeleteDC(dc);
+    if (!ok) {
+        jDBmpDelete(bmp);
+        return nullptr;
+    }
+    return bmp;
+}
+
+// The picture turned upright by its orientation code (Exif 1-8); the result replaces bmp.
+HDBMP imageOrient(HDBMP bmp, int orientation)
+{
+    if (orientation < 2 || orientation > 8)
+        return bmp;
+    DbmpDetail s;
+    if (!jDbmpGetDetail(bmp, &s))
+        return bmp;
+    int swap = orientation >= 5;
+    int w = swap ? s.nHeight : s.nWidth, h = swap ? s.nWidth : s.nHeight;
+    HDBMP out = jDbmpCreate(w, h, s.nBits, 0);
+    if (!out)
+        return bmp;
+    DbmpDetail d;
+    jDbmpGetDetail(out, &d);
+    int bpp = s.nBits / 8;
+    for (int y = 0; y < h; ++y) {  // y from the top of the upright picture
+        BYTE* dst = d.pBits + size_t(h - 1 - y) * d.w0;
+        for (int x = 0; x < w; ++x) {
+            int sx, sy;  // the stored pixel shown at (x, y)
+            switch (orientation) {
+            case 2: sx = s.nWidth - 1 - x; sy = y; break;
+            case 3: sx = s.nWidth - 1 - x; sy = s.nHeight - 1 - y; break;
+            case 4: sx = x; sy = s.nHeight - 1 - y; break;
+            case 5: sx = y; sy = x; break;
+            case 6: sx = y; sy = s.nHeight - 1 - x; break;
+            case 7: sx = s.nWidth - 1 - y; sy = s.nHeight - 1 - x; break;
+            default: sx = s.nWidth - 1 - y; sy = x; break;  // 8
+            }
+            memcpy(dst + x * bpp, s.pBits + size_t(s.nHeight - 1 - sy) * s.w0 + sx * bpp, size_t(bpp));
+        }
+    }
+    jDBmpDelete(bmp);
+    return out;
+}
 
 // Adds the picture of a file as an image object flagged 0x10 at its size in millimetres,
 // its bottom-left corner at (0, 0). The new id, or -1 with the drawing unchanged.
@@ -129,22 +199,37 @@ int imageImportFile(HGDB gdb, const char* path)
     std::vector<uint8_t> bytes;
     if (!gdb || !dgxReadFile(path, &bytes) || bytes.empty())
         return -1;
-    HDBMP bmp = decodeImage(bytes.data(), bytes.size());
+    HDBMP bmp = imageDecode(bytes.data(), bytes.size());
     if (!bmp)
         return -1;
+    // Photographs come upright, as the camera asked, with the resolution turned along.
+    int orientation = imageOrientation(bytes.data(), bytes.size());
+    bmp = imageOrient(bmp, orientation);
     DbmpDetail d;
     jDbmpGetDetail(bmp, &d);
     ImageRes res{kImageDefaultDpi, kImageDefaultDpi};
     imageResolution(bytes.data(), bytes.size(), &res);
-    float wmm = float(imagePixelsToMm(d.nWidth, res.fDpiX));
-    float hmm = float(imagePixelsToMm(d.nHeight, res.fDpiY));
+    if (orientation >= 5) {
+        double t = res.fDpiX;
+        res.fDpiX = res.fDpiY;
+        res.fDpiY = t;
+    }
+    return imageAddBitmap(gdb, bmp, float(imagePixelsToMm(d.nWidth, res.fDpiX)),
+                          float(imagePixelsToMm(d.nHeight, res.fDpiY)));
+}
 
+int imageAddBitmap(HGDB gdb, HDBMP bmp, float wmm, float hmm)
+{
     BmpPlace* rec = jdxObmpOpen();
     if (!rec) {
         jDBmpDelete(bmp);
         return -1;
     }
-    jdxObmpSetDbmp(rec, bmp);  // the record owns the bitmap from here
+    if (!jdxObmpSetDbmp(rec, bmp)) {  // the record owns the bitmap from here
+        jDBmpDelete(bmp);
+        jdxObmpClose(rec);
+        return -1;
+    }
     ObmpInfo info;
     jdxObmpGetInfo(rec, &info);
     info.pt[0] = {0.0f, 0.0f};

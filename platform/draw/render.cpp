@@ -277,19 +277,50 @@ void drawVector(RenderPass& rp, const DrawVect* v)
     bool fill = (v->fill.dwKind & 0xF) != DFILL_NONE && v->pen.nLineType != 10;
     bool stroke = v->pen.nLineType != 0;
     if (fill) {
-        // Open figures are filled as if closed.
+        // Open figures are filled as if closed; figures of a single point fill nothing (and
+        // would make PolyPolygon refuse the whole object), so the fill goes without them.
         rp.scounts.assign(rp.counts.begin(), rp.counts.end());
+        std::vector<POINT> strokePts;
+        if (std::find_if(rp.scounts.begin(), rp.scounts.end(), [](INT n) { return n < 2; }) != rp.scounts.end()) {
+            std::vector<POINT> keep;
+            std::vector<INT> counts;
+            size_t at = 0;
+            for (INT n : rp.scounts) {
+                if (n >= 2) {
+                    keep.insert(keep.end(), rp.spts.begin() + at, rp.spts.begin() + at + n);
+                    counts.push_back(n);
+                }
+                at += n;
+            }
+            strokePts.swap(rp.spts);
+            rp.spts.swap(keep);
+            rp.scounts.swap(counts);
+        }
         SetPolyFillMode(dc, v->fill.wRule == 1 ? WINDING : ALTERNATE);
         int alpha = crefAlpha(&v->fill.crFill);
         if ((v->fill.dwKind & 0xF) == DFILL_GRAD && v->fill.nStops > 0) {
             fillGradient(rp, v);
         } else if (alpha < 255) {
             fillTranslucent(rp, crefDisplay(&v->fill.crFill), alpha);
+        } else if ((v->fill.dwKind & 0xF) == DFILL_PATTERN) {
+            // Hatching in the fill colour; bits 4-7 of the kind choose the hatch (HS_ values).
+            int hs = static_cast<int>((v->fill.dwKind >> 4) & 0xF);
+            HBRUSH br = CreateHatchBrush(hs <= HS_DIAGCROSS ? hs : HS_DIAGCROSS, crefDisplay(&v->fill.crFill));
+            rp.gdi->noPen();
+            rp.gdi->noBrush();
+            HGDIOBJ ob = SelectObject(dc, br);
+            int bk = SetBkMode(dc, TRANSPARENT);
+            PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+            SetBkMode(dc, bk);
+            SelectObject(dc, ob);
+            DeleteObject(br);
         } else {
             rp.gdi->noPen();
             rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
             PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
         }
+        if (!strokePts.empty())
+            rp.spts.swap(strokePts);
     }
     if (stroke) {
         DWORD style;
@@ -370,6 +401,8 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         drawBox(rp, c, 0);
 }
 
+DrawVect* g_scratch = nullptr;  // freed when the library closes (renderFreeScratch)
+
 int callObjProc(RenderPass& rp, DrawBox* b)
 {
     DrawDB* db = rp.db;
@@ -391,12 +424,21 @@ int callObjProc(RenderPass& rp, DrawBox* b)
     } else if (b->nType == DOBJ_TEXT && b->text) {
         if (b->outline)
             vectFree(b->outline);
-        b->outline = vectNew(100000);
+        b->outline = nullptr;
+        // Outlines go through one roomy scratch buffer; the box keeps an exact-size copy.
+        if (!g_scratch)
+            g_scratch = vectNew(100000);
+        DrawVect* scratch = g_scratch;
+        if (scratch) {
+            scratch->nCount = 0;
+            scratch->wAttr = 0;
+            scratch->pen = b->text->ti.paint.pen;
+            scratch->fill = b->text->ti.paint.fill;
+            scratch->fill.wRule = 1;
+            if (textToVect(b->text, scratch))
+                b->outline = vectClone(scratch);
+        }
         if (b->outline) {
-            b->outline->pen = b->text->ti.paint.pen;
-            b->outline->fill = b->text->ti.paint.fill;
-            b->outline->fill.wRule = 1;
-            textToVect(b->text, b->outline);
             b->hdr.wKind = 2;
             b->hdr.pData = b->outline;
         }
@@ -499,6 +541,12 @@ void paintPaperRecord(DrawCtx* ctx, PaintPaper* pp)
 }
 
 }  // namespace
+
+void renderFreeScratch()
+{
+    vectFree(g_scratch);
+    g_scratch = nullptr;
+}
 
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py)
 {
@@ -647,12 +695,22 @@ KVAPI int jViewDisplayDraw(HGDB gdb, const RECT* update)
     return jViewDrawGDB(&gdb->disp, update);
 }
 
+// Shifts the off-screen image by whole pixels (dx right, dy down) and moves the display record's
+// own view with it, so the record carries the position its image now shows. The database's view
+// record is left alone: the view adopts the position (or has set it already) itself.
 KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
 {
     if (!disp || !disp->hdc)
         return 0;
     RECT rc = {0, 0, disp->nWidth, disp->nHeight};
-    return ScrollDC(disp->hdc, dx, dy, &rc, &rc, NULL, NULL) ? 1 : 0;
+    if (!ScrollDC(disp->hdc, dx, dy, &rc, &rc, NULL, NULL))
+        return 0;
+    ViewRecord& v = disp->view;
+    if (v.fScaleX != 0)
+        v.fOriginX -= dx / v.fScaleX;
+    if (v.fScaleY != 0)
+        v.fOriginY += dy / v.fScaleY;
+    return 1;
 }
 
 // target: a DC, or a window whose DC is taken for the copy.

@@ -202,31 +202,6 @@ int mirrorSel(PwInfo* pw, int vertical)
     return 1;
 }
 
-int rotateAll(PwInfo* pw)
-{
-    IdList l;
-    l.n = pwTopIds(pw, &l.ids);
-    if (l.n <= 0)
-        return 0;
-    PwRectF s = {0, 0, 0, 0};
-    int has = 0;
-    for (int i = 0; i < l.n; ++i) {
-        PwRectF r;
-        if (!pwObjRect(pw, l.ids[i], &r))
-            continue;
-        if (!has)
-            s = r;
-        s.x0 = std::fmin(s.x0, r.x0);
-        s.y0 = std::fmin(s.y0, r.y0);
-        s.x1 = std::fmax(s.x1, r.x1);
-        s.y1 = std::fmax(s.y1, r.y1);
-        has = 1;
-    }
-    for (int i = 0; i < l.n; ++i)
-        jEditRotate(pw->gdb, l.ids[i], (s.x0 + s.x1) * 0.5f, (s.y0 + s.y1) * 0.5f, 90.0f);
-    return 1;
-}
-
 // Scales the selection into the paper's inner area and centres it there; stretch fills it.
 int fitToPage(PwInfo* pw, int stretch)
 {
@@ -559,6 +534,23 @@ int saveFile(PwInfo* pw, const ViewSaveInfo* si)
     if (!save || !si || !si->szPath[0] || std::memchr(si->szPath, 0, sizeof si->szPath) == NULL)
         return 0;
     return save(pw->gdb, si->dwKindLo ? si->dwKindLo : 0x10, 0, si->szPath, -1) == 1 ? 1 : 0;
+}
+
+// White of the selected images made transparent (on 1) or opaque again (0), through the drawing
+// library's image editing when it has it.
+int whiteTransparent(PwInfo* pw, int on)
+{
+    typedef int(__cdecl * WhiteFn)(HGDB, DOBJ, int, int);
+    WhiteFn white = drawProc<WhiteFn>("jEditWhiteTransparent");
+    if (!white)
+        return 0;
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    int done = 0;
+    for (int i = 0; i < l.n; ++i)
+        if (jObjGetType(pw->gdb, l.ids[i]) == DOBJ_IMAGE)
+            done |= white(pw->gdb, l.ids[i], on, 250) ? 1 : 0;  // near-white counts as white
+    return done;
 }
 
 LRESULT selPaint(PwInfo* pw, PAINTINFO* out)
@@ -909,9 +901,6 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_COLORBLEND3:
         changed = blendSel(pw, static_cast<int>(msg - JM_VIEW_COLORBLEND1));
         break;
-    case JM_VIEW_ROTATEALL:
-        changed = rotateAll(pw);
-        break;
     case JM_VIEW_FITTOPAGE:
     case JM_VIEW_FITTOPAGE2:
         changed = fitToPage(pw, msg == JM_VIEW_FITTOPAGE);
@@ -955,6 +944,12 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_RESIZEDLG:
     case JM_VIEW_ROTATEDLG:
     case JM_VIEW_SERIALCOPY:
+    case JM_VIEW_ROTATEALL:
+    case JM_VIEW_LINEPATTERNDLG:
+    case JM_VIEW_TOOL_SETTING:
+    case JM_VIEW_TOOLSETUPDLG:
+        return pwTransformDialog(pw, msg);  // settings of the tools, no change of the drawing
+    case JM_VIEW_GRADIENTDLG:
         pwEndInput(pw);
         changed = pwTransformDialog(pw, msg);
         r = changed;
@@ -967,6 +962,11 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         break;
     case JM_VIEW_PENTOOUTLINE:
         changed = forSel(pw, opPenToOutline, 0, 0);
+        break;
+    case JM_VIEW_WHITETRANSPARENT:
+    case JM_VIEW_WHITEOPAQUE:
+        changed = whiteTransparent(pw, msg == JM_VIEW_WHITETRANSPARENT);
+        r = changed;
         break;
     case JM_VIEW_COPY:
         return copySel(pw);
@@ -1025,7 +1025,7 @@ int pwCreateShape(PwInfo* pw, int tool, const DPOINT* pts, int count)
     if (kind >= 0) {
         if (count < 2)
             return -1;
-        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed);
+        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed, &pw->shape);
         xy = outline;
     } else {
         n = count;  // line, polyline, Bezier, freehand: the points as drawn

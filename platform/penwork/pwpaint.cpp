@@ -227,7 +227,8 @@ void drawShapeInProgress(PwInfo* pw, HDC hdc)
             case JM_VIEW_TOOL_ROUNDBAR: kind = 6; break;
             case JM_VIEW_TOOL_ARC: kind = 7; break;
             }
-            n = pwShapeOutline(kind, pw->pts[0].x, pw->pts[0].y, pw->pts[1].x, pw->pts[1].y, xy, 128, &closed);
+            n = pwShapeOutline(kind, pw->pts[0].x, pw->pts[0].y, pw->pts[1].x, pw->pts[1].y, xy, 128, &closed,
+                               &pw->shape);
         }
         drawPoints(pw, hdc, xy, n, closed);
         return;
@@ -289,6 +290,12 @@ void drawTextInput(PwInfo* pw, HDC hdc)
     }
     // Frame of the block being typed and the insertion mark.
     RECT frame = {x - 2, y - 2, (endX > x + hpx ? endX : x + hpx) + 3, lineY + hpx + 3};
+    if (pw->tiText.bAutoWrap && pw->tiText.fFrameX1 > pw->tiText.fFrameX0) {
+        frame.right = x + static_cast<int>((pw->tiText.fFrameX1 - pw->tiText.fFrameX0) * xf.sx) + 3;
+        int fb = y + static_cast<int>((pw->tiText.fFrameY1 - pw->tiText.fFrameY0) * xf.sy) + 3;
+        if (fb > frame.bottom)
+            frame.bottom = fb;
+    }
     DrawFocusRect(hdc, &frame);
     PatBlt(hdc, endX, lineY, 2, hpx, BLACKNESS);
     SelectObject(hdc, old);
@@ -346,9 +353,11 @@ void pwPaint(PwInfo* pw, HDC hdc)
             FillRect(pw->hdcBack, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     }
     drawGuides(pw, pw->hdcBack, w, h);
-    if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
+    if (pwVeditActive(pw) && pw->nVeditId >= 0)
+        pwVeditPaint(pw, pw->hdcBack);  // the points instead of the handles
+    else if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
         drawSelection(pw, pw->hdcBack);
-    if (pw->nDrag == PD_RUBBER)
+    if (pw->nDrag == PD_RUBBER || pw->nDrag == PD_TEXTBOX)
         drawRubber(pw, pw->hdcBack);
     pwPaintInput(pw, pw->hdcBack);
     BitBlt(hdc, 0, 0, w, h, pw->hdcBack, 0, 0, SRCCOPY);

@@ -370,6 +370,18 @@ TEST_F(ViewTest, TextAndPenToOutlines)
 
 namespace {
 
+int undoDepthOf(HWND view)
+{
+    int n = 0;
+    while (SendMessageA(view, JM_VIEW_CANUNDO, 0, 0) && n < 100) {
+        SendMessageA(view, JM_VIEW_UNDO, 0, 0);
+        ++n;
+    }
+    for (int i = 0; i < n; ++i)
+        SendMessageA(view, JM_VIEW_REDO, 0, 0);
+    return n;
+}
+
 // Fills the view's dialog when it comes up and presses OK.
 const char* g_fill1;
 const char* g_fill2;
@@ -447,6 +459,7 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
     EXPECT_EQ(send(JM_VIEW_SERIALCOPY), 1);
     EXPECT_EQ(objectCount(), 3);
     EXPECT_EQ(selected(), std::vector<int>{a});
+    EXPECT_EQ(undoDepthOf(view()), 4) << "each dialog is one step of its own";
     // A field without a number keeps the dialog open; Cancel then changes nothing.
     g_fill1 = "abc";
     g_fill2 = "1";
@@ -454,6 +467,51 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
     SetTimer(NULL, 0, 400, cancelDialog);
     EXPECT_EQ(send(JM_VIEW_MOVEDLG), 0);
     EXPECT_NEAR(frame(a).x0, 20.0f, 1e-3);
+    EXPECT_EQ(undoDepthOf(view()), 4) << "a cancelled dialog leaves no step";
+
+    // Rotate everything: a quarter turn about the middle of the A4 paper (105, 148.5).
+    send(JM_VIEW_DELETEALL);
+    int b = addRect(0, 0, 10, 20);
+    g_fill1 = "90";
+    g_fill2 = NULL;
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_ROTATEALL), 1);
+    MinMax f = frame(b);
+    EXPECT_NEAR(f.x0, 233.5f, 1e-3);
+    EXPECT_NEAR(f.y0, 43.5f, 1e-3);
+    EXPECT_NEAR(f.x1 - f.x0, 20.0f, 1e-3);
+
+    // Line pattern: dashed, 1.5 mm, inside the host's step.
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("pattern"));
+    g_fill1 = "2";
+    g_fill2 = "1.5";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_LINEPATTERNDLG), 1);
+    PENINFO pen;
+    ASSERT_TRUE(jObjGetPenInfo(gdb(), b, &pen));
+    EXPECT_EQ(pen.nLineType, 2);
+    EXPECT_FLOAT_EQ(pen.fWidth, 1.5f);
+    EXPECT_STREQ(reinterpret_cast<const char*>(send(JM_VIEW_GETUNDOLABEL, 0)), "pattern");
+
+    // Tool settings: a pentagon, no change of the drawing.
+    send(JM_VIEW_CLEARMODIFIED);
+    g_fill1 = "5";
+    g_fill2 = "8";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_TOOL_SETTING), 1);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0);
+
+    // Gradation: radial, from the fill colour to white.
+    g_fill1 = "1";
+    g_fill2 = "0";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_GRADIENTDLG), 1);
+    FILLINFO fill;
+    ASSERT_TRUE(jObjGetFillInfo(gdb(), b, &fill));
+    EXPECT_EQ(fill.dwKind & 0x0F, static_cast<DWORD>(DFILL_GRAD));
+    EXPECT_EQ(fill.wGradKind, 1);
+    EXPECT_EQ(jCref2GetRGB(&fill.crStops[0]), static_cast<DWORD>(RGB(255, 255, 255)));
 }
 
 TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
