@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,52 @@ TEST_F(PaperSetupTest, MachineNotInTheFolder)
     // The combo falls back to its first machine, which becomes the choice.
     EXPECT_EQ("Rolljet R50WIDE", comboText(IDC_PS_MACHINE));
     EXPECT_STREQ("Rolljet R50WIDE", param_.szMcn);
+}
+
+}  // namespace
+
+namespace {
+
+INT_PTR CALLBACK plainProc(HWND, UINT msg, WPARAM, LPARAM)
+{
+    return msg == WM_INITDIALOG;
+}
+
+BOOL CALLBACK collectId(HWND w, LPARAM l)
+{
+    int id = GetDlgCtrlID(w);
+    if (id > 0 && id != 0xFFFF)
+        reinterpret_cast<std::set<int>*>(l)->insert(id);
+    return TRUE;
+}
+
+std::set<int> dialogIds(const char* name)
+{
+    std::set<int> ids;
+    HWND d = CreateDialogParamA(GetModuleHandleA(NULL), name, NULL, plainProc, 0);
+    EXPECT_TRUE(d != NULL) << name;
+    if (d) {
+        EnumChildWindows(d, collectId, reinterpret_cast<LPARAM>(&ids));
+        DestroyWindow(d);
+    }
+    return ids;
+}
+
+TEST(PaperSetupResources, EnglishTwinHasTheSameIdsLessTheDriverDetails)
+{
+    std::set<int> jp = dialogIds("IDD_SETUP_PAPER");
+    std::set<int> en = dialogIds("IDD_SETUP_PAPER_ENG");
+    for (int id : {1011, 1028, 1140, 1214, 1032, 1033, 1444, 1445, 1024, 1025, 1446, 1469, 1470, 1471, 1472,
+                   1491, 1492, 1493, 1494, 1495, 1496, 1345, 1352, 1354, 1348, 1349, 1353, 1355, 1182, 1347,
+                   1181, 1350, IDOK, IDCANCEL}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(1u, jp.count(id));
+    }
+    std::set<int> expect = jp;
+    for (int id : {1181, 1182, 1347, 1350, 1352, 1353, 1354, 1355, 1348, 1349})
+        expect.erase(id);
+    expect.insert(1346);  // "Use paper size", not handled
+    EXPECT_EQ(expect, en);
 }
 
 }  // namespace
