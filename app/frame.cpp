@@ -1,9 +1,454 @@
-// The frame window. For now it is the bare frame: it stores itself in the globals, shows
-// itself, takes over a second start's command line and ends the message loop when it goes.
+// The frame window: start-up in WM_CREATE, the close road, the destroy order and the handlers
+// that live in the frame procedure itself. Private messages go to the routing of notify.cpp.
 #include "frame.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "framesteps.h"
 #include "jbase.h"
+#include "jdialkit.h"
+#include "jknobset.h"
+#include "jmsg.h"
+#include "jtessel.h"
 #include "kvapp.h"
+#include "lists.h"
+#include "notify.h"
+#include "trans.h"
+#include "winfind.h"
+
+namespace {
+
+constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
+constexpr char kClipboardHuge[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに大きなﾃﾞｰﾀが保存されています。削除しますか？";
+constexpr int kBootStaticId = 1299;
+constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
+
+HWND g_mdiClient;      // the client handed to DefFrameProc once found
+HBITMAP g_bootBitmap;  // the boot screen's picture (one boot screen at a time)
+DWORD g_bootDelay = 1000;
+char g_startLog[512];
+
+void startLog(const char* tag)
+{
+    size_t used = strlen(g_startLog);
+    snprintf(g_startLog + used, sizeof g_startLog - used, "%s%s", used ? " " : "", tag);
+}
+
+LRESULT defFrame(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefFrameProcA(hwnd, g_mdiClient, msg, wParam, lParam);
+}
+
+// ---- WM_CREATE ------------------------------------------------------------------------------
+
+// The whole start-up of the program, in its order. Steps whose readers or windows belong to
+// other parts call them through framesteps.h.
+LRESULT frameOnCreate(HWND hwnd)
+{
+    g_startLog[0] = '\0';
+    HINSTANCE hInst = jAppGetInstance();
+    // 1-2: the record first, so that everything after it can reach the frame's state.
+    jAppSetFrame(hwnd);
+    FrameInfo* fi = jFrameCreateInfo();
+    if (fi && !jFrameSetInfo(hwnd, fi)) {
+        jFrameFreeInfo(fi);
+        fi = NULL;
+    }
+    if (!fi) {
+        MessageBoxA(hwnd, "Main Attach Error", "Error", MB_OK);
+        return -1;  // creation fails; the system destroys the window
+    }
+    startLog("info");
+    // 3-9: lists and settings read before the boot screen.
+    frameReadWizardList(hwnd, fi);
+    startLog("wizards");
+    frameLoadDefaultPalette(hwnd, fi);
+    startLog("palette");
+    frameReadUrlList(hwnd, fi);
+    startLog("urls");
+    frameReadPaperCatalogue(hwnd, fi);
+    startLog("papers");
+    if (fi->pEnv)
+        frameDefaultPaper(fi->hPaperCatalogue, &fi->pEnv->paper);
+    startLog("defpaper");
+    frameClearRecentFiles(hwnd);
+    startLog("recent");
+    frameReadMainEnv(hwnd, fi);
+    startLog("env");
+    // 10: the roll-printer edition always runs the roll-printer menus.
+    if (jAppGetEdition() == EDITION_RJ)
+        fi->nUiMode = 2;
+    // 11: asks about the internet functions while that setting is still unset.
+    SendMessageA(hwnd, WM_COMMAND, IDM_NETENV, 0);
+    startLog("netenv");
+    // 12-16: the boot screen stays up while the rest of the files are read.
+    HWND boot = frameShowBoot(hwnd, hInst);
+    startLog(boot ? "boot" : "noboot");
+    frameReadUserPapers(hwnd, fi);
+    startLog("userpapers");
+    if (fi->pEnv) {
+        PfSettings* pf = &fi->pEnv->pf;
+        if (pf->nPfIntent == -1)
+            jEnvSetDefaultProfiles(pf);
+        if (!frameSetupProfiles(pf)) {
+            pf->szPfRgb[0] = '\0';
+            pf->szPfCmyk[0] = '\0';
+            pf->nPfIntent = 0;
+        }
+    }
+    startLog("profiles");
+    frameReadStartLists(hwnd, fi);
+    startLog("lists");
+    if (boot)
+        DestroyWindow(boot);
+    startLog("bootgone");
+    // 17-19: hidden and placed, then the drawing library and the hand-over of the frame.
+    ShowWindow(hwnd, SW_HIDE);
+    toolWinPlaceFrame(hwnd, fi);
+    startLog("placed");
+    frameOpenDrawLib(hwnd);
+    startLog("drawlib");
+    jDraw_SetWnd(hwnd);
+    jdcSetWnd(hwnd);
+    jCTL_SetWnd(hwnd);
+    frameHandToViewLib(hwnd);
+    jmtSetMainWnd(hwnd);
+    startLog("handover");
+    // 20-23: fonts, children, menus, text attributes.
+    frameRegisterFonts(hwnd);
+    startLog("fonts");
+    frameCreateBars(hwnd, fi);
+    jMdiClientCreate(hwnd, hInst, ID_MDICLIENT);
+    g_mdiClient = jFrameGetMdiClient(hwnd);
+    startLog(g_mdiClient ? "mdi" : "nomdi");
+    frameLoadMenus(hwnd, fi);
+    startLog("menus");
+    frameSetDefaultTextInfo();
+    startLog("textinfo");
+    // 24: tool windows marked open in the built-in table.
+    int ids[kToolWinSeedCount];
+    int n = frameToolWinsToOpen(fi->hToolWins, fi->nUiMode, fi->pEnv ? fi->pEnv->szPrnNameRJ : "", ids,
+                                kToolWinSeedCount);
+    for (int i = 0; i < n; ++i)
+        frameOpenToolWin(hwnd, ids[i], 6, fi->nUiMode, fi->nViewMode);
+    startLog("toolwins");
+    // 25: a new document unless the command line names one WinMain will open.
+    if (!frameDocOpenPath(NULL, GetCommandLineA(), 1))
+        PostMessageA(hwnd, WM_COMMAND, IDM_STARTDOC, 0);
+    startLog("startdoc");
+    // 26: shown, ready for dropped files; the printer check runs once the loop is going.
+    ShowWindow(hwnd, SW_SHOW);
+    frameShowBars(hwnd, fi);
+    DragAcceptFiles(hwnd, TRUE);
+    frameCheckDrives();
+    PostMessageA(hwnd, WM_COMMAND, IDM_CHECKPRINTER, 0);
+    startLog("shown");
+    frameLayout(hwnd, g_mdiClient);
+    return 0;
+}
+
+// ---- close road and shut-down -----------------------------------------------------------------
+
+void handToChild(FrameInfo* fi)
+{
+    if (!fi->hChildWnd || !IsWindow(fi->hChildWnd))
+        return;
+    SetActiveWindow(fi->hChildWnd);
+    SetForegroundWindow(fi->hChildWnd);
+    SetFocus(fi->hChildWnd);
+}
+
+// WM_CLOSE and WM_QUERYENDSESSION: close the documents (each may ask; one cancel stops the
+// quit), offer to empty a huge clipboard, then let the default procedure end the frame.
+LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    FrameInfo* fi = jFrameGetInfo(hwnd);
+    if (!fi)
+        return defFrame(hwnd, msg, wParam, lParam);
+    if (fi->bChildRun) {
+        // The strip program still holds a copy of a document and the frame's wait loop runs:
+        // closing now would destroy modified documents without asking. Refuse, and bring the
+        // strip program forward so the user sees why.
+        handToChild(fi);
+        return 0;  // WM_CLOSE: stays; WM_QUERYENDSESSION: FALSE refuses the shutdown
+    }
+    jWinCloseDocuments(g_mdiClient);
+    if (g_mdiClient && GetWindow(g_mdiClient, GW_CHILD))
+        return 0;
+    frameOfferClipboardEmpty(hwnd);
+    return defFrame(hwnd, msg, wParam, lParam);
+}
+
+void frameWriteSettings(HWND hwnd)
+{
+    frameWriteMainEnv(hwnd);
+    frameWriteUserPapers(hwnd);
+}
+
+// Children and the record go before the drawing library: tool windows may still release
+// drawing objects or read the record while they are destroyed.
+void frameOnDestroy(HWND hwnd)
+{
+    FrameInfo* fi = jFrameGetInfo(hwnd);
+    jWinDestroyDocuments(g_mdiClient);
+    if (fi)
+        frameWriteSettings(hwnd);
+    jWinDestroyChildren(hwnd);
+    g_mdiClient = NULL;
+    jFrameRemoveInfo(hwnd);
+    jFrameFreeInfo(fi);
+    if (fi)
+        frameCloseDrawLib();
+    jMemCheck();
+    PostQuitMessage(0);
+}
+
+// ---- other messages ---------------------------------------------------------------------------
+
+LRESULT frameOnActivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    FrameInfo* fi = jFrameGetInfo(hwnd);
+    if (!fi || !fi->bChildRun)
+        return defFrame(hwnd, msg, wParam, lParam);
+    char line[96];
+    if (msg == WM_ACTIVATE) {
+        WORD how = LOWORD(wParam);
+        if (how != WA_ACTIVE && how != WA_CLICKACTIVE)
+            return defFrame(hwnd, msg, wParam, lParam);
+        handToChild(fi);
+        snprintf(line, sizeof line, "WM_ACTIVATE lw(wp)%d hw(wp)%d lp%d", static_cast<short>(LOWORD(wParam)),
+                 static_cast<short>(HIWORD(wParam)), static_cast<int>(lParam));
+        jAppTaskLog(line);
+        return 0;
+    }
+    handToChild(fi);
+    snprintf(line, sizeof line, "WM_NCACTIVATE wp%d", static_cast<int>(wParam));
+    jAppTaskLog(line);
+    return defFrame(hwnd, msg, wParam, lParam);
+}
+
+void frameOnDropFiles(HWND hwnd, HDROP drop)
+{
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, NULL, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char path[260];
+        UINT len = DragQueryFileA(drop, i, NULL, 0);
+        unsigned long long kind = kFileKindUnknown;
+        // A path that does not fit would be cut and then typed or opened as another file.
+        if (len > 0 && len < sizeof path && DragQueryFileA(drop, i, path, sizeof path) == len)
+            kind = frameFileKind(path);
+        if (kind == kFileKindUnknown) {
+            MessageBoxA(hwnd, jTransText(kUnknownFileType, NULL), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+            continue;
+        }
+        frameDocOpenFile(hwnd, kind, path);
+    }
+    DragFinish(drop);
+}
+
+LRESULT frameOnCopyData(HWND hwnd, const COPYDATASTRUCT* data)
+{
+    // Another process's data: at most cbData bytes, terminated, before it is read as a text.
+    char line[kCopyDataMax + 1];
+    if (jAppCopyDataText(data, line, sizeof line))
+        frameDocOpenPath(hwnd, line, 0);
+    return 1;
+}
+
+LRESULT frameOnNotify(HWND hwnd, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    *handled = false;
+    if (!hdr)
+        return 0;
+    frameToolTipText(hwnd, wParam, hdr);
+    if (hdr->code != static_cast<UINT>(NM_CUSTOMDRAW))
+        return 0;
+    FrameInfo* fi = jFrameGetInfo(hwnd);
+    *handled = true;
+    if (!fi)
+        return 0;
+    LRESULT r = -1;
+    NMCUSTOMDRAW* cd = reinterpret_cast<NMCUSTOMDRAW*>(lParam);
+    if (hdr->idFrom == ID_TBMAIN)
+        r = frameTbMainCustomDraw(cd, fi->hFont);
+    else if (hdr->idFrom == ID_TBWIZ)
+        r = frameTbWizCustomDraw(cd, fi->hFont);
+    if (r != -1)
+        return r;
+    *handled = false;
+    return 0;
+}
+
+LRESULT frameOnCommandMsg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    int refresh = 1;
+    if (frameOnCommand(hwnd, msg, wParam, lParam, &refresh) != 1)
+        return defFrame(hwnd, msg, wParam, lParam);
+    if (refresh) {
+        HWND doc = jFrameGetActiveDoc(hwnd);
+        if (doc)
+            SendMessageA(doc, JM_DOC_UPDATESTATUS, 0, 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- boot screen ------------------------------------------------------------------------------
+
+void frameSetBootDelay(DWORD ms)
+{
+    g_bootDelay = ms;
+}
+
+HWND frameShowBoot(HWND frame, HINSTANCE hInst)
+{
+    char dir[260];
+    if (!jmtGetModuleDirectory(hInst, dir))
+        dir[0] = '\0';
+    char path[520];
+    snprintf(path, sizeof path, "%s\\%s", dir, jTransText(NULL, "IDS_FILE_BOOTBMP"));
+    // The boot screen holds no text, so its resource name is not translated.
+    HWND dlg = CreateDialogParamA(hInst, "IDD_BLANK_BOOT", frame, BootDlgProc, reinterpret_cast<LPARAM>(path));
+    if (!dlg)
+        return NULL;
+    ShowWindow(dlg, SW_SHOW);
+    UpdateWindow(dlg);
+    Sleep(g_bootDelay);
+    return dlg;
+}
+
+INT_PTR CALLBACK BootDlgProc(HWND hDlg, UINT msg, WPARAM, LPARAM)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        int id = jFrameBootBitmapId(jAppGetEdition());
+        g_bootBitmap = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(id));
+        if (!g_bootBitmap)
+            return 0;
+        BITMAP bm = {};
+        GetObjectA(g_bootBitmap, sizeof bm, &bm);
+        RECT rc = {0, 0, bm.bmWidth, bm.bmHeight};
+        AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongA(hDlg, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongA(hDlg, GWL_EXSTYLE)));
+        int w = rc.right - rc.left, h = rc.bottom - rc.top;
+        int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+        SetWindowPos(hDlg, NULL, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        HWND pic = GetDlgItem(hDlg, kBootStaticId);
+        if (pic) {
+            MoveWindow(pic, 0, 0, bm.bmWidth, bm.bmHeight, FALSE);
+            SendMessageA(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(g_bootBitmap));
+        }
+        HDC dc = GetDC(hDlg);
+        if (dc) {
+            HDC mem = CreateCompatibleDC(dc);
+            if (mem) {
+                HGDIOBJ old = SelectObject(mem, g_bootBitmap);
+                BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+                SelectObject(mem, old);
+                DeleteDC(mem);
+            }
+            ReleaseDC(hDlg, dc);
+        }
+        return 1;
+    }
+    case WM_DESTROY:
+        if (g_bootBitmap) {
+            DeleteObject(g_bootBitmap);
+            g_bootBitmap = NULL;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+// ---- pure rules --------------------------------------------------------------------------------
+
+int frameToolWinsToOpen(HMTBUF list, int uiMode, const char* prnNameRJ, int* ids, int max)
+{
+    if (!list || !ids)
+        return 0;
+    int n = 0;
+    int count = jToolWinDescGetNum(list);
+    for (int i = 0; i < count && n < max; ++i) {
+        ToolWinDesc d;
+        if (!jToolWinDescGetItem(list, i, &d))
+            continue;
+        if (d.nId == ID_MAIN || d.nId == ID_BROWSER || d.nState != 0x11)
+            continue;
+        if (d.nId == ID_SPOTCOLOR && !(uiMode == 2 && prnNameRJ && strstr(prnNameRJ, "WX36")))
+            continue;
+        ids[n++] = d.nId;
+    }
+    return n;
+}
+
+int frameClipboardAsks(unsigned long long bytes)
+{
+    return bytes > kClipboardAskAbove ? 1 : 0;
+}
+
+const char* frameStartLog(void)
+{
+    return g_startLog;
+}
+
+HWND frameMdiClient(void)
+{
+    return g_mdiClient && IsWindow(g_mdiClient) ? g_mdiClient : NULL;
+}
+
+// ---- tool-bar custom draw -------------------------------------------------------------------
+
+LRESULT frameTbMainCustomDraw(NMCUSTOMDRAW*, const HFONT*)
+{
+    return -1;
+}
+
+LRESULT frameTbWizCustomDraw(NMCUSTOMDRAW* cd, const HFONT* fonts)
+{
+    if (!cd)
+        return -1;
+    switch (cd->dwDrawStage) {
+    case CDDS_PREPAINT: {
+        HWND bar = cd->hdr.hwndFrom;
+        HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(bar), JM_GETBARBRUSH, 0, 0));
+        bool own = false;
+        if (!brush) {
+            brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+            own = true;
+        }
+        RECT rc;
+        GetClientRect(bar, &rc);
+        HGDIOBJ old = SelectObject(cd->hdc, brush);
+        PatBlt(cd->hdc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, PATCOPY);
+        SelectObject(cd->hdc, old);
+        if (own)
+            DeleteObject(brush);
+        return CDRF_NOTIFYITEMDRAW;
+    }
+    case CDDS_ITEMPREPAINT: {
+        // The font goes into the item's DC only: WM_SETFONT to the bar inside its own paint
+        // would make it lay itself out and repaint again for every item.
+        NMTBCUSTOMDRAW* tb = reinterpret_cast<NMTBCUSTOMDRAW*>(cd);
+        if (cd->uItemState & CDIS_HOT) {
+            tb->clrText = RGB(0, 0, 0xFF);
+            if (fonts && fonts[1])
+                SelectObject(cd->hdc, fonts[1]);
+        } else if (fonts && fonts[0]) {
+            SelectObject(cd->hdc, fonts[0]);
+        }
+        return TBCDRF_NOEDGES | CDRF_NEWFONT;
+    }
+    }
+    return -1;
+}
+
+// ---- class and procedure ----------------------------------------------------------------------
 
 int frameRegisterClass(HINSTANCE instance)
 {
@@ -25,31 +470,63 @@ int frameRegisterClass(HINSTANCE instance)
     return RegisterClassExA(&wc) ? 1 : 0;
 }
 
-HMTBUF frameToolWinDescs(HWND)
-{
-    // The frame has no record yet, so no descriptor list either.
-    return NULL;
-}
-
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT routed = 0;
+    if (frameRouteMessage(hwnd, msg, wParam, lParam, &routed))
+        return routed;
     switch (msg) {
     case WM_CREATE:
-        jAppSetFrame(hwnd);
-        ShowWindow(hwnd, SW_SHOW);
-        return 0;
-    case WM_COPYDATA: {
-        // A second start's command line; the text is bounded and terminated before use.
-        char line[kCopyDataMax + 1];
-        jAppCopyDataText(reinterpret_cast<const COPYDATASTRUCT*>(lParam), line, sizeof line);
-        return 1;
-    }
-    case JM_TASKLOG:
+        return frameOnCreate(hwnd);
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+        return frameOnClose(hwnd, msg, wParam, lParam);
+    case WM_ENDSESSION:
+        // A shutdown that goes ahead never sends WM_DESTROY: the settings are written here.
+        if (wParam && jFrameGetInfo(hwnd))
+            frameWriteSettings(hwnd);
         return 0;
     case WM_DESTROY:
-        jMemCheck();
-        PostQuitMessage(0);
+        frameOnDestroy(hwnd);
         return 0;
+    case WM_SIZE:
+        frameLayout(hwnd, g_mdiClient);
+        return 0;
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE:
+        return frameOnActivate(hwnd, msg, wParam, lParam);
+    case WM_SYSCOLORCHANGE: {
+        HWND tabs = jWinFindChild(hwnd, ID_MODETAB);
+        if (tabs)
+            PostMessageA(tabs, JM_TAB_SYSCOLOR, 0, 0);
+        InvalidateRect(hwnd, NULL, FALSE);
+        break;
     }
-    return DefFrameProcA(hwnd, NULL, msg, wParam, lParam);
+    case WM_INITMENU:
+        frameOnInitMenu(hwnd, reinterpret_cast<HMENU>(wParam));
+        return 1;
+    case WM_DROPFILES:
+        frameOnDropFiles(hwnd, reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_COPYDATA:
+        return frameOnCopyData(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_NOTIFY: {
+        bool handled = false;
+        LRESULT r = frameOnNotify(hwnd, wParam, lParam, &handled);
+        if (handled)
+            return r;
+        break;
+    }
+    case WM_COMMAND:
+        return frameOnCommandMsg(hwnd, msg, wParam, lParam);
+    case WM_KEYDOWN:
+        if (frameOnKeyDown(hwnd, wParam, lParam) == 1)
+            return 0;
+        break;
+    case WM_KEYUP:
+        if (frameOnKeyUp(hwnd, wParam, lParam) == 1)
+            return 0;
+        break;
+    }
+    return defFrame(hwnd, msg, wParam, lParam);
 }

@@ -58,6 +58,8 @@ TEST(Window, KvfrontFrameStartsAndCloses)
         frame = FindWindowA("KAVIRA30J", NULL);
     }
     ASSERT_NE(frame, nullptr);
+    // The window exists from the start of its WM_CREATE; it is shown at the end of start-up.
+    WaitForInputIdle(pi.hProcess, 10000);
     EXPECT_TRUE(IsWindowVisible(frame));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);

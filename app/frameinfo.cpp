@@ -1,0 +1,460 @@
+// The frame record and the settings block: allocation, defaults, release, the window property
+// and whole-block copies of the settings.
+#include "frameinfo.h"
+#include "listfiles.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "../print/ribbon.h"
+#include "../print/winprinter.h"
+#include "framesteps.h"
+#include "jbase.h"
+#include "jtessel.h"
+#include "kvapp.h"
+#include "lists.h"
+#include "trans.h"
+
+namespace {
+
+constexpr char kFrameProp[] = "KAVIRA30J";
+
+constexpr ToolWinSeed kSeeds[kToolWinSeedCount] = {
+    {318, 1, 0x10, "main"},      {349, 1, 0x11, "tbtool"},    {295, 1, 0x11, "palette"},
+    {346, 1, 0x01, "vectdraw"},  {347, 1, 0x11, "text"},      {298, 1, 0x01, "vectfix"},
+    {299, 1, 0x01, "layout"},    {300, 1, 0x11, "laybox"},    {301, 1, 0x01, "layer"},
+    {351, 1, 0x11, "spotcolor"}, {381, 1, 0x11, "pen"},       {384, 1, 0x01, "shape"},
+    {385, 2, 0x13, "srcfinder"}, {328, 2, 0x13, "srcdirect"}, {303, 2, 0x13, "browse"},
+    {470, 2, 0x13, "rjtanzaku"}, {119, 2, 0x13, "tbmain"},    {344, 2, 0x13, "tbwiz"},
+};
+
+void copyText(char* dst, size_t cap, const char* src)
+{
+    if (!src)
+        src = "";
+    size_t n = strnlen(src, cap - 1);
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+// dir + "\" + name, cut to the buffer.
+void joinPath(char* dst, size_t cap, const char* dir, const char* name)
+{
+    snprintf(dst, cap, "%s\\%s", dir, name);
+}
+
+void moduleDir(char* buf)
+{
+    if (!jmtGetModuleDirectory(jAppGetInstance(), buf))
+        buf[0] = '\0';
+}
+
+void setSide(SideColumn* side, const int (*items)[2], int count)
+{
+    side->nMode = 2;
+    side->nWidth = 270;
+    for (int i = 0; i < count; ++i) {
+        side->items[i].nId = items[i][0];
+        side->items[i].nHeight = items[i][1];
+    }
+}
+
+HFONT makeBarFont(BOOL underline)
+{
+    LOGFONTA lf = {};
+    lf.lfHeight = 13;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfUnderline = static_cast<BYTE>(underline);
+    lf.lfCharSet = DEFAULT_CHARSET;
+    return CreateFontIndirectA(&lf);
+}
+
+// The drawing library's lists and palette. Paper lists and the folder list come with the
+// library's paper and folder functions (framesteps.h); until then they stay 0, which every
+// user of them tests.
+void frameOpenDrawMembers(FrameInfo* fi)
+{
+    frameOpenPaperLists(fi);
+    fi->hPalette = jPaletteOpen();
+}
+
+void frameCloseDrawMembers(FrameInfo* fi)
+{
+    frameClosePaperLists(fi);
+    if (fi->hPalette)
+        jPaletteClose(fi->hPalette);
+    fi->hPalette = NULL;
+}
+
+}  // namespace
+
+// ---- descriptor table -----------------------------------------------------------------------
+
+const ToolWinSeed* jFrameToolWinSeeds(void)
+{
+    return kSeeds;
+}
+
+int jFrameFillToolWins(HMTBUF list)
+{
+    int added = 0;
+    for (const ToolWinSeed& s : kSeeds)
+        added += jToolWinDescAdd(list, s.nId, s.nKind, s.nState, s.pszName) ? 1 : 0;
+    return added;
+}
+
+// ---- settings defaults ----------------------------------------------------------------------
+
+int jEnvInitDefaultsIn(EnvSettings* env, const char* dir)
+{
+    if (!env)
+        return 0;
+    if (!dir)
+        dir = "";
+    memset(env, 0, sizeof *env);
+    joinPath(env->szFontFolder, sizeof env->szFontFolder, dir, "FONT");
+    copyText(env->szOpenPath, sizeof env->szOpenPath, dir);
+    copyText(env->szImportPath, sizeof env->szImportPath, dir);
+    env->bUndoUse = 1;
+    env->nUndoMax = 3;
+    env->nSelectArea = 1;
+    env->paper.fWidth = 210.0f;
+    env->paper.fHeight = 297.0f;
+    env->nNetEnv = -1;
+    env->pf.nPfIntent = -1;
+    return 1;
+}
+
+int jEnvInitDefaults(EnvSettings* env)
+{
+    char dir[260];
+    moduleDir(dir);
+    return jEnvInitDefaultsIn(env, dir);
+}
+
+EnvSettings* jEnvCreate(void)
+{
+    EnvSettings* env = static_cast<EnvSettings*>(jMemAlloc(sizeof(EnvSettings)));
+    if (env)
+        jEnvInitDefaults(env);
+    return env;
+}
+
+int jEnvSetDefaultProfilesFor(PfSettings* pf, const char* dir, int edition)
+{
+    if (!pf)
+        return 0;
+    pf->nPfIntent = 0;  // perceptual
+    if (edition == EDITION_RJ) {
+        // The roll-printer edition leaves colour to the machines' own profiles.
+        pf->szPfRgb[0] = '\0';
+        pf->szPfCmyk[0] = '\0';
+        return 1;
+    }
+    if (!dir)
+        dir = "";
+    joinPath(pf->szPfRgb, sizeof pf->szPfRgb, dir, "sRGB Color Space Profile.icm");
+    joinPath(pf->szPfCmyk, sizeof pf->szPfCmyk, dir, "JapanColor2001Coated.icc");
+    return 1;
+}
+
+int jEnvSetDefaultProfiles(PfSettings* pf)
+{
+    if (!pf)
+        return 0;
+    char dir[260];
+    moduleDir(dir);
+    return jEnvSetDefaultProfilesFor(pf, dir, jAppGetEdition());
+}
+
+int jFrameClearUrls(char (*urls)[kFrameUrlSize])
+{
+    if (!urls)
+        return 0;
+    for (int i = 0; i < kFrameUrlCount; ++i)
+        urls[i][0] = '\0';
+    return 1;
+}
+
+int jFrameGetFontIniPath(HINSTANCE hInst, char* buffer)
+{
+    if (!buffer)
+        return 0;
+    char dir[260];
+    if (!jmtGetModuleDirectory(hInst, dir))
+        dir[0] = '\0';
+    joinPath(buffer, 260, dir, jTransText(NULL, "IDS_FILE_FONTINI"));
+    return 1;
+}
+
+// ---- edition-dependent values ---------------------------------------------------------------
+
+void jFrameLogoIds(int edition, int* pLarge, int* pSmall)
+{
+    int large = 264, small = 265;
+    switch (edition) {
+    case EDITION_LT: large = 304; small = 305; break;
+    case EDITION_STD: large = 309; small = 308; break;
+    case EDITION_RJ: large = 324; small = 325; break;
+    default: break;
+    }
+    if (pLarge)
+        *pLarge = large;
+    if (pSmall)
+        *pSmall = small;
+}
+
+int jFrameBootBitmapId(int edition)
+{
+    switch (edition) {
+    case EDITION_LT: return 303;
+    case EDITION_RJ: return 323;
+    default: return 287;
+    }
+}
+
+const char* jFrameDgxFilter(int edition)
+{
+    switch (edition) {
+    case EDITION_LT: return "Kavira Lumatune (*.DGX)|*.dgx|";
+    case EDITION_STD: return "Kavira (*.DGX)|*.dgx|";
+    case EDITION_RJ: return "Kavira III (*.DGX)|*.dgx|";
+    default: return "Kavira Pro (*.DGX)|*.dgx|";
+    }
+}
+
+int jFrameSetFinfoFilter(unsigned char* record, int edition)
+{
+    if (!record)
+        return 0;
+    char* filter = reinterpret_cast<char*>(record + kFinfoFilterOffset);
+    memset(filter, 0, kFinfoFilterSize);
+    copyText(filter, kFinfoFilterSize, jFrameDgxFilter(edition));
+    return 1;
+}
+
+int jFrameSetDgxCreator(unsigned char* record, size_t size)
+{
+    if (!record || size <= static_cast<size_t>(kDgxInfoClearOffset))
+        return 0;
+    static const char kCreator[] = "Kavira 3.x";
+    memcpy(record + kDgxInfoCreatorOffset, kCreator, sizeof kCreator);
+    record[kDgxInfoClearOffset] = '\0';
+    return 1;
+}
+
+// ---- the record -------------------------------------------------------------------------------
+
+int jFrameInitInfo(FrameInfo* fi)
+{
+    if (!fi)
+        return 0;
+    fi->nStartPageMode = -1;
+    fi->nLastNudgeKey = 36;
+    fi->nUiMode = 1;
+    fi->nViewMode = 0;
+    static const int kSide1[][2] = {{470, 125}, {303, 230}, {385, 150}, {328, 150}};
+    static const int kSide2[][2] = {{464, 150}, {465, 150}, {466, 150}};
+    setSide(&fi->side1, kSide1, 4);
+    setSide(&fi->side2, kSide2, 3);
+    fi->nCtlValue = 2;
+    SetRectEmpty(&fi->rcWork);
+    fi->szRoot[0] = '\0';
+    fi->nMdiStyle = -1;
+    jFrameClearUrls(fi->szUrl);
+    fi->szUpdCmd[0] = '\0';
+    return 1;
+}
+
+int jFrameFillInfo(FrameInfo* fi)
+{
+    if (!fi)
+        return 0;
+    fi->hToolWins = jToolWinDescOpen(0);
+    if (fi->hToolWins)
+        jFrameFillToolWins(fi->hToolWins);
+    fi->pEnv = jEnvCreate();
+    moduleDir(fi->szDir);
+    fi->hFont[0] = makeBarFont(FALSE);
+    fi->hFont[1] = makeBarFont(TRUE);
+    fi->hWizards = jWizardListOpen(0);
+    fi->hSources = jFolderListOpen(0);
+    fi->hSourcesInlay = jFolderListOpen(0);
+    jTmplAddIllustSources(fi->hSources, NULL);
+    jTmplAddImageSources(fi->hSourcesInlay, NULL);
+    fi->pRibbon = jRibbonCreate();
+    if (fi->pRibbon)
+        jRibbonLoad(fi->pRibbon);
+    joinPath(fi->szMcnFolder, sizeof fi->szMcnFolder, fi->szDir, "printer");
+    fi->pWinPrinter = jWinPrnCreate(jAppGetInstance());
+    int large = 0, small = 0;
+    jFrameLogoIds(jAppGetEdition(), &large, &small);
+    fi->hLogo = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(large));
+    fi->hLogoSmall = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(small));
+    fi->hPrnNames1 = jmtTLN_Open();
+    fi->hPrnNames2 = jmtTLN_Open();
+    fi->hPrnNames0 = jmtTLN_Open();
+    fi->hPaletteFiles = jmtTLN_Open();
+    fi->hMcnHelp = jmtTSH_Open();
+    fi->hMcnEditMax = jmtTSH_Open();
+    frameOpenDrawMembers(fi);
+    return 1;
+}
+
+FrameInfo* jFrameCreateInfo(void)
+{
+    FrameInfo* fi = static_cast<FrameInfo*>(jMemAlloc(sizeof(FrameInfo)));
+    if (!fi)
+        return NULL;
+    jFrameInitInfo(fi);
+    jFrameFillInfo(fi);
+    return fi;
+}
+
+void jFrameFreeInfo(FrameInfo* fi)
+{
+    if (!fi)
+        return;
+    if (fi->hToolWins)
+        jToolWinDescClose(fi->hToolWins);
+    if (fi->pEnv)
+        jMemFree(fi->pEnv);
+    frameCloseDrawMembers(fi);
+    for (HFONT& f : fi->hFont) {
+        if (f)
+            DeleteObject(f);
+    }
+    if (fi->hBarBrush)
+        DeleteObject(fi->hBarBrush);
+    if (fi->hWizards)
+        jWizardListClose(fi->hWizards);
+    if (fi->hSources)
+        jFolderListClose(fi->hSources);
+    if (fi->hSourcesInlay)
+        jFolderListClose(fi->hSourcesInlay);
+    if (fi->pRibbon)
+        jRibbonFree(fi->pRibbon);
+    if (fi->pWinPrinter)
+        jWinPrnFree(fi->pWinPrinter);
+    if (fi->hLogo)
+        DeleteObject(fi->hLogo);
+    if (fi->hLogoSmall)
+        DeleteObject(fi->hLogoSmall);
+    for (HTLN l : {fi->hPrnNames1, fi->hPrnNames2, fi->hPrnNames0, fi->hPaletteFiles}) {
+        if (l)
+            jmtTLN_Close(l);
+    }
+    if (fi->hMcnHelp)
+        jmtTSH_Close(fi->hMcnHelp);
+    if (fi->hMcnEditMax)
+        jmtTSH_Close(fi->hMcnEditMax);
+    jMemFree(fi);
+}
+
+int jFrameSetInfo(HWND hwnd, FrameInfo* fi)
+{
+    if (!hwnd || !fi)
+        return 0;
+    return SetPropA(hwnd, kFrameProp, fi) ? 1 : 0;
+}
+
+FrameInfo* jFrameGetInfo(HWND hwnd)
+{
+    if (!hwnd || !IsWindow(hwnd))
+        return NULL;
+    return static_cast<FrameInfo*>(GetPropA(hwnd, kFrameProp));
+}
+
+int jFrameRemoveInfo(HWND hwnd)
+{
+    if (!hwnd)
+        return 0;
+    return RemovePropA(hwnd, kFrameProp) ? 1 : 0;
+}
+
+FrameInfo* jFrameGetMainInfo(void)
+{
+    return jFrameGetInfo(jAppGetFrame());
+}
+
+HMTBUF frameToolWinDescs(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    return fi ? fi->hToolWins : NULL;
+}
+
+// ---- the settings block ---------------------------------------------------------------------
+
+int jFrameGetEnv(HWND frame, EnvSettings* dst)
+{
+    if (!dst)
+        return 0;
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !fi->pEnv)
+        return 0;
+    memcpy(dst, fi->pEnv, sizeof *dst);
+    return 1;
+}
+
+int jFrameSetEnv(HWND frame, const EnvSettings* src)
+{
+    if (!src)
+        return 0;
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !fi->pEnv)
+        return 0;
+    memcpy(fi->pEnv, src, sizeof *src);
+    return 1;
+}
+
+EnvSettings* jFrameGetEnvPtr(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    return fi ? fi->pEnv : NULL;
+}
+
+// ---- machine edit limits --------------------------------------------------------------------
+
+int jFrameEditMaxIn(HTSH table, const char* machine)
+{
+    if (!table || !machine)
+        return jFrameEditMaxDefault;
+    int rows = jmtTSH_GetRowNum(table);
+    for (int r = 0; r < rows; ++r) {
+        if (strcmp(jmtTSH_GetText(table, r, 0), machine) != 0)
+            continue;
+        // Only the first row of the machine counts; a text or a value below 1 is no limit.
+        const char* text = jmtTSH_GetText(table, r, 1);
+        char* end = NULL;
+        long v = strtol(text, &end, 10);
+        if (end == text || v < 1 || v > 0x7FFFFFFFL)
+            return jFrameEditMaxDefault;
+        return static_cast<int>(v);
+    }
+    return jFrameEditMaxDefault;
+}
+
+int jFrameGetEditMax(const char* machine)
+{
+    FrameInfo* fi = jFrameGetMainInfo();
+    return jFrameEditMaxIn(fi ? fi->hMcnEditMax : NULL, machine);
+}
+
+// ---- drawing library --------------------------------------------------------------------------
+
+int frameOpenDrawLib(HWND frame)
+{
+    int param = 600;
+    int ok = jDrawOpen(frame, &param);
+    // Format filter, paste types, DGX creator text and the machine folder of the print devices.
+    frameSetupDrawFormats(frame, jAppGetEdition());
+    return ok;
+}
+
+int frameCloseDrawLib(void)
+{
+    return jDrawClose();
+}

@@ -1,0 +1,185 @@
+// Steps whose readers, writers, windows and handlers live in other parts of the program.
+// Each body says what it will call; until then it leaves the frame's defaults.
+#include "framesteps.h"
+
+#include <string.h>
+
+#include "jmsg.h"
+#include "lists.h"
+#include "winfind.h"
+
+namespace {
+
+char g_lastOpen[1025];
+
+void remember(const char* path)
+{
+    size_t n = path ? strnlen(path, sizeof g_lastOpen - 1) : 0;
+    if (n)
+        memcpy(g_lastOpen, path, n);
+    g_lastOpen[n] = '\0';
+}
+
+}  // namespace
+
+// Wizard plug-in list (settings store): the wizard list stays empty.
+void frameReadWizardList(HWND, FrameInfo*) {}
+
+// Recent-file list: nothing to empty yet, nothing held, nothing taken.
+void frameClearRecentFiles(HWND) {}
+int frameRecentFileGet(int, char*)
+{
+    return 0;
+}
+int frameRecentFileAppend(const char*)
+{
+    return 0;
+}
+
+int frameSetupProfiles(const PfSettings* pf)
+{
+    return pf ? jCol2SetupProfile(pf->szPfRgb, pf->szPfCmyk, pf->nPfIntent) : 0;
+}
+
+// The document-view library is not linked yet: nothing to hand over.
+void frameHandToViewLib(HWND) {}
+// Font list file: no fonts registered.
+void frameRegisterFonts(HWND) {}
+
+// Format records, clipboard paste types, DGX writer information and the print devices'
+// machine folder are not in the drawing library yet: its own defaults stay.
+void frameSetupDrawFormats(HWND, int) {}
+
+int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
+{
+    if (!frame || !fi)
+        return 0;
+    int state = 0;
+    RECT rc = {};
+    if (jToolWinDescGet(fi->hToolWins, ID_MAIN, NULL, &state, &rc, NULL, NULL) &&
+        (state & kToolWinPlaceMask) == 4)
+        return 1;  // maximised: WinMain shows it so
+    if (!IsRectEmpty(&rc)) {
+        MoveWindow(frame, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, FALSE);
+        return 1;
+    }
+    RECT work;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        return 1;
+    MoveWindow(frame, work.left, work.top, (work.right - work.left) - 179, work.bottom - work.top, FALSE);
+    return 1;
+}
+
+// Tool bars, tab bars, logo, status bar, side windows and drag bars: none yet.
+void frameCreateBars(HWND, FrameInfo*) {}
+// Default text attributes of the text tool window: nothing to hand over yet.
+void frameSetDefaultTextInfo(void) {}
+// Tool windows by id: none can be opened yet.
+void frameOpenToolWin(HWND, int, int, int, int) {}
+// Bars: none to show.
+void frameShowBars(HWND, FrameInfo*) {}
+// Drive snapshot of the developer tools: none taken.
+void frameCheckDrives(void) {}
+
+void frameLayout(HWND frame, HWND mdiClient)
+{
+    if (!frame || !mdiClient)
+        return;
+    RECT rc;
+    GetClientRect(frame, &rc);
+    MoveWindow(mdiClient, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
+// Opening documents: the request is remembered; no document window is made yet, and a
+// command line is never taken for a known document (so start-up asks for a new one).
+int frameDocOpenPath(HWND, const char* text, int checkOnly)
+{
+    if (!checkOnly)
+        remember(text);
+    return 0;
+}
+
+int frameDocOpenFile(HWND, unsigned long long, const char* path)
+{
+    remember(path);
+    return 0;
+}
+
+// File kinds come from the drawing library's readers; none is known yet.
+unsigned long long frameFileKind(const char*)
+{
+    return kFileKindUnknown;
+}
+
+const char* frameLastOpenRequest(void)
+{
+    return g_lastOpen;
+}
+
+// Command handler: no command is taken yet; everything goes on to the default procedure.
+int frameOnCommand(HWND, UINT, WPARAM, LPARAM, int*)
+{
+    return 0;
+}
+
+// Keyboard shortcuts and nudging: not taken.
+int frameOnKeyDown(HWND, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+int frameOnKeyUp(HWND, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+// Tool-bar tips: no tool bars.
+void frameToolTipText(HWND, WPARAM, NMHDR*) {}
+// Object clipboard of the drawing library: its size cannot be asked yet, so nothing is offered.
+void frameOfferClipboardEmpty(HWND) {}
+
+// ---- notification handlers of other parts ---------------------------------------------------
+// Applying tool-window and control changes to the selection: nothing is applied yet.
+LRESULT frameToolPaint(HWND, NMHDR*) { return 0; }
+LRESULT frameToolSpotColor(HWND, NMHDR*) { return 1; }
+LRESULT frameToolPen(HWND, NMHDR*) { return 0; }
+LRESULT frameToolShape(HWND, NMHDR*) { return 0; }
+LRESULT frameToolTanzaku(HWND, NMHDR*) { return 0; }
+LRESULT frameCtlPaintPen(HWND, NMHDR*) { return 0; }
+LRESULT frameCtlSetValue(HWND, NMHDR*) { return 0; }
+LRESULT frameCtlNone(HWND, NMHDR*) { return 0; }
+LRESULT frameCtlPaletteItem(HWND, NMHDR*) { return 0; }
+// Image inlay: no single document window takes drops yet.
+LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
+// Frame layout's drag areas: none known.
+int frameMapToolRect(HWND, HWND, int, RECT*) { return 0; }
+// Tool-window host: no rectangles collected, nothing placed, docked or repainted.
+int frameCollectToolRects(HWND, RECT*, int, int) { return 0; }
+void frameClampToolWin(HWND, HWND, int) {}
+void frameToggleDock(HWND, HWND, int) {}
+void frameSaveMoved(HWND, HWND, int) {}
+void frameRepaintBars(HWND) {}
+void frameSpotColorRefresh(HWND, HWND) {}
+// Mode and screen bars: no mode commands yet.
+void frameModeBarPostCommand(HWND, HWND) {}
+void frameScreenBarPostCommand(HWND, HWND) {}
+// Palette-file list from the palette folder: stays as it is.
+void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
+// Palette charts: none made.
+void framePaletteChart(HWND, int) {}
+// Index print dialog: not run.
+void frameIndexPrint(HWND, HTLN) {}
+// Task-log window: no lines kept.
+void frameTaskLogAddLine(HWND, const char*) {}
+// Layer list window: no rows.
+int frameLayerWinRowCount(void) { return 0; }
+int frameLayerWinGetRow(int, void*) { return 0; }
+// Importing a picked file: remembered as the last request.
+void frameDocBrowseImport(HWND, const char* path, unsigned long long) { remember(path); }
+void frameDocImportFile(HWND, const char* path, unsigned long long) { remember(path); }
+// Vector-edit tool bar: none.
+HWND frameVectFixToolbar(void) { return NULL; }
+// Local layer tables come from the drawing library: none can be made yet.
+void* frameLayerTableOpen(int, int, const void*) { return NULL; }
+void frameLayerTableSetRow(void*, int, const void*) {}
+void frameLayerTableClose(void*) {}

@@ -1,0 +1,236 @@
+// Private messages of KVFRONT, notification codes and the window ids the frame addresses.
+//
+// Every private message lies in the WM_APP range 0x8000-0xBFFF, except the layer window's two
+// WM_USER messages. Each value is declared once here with its contract; other headers include
+// this one rather than repeating numbers.
+#pragma once
+
+#include <windows.h>
+
+#include <stddef.h>
+
+namespace jmsg_detail {
+constexpr bool inApp(unsigned v) { return v >= 0x8000 && v <= 0xBFFF; }
+constexpr bool inUser(unsigned v) { return v >= WM_USER && v < 0x8000; }
+}  // namespace jmsg_detail
+
+#define JM_DECLARE_APP(name, value) \
+    enum : UINT { name = (value) };  \
+    static_assert(jmsg_detail::inApp(name), #name " must lie in the WM_APP range")
+#define JM_DECLARE_USER(name, value) \
+    enum : UINT { name = (value) };   \
+    static_assert(jmsg_detail::inUser(name), #name " must lie in the WM_USER range")
+
+// ---- layer window to the frame (records carry no notification header) -------------------------
+// wParam row index, lParam const LayerRow* (66 bytes, copied); result 0.
+JM_DECLARE_USER(JM_LAYERSET, 0x1788);
+// wParam 0, lParam 0: the layer list was edited, the frame rebuilds the view's table; result 0.
+JM_DECLARE_USER(JM_LAYERLOAD, 0x178A);
+
+// ---- document view and document windows -------------------------------------------------------
+// Document window to the frame through the MDI client: lParam a record with an NMHDR head.
+JM_DECLARE_APP(JM_DOC_NOTIFYDROP, 0x8012);
+// Frame to the active document window: refresh the status bar and tool windows (0, 0).
+JM_DECLARE_APP(JM_DOC_UPDATESTATUS, 0x8016);
+// Document window to the frame: wParam the view's tool code; result 1.
+JM_DECLARE_APP(JM_DOC_NOTIFYTOOL, 0x8196);
+// Frame to a view: wParam layer index (-1 = lParam is a whole layer table), lParam the row.
+JM_DECLARE_APP(JM_VIEW_SETLAYERINFO, 0x807B);
+// Frame to a view: wParam layer index, lParam 0: the layer new objects go to.
+JM_DECLARE_APP(JM_VIEW_SETWRITELAYER, 0x807F);
+// Frame to a view: result pointer to the view's layer table {current; count; rows}.
+JM_DECLARE_APP(JM_VIEW_GETLAYERS, 0x807A);
+
+// ---- controls in tool windows -----------------------------------------------------------------
+// Control to the frame: wParam the control's id, lParam a record {NMHDR; payload}.
+JM_DECLARE_APP(JM_CTLNOTIFY, 0x9001);
+// Thumbnail browser: number of selected files (0, 0).
+JM_DECLARE_APP(JM_DBW_GETSELNUM, 0x9009);
+// Thumbnail browser: wParam index, lParam char[260] out; non-zero when a selected path was copied.
+JM_DECLARE_APP(JM_DBW_GETSELPATH, 0x900A);
+
+// ---- document windows, tool windows and bars to the frame -------------------------------------
+// Document window: lParam {NMHDR; WPARAM of its WM_MDIACTIVATE; LPARAM of it}; code 1 = activated.
+JM_DECLARE_APP(JM_DOCACTIVATED, 0xB000);
+// Tool window or bar: wParam the sender's id, lParam {NMHDR; payload}; codes TN_* below.
+JM_DECLARE_APP(JM_TOOLNOTIFY, 0xB001);
+// Wizard tool bar asks for its background brush (0, 0): result HBRUSH or 0.
+JM_DECLARE_APP(JM_GETBARBRUSH, 0xB002);
+// Frame to the mode tab bar 323 on a system colour change (0, 0).
+JM_DECLARE_APP(JM_TAB_SYSCOLOR, 0xB004);
+// Frame to the side drag bar 371: lParam the column's display state 0, 1 or 2.
+JM_DECLARE_APP(JM_SIDE_SETMODE, 0xB006);
+// Frame to the source finders 385 / 464: wParam folder text, lParam 0.
+JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);
+// Frame to the source-direct buttons 328 / 465: wParam the FolderItem list.
+JM_DECLARE_APP(JM_SRC_SETLIST, 0xB101);
+// Strip tool window 470: wParam int* that receives / gives the sheet index.
+JM_DECLARE_APP(JM_TZK_GETSHEET, 0xB103);
+JM_DECLARE_APP(JM_TZK_SETSHEET, 0xB104);
+// Frame to the spot-colour window: wParam the frame's RibbonState.
+JM_DECLARE_APP(JM_TW_SETRIBBON, 0xB100);
+// Frame to the pen window: wParam the pen record.
+JM_DECLARE_APP(JM_TW_SETPEN, 0xB105);
+// Source browser 303 / 466.
+JM_DECLARE_APP(JM_BRW_SETFOLDER, 0xB10B);    // lParam folder text
+JM_DECLARE_APP(JM_BRW_SETDATA, 0xB10C);      // lParam the WinPrinter record (kept by the browser)
+JM_DECLARE_APP(JM_BRW_SETTIPSIZE, 0xB10D);   // lParam 1 large thumbnails
+JM_DECLARE_APP(JM_BRW_REFRESH, 0xB10E);      // reloads; result the thumbnail size code
+JM_DECLARE_APP(JM_BRW_SETDBLCLICK, 0xB10F);  // lParam 0 import / 1 open
+JM_DECLARE_APP(JM_BRW_GETDBLCLICK, 0xB110);  // result 0 import / 1 open
+JM_DECLARE_APP(JM_BRW_GETBROWSER, 0xB111);   // result the thumbnail browser window
+// Posted to the frame to destroy a tool window that reported TN_CLOSED once its send returned:
+// wParam the window.
+JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
+// JM_TASKLOG (0xBFFF, lParam a line for the task log 440) is declared in kvapp.h beside
+// jAppTaskLog, which sends it.
+
+#undef JM_DECLARE_APP
+#undef JM_DECLARE_USER
+
+// ---- JM_TOOLNOTIFY codes ----------------------------------------------------------------------
+enum : UINT {
+    TN_GETFACECOLOR = 0x00,  // COLORREF written by the frame
+    TN_DRAGMOVED = 0x01,     // POINT from; POINT to
+    TN_GETRECT = 0x02,       // RECT written by the frame
+    TN_SIDEMODE = 0x03,      // int mode, -1 toggles
+    TN_OPENFINDER = 0x04,    // char* folder
+    TN_GETPLACES = 0x05,     // RECT* buffer; int nMax; int nCount written
+    TN_OPENED = 0x06,
+    TN_CLOSED = 0x07,
+    TN_PLACE = 0x0B,
+    TN_PLACE2 = 0x0C,
+    TN_TABCLICK = 0x0D,
+    TN_SRCBUTTON = 0x65,     // char* folder
+    TN_PAINT = 0x66,
+    TN_SPOTCOLOR = 0x67,
+    TN_PEN = 0x68,
+    TN_SHAPE = 0x69,
+    TN_PALETTEMENU = 0x6A,
+    TN_PALETTECHART = 0x6B,
+    TN_TANZAKU = 0x6C,
+    TN_BRWTIPSIZE = 0x6D,
+    TN_BRWFOLDER = 0x6E,     // char* folder
+    TN_BRWDBLCLICK = 0x6F,
+    TN_BRWINDEXPRINT = 0x70,
+};
+
+// ---- JM_CTLNOTIFY codes -----------------------------------------------------------------------
+enum : UINT {
+    CN_NOTHING = 0x00,
+    CN_OPENFILE = 0x01,   // char path[520] after the header
+    CN_PAINTPEN = 0x20,
+    CN_SETVALUE = 0x21,
+    CN_NONE = 0x22,
+    CN_PALETTEITEM = 0x31,
+};
+
+// ---- notification records as the frame reads them ---------------------------------------------
+#pragma pack(push, 4)
+struct TnDragMoved {
+    NMHDR hdr;
+    POINT ptFrom;
+    POINT ptTo;
+};
+struct TnRect {
+    NMHDR hdr;
+    RECT rc;
+};
+struct TnColor {
+    NMHDR hdr;
+    COLORREF cr;
+};
+struct TnInt {
+    NMHDR hdr;
+    int nValue;
+};
+struct TnFolder {
+    NMHDR hdr;
+    const char* pszFolder;
+};
+struct TnPlaces {
+    NMHDR hdr;
+    RECT* pRects;
+    int nMax;
+    int nCount;
+};
+struct CnOpenFile {
+    NMHDR hdr;
+    char szPath[520];
+};
+// Document activation record: the WM_MDIACTIVATE arguments the document window passes on.
+struct DocActivated {
+    NMHDR hdr;
+    WPARAM wpDeactivated;
+    LPARAM lpActivated;
+};
+#pragma pack(pop)
+static_assert(sizeof(NMHDR) == 12, "the notification header is 12 bytes");
+static_assert(sizeof(TnDragMoved) == 28 && sizeof(TnRect) == 28 && sizeof(TnColor) == 16, "payloads");
+static_assert(sizeof(TnPlaces) == 24 && sizeof(CnOpenFile) == 532, "payloads");
+static_assert(offsetof(DocActivated, wpDeactivated) == 12, "fourth word of the record");
+
+// ---- window and control ids -------------------------------------------------------------------
+enum : int {
+    ID_VIEW = 118,           // the document view inside a document window
+    ID_TBMAIN = 119,
+    ID_STATUSBAR = 120,
+    ID_MDICLIENT = 121,
+    ID_PALETTE = 295,
+    ID_VECTFIX = 298,
+    ID_LAYOUT = 299,
+    ID_LAYBOX = 300,
+    ID_LAYER = 301,
+    ID_DIRPRN = 302,
+    ID_BROWSER = 303,
+    ID_TESTWIN = 308,
+    ID_DOCKFRAME = 311,
+    ID_LOGO = 314,
+    ID_MAIN = 318,           // descriptor of the frame itself
+    ID_TBMAIN_FLOAT = 319,
+    ID_MODETAB = 323,
+    ID_SRCDIRECT = 328,
+    ID_BLANK1 = 335,
+    ID_TBWIZ = 344,
+    ID_TBWIZ_FLOAT = 345,
+    ID_VECTDRAW = 346,
+    ID_TEXT = 347,
+    ID_TBTOOL = 349,
+    ID_SPOTCOLOR = 351,
+    ID_ITEMBAR1_FIRST = 361, // drag bars between the items of side1 (361-370)
+    ID_SIDEBAR1 = 371,       // drag bar of side1
+    ID_PEN = 381,
+    ID_SHAPE = 384,
+    ID_SRCFINDER = 385,
+    ID_PANEL_RIGHT = 389,
+    ID_BOTTOMBAR = 390,
+    ID_TASKLOG = 440,
+    ID_SINGLEDOC = 446,
+    ID_SCREENTAB = 447,
+    ID_STARTPAGE = 448,
+    ID_SIDEBAR2 = 463,
+    ID_SRCFINDER2 = 464,
+    ID_SRCDIRECT2 = 465,
+    ID_BROWSER2 = 466,
+    ID_BLANK2 = 467,
+    ID_TANZAKU = 470,
+    ID_ITEMBAR2_FIRST = 1500,  // drag bars between the items of side2 (1500-1509)
+};
+
+// ---- internal commands the frame posts to itself ----------------------------------------------
+enum : int {
+    IDM_CLOSEALL = 105,
+    IDM_LAYOUTREQUEST = 201,
+    IDM_REFRESH_LAYBOX = 202,
+    IDM_REFRESH_PALETTE = 209,
+    IDM_REFRESH_LAYERS = 237,
+    IDM_REFRESH_PEN = 382,
+    IDM_RELOADMENU = 431,
+    IDM_CHECKPRINTER = 438,
+    IDM_REFRESH_TANZAKU = 471,
+    IDM_STARTDOC = 40296,
+    IDM_NETENV = 40395,
+    IDM_PALETTEFILE_FIRST = 4600,
+    IDM_PALETTEFILE_LAST = 4619,
+};
+static_assert(IDM_PALETTEFILE_LAST - IDM_PALETTEFILE_FIRST + 1 == 20, "twenty palette-file slots");

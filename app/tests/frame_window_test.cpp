@@ -1,0 +1,263 @@
+// The frame window under the test display: start-up order, a second start's hand-over, the
+// close road with a document that keeps its changes, shut-down writing and the leak check.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "frame.h"
+#include "frameinfo.h"
+#include "framesteps.h"
+#include "jbase.h"
+#include "jdialkit.h"
+#include "jknobset.h"
+#include "jmsg.h"
+#include "kvapp.h"
+#include "kvtest.h"
+#include "winfind.h"
+
+namespace {
+
+constexpr char kDocClass[] = "KV_TEST_DOCUMENT";
+// A document whose save question is answered Cancel keeps its window on WM_CLOSE.
+bool g_docCancels = true;
+int g_docCloses;
+
+LRESULT CALLBACK testDocProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLOSE) {
+        ++g_docCloses;
+        if (g_docCancels)
+            return 0;
+    }
+    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+}
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+bool dropQuit()
+{
+    MSG m;
+    bool quit = false;
+    while (PeekMessageA(&m, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
+        quit = true;
+    return quit;
+}
+
+class FrameWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        jAppSetInstance(GetModuleHandleA(NULL));
+        jAppSetEdition(EDITION_PRO);
+        appSetIconName("IDI_APP");
+        frameRegisterClass(GetModuleHandleA(NULL));
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = testDocProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = kDocClass;
+        RegisterClassA(&wc);
+        frameSetBootDelay(50);
+    }
+    void SetUp() override
+    {
+        g_docCancels = true;
+        g_docCloses = 0;
+        live_ = jMemLiveCount();
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, jAppGetTitle(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        ASSERT_NE(frame_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (frame_ && IsWindow(frame_)) {
+            g_docCancels = false;
+            DestroyWindow(frame_);
+        }
+        pump();
+        dropQuit();
+        EXPECT_EQ(jMemLiveCount(), live_) << "the frame's destroy left blocks";
+    }
+    HWND newDocument(const char* title)
+    {
+        MDICREATESTRUCTA mcs = {};
+        mcs.szClass = kDocClass;
+        mcs.szTitle = title;
+        mcs.hOwner = GetModuleHandleA(NULL);
+        mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+        return reinterpret_cast<HWND>(
+            SendMessageA(frameMdiClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    }
+    HWND frame_ = NULL;
+    int live_ = 0;
+};
+
+}  // namespace
+
+TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
+{
+    EXPECT_STREQ(frameStartLog(),
+                 "info wizards palette urls papers defpaper recent env netenv boot userpapers profiles lists "
+                 "bootgone placed drawlib handover fonts mdi menus textinfo toolwins startdoc shown");
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    EXPECT_EQ(jAppGetFrame(), frame_);
+    EXPECT_TRUE(IsWindowVisible(frame_));
+    // The boot screen was a real window and is gone again.
+    EXPECT_EQ(FindWindowA("#32770", NULL) == NULL || !IsWindowVisible(FindWindowA("#32770", NULL)), true);
+    // The MDI client: id 121, subclassed, the client of DefFrameProc.
+    HWND client = jFrameGetMdiClient(frame_);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client, frameMdiClient());
+    char cls[32];
+    GetClassNameA(client, cls, sizeof cls);
+    EXPECT_STREQ(cls, "MDIClient");
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(client, GWLP_WNDPROC)), MdiClientProc);
+    EXPECT_NE(GetPropA(client, "VELLO_CONTROL"), nullptr);
+    // Hand-over of the frame to the outside libraries.
+    EXPECT_EQ(jCTL_GetWnd(), frame_);
+    EXPECT_EQ(jdcGetWnd(), frame_);
+    EXPECT_EQ(jmtGetMainWnd(), frame_);
+    // The profiles were set at start-up since the environment never set them.
+    EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
+    // Steps 25 and 26 posted a new document and the printer check, in this order.
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(m.wParam), IDM_STARTDOC);
+    ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(m.wParam), IDM_CHECKPRINTER);
+}
+
+TEST_F(FrameWindowTest, SecondStartHandsOverItsCommandLine)
+{
+    std::wstring exe = kvDistPath(L"KVFRONT.exe");
+    std::wstring cmd = L"\"" + exe + L"\" C:\\signs\\shop front.dgx";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, kvDistDir().c_str(), &si, &pi));
+    // The second start's WM_COPYDATA is a send to this thread: keep the messages flowing.
+    DWORD code = STILL_ACTIVE;
+    for (int i = 0; i < 400 && code == STILL_ACTIVE; ++i) {
+        pump();
+        MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT);
+        GetExitCodeProcess(pi.hProcess, &code);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 0u) << "the second start ends after the hand-over";
+    std::string got = frameLastOpenRequest();
+    EXPECT_NE(got.find("KVFRONT.exe"), std::string::npos) << got;
+    const std::string doc = " C:\\signs\\shop front.dgx";
+    ASSERT_GE(got.size(), doc.size());
+    EXPECT_EQ(got.substr(got.size() - doc.size()), doc) << got;
+    EXPECT_TRUE(IsWindow(frame_));
+}
+
+TEST_F(FrameWindowTest, CopyDataIsBoundedByItsByteCount)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        DWORD cb;
+        std::string expected;
+    } cases[] = {
+        {"terminated", std::string("a.dgx\0", 6), 6, "a.dgx"},
+        {"no terminator", "b.dgxGARBAGE", 5, "b.dgx"},
+        {"longer than the hand-over takes", std::string(3000, 'x'), 3000, std::string(1024, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COPYDATASTRUCT cds = {0, c.cb, const_cast<char*>(c.data.data())};
+        EXPECT_EQ(SendMessageA(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 1);
+        EXPECT_EQ(std::string(frameLastOpenRequest()), c.expected);
+    }
+    // No data: nothing is opened.
+    COPYDATASTRUCT none = {0, 0, NULL};
+    frameDocOpenFile(frame_, 0, "before");
+    EXPECT_EQ(SendMessageA(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&none)), 1);
+    EXPECT_STREQ(frameLastOpenRequest(), "before");
+}
+
+TEST_F(FrameWindowTest, CancelledSaveQuestionKeepsTheProgram)
+{
+    HWND doc = newDocument("modified.dgx");
+    ASSERT_NE(doc, nullptr);
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(frame_)) << "one cancel stops the quit";
+    EXPECT_TRUE(IsWindow(doc));
+    EXPECT_EQ(g_docCloses, 1);
+    EXPECT_FALSE(dropQuit());
+    // The same road refuses a shutdown.
+    EXPECT_EQ(SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(doc));
+    // Answered Yes/No this time: the documents go, then the frame.
+    g_docCancels = false;
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(doc));
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_TRUE(dropQuit()) << "the destroy ends the message loop";
+    frame_ = NULL;
+}
+
+TEST_F(FrameWindowTest, CloseWhileTheStripProgramRunsAsksNothingAndLosesNothing)
+{
+    HWND doc = newDocument("modified.dgx");
+    HWND strip = CreateWindowExA(0, "STATIC", "StripRunner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    fi->bChildRun = 1;
+    fi->hChildWnd = strip;
+    g_docCancels = false;  // a document that would close if it were asked
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(frame_));
+    EXPECT_TRUE(IsWindow(doc)) << "no document is destroyed while the strip program runs";
+    EXPECT_EQ(g_docCloses, 0);
+    EXPECT_EQ(SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0), 0) << "the shutdown is refused";
+    // Activation goes on to the strip program's window.
+    SetActiveWindow(frame_);
+    SendMessageA(frame_, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetActiveWindow(), strip);
+    fi->bChildRun = 0;
+    fi->hChildWnd = NULL;
+    DestroyWindow(strip);
+}
+
+TEST_F(FrameWindowTest, EndSessionWritesTheSettings)
+{
+    int before = frameSettingsWriteCount();
+    SendMessageA(frame_, WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(frameSettingsWriteCount(), before) << "a vetoed shutdown writes nothing";
+    SendMessageA(frame_, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(frameSettingsWriteCount(), before + 2) << "environment file and user paper file";
+    DestroyWindow(frame_);
+    EXPECT_EQ(frameSettingsWriteCount(), before + 4) << "the destroy writes them too";
+    frame_ = NULL;
+}
+
+TEST_F(FrameWindowTest, DestroyLeavesNoLeakAndNoRecord)
+{
+    HWND doc = newDocument("one.dgx");
+    ASSERT_NE(doc, nullptr);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    DestroyWindow(frame_);  // documents are destroyed without questions
+    EXPECT_EQ(g_docCloses, 0);
+    EXPECT_FALSE(IsWindow(doc));
+    EXPECT_EQ(frameMdiClient(), nullptr);
+    EXPECT_EQ(jMemLiveCount(), live_);
+    EXPECT_TRUE(dropQuit());
+    frame_ = NULL;
+}

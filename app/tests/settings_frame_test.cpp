@@ -1,0 +1,171 @@
+// The frame under the test display with its menus and settings files: the menu set of each
+// mode, the enabling on WM_INITMENU without a document, and a setting changed in one run
+// being there in the next.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "envfile.h"
+#include "frame.h"
+#include "frameinfo.h"
+#include "framesteps.h"
+#include "jbase.h"
+#include "jtessel.h"
+#include "kvapp.h"
+#include "menus.h"
+
+namespace {
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT)
+            continue;
+        if (m.message == WM_COMMAND)
+            continue;  // the posted start-up commands are not part of these tests
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+std::string envPath()
+{
+    char path[MAX_PATH];
+    jEnvFilePath(GetModuleHandleA(NULL), path, sizeof path);
+    return path;
+}
+
+bool hasItem(HMENU menu, UINT id)
+{
+    return GetMenuState(menu, id, MF_BYCOMMAND) != (UINT)-1;
+}
+
+class SettingsFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        jAppSetInstance(GetModuleHandleA(NULL));
+        jAppSetEdition(EDITION_PRO);
+        appSetIconName("IDI_APP");
+        frameRegisterClass(GetModuleHandleA(NULL));
+        frameSetBootDelay(10);
+    }
+    void SetUp() override { DeleteFileA(envPath().c_str()); }
+    void TearDown() override
+    {
+        if (frame_ && IsWindow(frame_))
+            DestroyWindow(frame_);
+        pump();
+        DeleteFileA(envPath().c_str());
+    }
+    HWND create()
+    {
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "Kavira", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        pump();
+        return frame_;
+    }
+    HWND frame_ = NULL;
+};
+
+TEST_F(SettingsFrameTest, MenuSetOfEachMode)
+{
+    ASSERT_TRUE(create() != NULL);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi != NULL);
+    ASSERT_EQ(1, fi->nUiMode);  // no settings file: the beginner mode
+    HMENU m = GetMenu(frame_);
+    ASSERT_TRUE(m != NULL);
+    EXPECT_EQ(9, GetMenuItemCount(m));
+    EXPECT_TRUE(hasItem(m, IDM_TOOL_IMAGETEMPLATE));
+    EXPECT_FALSE(hasItem(m, IDM_VIEW_SNAPGRID));
+
+    struct Case {
+        int ui, view, popups;
+        UINT present, absent;
+    } cases[] = {
+        {0, 0, 9, IDM_VIEW_SNAPGRID, IDM_TOOL_IMAGETEMPLATE},
+        {2, 0, 9, IDM_FILE_STRIPPRINT, IDM_TOOL_IMAGETEMPLATE},
+        {1, 0, 9, IDM_TOOL_IMAGETEMPLATE, IDM_FILE_STRIPPRINT},
+        {7, 0, 9, IDM_TOOL_IMAGETEMPLATE, IDM_VIEW_SNAPGRID},  // unknown mode: beginner
+        {0, 1, 5, IDM_INLAY_TOEDIT, IDM_FILE_NEW},
+        {2, 2, 2, IDM_FILE_OPEN, IDM_FILE_SAVE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ui) + "," + std::to_string(c.view));
+        ASSERT_EQ(1, jFrameLoadMenu(frame_, c.ui, c.view));
+        pump();
+        HMENU now = GetMenu(frame_);
+        ASSERT_TRUE(now != NULL);
+        EXPECT_EQ(c.popups, GetMenuItemCount(now));
+        EXPECT_TRUE(hasItem(now, c.present));
+        EXPECT_FALSE(hasItem(now, c.absent));
+    }
+    // A view mode without a menu set keeps the menu the frame has.
+    HMENU before = GetMenu(frame_);
+    EXPECT_EQ(0, jFrameLoadMenu(frame_, 0, 3));
+    EXPECT_EQ(before, GetMenu(frame_));
+    // Back to documents: the window menu goes to the MDI client again.
+    ASSERT_EQ(1, jFrameLoadMenu(frame_, 0, 0));
+    EXPECT_EQ(9, GetMenuItemCount(GetMenu(frame_)));
+}
+
+TEST_F(SettingsFrameTest, InitMenuWithoutADocument)
+{
+    ASSERT_TRUE(create() != NULL);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi != NULL);
+    ASSERT_EQ(1, jFrameLoadMenu(frame_, 0, 0));
+    fi->pEnv->nNetEnv = 0;
+    HMENU m = GetMenu(frame_);
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
+    for (UINT id : {IDM_FILE_SAVE, IDM_FILE_PAGESETUP, IDM_EDIT_CUT, IDM_EDIT_PASTE, IDM_VIEW_SHOWGRID,
+                    IDM_OBJ_GROUP, IDM_HELP_UPDATE, IDM_WIN_NETLINKBAR}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED);
+    }
+    for (UINT id : {IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_EXIT, IDM_HELP_ABOUT}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED);
+    }
+    // No tool window is open: their items lose the resource's check mark; so do the grid's.
+    EXPECT_FALSE(GetMenuState(m, IDM_WIN_PALETTE, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(m, IDM_VIEW_SHOWGRID, MF_BYCOMMAND) & MF_CHECKED);
+    fi->pEnv->nNetEnv = -1;  // not yet asked still offers the update
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
+    EXPECT_FALSE(GetMenuState(m, IDM_HELP_UPDATE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(SettingsFrameTest, SettingsSurviveTheNextRun)
+{
+    ASSERT_TRUE(create() != NULL);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi != NULL);
+    fi->nUiMode = 0;
+    fi->pEnv->nUndoMax = 42;
+    strcpy(fi->pEnv->szPrnName, "Rolljet R50WIDE");
+    fi->pEnv->nNetEnv = 0;
+    DestroyWindow(frame_);
+    pump();
+    frame_ = NULL;
+    DWORD attr = GetFileAttributesA(envPath().c_str());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, attr) << envPath();
+
+    ASSERT_TRUE(create() != NULL);
+    fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi != NULL);
+    EXPECT_EQ(0, fi->nUiMode);
+    EXPECT_EQ(0, fi->side1.nMode);
+    EXPECT_EQ(42, fi->pEnv->nUndoMax);
+    EXPECT_STREQ("Rolljet R50WIDE", fi->pEnv->szPrnName);
+    EXPECT_EQ(0, fi->pEnv->nNetEnv);
+    // The advanced mode's menu set is the one loaded at start-up.
+    EXPECT_TRUE(hasItem(GetMenu(frame_), IDM_VIEW_SNAPGRID));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Printer machines by name, the machine combo box of the set-up dialogs, and the paper
+// rectangle of a drawing.
+#pragma once
+
+#include <windows.h>
+
+#include "jdraw.h"
+#include "jdrawpaper.h"
+#include "jtessel.h"
+
+struct MachineRecord;
+
+// 1 when name equals an entry of the list exactly (case-sensitive), else 0.
+int mcnNameInList(HTLN list, const char* name);
+// Fills the combo box with the machines of the folder list except those of either excluded
+// list; each item's data is the machine's index in the folder. Selects the item whose text
+// equals select, else the first item (none when the box stays empty). 1.
+int jMcnFillCombo(HWND combo, HMCNDIR dir, HTLN excludedA, HTLN excludedB, const char* select);
+// The machine of that name in the frame's machine folder, loaded (stored settings) or else
+// opened; NULL when there is none or neither works. One machine at a time: the record lives
+// until the next call; close it with jPdeviceCloseMachine.
+MachineRecord* jMcnOpen(const char* name);
+// The paper's outer rectangle of a drawing: (x, y, x + width, y + height).
+int jGdbGetPaperRect(HGDB gdb, MinMax* out);

@@ -1,0 +1,148 @@
+// Colour-list palette files and the machine combo box.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "jdevice.h"
+#include "jdraw.h"
+#include "jdrawpaper.h"
+#include "jtessel.h"
+#include "kvtest.h"
+#include "machinelist.h"
+#include "palettefile.h"
+
+namespace {
+
+std::string narrow(const std::wstring& w)
+{
+    char buf[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL);
+    return buf;
+}
+
+std::string tempFile(const char* name, const std::string& bytes)
+{
+    std::string path = narrow(kvTempDir()) + "\\" + name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD put = 0;
+    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
+    CloseHandle(h);
+    return path;
+}
+
+TEST(PaletteFile, ColourLines)
+{
+    std::string path = tempFile("a.pal",
+        "kind,alpha,c,m,y,k,name,spot,gray\r\n"
+        "1,255,10,20,30,40,Cyan-ish,1,77\r\n"
+        "0,128,255,128,1,999,\"Red, light\",0,12\r\n"
+        "1,0,1,2,3,4,eight fields,0\r\n"
+        "10,0,1,2,3,4,two chars,0,0\r\n"
+        "x,0,300,-1,abc,0,wrapped,0,0,extra\r\n");
+    HDPALETTE pal = jPalFileLoad(path.c_str());
+    ASSERT_TRUE(pal != NULL);
+    ASSERT_EQ(3, jPaletteGetNum(pal));
+    const Cref2* c = jPaletteGetItem(pal, 0);
+    EXPECT_EQ(1, jCref2GetFlg(c));
+    EXPECT_EQ(0x0A141E28u, jCref2GetCMYK(c));
+    EXPECT_STREQ("Cyan-ish", jCref2GetName(c));
+    EXPECT_EQ(1, jCref2GetSpFlg(c));
+    c = jPaletteGetItem(pal, 1);
+    EXPECT_EQ(0, jCref2GetFlg(c));
+    EXPECT_EQ(0x0180FFu, jCref2GetRGB(c));
+    EXPECT_STREQ("Red, light", jCref2GetName(c));  // field 7, field 6 unread
+    c = jPaletteGetItem(pal, 2);
+    EXPECT_EQ((DWORD)(300 & 0xFF) | 0xFF00u, jCref2GetRGB(c));  // low eight bits; "abc" is 0
+    jPaletteClose(pal);
+
+    HDPALETTE header = jPalFileLoad(tempFile("h.pal", "header only\r\n").c_str());
+    ASSERT_TRUE(header != NULL);
+    EXPECT_EQ(0, jPaletteGetNum(header));
+    jPaletteClose(header);
+    EXPECT_EQ(NULL, jPalFileLoad(tempFile("e.pal", "").c_str()));
+    EXPECT_EQ(NULL, jPalFileLoad((narrow(kvTempDir()) + "\\missing.pal").c_str()));
+}
+
+TEST(PaletteFile, SetFromList)
+{
+    HDPALETTE src = jPalFileLoad(tempFile("b.pal", "h\r\n0,0,1,2,3,0,a,0,0\r\n0,0,4,5,6,0,b,0,0\r\n").c_str());
+    ASSERT_TRUE(src != NULL);
+    HDPALETTE dst = jPaletteOpen();
+    Cref2 c;
+    jCref2Init(&c);
+    for (int i = 0; i < 5; ++i)
+        jPaletteSetItem(dst, -1, &c);
+    jPalSetFromList(dst, src);
+    ASSERT_EQ(2, jPaletteGetNum(dst));
+    EXPECT_STREQ("b", jCref2GetName(jPaletteGetItem(dst, 1)));
+    jPalSetFromList(dst, NULL);
+    EXPECT_EQ(2, jPaletteGetNum(dst));
+    jPaletteClose(dst);
+    jPaletteClose(src);
+}
+
+MachineRecord machine(const char* name)
+{
+    MachineRecord m = {};
+    strcpy(m.szName, name);
+    m.nOne = 1;
+    return m;
+}
+
+TEST(MachineCombo, ExclusionsItemDataAndSelection)
+{
+    std::string folder = narrow(kvTempDir()) + "\\printer";
+    CreateDirectoryA(folder.c_str(), NULL);
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder.c_str(), 7);
+    ASSERT_TRUE(dir != NULL);
+    for (const char* n : {"Rolljet 50", "Hidden", "Inkjet", "Rolljet 80"}) {
+        MachineRecord m = machine(n);
+        jdxPdevMcnAdd(dir, &m);
+    }
+    HTLN a = jmtTLN_Open();
+    HTLN b = jmtTLN_Open();
+    jmtTLN_SetText(a, -1, "Inkjet");
+    jmtTLN_SetText(b, -1, "Hidden");
+    HWND combo = CreateWindowA("COMBOBOX", "", CBS_DROPDOWNLIST | WS_POPUP, 0, 0, 200, 200, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(combo != NULL);
+
+    jMcnFillCombo(combo, dir, a, b, "Rolljet 80");
+    ASSERT_EQ(2, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    LRESULT sel = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    char text[64];
+    SendMessageA(combo, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)text);
+    EXPECT_STREQ("Rolljet 80", text);
+    EXPECT_EQ(3, SendMessageA(combo, CB_GETITEMDATA, (WPARAM)sel, 0));  // index in the folder
+
+    jMcnFillCombo(combo, dir, a, b, "rolljet 80");  // exact names only: the first item
+    EXPECT_EQ(0, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+
+    jmtTLN_SetText(a, -1, "Rolljet 50");
+    jmtTLN_SetText(b, -1, "Rolljet 80");
+    jMcnFillCombo(combo, dir, a, b, "Rolljet 80");
+    EXPECT_EQ(0, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(CB_ERR, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+
+    EXPECT_EQ(1, mcnNameInList(a, "Inkjet"));
+    EXPECT_EQ(0, mcnNameInList(a, "inkjet"));
+    EXPECT_EQ(0, mcnNameInList(NULL, "Inkjet"));
+
+    McnInfo info = {};
+    info.nSize = 71;
+    EXPECT_EQ(0, jdxPdevMcnGetInfo(dir, 0, &info));  // the size word must be 72
+    info.nSize = 72;
+    EXPECT_EQ(1, jdxPdevMcnGetInfo(dir, 0, &info));
+    EXPECT_STREQ("Rolljet 50", info.szName);
+    EXPECT_EQ(NULL, jdxPdevMcnOpenDir((folder + "\\none").c_str(), 7));
+
+    DestroyWindow(combo);
+    jmtTLN_Close(a);
+    jmtTLN_Close(b);
+    jdxPdevMcnClose(dir);
+}
+
+}  // namespace

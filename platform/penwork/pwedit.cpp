@@ -1,0 +1,834 @@
+// Penwork: selection, the changes the view makes and the editing messages of its host.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "jbase.h"
+#include "pwint.h"
+
+namespace {
+
+PwRectF rectOf(const MinMax& m)
+{
+    return pwRectOf(m.x0, m.y0, m.x1, m.y1);
+}
+
+struct IdList {
+    int* ids = nullptr;
+    int n = 0;
+    ~IdList()
+    {
+        if (ids)
+            jObjIDClose(ids);
+    }
+};
+
+int singleSel(PwInfo* pw)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    return l.n == 1 ? l.ids[0] : -1;
+}
+
+// Moves each selected object so that one edge or centre of its frame meets target.
+// how: 0 left, 1 right, 2 h-centre, 3 bottom, 4 top, 5 v-centre.
+int alignEach(PwInfo* pw, int how, float target)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    for (int i = 0; i < l.n; ++i) {
+        PwRectF r;
+        if (!pwObjRect(pw, l.ids[i], &r))
+            continue;
+        float dx = 0.0f, dy = 0.0f;
+        switch (how) {
+        case 0: dx = target - r.x0; break;
+        case 1: dx = target - r.x1; break;
+        case 2: dx = target - (r.x0 + r.x1) * 0.5f; break;
+        case 3: dy = target - r.y0; break;
+        case 4: dy = target - r.y1; break;
+        case 5: dy = target - (r.y0 + r.y1) * 0.5f; break;
+        }
+        if (dx != 0.0f || dy != 0.0f)
+            jEditMove(pw->gdb, l.ids[i], dx, dy);
+    }
+    return l.n;
+}
+
+int alignSel(PwInfo* pw, UINT msg)
+{
+    PwRectF s;
+    if (pwSelCount(pw) < 2 || !pwSelRect(pw, &s))
+        return 0;
+    switch (msg) {
+    case JM_VIEW_ALIGNLEFT: return alignEach(pw, 0, s.x0);
+    case JM_VIEW_ALIGNRIGHT: return alignEach(pw, 1, s.x1);
+    case JM_VIEW_ALIGNHCENTER: return alignEach(pw, 2, (s.x0 + s.x1) * 0.5f);
+    case JM_VIEW_ALIGNBOTTOM: return alignEach(pw, 3, s.y0);
+    case JM_VIEW_ALIGNTOP: return alignEach(pw, 4, s.y1);
+    case JM_VIEW_ALIGNVCENTER: return alignEach(pw, 5, (s.y0 + s.y1) * 0.5f);
+    }
+    return 0;
+}
+
+// Places the selection as a whole against the paper.
+int placeSel(PwInfo* pw, UINT msg)
+{
+    PwRectF s;
+    const ViewPaper* p = jdxGDB_GetPaper(pw->gdb);
+    if (!p || !pwSelRect(pw, &s))
+        return 0;
+    float dx = 0.0f, dy = 0.0f;
+    float pcx = p->x + p->w * 0.5f, pcy = p->y + p->h * 0.5f;
+    float scx = (s.x0 + s.x1) * 0.5f, scy = (s.y0 + s.y1) * 0.5f;
+    switch (msg) {
+    case JM_VIEW_PLACELEFT: dx = p->x - s.x0; break;
+    case JM_VIEW_PLACERIGHT: dx = p->x + p->w - s.x1; break;
+    case JM_VIEW_PLACEHCENTER: dx = pcx - scx; break;
+    case JM_VIEW_PLACETOP: dy = p->y + p->h - s.y1; break;
+    case JM_VIEW_PLACEBOTTOM: dy = p->y - s.y0; break;
+    case JM_VIEW_PLACEVCENTER: dy = pcy - scy; break;
+    case JM_VIEW_PLACECENTER: dx = pcx - scx; dy = pcy - scy; break;
+    }
+    return pwMoveSel(pw, dx, dy);
+}
+
+// Equal gaps between the selected objects, the outer two staying.
+int distributeSel(PwInfo* pw, int vertical)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    if (l.n < 3)
+        return 0;
+    struct Item {
+        int id;
+        PwRectF r;
+    };
+    Item* items = static_cast<Item*>(jMemAlloc(sizeof(Item) * l.n));
+    if (!items)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < l.n; ++i)
+        if (pwObjRect(pw, l.ids[i], &items[n].r))
+            items[n++].id = l.ids[i];
+    std::sort(items, items + n, [vertical](const Item& a, const Item& b) {
+        return vertical ? a.r.y0 < b.r.y0 : a.r.x0 < b.r.x0;
+    });
+    if (n >= 3) {
+        float total = 0.0f;
+        for (int i = 0; i < n; ++i)
+            total += vertical ? items[i].r.y1 - items[i].r.y0 : items[i].r.x1 - items[i].r.x0;
+        float lo = vertical ? items[0].r.y0 : items[0].r.x0;
+        float hi = 0.0f;
+        for (int i = 0; i < n; ++i)
+            hi = std::fmax(hi, vertical ? items[i].r.y1 : items[i].r.x1);
+        float gap = (hi - lo - total) / static_cast<float>(n - 1);
+        float pos = lo;
+        for (int i = 0; i < n; ++i) {
+            float at = vertical ? items[i].r.y0 : items[i].r.x0;
+            float size = vertical ? items[i].r.y1 - items[i].r.y0 : items[i].r.x1 - items[i].r.x0;
+            if (i > 0 && i < n - 1) {
+                float d = pos - at;
+                jEditMove(pw->gdb, items[i].id, vertical ? 0.0f : d, vertical ? d : 0.0f);
+            }
+            pos += size + gap;
+        }
+    }
+    jMemFree(items);
+    return n >= 3;
+}
+
+int mirrorSel(PwInfo* pw, int vertical)
+{
+    PwRectF s;
+    if (!pwSelRect(pw, &s))
+        return 0;
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    for (int i = 0; i < l.n; ++i)
+        jEditFlip(pw->gdb, l.ids[i], (s.x0 + s.x1) * 0.5f, (s.y0 + s.y1) * 0.5f, vertical);
+    return 1;
+}
+
+int rotateAll(PwInfo* pw)
+{
+    IdList l;
+    l.n = pwTopIds(pw, &l.ids);
+    if (l.n <= 0)
+        return 0;
+    PwRectF s = {0, 0, 0, 0};
+    int has = 0;
+    for (int i = 0; i < l.n; ++i) {
+        PwRectF r;
+        if (!pwObjRect(pw, l.ids[i], &r))
+            continue;
+        if (!has)
+            s = r;
+        s.x0 = std::fmin(s.x0, r.x0);
+        s.y0 = std::fmin(s.y0, r.y0);
+        s.x1 = std::fmax(s.x1, r.x1);
+        s.y1 = std::fmax(s.y1, r.y1);
+        has = 1;
+    }
+    for (int i = 0; i < l.n; ++i)
+        jEditRotate(pw->gdb, l.ids[i], (s.x0 + s.x1) * 0.5f, (s.y0 + s.y1) * 0.5f, 90.0f);
+    return 1;
+}
+
+// Scales the selection into the paper's inner area and centres it there; stretch fills it.
+int fitToPage(PwInfo* pw, int stretch)
+{
+    PwRectF s;
+    const ViewPaper* p = jdxGDB_GetPaper(pw->gdb);
+    if (!p || !pwSelRect(pw, &s))
+        return 0;
+    float ix = p->iw > 0.0f ? p->ix : p->x, iy = p->ih > 0.0f ? p->iy : p->y;
+    float iw = p->iw > 0.0f ? p->iw : p->w, ih = p->ih > 0.0f ? p->ih : p->h;
+    float sw = s.x1 - s.x0, sh = s.y1 - s.y0;
+    if (!(sw > 0.0f) || !(sh > 0.0f) || !(iw > 0.0f) || !(ih > 0.0f))
+        return 0;
+    float fx = iw / sw, fy = ih / sh;
+    if (!stretch)
+        fx = fy = std::fmin(fx, fy);
+    pwResizeSel(pw, s.x0, s.y0, fx, fy);
+    PwRectF n;
+    if (!pwSelRect(pw, &n))
+        return 0;
+    return pwMoveSel(pw, ix + iw * 0.5f - (n.x0 + n.x1) * 0.5f, iy + ih * 0.5f - (n.y0 + n.y1) * 0.5f);
+}
+
+int orderSel(PwInfo* pw, UINT msg)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    int how = msg == JM_VIEW_TOTOP ? 1 : msg == JM_VIEW_FORWARD ? 2 : msg == JM_VIEW_BACKWARD ? 3 : 4;
+    // Keep the selection's own order: to the front in back-to-front order, to the back the reverse.
+    if (how == 1 || how == 3) {
+        for (int i = 0; i < l.n; ++i)
+            jEditOrder(pw->gdb, l.ids[how == 1 ? i : i], how);
+    } else {
+        for (int i = l.n - 1; i >= 0; --i)
+            jEditOrder(pw->gdb, l.ids[i], how);
+    }
+    return l.n > 0;
+}
+
+int forSel(PwInfo* pw, int (*fn)(PwInfo*, int, WPARAM, LPARAM), WPARAM wp, LPARAM lp)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    for (int i = 0; i < l.n; ++i)
+        fn(pw, l.ids[i], wp, lp);
+    return l.n;
+}
+
+int opDelete(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    return jEditDelete(pw->gdb, id);
+}
+
+int opLock(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    jObjDownFlg(pw->gdb, id, DFLG_SELECTED);
+    return jObjUpFlg(pw->gdb, id, DFLG_LOCKED);
+}
+
+int opHide(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    jObjDownFlg(pw->gdb, id, DFLG_SELECTED);
+    return jObjDownFlg(pw->gdb, id, DFLG_VISIBLE);
+}
+
+int opUngroup(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    if (jObjGetType(pw->gdb, id) != DOBJ_GROUP)
+        return 0;
+    return jEditBreakGroup(pw->gdb, id);
+}
+
+int opPaint(PwInfo* pw, int id, WPARAM which, LPARAM on)
+{
+    PENINFO pen;
+    FILLINFO fill;
+    int hasPen = jObjGetPenInfo(pw->gdb, id, &pen);
+    int hasFill = jObjGetFillInfo(pw->gdb, id, &fill);
+    int penOn = hasPen && pen.nLineType != 0;
+    int fillOn = hasFill && (fill.dwKind & 0x0F) != 0;
+    if (which == 0)
+        penOn = on ? 1 : 0;
+    else
+        fillOn = on ? 1 : 0;
+    return jEditSetPaint(pw->gdb, id, penOn, fillOn);
+}
+
+int opColour(PwInfo* pw, int id, WPARAM pen, LPARAM cref)
+{
+    const Cref2* c = reinterpret_cast<const Cref2*>(cref);
+    return jEditSetColorCref2(pw->gdb, id, pen ? NULL : c, pen ? c : NULL);
+}
+
+int opTextInfo(PwInfo* pw, int id, WPARAM, LPARAM lp)
+{
+    int type = jObjGetType(pw->gdb, id);
+    const TextInfo* ti = reinterpret_cast<const TextInfo*>(lp);
+    if (type == DOBJ_TEXT || type == DOBJ_TEXTFRAME) {
+        TextRec* rec = static_cast<TextRec*>(jObjGetPos(pw->gdb, id));
+        if (!rec)
+            return 0;
+        // The attributes change; the text and its place stay.
+        char* text = rec->ti.pszText;
+        int max = rec->ti.nTextMax;
+        float x = rec->ti.x, y = rec->ti.y;
+        std::memcpy(&rec->ti, ti, sizeof(TextInfo));
+        rec->ti.pszText = text;
+        rec->ti.nTextMax = max;
+        rec->ti.x = x;
+        rec->ti.y = y;
+        jTextRelocate(pw->gdb, id);
+        return 1;
+    }
+    if (type == DOBJ_DTXT) {
+        Dtxt* d = static_cast<Dtxt*>(jObjGetPos(pw->gdb, id));
+        if (!d)
+            return 0;
+        TextInfo copy;
+        std::memcpy(&copy, ti, sizeof copy);
+        copy.pszText = d->ti.pszText;
+        copy.nTextMax = d->ti.nTextMax;
+        copy.x = d->ti.x;
+        copy.y = d->ti.y;
+        jDtxtSetTextInfo(d, &copy);
+        jDtxtObjReBuild(jObjGetBox(pw->gdb, id));
+        return 1;
+    }
+    return 0;
+}
+
+int opNudge(PwInfo* pw, const NudgeOffset* off)
+{
+    if (!off)
+        return 0;
+    float step = 1.0f;
+    float sx = step, sy = step;
+    if (pw->bSnapGrid) {
+        const GridInfo* g = jGDBGetGrid(pw->gdb);
+        if (g && g->fSpaceX > 0.0f && g->fSpaceY > 0.0f) {
+            sx = g->fSpaceX;
+            sy = g->fSpaceY;
+        }
+    }
+    return pwMoveSel(pw, static_cast<float>(off->dx) * sx, static_cast<float>(off->dy) * sy);
+}
+
+// Object clipboard and file writing come from the drawing library.
+int copySel(PwInfo* pw)
+{
+    (void)pw;
+    return 0;
+}
+
+int saveFile(PwInfo* pw, const ViewSaveInfo* si)
+{
+    (void)pw;
+    (void)si;
+    return 0;
+}
+
+LRESULT selPaint(PwInfo* pw, PAINTINFO* out)
+{
+    int n = pwSelCount(pw);
+    if (n == 0)
+        return -1;
+    int id = singleSel(pw);
+    if (id < 0 || !out)
+        return 0;
+    std::memset(out, 0, sizeof *out);
+    int pen = jObjGetPenInfo(pw->gdb, id, &out->pen);
+    int fill = jObjGetFillInfo(pw->gdb, id, &out->fill);
+    return pen || fill ? 1 : 0;
+}
+
+LRESULT selTextInfo(PwInfo* pw, TextInfo* out)
+{
+    int id = singleSel(pw);
+    if (id < 0 || !out)
+        return 0;
+    int type = jObjGetType(pw->gdb, id);
+    const TextInfo* src = NULL;
+    if (type == DOBJ_TEXT || type == DOBJ_TEXTFRAME) {
+        const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(pw->gdb, id));
+        src = rec ? &rec->ti : NULL;
+    } else if (type == DOBJ_DTXT) {
+        const Dtxt* d = static_cast<const Dtxt*>(jObjGetPos(pw->gdb, id));
+        src = d ? &d->ti : NULL;
+    }
+    if (!src)
+        return 0;
+    // The caller's own text buffer stays its own.
+    char* text = out->pszText;
+    int max = out->nTextMax;
+    std::memcpy(out, src, sizeof *out);
+    out->pszText = text;
+    out->nTextMax = max;
+    if (text && max > 0 && src->pszText) {
+        std::strncpy(text, src->pszText, static_cast<size_t>(max - 1));
+        text[max - 1] = 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// ---- selection --------------------------------------------------------------------------------
+
+int pwTopIds(PwInfo* pw, int** ids)
+{
+    *ids = NULL;
+    int n = 0;
+    int* all = jObjIDOpen(pw->gdb, &n);
+    if (!all)
+        return 0;
+    n = jObjSelectByScope(pw->gdb, n, all, -1, 2);
+    n = jObjSelectByFlag(pw->gdb, n, all, 1, DFLG_VISIBLE);
+    n = jObjSelectByLayerFlag(pw->gdb, n, all, 1, DLAYER_SHOWN);
+    *ids = all;
+    return n;
+}
+
+int pwSelIds(PwInfo* pw, int** ids)
+{
+    int n = pwTopIds(pw, ids);
+    if (*ids)
+        n = jObjSelectByFlag(pw->gdb, n, *ids, 1, DFLG_SELECTED);
+    return n;
+}
+
+int pwSelCount(PwInfo* pw)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    return l.n;
+}
+
+int pwObjRect(PwInfo* pw, int id, PwRectF* r)
+{
+    MinMax m;
+    if (!jObjGetFrame(pw->gdb, id, &m))
+        return 0;
+    *r = rectOf(m);
+    return std::isfinite(r->x0) && std::isfinite(r->y0) && std::isfinite(r->x1) && std::isfinite(r->y1);
+}
+
+int pwSelRect(PwInfo* pw, PwRectF* out)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    int has = 0;
+    for (int i = 0; i < l.n; ++i) {
+        PwRectF r;
+        if (!pwObjRect(pw, l.ids[i], &r))
+            continue;
+        if (!has) {
+            *out = r;
+            has = 1;
+        } else {
+            out->x0 = std::fmin(out->x0, r.x0);
+            out->y0 = std::fmin(out->y0, r.y0);
+            out->x1 = std::fmax(out->x1, r.x1);
+            out->y1 = std::fmax(out->y1, r.y1);
+        }
+    }
+    return has;
+}
+
+// The frontmost unlocked object whose frame holds the point (tol mm around it).
+int pwHitTest(PwInfo* pw, float mx, float my, float tol)
+{
+    IdList l;
+    l.n = pwTopIds(pw, &l.ids);
+    if (l.ids) {
+        l.n = jObjSelectByFlag(pw->gdb, l.n, l.ids, 2, DFLG_LOCKED);
+        l.n = jObjSelectByLayerFlag(pw->gdb, l.n, l.ids, 2, DLAYER_LOCKED);
+    }
+    for (int i = l.n - 1; i >= 0; --i) {
+        PwRectF r;
+        if (pwObjRect(pw, l.ids[i], &r) && pwRectHas(&r, mx, my, tol))
+            return l.ids[i];
+    }
+    return -1;
+}
+
+void pwSelectNone(PwInfo* pw)
+{
+    jObjDownFlg(pw->gdb, -1, DFLG_SELECTED);
+}
+
+void pwSelectAll(PwInfo* pw)
+{
+    IdList l;
+    l.n = pwTopIds(pw, &l.ids);
+    if (l.ids) {
+        l.n = jObjSelectByFlag(pw->gdb, l.n, l.ids, 2, DFLG_LOCKED);
+        l.n = jObjSelectByLayerFlag(pw->gdb, l.n, l.ids, 2, DLAYER_LOCKED);
+    }
+    for (int i = 0; i < l.n; ++i)
+        jObjUpFlg(pw->gdb, l.ids[i], DFLG_SELECTED);
+}
+
+int pwSelectBand(PwInfo* pw, const PwRectF* band, int add)
+{
+    if (!add)
+        pwSelectNone(pw);
+    IdList l;
+    l.n = pwTopIds(pw, &l.ids);
+    if (l.ids) {
+        l.n = jObjSelectByFlag(pw->gdb, l.n, l.ids, 2, DFLG_LOCKED);
+        l.n = jObjSelectByLayerFlag(pw->gdb, l.n, l.ids, 2, DLAYER_LOCKED);
+    }
+    int count = 0;
+    for (int i = 0; i < l.n; ++i) {
+        PwRectF r;
+        if (!pwObjRect(pw, l.ids[i], &r))
+            continue;
+        if (pw->nSelectArea ? pwRectTouch(band, &r) : pwRectInside(band, &r)) {
+            jObjUpFlg(pw->gdb, l.ids[i], DFLG_SELECTED);
+            ++count;
+        }
+    }
+    return count;
+}
+
+void pwSelectOne(PwInfo* pw, int id, int toggle)
+{
+    if (toggle) {
+        if (jObjGetFlg(pw->gdb, id) & DFLG_SELECTED)
+            jObjDownFlg(pw->gdb, id, DFLG_SELECTED);
+        else
+            jObjUpFlg(pw->gdb, id, DFLG_SELECTED);
+        return;
+    }
+    pwSelectNone(pw);
+    jObjUpFlg(pw->gdb, id, DFLG_SELECTED);
+}
+
+// ---- changes ----------------------------------------------------------------------------------
+
+void pwChanged(PwInfo* pw)
+{
+    pw->bModified = 1;
+    pw->bStepOpen = 0;
+    pwInvalidate(pw);
+    pwNotify(pw, JM_DOC_NOTIFYCHANGE, 0, 0);
+}
+
+void pwSelChanged(PwInfo* pw)
+{
+    pwInvalidateOverlay(pw);
+    pwNotify(pw, JM_DOC_NOTIFYCHANGE, 0, 0);
+}
+
+void pwBeginStep(PwInfo* pw, const char* label)
+{
+    jUndoBegin(pw->gdb, label ? label : "");
+}
+
+int pwMoveSel(PwInfo* pw, float dx, float dy)
+{
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return 0;
+    if (pw->pDragIds) {
+        // A drag moves the objects it picked up, without looking them up again on every move.
+        if (dx != 0.0f || dy != 0.0f)
+            for (int i = 0; i < pw->nDragIds; ++i)
+                jEditMove(pw->gdb, pw->pDragIds[i], dx, dy);
+        return pw->nDragIds > 0;
+    }
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    if (dx == 0.0f && dy == 0.0f)
+        return l.n > 0;
+    for (int i = 0; i < l.n; ++i)
+        jEditMove(pw->gdb, l.ids[i], dx, dy);
+    return l.n > 0;
+}
+
+int pwResizeSel(PwInfo* pw, float ax, float ay, float sx, float sy)
+{
+    if (!std::isfinite(sx) || !std::isfinite(sy) || !(sx > 0.0f) || !(sy > 0.0f))
+        return 0;
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    for (int i = 0; i < l.n; ++i)
+        jEditResize(pw->gdb, l.ids[i], ax, ay, sx, sy, &pw->resize);
+    return l.n > 0;
+}
+
+LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
+{
+    *handled = 1;
+    int changed = 0;
+    LRESULT r = 1;
+    switch (msg) {
+    case JM_VIEW_CLEARFLAGS:
+        jObjDownFlg(pw->gdb, -1, static_cast<int>(wp));
+        pwSelChanged(pw);
+        pwInvalidate(pw);
+        return 1;
+    case JM_VIEW_GETSELTYPE: {
+        int id = singleSel(pw);
+        return id < 0 ? 0 : static_cast<WORD>(jObjGetType(pw->gdb, id));
+    }
+    case JM_VIEW_ISMASKSEL: {
+        int id = singleSel(pw);
+        return id >= 0 && jObjGetType(pw->gdb, id) == DOBJ_GROUP && jObjIsMaskPict(pw->gdb, id);
+    }
+    case JM_VIEW_GETSELLAYER: {
+        IdList l;
+        l.n = pwSelIds(pw, &l.ids);
+        return l.n > 0 ? jObjGetLayer(pw->gdb, l.ids[0]) : -1;
+    }
+    case JM_VIEW_GETSELTEXTINFO:
+        return selTextInfo(pw, reinterpret_cast<TextInfo*>(lp));
+    case JM_VIEW_GETSELPAINT:
+        return selPaint(pw, reinterpret_cast<PAINTINFO*>(lp));
+    case JM_VIEW_GETSELCOLOR: {
+        int id = singleSel(pw);
+        FILLINFO fill;
+        DrawParam* dp = jGDBGetDrawParam(pw->gdb);
+        if (id >= 0 && jObjGetFillInfo(pw->gdb, id, &fill))
+            pw->crSel = fill.crFill;
+        else if (dp)
+            pw->crSel = dp->crFill;
+        return reinterpret_cast<LRESULT>(&pw->crSel);
+    }
+    case JM_VIEW_SELECTALL:
+        pwEndInput(pw);
+        pwSelectAll(pw);
+        pwSelChanged(pw);
+        return 1;
+    case JM_VIEW_SELECTNONE:
+        pwEndInput(pw);
+        pwSelectNone(pw);
+        pwSelChanged(pw);
+        return 1;
+    case JM_VIEW_DELETE:
+        changed = forSel(pw, opDelete, 0, 0);
+        break;
+    case JM_VIEW_DELETEALL: {
+        IdList l;
+        int n = 0;
+        l.ids = jObjIDOpen(pw->gdb, &n);
+        if (l.ids)
+            n = jObjSelectByScope(pw->gdb, n, l.ids, -1, 2);
+        for (int i = 0; i < n; ++i)
+            jEditDelete(pw->gdb, l.ids[i]);
+        changed = n > 0;
+        break;
+    }
+    case JM_VIEW_GROUP: {
+        IdList l;
+        l.n = pwSelIds(pw, &l.ids);
+        if (l.n >= 2) {
+            int g = jEditBuiltGroup(pw->gdb, l.n, l.ids);
+            if (g >= 0) {
+                pwSelectNone(pw);
+                jObjDownFlg(pw->gdb, g, DFLG_NEW);
+                jObjUpFlg(pw->gdb, g, DFLG_SELECTED);
+                changed = 1;
+            }
+        }
+        break;
+    }
+    case JM_VIEW_UNGROUP:
+        changed = forSel(pw, opUngroup, 0, 0);
+        break;
+    case JM_VIEW_LOCK:
+        changed = forSel(pw, opLock, 0, 0);
+        break;
+    case JM_VIEW_UNLOCK:
+        jObjDownFlg(pw->gdb, -1, DFLG_LOCKED);
+        changed = 1;
+        break;
+    case JM_VIEW_HIDE:
+        changed = forSel(pw, opHide, 0, 0);
+        break;
+    case JM_VIEW_SHOWALL:
+        jObjUpFlg(pw->gdb, -1, DFLG_VISIBLE);
+        changed = 1;
+        break;
+    case JM_VIEW_TOTOP:
+    case JM_VIEW_FORWARD:
+    case JM_VIEW_BACKWARD:
+    case JM_VIEW_TOBOTTOM:
+        changed = orderSel(pw, msg);
+        break;
+    case JM_VIEW_ALIGNLEFT:
+    case JM_VIEW_ALIGNRIGHT:
+    case JM_VIEW_ALIGNHCENTER:
+    case JM_VIEW_ALIGNTOP:
+    case JM_VIEW_ALIGNBOTTOM:
+    case JM_VIEW_ALIGNVCENTER:
+        changed = alignSel(pw, msg);
+        break;
+    case JM_VIEW_PLACELEFT:
+    case JM_VIEW_PLACERIGHT:
+    case JM_VIEW_PLACEHCENTER:
+    case JM_VIEW_PLACETOP:
+    case JM_VIEW_PLACEBOTTOM:
+    case JM_VIEW_PLACEVCENTER:
+    case JM_VIEW_PLACECENTER:
+        changed = placeSel(pw, msg);
+        break;
+    case JM_VIEW_DISTRIBUTEH:
+    case JM_VIEW_DISTRIBUTEV:
+        changed = distributeSel(pw, msg == JM_VIEW_DISTRIBUTEV);
+        break;
+    case JM_VIEW_MIRRORH:
+    case JM_VIEW_MIRRORV:
+        changed = mirrorSel(pw, msg == JM_VIEW_MIRRORV);
+        break;
+    case JM_VIEW_ROTATEALL:
+        changed = rotateAll(pw);
+        break;
+    case JM_VIEW_FITTOPAGE:
+    case JM_VIEW_FITTOPAGE2:
+        changed = fitToPage(pw, msg == JM_VIEW_FITTOPAGE);
+        break;
+    case JM_VIEW_APPLYPENUSE:
+        changed = forSel(pw, opPaint, 0, static_cast<LPARAM>(wp));
+        break;
+    case JM_VIEW_APPLYFILLUSE:
+        changed = forSel(pw, opPaint, 1, static_cast<LPARAM>(wp));
+        break;
+    case JM_VIEW_APPLYPENCOLOR:
+    case JM_VIEW_APPLYFILLCOLOR:
+        if (!wp)
+            return 0;
+        changed = forSel(pw, opColour, msg == JM_VIEW_APPLYPENCOLOR, static_cast<LPARAM>(wp));
+        break;
+    case JM_VIEW_APPLYPEN:  // a tint click: the fill takes it
+    case JM_VIEW_APPLYPENEX:  // ... the pen takes it
+        if (!lp)
+            return 0;
+        changed = forSel(pw, opColour, msg == JM_VIEW_APPLYPENEX, lp);
+        break;
+    case JM_VIEW_NUDGE:
+        changed = opNudge(pw, reinterpret_cast<const NudgeOffset*>(lp));
+        break;
+    case JM_VIEW_SETTEXTINFO:
+        if (!lp)
+            return 0;
+        changed = forSel(pw, opTextInfo, 0, lp);
+        break;
+    case JM_VIEW_TEXTCHANGE: {
+        TextInfo* ti = static_cast<TextInfo*>(jMemAlloc(sizeof(TextInfo)));
+        if (!ti)
+            return 0;
+        if (pwNotify(pw, JM_DOC_GETTEXTINFO, 0, reinterpret_cast<LPARAM>(ti)))
+            changed = forSel(pw, opTextInfo, 0, reinterpret_cast<LPARAM>(ti));
+        jMemFree(ti);
+        break;
+    }
+    case JM_VIEW_COPY:
+        return copySel(pw);
+    case JM_VIEW_CUT:
+        // Only what reached the clipboard may leave the drawing.
+        if (!copySel(pw))
+            return 0;
+        changed = forSel(pw, opDelete, 0, 0);
+        break;
+    case JM_VIEW_SAVEFILE:
+        pwEndInput(pw);
+        r = saveFile(pw, reinterpret_cast<const ViewSaveInfo*>(lp));
+        if (r == 1)
+            pw->bModified = 0;
+        return r;
+    default:
+        *handled = 0;
+        return 0;
+    }
+    if (changed)
+        pwChanged(pw);
+    return r;
+}
+
+// ---- new objects ------------------------------------------------------------------------------
+
+namespace {
+
+int outlineKind(int tool)
+{
+    switch (tool) {
+    case JM_VIEW_TOOL_RECT:
+    case JM_VIEW_TOOL_SQUAREBAR: return 0;
+    case JM_VIEW_TOOL_ROUNDRECT: return 1;
+    case JM_VIEW_TOOL_ELLIPSE: return 2;
+    case JM_VIEW_TOOL_CIRCLE: return 3;
+    case JM_VIEW_TOOL_POLYGON: return 4;
+    case JM_VIEW_TOOL_BURST: return 5;
+    case JM_VIEW_TOOL_ROUNDBAR: return 6;
+    case JM_VIEW_TOOL_ARC: return 7;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Creates the object of a drawing tool with the view's pen and fill for new objects, selects
+// it alone and returns its id (-1 on failure).
+int pwCreateShape(PwInfo* pw, int tool, const DPOINT* pts, int count)
+{
+    float outline[2 * 128];
+    const float* xy = NULL;
+    int n = 0;
+    int closed = 0;
+    int kind = outlineKind(tool);
+    if (kind >= 0) {
+        if (count < 2)
+            return -1;
+        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed);
+        xy = outline;
+    } else {
+        n = count;  // line, polyline, Bezier, freehand: the points as drawn
+    }
+    if (n < 2)
+        return -1;
+    DrawVect* v = jdxVectOpen(n + 1);
+    if (!v)
+        return -1;
+    for (int i = 0; i < n; ++i) {
+        float x = xy ? xy[2 * i] : pts[i].x;
+        float y = xy ? xy[2 * i + 1] : pts[i].y;
+        jVectAddPoint(v, x, y, i == 0 ? DPT_START : DPT_LINE);
+    }
+    if (closed)
+        jVectSetLoop(v);
+    PENINFO pen;
+    FILLINFO fill;
+    jPENINFOInit(&pen);
+    jFILLINFOInit(&fill);
+    const DrawParam* dp = jGDBGetDrawParam(pw->gdb);
+    if (dp) {
+        pen.nLineType = dp->bPen ? 1 : 0;
+        if (dp->fPenWidth > 0.0f)
+            pen.fWidth = dp->fPenWidth;
+        pen.crPen = dp->crPen;
+        fill.dwKind = closed && dp->bFill ? DFILL_SOLID : DFILL_NONE;
+        fill.crFill = dp->crFill;
+    }
+    if (!closed) {
+        fill.dwKind = DFILL_NONE;
+        if (pen.nLineType == 0)
+            pen.nLineType = 1;  // an open line without a pen would be invisible
+    }
+    jdxVectSetAttri(v, &pen, &fill);
+    int id = jVectCreate(pw->gdb, v);
+    jdxVectClose(v);
+    if (id < 0)
+        return -1;
+    jObjDownFlg(pw->gdb, id, DFLG_NEW);
+    pwSelectOne(pw, id, 0);
+    return id;
+}

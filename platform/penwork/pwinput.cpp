@@ -1,0 +1,907 @@
+// Penwork: mouse and keyboard editing: selection, rubber band, dragging, handles, drawing
+// tools, text input in place and the input method. Each gesture is one undo step.
+#include <windows.h>
+#include <imm.h>
+#include <windowsx.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "pwint.h"
+
+namespace {
+
+// Undo labels of the view's own gestures (code page 932).
+const char kLabelMove[] = "移動";
+const char kLabelResize[] = "変倍";
+const char kLabelShape[] = "図形作成";
+const char kLabelText[] = "文字入力";
+const char kLabelTextEdit[] = "文字変更";
+
+int isShapeTool(int tool)
+{
+    switch (tool) {
+    case JM_VIEW_TOOL_LINE:
+    case JM_VIEW_TOOL_RECT:
+    case JM_VIEW_TOOL_ROUNDRECT:
+    case JM_VIEW_TOOL_CIRCLE:
+    case JM_VIEW_TOOL_ELLIPSE:
+    case JM_VIEW_TOOL_POLYGON:
+    case JM_VIEW_TOOL_BURST:
+    case JM_VIEW_TOOL_SQUAREBAR:
+    case JM_VIEW_TOOL_ROUNDBAR:
+    case JM_VIEW_TOOL_ARC:
+        return 1;
+    }
+    return 0;
+}
+
+int isPointTool(int tool)
+{
+    return tool == JM_VIEW_TOOL_POLYLINE || tool == JM_VIEW_TOOL_BEZIER;
+}
+
+int isTool(UINT msg)
+{
+    return isShapeTool(static_cast<int>(msg)) || isPointTool(static_cast<int>(msg)) ||
+           msg == JM_VIEW_TOOL_FREEHAND || msg == JM_VIEW_TOOL_NEWTEXT || msg == JM_VIEW_TOOL_HANDSCROLL ||
+           msg == JM_VIEW_TOOL_ZOOM || msg == JM_VIEW_SETORIGINTOOL || msg == JM_VIEW_TOOL_CUTOUT;
+}
+
+float snapTolMm(PwInfo* pw)
+{
+    PwXform xf;
+    pwXform(pw, &xf);
+    return pwLenToMm(&xf, static_cast<float>(kPwSnapTol));
+}
+
+int guidePositions(PwInfo* pw, int kind, float* out, int max)
+{
+    const GuideList* gl = jGDBPointXYG(pw->gdb);
+    int n = 0;
+    for (int i = 0; gl && i < gl->nCount && n < max; ++i)
+        if ((gl->pItems[i].wKind ? 1 : 0) == kind)
+            out[n++] = gl->pItems[i].fPos;
+    return n;
+}
+
+// A point snapped to the grid and then to a near guide, as switched on.
+void snapPoint(PwInfo* pw, float* x, float* y)
+{
+    if (pw->bSnapGrid) {
+        const GridInfo* g = jGDBGetGrid(pw->gdb);
+        if (g) {
+            *x = pwSnapGrid(*x, g->fOriginX, g->fSpaceX);
+            *y = pwSnapGrid(*y, g->fOriginY, g->fSpaceY);
+        }
+    }
+    if (pw->bSnapGuide) {
+        float pos[256];
+        int n = guidePositions(pw, 0, pos, 256);
+        *x = pwSnapList(*x, pos, n, snapTolMm(pw), NULL);
+        n = guidePositions(pw, 1, pos, 256);
+        *y = pwSnapList(*y, pos, n, snapTolMm(pw), NULL);
+    }
+}
+
+// Offset of a dragged selection after snapping: the grid takes the selection's lower-left
+// corner, a guide takes whichever edge comes within reach.
+void snapOffset(PwInfo* pw, const PwRectF* r, float* dx, float* dy)
+{
+    if (pw->bSnapGrid) {
+        const GridInfo* g = jGDBGetGrid(pw->gdb);
+        if (g) {
+            *dx = pwSnapGrid(r->x0 + *dx, g->fOriginX, g->fSpaceX) - r->x0;
+            *dy = pwSnapGrid(r->y0 + *dy, g->fOriginY, g->fSpaceY) - r->y0;
+        }
+    }
+    if (pw->bSnapGuide) {
+        float pos[256];
+        float tol = snapTolMm(pw);
+        int hit = 0;
+        int n = guidePositions(pw, 0, pos, 256);
+        float s = pwSnapList(r->x0 + *dx, pos, n, tol, &hit);
+        if (hit)
+            *dx = s - r->x0;
+        else if (s = pwSnapList(r->x1 + *dx, pos, n, tol, &hit), hit)
+            *dx = s - r->x1;
+        n = guidePositions(pw, 1, pos, 256);
+        s = pwSnapList(r->y0 + *dy, pos, n, tol, &hit);
+        if (hit)
+            *dy = s - r->y0;
+        else if (s = pwSnapList(r->y1 + *dy, pos, n, tol, &hit), hit)
+            *dy = s - r->y1;
+    }
+}
+
+void mmOf(PwInfo* pw, LPARAM lp, float* x, float* y)
+{
+    *x = pwMmX(pw, GET_X_LPARAM(lp));
+    *y = pwMmY(pw, GET_Y_LPARAM(lp));
+}
+
+void notifyCursor(PwInfo* pw, float x, float y)
+{
+    float pt[2] = {x, y};
+    pwNotify(pw, JM_DOC_NOTIFYCURSOR, 0, reinterpret_cast<LPARAM>(pt));
+}
+
+void notifyPosSize(PwInfo* pw, const PwRectF* r)
+{
+    float v[4] = {r->x0, r->y0, r->x1 - r->x0, r->y1 - r->y0};
+    pwNotify(pw, JM_DOC_SHOWPOSSIZE, 0, reinterpret_cast<LPARAM>(v));
+}
+
+// ---- text input -------------------------------------------------------------------------------
+
+void startText(PwInfo* pw, float x, float y)
+{
+    std::memset(&pw->tiText, 0, sizeof pw->tiText);
+    if (!pwNotify(pw, JM_DOC_GETTEXTINFO, 0, reinterpret_cast<LPARAM>(&pw->tiText)))
+        jTextInfoInitDefault(&pw->tiText);
+    pw->tiText.pszText = NULL;
+    pw->tiText.nTextMax = 0;
+    pw->tiText.x = x;
+    pw->tiText.y = y;
+    pw->bText = 1;
+    pw->nTextEditId = -1;
+    pw->fTextX = x;
+    pw->fTextY = y;
+    pw->nTextLen = 0;
+    pw->szText[0] = 0;
+    pw->bLead = 0;
+    pw->szComp[0] = 0;
+    CreateCaret(pw->hWnd, NULL, 2, 16);
+    pwInvalidateOverlay(pw);
+}
+
+int editText(PwInfo* pw)
+{
+    int* ids = NULL;
+    int n = pwSelIds(pw, &ids);
+    int id = n == 1 ? ids[0] : -1;
+    if (ids)
+        jObjIDClose(ids);
+    if (id < 0)
+        return 0;
+    int type = jObjGetType(pw->gdb, id);
+    if (type != DOBJ_TEXT && type != DOBJ_TEXTFRAME)
+        return 0;
+    TextRec* rec = static_cast<TextRec*>(jObjGetPos(pw->gdb, id));
+    if (!rec)
+        return 0;
+    startText(pw, rec->ti.x, rec->ti.y);
+    std::memcpy(&pw->tiText, &rec->ti, sizeof pw->tiText);
+    pw->tiText.pszText = NULL;
+    pw->tiText.nTextMax = 0;
+    pw->nTextEditId = id;
+    if (rec->ti.pszText) {
+        std::strncpy(pw->szText, rec->ti.pszText, kPwTextMax - 1);
+        pw->szText[kPwTextMax - 1] = 0;
+        pw->nTextLen = static_cast<int>(std::strlen(pw->szText));
+    }
+    // The text tool window shows the attributes of the text being edited.
+    pwNotify(pw, JM_DOC_SETTEXTINFO, 0, reinterpret_cast<LPARAM>(&rec->ti));
+    return 1;
+}
+
+void appendText(PwInfo* pw, const char* s, int len)
+{
+    if (len <= 0 || pw->nTextLen + len >= kPwTextMax)
+        return;
+    std::memcpy(pw->szText + pw->nTextLen, s, static_cast<size_t>(len));
+    pw->nTextLen += len;
+    pw->szText[pw->nTextLen] = 0;
+    pwInvalidateOverlay(pw);
+}
+
+// Removes the last character, double-byte characters whole.
+void backspaceText(PwInfo* pw)
+{
+    if (pw->nTextLen <= 0)
+        return;
+    int i = 0, last = 0;
+    while (i < pw->nTextLen) {
+        last = i;
+        if (pw->szText[i] == '\r' && i + 1 < pw->nTextLen && pw->szText[i + 1] == '\n')
+            i += 2;
+        else if (IsDBCSLeadByteEx(932, static_cast<BYTE>(pw->szText[i])) && i + 1 < pw->nTextLen)
+            i += 2;
+        else
+            ++i;
+    }
+    pw->nTextLen = last;
+    pw->szText[last] = 0;
+    pwInvalidateOverlay(pw);
+}
+
+void typeByte(PwInfo* pw, BYTE c)
+{
+    if (pw->bLead) {
+        char two[2] = {static_cast<char>(pw->bLead), static_cast<char>(c)};
+        pw->bLead = 0;
+        appendText(pw, two, 2);
+        return;
+    }
+    if (c == '\b') {
+        backspaceText(pw);
+        return;
+    }
+    if (c == '\r') {
+        appendText(pw, "\r\n", 2);
+        return;
+    }
+    if (c < 0x20)
+        return;
+    if (IsDBCSLeadByteEx(932, c)) {
+        pw->bLead = c;
+        return;
+    }
+    char one = static_cast<char>(c);
+    appendText(pw, &one, 1);
+}
+
+int commitText(PwInfo* pw)
+{
+    pw->bText = 0;
+    DestroyCaret();
+    int done = 0;
+    if (pw->nTextEditId >= 0) {
+        TextRec* rec = static_cast<TextRec*>(jObjGetPos(pw->gdb, pw->nTextEditId));
+        const char* old = rec ? rec->ti.pszText : NULL;
+        if (rec && std::strcmp(old ? old : "", pw->szText) != 0) {
+            pwBeginStep(pw, kLabelTextEdit);
+            // The step shares the records it keeps until they are written: fetch the record anew.
+            rec = static_cast<TextRec*>(jObjGetPos(pw->gdb, pw->nTextEditId));
+            if (pw->nTextLen == 0) {
+                jEditDelete(pw->gdb, pw->nTextEditId);  // all typed away: the text goes
+            } else if (rec) {
+                jTextSetText(rec, pw->szText);
+                jTextRelocate(pw->gdb, pw->nTextEditId);
+            }
+            done = 1;
+        }
+    } else if (pw->nTextLen > 0) {
+        TextRec* rec = jTextOpen(pw->nTextLen + 16);
+        if (rec) {
+            // The attributes come from the host; the text buffer stays the record's own.
+            char* own = rec->ti.pszText;
+            int max = rec->ti.nTextMax;
+            std::memcpy(&rec->ti, &pw->tiText, sizeof(TextInfo));
+            rec->ti.pszText = own;
+            rec->ti.nTextMax = max;
+            rec->ti.x = pw->fTextX;
+            rec->ti.y = pw->fTextY;
+            jTextSetText(rec, pw->szText);
+            pwBeginStep(pw, kLabelText);
+            int id = jTextCreate(pw->gdb, rec);
+            jTextClose(rec);
+            if (id >= 0) {
+                jObjDownFlg(pw->gdb, id, DFLG_NEW);
+                pwSelectOne(pw, id, 0);
+                done = 1;
+            }
+        }
+    }
+    pw->nTextLen = 0;
+    pw->szText[0] = 0;
+    pw->szComp[0] = 0;
+    pw->nTextEditId = -1;
+    if (done)
+        pwChanged(pw);
+    else
+        pwInvalidateOverlay(pw);
+    return done;
+}
+
+void imeComposition(PwInfo* pw, LPARAM flags)
+{
+    HIMC imc = ImmGetContext(pw->hWnd);
+    if (!imc)
+        return;
+    if (flags & GCS_RESULTSTR) {
+        char buf[512];
+        LONG n = ImmGetCompositionStringA(imc, GCS_RESULTSTR, buf, sizeof buf - 1);
+        if (n > 0)
+            appendText(pw, buf, static_cast<int>(n));
+        pw->szComp[0] = 0;
+    }
+    if (flags & GCS_COMPSTR) {
+        LONG n = ImmGetCompositionStringA(imc, GCS_COMPSTR, pw->szComp, sizeof pw->szComp - 1);
+        pw->szComp[n > 0 ? n : 0] = 0;
+    }
+    ImmReleaseContext(pw->hWnd, imc);
+    pwInvalidateOverlay(pw);
+}
+
+// ---- gestures ---------------------------------------------------------------------------------
+
+void beginGestureStep(PwInfo* pw, const char* label)
+{
+    if (!pw->bUndoOpen) {
+        pwBeginStep(pw, label);
+        pw->bUndoOpen = 1;
+    }
+}
+
+void selPixelRect(PwInfo* pw, const PwRectF* r, float* l, float* t, float* rr, float* b)
+{
+    *l = static_cast<float>(pwPxX(pw, r->x0));
+    *rr = static_cast<float>(pwPxX(pw, r->x1));
+    *t = static_cast<float>(pwPxY(pw, r->y1));
+    *b = static_cast<float>(pwPxY(pw, r->y0));
+}
+
+int handleUnder(PwInfo* pw, int px, int py)
+{
+    PwRectF r;
+    if (!pwSelRect(pw, &r))
+        return -1;
+    float l, t, rr, b;
+    selPixelRect(pw, &r, &l, &t, &rr, &b);
+    return pwHandleHit(l, t, rr, b, static_cast<float>(px), static_cast<float>(py), static_cast<float>(kPwHandleTol));
+}
+
+void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
+{
+    SetFocus(pw->hWnd);
+    float mx, my;
+    mmOf(pw, lp, &mx, &my);
+    pw->ptDown.x = pw->ptLast.x = GET_X_LPARAM(lp);
+    pw->ptDown.y = pw->ptLast.y = GET_Y_LPARAM(lp);
+    pw->bUndoOpen = 0;
+    pw->fAppliedDx = pw->fAppliedDy = 0.0f;
+    pw->fPendDx = pw->fPendDy = 0.0f;
+    pw->fAppliedSx = pw->fAppliedSy = 1.0f;
+    if (pw->bText)
+        commitText(pw);
+    int tool = pw->nTool;
+    PwXform xf;
+    pwXform(pw, &xf);
+    float tol = pwLenToMm(&xf, static_cast<float>(kPwHitTol));
+    if (tool == 0) {
+        int h = handleUnder(pw, pw->ptDown.x, pw->ptDown.y);
+        if (h >= 0 && pwSelRect(pw, &pw->rcStart)) {
+            pw->nDrag = PD_RESIZE;
+            pw->nHandle = h;
+        } else {
+            int id = pwHitTest(pw, mx, my, tol);
+            pw->nHitId = id;
+            if (id >= 0) {
+                int wasSel = (jObjGetFlg(pw->gdb, id) & DFLG_SELECTED) != 0;
+                if (keys & MK_SHIFT) {
+                    pwSelectOne(pw, id, 1);
+                    pwSelChanged(pw);
+                } else if (!wasSel) {
+                    pwSelectOne(pw, id, 0);
+                    pwSelChanged(pw);
+                }
+                if (jObjGetFlg(pw->gdb, id) & DFLG_SELECTED) {
+                    pwSelRect(pw, &pw->rcStart);
+                    pw->nDrag = PD_PENDING;
+                } else {
+                    pw->nDrag = PD_NONE;
+                }
+            } else {
+                if (!(keys & MK_SHIFT) && pwSelCount(pw) > 0) {
+                    pwSelectNone(pw);
+                    pwSelChanged(pw);
+                }
+                pw->nDrag = PD_RUBBER;
+            }
+        }
+    } else if (isShapeTool(tool)) {
+        snapPoint(pw, &mx, &my);
+        pw->nDrag = PD_CREATE;
+        pw->nPts = 2;
+        pw->pts[0].x = pw->pts[1].x = mx;
+        pw->pts[0].y = pw->pts[1].y = my;
+    } else if (isPointTool(tool)) {
+        snapPoint(pw, &mx, &my);
+        if (pw->nPts == 0) {
+            pw->pts[0].x = mx;
+            pw->pts[0].y = my;
+            pw->nPts = 1;
+        }
+        if (pw->nPts < kPwMaxPoints) {
+            pw->pts[pw->nPts].x = mx;  // the point that follows the pointer
+            pw->pts[pw->nPts].y = my;
+            ++pw->nPts;
+        }
+        pw->nDrag = PD_NONE;
+    } else if (tool == JM_VIEW_TOOL_FREEHAND) {
+        pw->nDrag = PD_FREEHAND;
+        pw->nPts = 1;
+        pw->pts[0].x = mx;
+        pw->pts[0].y = my;
+    } else if (tool == JM_VIEW_TOOL_NEWTEXT) {
+        snapPoint(pw, &mx, &my);
+        startText(pw, mx, my);
+        pw->nDrag = PD_NONE;
+    } else if (tool == JM_VIEW_TOOL_HANDSCROLL) {
+        pw->nDrag = PD_HAND;
+    } else if (tool == JM_VIEW_TOOL_ZOOM) {
+        pwZoom(pw, (keys & MK_SHIFT) ? 1.0f / kPwZoomStep : kPwZoomStep, pw->ptDown.x, pw->ptDown.y);
+        pw->nDrag = PD_NONE;
+    } else if (tool == JM_VIEW_SETORIGINTOOL) {
+        snapPoint(pw, &mx, &my);
+        float d[2] = {mx, my};
+        pwSetTool(pw, 0);
+        pwNotify(pw, JM_DOC_SHIFTORIGIN, 0, reinterpret_cast<LPARAM>(d));
+        pw->nDrag = PD_NONE;
+    } else {
+        pw->nDrag = PD_NONE;
+    }
+    if (pw->nDrag != PD_NONE)
+        SetCapture(pw->hWnd);
+}
+
+void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
+{
+    float mx, my;
+    mmOf(pw, lp, &mx, &my);
+    int px = GET_X_LPARAM(lp), py = GET_Y_LPARAM(lp);
+    notifyCursor(pw, mx, my);
+    float dmx = mx - pwMmX(pw, pw->ptDown.x);
+    float dmy = my - pwMmY(pw, pw->ptDown.y);
+    switch (pw->nDrag) {
+    case PD_PENDING:
+        if (std::abs(px - pw->ptDown.x) < kPwDragThreshold && std::abs(py - pw->ptDown.y) < kPwDragThreshold)
+            break;
+        pw->nDrag = PD_MOVE;
+        pwDragBegin(pw);
+        // fall through
+    case PD_MOVE: {
+        float dx = dmx, dy = dmy;
+        snapOffset(pw, &pw->rcStart, &dx, &dy);
+        if (dx != pw->fPendDx || dy != pw->fPendDy) {
+            pw->fPendDx = dx;
+            pw->fPendDy = dy;
+            if (pw->bLayers) {
+                pwInvalidateOverlay(pw);  // the objects follow when the drag ends or someone asks
+            } else {
+                pwFlushDrag(pw);
+                pwInvalidate(pw);
+            }
+        }
+        float pos[2] = {pw->rcStart.x0 + dx, pw->rcStart.y0 + dy};
+        pwNotify(pw, JM_DOC_SHOWCURSORPOS, 0, reinterpret_cast<LPARAM>(pos));
+        break;
+    }
+    case PD_RESIZE: {
+        float sx = mx, sy = my;
+        snapPoint(pw, &sx, &sy);
+        float ax, ay, scx, scy;
+        PwXform xf;
+        pwXform(pw, &xf);
+        pwHandleScale(pw->nHandle, &pw->rcStart, sx, sy, pwLenToMm(&xf, 1.0f), &ax, &ay, &scx, &scy);
+        if (scx != pw->fAppliedSx || scy != pw->fAppliedSy) {
+            beginGestureStep(pw, kLabelResize);
+            pwResizeSel(pw, ax, ay, scx / pw->fAppliedSx, scy / pw->fAppliedSy);
+            pw->fAppliedSx = scx;
+            pw->fAppliedSy = scy;
+            pwInvalidate(pw);
+        }
+        PwRectF now;
+        if (pwSelRect(pw, &now))
+            notifyPosSize(pw, &now);
+        break;
+    }
+    case PD_RUBBER:
+        pw->ptLast.x = px;
+        pw->ptLast.y = py;
+        pwInvalidateOverlay(pw);
+        break;
+    case PD_CREATE: {
+        float sx = mx, sy = my;
+        snapPoint(pw, &sx, &sy);
+        pw->pts[1].x = sx;
+        pw->pts[1].y = sy;
+        PwRectF r = pwRectOf(pw->pts[0].x, pw->pts[0].y, sx, sy);
+        notifyPosSize(pw, &r);
+        if (pw->nTool == JM_VIEW_TOOL_LINE) {
+            float deg = static_cast<float>(std::atan2(sy - pw->pts[0].y, sx - pw->pts[0].x) * 180.0 / 3.14159265358979);
+            pwNotify(pw, JM_DOC_SHOWVALUE, 0, reinterpret_cast<LPARAM>(&deg));
+        }
+        pwInvalidateOverlay(pw);
+        break;
+    }
+    case PD_FREEHAND:
+        if (pw->nPts < kPwMaxPoints &&
+            (std::abs(px - pw->ptLast.x) >= 2 || std::abs(py - pw->ptLast.y) >= 2)) {
+            pw->pts[pw->nPts].x = mx;
+            pw->pts[pw->nPts].y = my;
+            ++pw->nPts;
+            pwInvalidateOverlay(pw);
+        }
+        break;
+    case PD_HAND:
+        pwScroll(pw, pw->ptLast.x - px, pw->ptLast.y - py);
+        break;
+    default:
+        if (isPointTool(pw->nTool) && pw->nPts > 1) {
+            float sx = mx, sy = my;
+            snapPoint(pw, &sx, &sy);
+            pw->pts[pw->nPts - 1].x = sx;
+            pw->pts[pw->nPts - 1].y = sy;
+            pwInvalidateOverlay(pw);
+        }
+        break;
+    }
+    (void)keys;
+    if (pw->nDrag != PD_RUBBER) {
+        pw->ptLast.x = px;
+        pw->ptLast.y = py;
+    }
+}
+
+void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
+{
+    int drag = pw->nDrag;
+    pw->nDrag = PD_NONE;
+    if (GetCapture() == pw->hWnd)
+        ReleaseCapture();
+    int px = GET_X_LPARAM(lp), py = GET_Y_LPARAM(lp);
+    switch (drag) {
+    case PD_PENDING:
+        // A plain click on one of several selected objects keeps just that one.
+        if (!(keys & MK_SHIFT) && pw->nHitId >= 0 && pwSelCount(pw) > 1) {
+            pwSelectOne(pw, pw->nHitId, 0);
+            pwSelChanged(pw);
+        }
+        break;
+    case PD_MOVE:
+    case PD_RESIZE:
+        pw->nDrag = drag;
+        pwFlushDrag(pw);
+        pw->nDrag = PD_NONE;
+        pwDragEnd(pw);
+        if (pw->bUndoOpen)
+            pwChanged(pw);
+        break;
+    case PD_RUBBER: {
+        pwInvalidateOverlay(pw);
+        if (std::abs(px - pw->ptDown.x) < kPwDragThreshold && std::abs(py - pw->ptDown.y) < kPwDragThreshold)
+            break;
+        PwRectF band = pwRectOf(pwMmX(pw, pw->ptDown.x), pwMmY(pw, pw->ptDown.y), pwMmX(pw, px), pwMmY(pw, py));
+        pwSelectBand(pw, &band, (keys & MK_SHIFT) != 0);
+        pwSelChanged(pw);
+        break;
+    }
+    case PD_CREATE: {
+        int ax = pwPxX(pw, pw->pts[0].x), ay = pwPxY(pw, pw->pts[0].y);
+        int bx = pwPxX(pw, pw->pts[1].x), by = pwPxY(pw, pw->pts[1].y);
+        pw->nPts = 0;
+        if (std::abs(bx - ax) < kPwDragThreshold && std::abs(by - ay) < kPwDragThreshold) {
+            pwInvalidateOverlay(pw);
+            break;
+        }
+        pwBeginStep(pw, kLabelShape);
+        if (pwCreateShape(pw, pw->nTool, pw->pts, 2) >= 0)
+            pwChanged(pw);
+        break;
+    }
+    case PD_FREEHAND: {
+        int n = pw->nPts;
+        pw->nPts = 0;
+        if (n >= 2) {
+            pwBeginStep(pw, kLabelShape);
+            if (pwCreateShape(pw, JM_VIEW_TOOL_FREEHAND, pw->pts, n) >= 0)
+                pwChanged(pw);
+        }
+        pwInvalidateOverlay(pw);
+        break;
+    }
+    }
+    pw->bUndoOpen = 0;
+}
+
+// Escape during a drag puts everything back where the press found it.
+int cancelDrag(PwInfo* pw)
+{
+    int drag = pw->nDrag;
+    if (drag == PD_NONE)
+        return 0;
+    pw->nDrag = PD_NONE;
+    if (GetCapture() == pw->hWnd)
+        ReleaseCapture();
+    if (drag == PD_MOVE && pw->bUndoOpen)
+        pwMoveSel(pw, -pw->fAppliedDx, -pw->fAppliedDy);
+    else if (drag == PD_RESIZE && pw->bUndoOpen) {
+        float ax, ay, scx, scy;
+        pwHandleScale(pw->nHandle, &pw->rcStart, 0.0f, 0.0f, 0.0f, &ax, &ay, &scx, &scy);
+        pwResizeSel(pw, ax, ay, 1.0f / pw->fAppliedSx, 1.0f / pw->fAppliedSy);
+    }
+    pwDragEnd(pw);
+    pw->bUndoOpen = 0;
+    pw->nPts = 0;
+    pwInvalidate(pw);
+    return 1;
+}
+
+int setCursor(PwInfo* pw)
+{
+    LPCSTR id = IDC_ARROW;
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(pw->hWnd, &pt);
+    if (pw->nTool == JM_VIEW_TOOL_NEWTEXT || pw->bText)
+        id = IDC_IBEAM;
+    else if (pw->nTool == JM_VIEW_TOOL_HANDSCROLL)
+        id = IDC_HAND;
+    else if (pw->nTool != 0)
+        id = IDC_CROSS;
+    else {
+        int h = pw->nDrag == PD_RESIZE ? pw->nHandle : handleUnder(pw, pt.x, pt.y);
+        static const LPCSTR kSize[8] = {IDC_SIZENWSE, IDC_SIZENS, IDC_SIZENESW, IDC_SIZEWE,
+                                        IDC_SIZENWSE, IDC_SIZENS, IDC_SIZENESW, IDC_SIZEWE};
+        if (h >= 0)
+            id = kSize[h];
+        else if (pw->nDrag == PD_MOVE)
+            id = IDC_SIZEALL;
+    }
+    SetCursor(LoadCursor(NULL, id));
+    return 1;
+}
+
+void onWheel(PwInfo* pw, WPARAM wp, LPARAM lp)
+{
+    if (pwIsBusy(pw))
+        return;
+    int delta = GET_WHEEL_DELTA_WPARAM(wp);
+    UINT keys = GET_KEYSTATE_WPARAM(wp);
+    POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    ScreenToClient(pw->hWnd, &pt);
+    RECT rc;
+    GetClientRect(pw->hWnd, &rc);
+    int notches = delta / WHEEL_DELTA;
+    if (notches == 0)
+        notches = delta > 0 ? 1 : -1;
+    if (keys & MK_SHIFT) {
+        pwScroll(pw, notches * (rc.right / 20 > 0 ? rc.right / 20 : 1), 0);
+    } else if (keys & MK_CONTROL) {
+        float f = std::pow(kPwZoomStep, static_cast<float>(notches));
+        pwZoom(pw, f, pt.x, pt.y);
+    } else {
+        pwScroll(pw, 0, -notches * (rc.bottom / 20 > 0 ? rc.bottom / 20 : 1));
+    }
+}
+
+}  // namespace
+
+// Brings the dragged objects to where the pointer took them (a move drag shows them there before
+// the drawing follows).
+void pwFlushDrag(PwInfo* pw)
+{
+    if (pw->nDrag != PD_MOVE)
+        return;
+    float ix = pw->fPendDx - pw->fAppliedDx, iy = pw->fPendDy - pw->fAppliedDy;
+    if (ix == 0.0f && iy == 0.0f)
+        return;
+    beginGestureStep(pw, kLabelMove);
+    pwMoveSel(pw, ix, iy);
+    pw->fAppliedDx = pw->fPendDx;
+    pw->fAppliedDy = pw->fPendDy;
+}
+
+int pwIsBusy(PwInfo* pw)
+{
+    return pw->bText || (pw->nDrag != PD_NONE && pw->nDrag != PD_PENDING) || (isPointTool(pw->nTool) && pw->nPts > 0);
+}
+
+void pwSetTool(PwInfo* pw, int tool)
+{
+    pwEndInput(pw);
+    pw->nTool = tool;
+    pw->nPts = 0;
+    pwInvalidateOverlay(pw);
+}
+
+int pwEndInput(PwInfo* pw)
+{
+    int done = 0;
+    if (pw->nDrag != PD_NONE)
+        cancelDrag(pw);
+    if (pw->bText)
+        done = commitText(pw);
+    if (isPointTool(pw->nTool) && pw->nPts > 0) {
+        // The last point follows the pointer; it counts only when it lies apart from the one before.
+        int n = pw->nPts;
+        if (n >= 2 && pw->pts[n - 1].x == pw->pts[n - 2].x && pw->pts[n - 1].y == pw->pts[n - 2].y)
+            --n;
+        pw->nPts = 0;
+        if (n >= 2) {
+            pwBeginStep(pw, kLabelShape);
+            if (pwCreateShape(pw, pw->nTool, pw->pts, n) >= 0) {
+                pwChanged(pw);
+                done = 1;
+            }
+        }
+        pwInvalidateOverlay(pw);
+    }
+    return done;
+}
+
+int pwCancelInput(PwInfo* pw)
+{
+    return cancelDrag(pw);
+}
+
+LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
+{
+    *handled = 1;
+    if (isTool(msg)) {
+        pwSetTool(pw, pw->nTool == static_cast<int>(msg) && msg == JM_VIEW_TOOL_HANDSCROLL ? 0 : static_cast<int>(msg));
+        return 1;
+    }
+    if (msg >= JM_VIEW_VEDIT_POINTSELECT && msg <= JM_VIEW_VEDIT_CANCEL) {
+        pw->nVedit = (msg == JM_VIEW_VEDIT_OK || msg == JM_VIEW_VEDIT_CANCEL) ? 0 : static_cast<int>(msg);
+        return 1;
+    }
+    switch (msg) {
+    case JM_VIEW_CROSSCURSOR:
+        return isShapeTool(pw->nTool) || isPointTool(pw->nTool) || pw->nTool == JM_VIEW_TOOL_FREEHAND ? 8 : 0;
+    case JM_VIEW_GETTOOL: {
+        ViewToolRecord* t = reinterpret_cast<ViewToolRecord*>(lp);
+        if (!t)
+            return 0;
+        t->nState = pw->nTool ? JM_VIEW_ENDINPUT : 0;
+        t->nReserved = 0;
+        t->nTool = pw->nTool;
+        return 1;
+    }
+    case JM_VIEW_TEXTEDIT:
+    case JM_VIEW_EDITOBJECT:
+        pwEndInput(pw);
+        return editText(pw);
+    case WM_LBUTTONDOWN:
+        onButtonDown(pw, wp, lp);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (isPointTool(pw->nTool)) {
+            pwEndInput(pw);
+        } else if (pw->nTool == 0) {
+            onButtonDown(pw, wp, lp);
+            if (pw->nDrag == PD_PENDING && editText(pw))
+                pw->nDrag = PD_NONE;
+        } else {
+            onButtonDown(pw, wp, lp);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        onMouseMove(pw, wp, lp);
+        return 0;
+    case WM_LBUTTONUP:
+        onButtonUp(pw, wp, lp);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != pw->hWnd && pw->nDrag != PD_NONE) {
+            // Lost the mouse mid-gesture: keep what was done as one step.
+            pwFlushDrag(pw);
+            int drag = pw->nDrag;
+            pw->nDrag = PD_NONE;
+            pwDragEnd(pw);
+            if ((drag == PD_MOVE || drag == PD_RESIZE) && pw->bUndoOpen)
+                pwChanged(pw);
+            pw->bUndoOpen = 0;
+            pwInvalidateOverlay(pw);
+        }
+        return 0;
+    case WM_RBUTTONDOWN: {
+        SetFocus(pw->hWnd);
+        if (pw->nDrag != PD_NONE || pw->bText || pw->nPts > 0)
+            pwEndInput(pw);
+        float mx, my;
+        mmOf(pw, lp, &mx, &my);
+        PwXform xf;
+        pwXform(pw, &xf);
+        int id = pwHitTest(pw, mx, my, pwLenToMm(&xf, static_cast<float>(kPwHitTol)));
+        if (id >= 0 && !(jObjGetFlg(pw->gdb, id) & DFLG_SELECTED)) {
+            pwSelectOne(pw, id, 0);
+            pwSelChanged(pw);
+        }
+        return 0;
+    }
+    case WM_RBUTTONUP: {
+        POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ClientToScreen(pw->hWnd, &pt);
+        pwNotify(pw, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pw->hWnd), MAKELPARAM(pt.x, pt.y));
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        onWheel(pw, wp, lp);
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lp) == HTCLIENT)
+            return setCursor(pw);
+        *handled = 0;
+        return 0;
+    case WM_KEYDOWN:
+        if (wp == VK_ESCAPE) {
+            if (cancelDrag(pw))
+                return 0;
+            if (pw->bText || pw->nPts > 0) {
+                pwEndInput(pw);
+                return 0;
+            }
+            if (pw->nVedit) {
+                pw->nVedit = 0;
+                pwNotify(pw, JM_DOC_NOTIFYTOOL, JM_VIEW_VEDIT_CANCEL, 0);
+                return 0;
+            }
+            if (pw->nTool) {
+                pwSetTool(pw, 0);
+                return 0;
+            }
+            if (pwSelCount(pw) > 0) {
+                pwSelectNone(pw);
+                pwSelChanged(pw);
+            }
+            return 0;
+        }
+        if (pw->bText)
+            return 0;  // typed keys belong to the text; WM_CHAR carries them
+        if (wp == VK_RETURN && isPointTool(pw->nTool) && pw->nPts > 0) {
+            pwEndInput(pw);
+            return 0;
+        }
+        pwNotify(pw, msg, wp, lp);  // shortcuts are the host's
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        if (pw->bText && msg == WM_KEYUP)
+            return 0;
+        pwNotify(pw, msg, wp, lp);
+        return 0;
+    case WM_CHAR:
+        if (pw->bText)
+            typeByte(pw, static_cast<BYTE>(wp));
+        return 0;
+    case WM_IME_CHAR:
+        if (pw->bText) {
+            if (wp > 0xFF) {
+                char two[2] = {static_cast<char>((wp >> 8) & 0xFF), static_cast<char>(wp & 0xFF)};
+                appendText(pw, two, 2);
+            } else {
+                typeByte(pw, static_cast<BYTE>(wp));
+            }
+        }
+        return 0;
+    case WM_IME_STARTCOMPOSITION:
+        if (pw->bText) {
+            HIMC imc = ImmGetContext(pw->hWnd);
+            if (imc) {
+                COMPOSITIONFORM cf;
+                cf.dwStyle = CFS_POINT;
+                cf.ptCurrentPos.x = pwPxX(pw, pw->fTextX);
+                cf.ptCurrentPos.y = pwPxY(pw, pw->fTextY);
+                ImmSetCompositionWindow(imc, &cf);
+                ImmReleaseContext(pw->hWnd, imc);
+            }
+        }
+        *handled = 0;
+        return 0;
+    case WM_IME_COMPOSITION:
+        if (!pw->bText) {
+            *handled = 0;
+            return 0;
+        }
+        imeComposition(pw, lp);
+        return 0;
+    case WM_IME_ENDCOMPOSITION:
+        pw->szComp[0] = 0;
+        pwInvalidateOverlay(pw);
+        *handled = 0;
+        return 0;
+    case WM_KILLFOCUS:
+        if (pw->bText)
+            DestroyCaret();
+        *handled = 0;
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    }
+    *handled = 0;
+    return 0;
+}

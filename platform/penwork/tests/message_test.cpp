@@ -1,0 +1,329 @@
+// The view's messages as its callers send them, each read back from the drawing.
+#include "viewtest.h"
+
+#include <cmath>
+
+TEST_F(ViewTest, SwitchesRoundTrip)
+{
+    struct Pair {
+        UINT set, get;
+    } pairs[] = {
+        {JM_VIEW_SETSNAPGRID, JM_VIEW_GETSNAPGRID},   {JM_VIEW_SETSNAPGUIDE, JM_VIEW_GETSNAPGUIDE},
+        {JM_VIEW_SETSHOWGRID, JM_VIEW_GETSHOWGRID},   {JM_VIEW_SETSHOWGUIDE, JM_VIEW_GETSHOWGUIDE},
+        {JM_VIEW_SETPENUSE, JM_VIEW_GETPENUSE},       {JM_VIEW_SETFILLUSE, JM_VIEW_GETFILLUSE},
+        {JM_VIEW_SETPAPERMODE, JM_VIEW_GETPAPERMODE}, {JM_VIEW_SETSELECTAREA, JM_VIEW_GETSELECTAREA},
+        {JM_VIEW_SETUNDOMAX, JM_VIEW_GETUNDOMAX},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.set);
+        send(p.set, 1);
+        EXPECT_EQ(send(p.get), 1);
+        send(p.set, 0);
+        EXPECT_EQ(send(p.get), 0);
+    }
+    send(JM_VIEW_SETUNDOMAX, static_cast<WPARAM>(-5));
+    EXPECT_EQ(send(JM_VIEW_GETUNDOMAX), 0) << "a negative depth means no undo";
+}
+
+TEST_F(ViewTest, PaperGetAndSetAdoptsACopy)
+{
+    const ViewPaper* p = reinterpret_cast<const ViewPaper*>(send(JM_VIEW_GETPAPER));
+    ASSERT_NE(p, nullptr);
+    ViewPaper np = *p;
+    np.w = 297.0f;
+    np.h = 210.0f;
+    np.crPaper = RGB(255, 255, 200);
+    ASSERT_EQ(send(JM_VIEW_SETPAPER, reinterpret_cast<WPARAM>(&np)), 1);
+    np.w = 1.0f;  // the view kept its own copy
+    p = reinterpret_cast<const ViewPaper*>(send(JM_VIEW_GETPAPER));
+    EXPECT_FLOAT_EQ(p->w, 297.0f);
+    EXPECT_FLOAT_EQ(p->h, 210.0f);
+    EXPECT_EQ(p->crPaper, RGB(255, 255, 200));
+    // Also taken from lParam when wParam is 0.
+    ViewPaper lp = *p;
+    lp.w = 100.0f;
+    ASSERT_EQ(send(JM_VIEW_SETPAPER, 0, reinterpret_cast<LPARAM>(&lp)), 1);
+    EXPECT_FLOAT_EQ(reinterpret_cast<const ViewPaper*>(send(JM_VIEW_GETPAPER))->w, 100.0f);
+}
+
+TEST_F(ViewTest, GridGuideStyleAndResizeOptions)
+{
+    GridInfo g = {};
+    ASSERT_NE(send(JM_VIEW_GETGRID, 0, reinterpret_cast<LPARAM>(&g)), 0);
+    g.fSpaceX = g.fSpaceY = 10.0f;
+    g.cr = 0x858585;
+    g.dwStyle = 1;
+    send(JM_VIEW_SETGRID, 0, reinterpret_cast<LPARAM>(&g));
+    GridInfo back = {};
+    send(JM_VIEW_GETGRID, 0, reinterpret_cast<LPARAM>(&back));
+    EXPECT_FLOAT_EQ(back.fSpaceX, 10.0f);
+    EXPECT_EQ(back.cr, 0x858585u);
+
+    GuideStyle gs = {8, 0};
+    ASSERT_NE(send(JM_VIEW_GETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs)), 0);
+    gs.cr = 0xFF6642;
+    send(JM_VIEW_SETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs));
+    GuideStyle gs2 = {8, 0};
+    send(JM_VIEW_GETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs2));
+    EXPECT_EQ(gs2.dwSize, 8u);
+    EXPECT_EQ(gs2.cr, 0xFF6642u);
+
+    ResizeOptions ro = {};
+    ASSERT_NE(send(JM_VIEW_GETRESIZEOPT, 1, reinterpret_cast<LPARAM>(&ro)), 0);
+    ro.bPenX = ro.bPenY = 1;
+    send(JM_VIEW_SETRESIZEOPT, 1, reinterpret_cast<LPARAM>(&ro));
+    ResizeOptions ro2 = {};
+    send(JM_VIEW_GETRESIZEOPT, 1, reinterpret_cast<LPARAM>(&ro2));
+    EXPECT_EQ(ro2.bPenX, 1u);
+    EXPECT_EQ(ro2.bPenY, 1u);
+    EXPECT_EQ(ro2.bText, ro.bText) << "the third word stays as reported";
+}
+
+TEST_F(ViewTest, GuidesAddFindMoveDelete)
+{
+    GuideRecord a = {0, 50.0f}, b = {1, 80.0f};
+    ASSERT_NE(send(JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&a)), 0);
+    ASSERT_NE(send(JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&b)), 0);
+    EXPECT_EQ(send(JM_VIEW_GETGUIDECOUNT), 2);
+    GuideFind f = {1, 80.4f, -1};  // within 3 pixels (1.5 mm)
+    ASSERT_NE(send(JM_VIEW_FINDGUIDE, 0, reinterpret_cast<LPARAM>(&f)), 0);
+    EXPECT_EQ(f.nIndex, 1);
+    GuideFind wrongDir = {0, 80.0f, -1};
+    EXPECT_EQ(send(JM_VIEW_FINDGUIDE, 0, reinterpret_cast<LPARAM>(&wrongDir)), 0);
+    GuideRecord g = {};
+    ASSERT_NE(send(JM_VIEW_GETGUIDE, 1, reinterpret_cast<LPARAM>(&g)), 0);
+    g.fPos = 120.0f;
+    send(JM_VIEW_SETGUIDE, 1, reinterpret_cast<LPARAM>(&g));
+    GuideRecord g2 = {};
+    send(JM_VIEW_GETGUIDE, 1, reinterpret_cast<LPARAM>(&g2));
+    EXPECT_EQ(g2.wKind, 1);
+    EXPECT_FLOAT_EQ(g2.fPos, 120.0f);
+    EXPECT_EQ(send(JM_VIEW_GETGUIDE, 7, reinterpret_cast<LPARAM>(&g2)), 0) << "no guide 7";
+    send(JM_VIEW_DELETEGUIDE, 0);
+    EXPECT_EQ(send(JM_VIEW_GETGUIDECOUNT), 1);
+    send(JM_VIEW_GETGUIDE, 0, reinterpret_cast<LPARAM>(&g2));
+    EXPECT_FLOAT_EQ(g2.fPos, 120.0f);
+}
+
+TEST_F(ViewTest, ColoursAndSwitchesForNewObjects)
+{
+    Cref2 red, blue;
+    jCref2Init(&red);
+    jCref2SetRGB(&red, RGB(255, 0, 0));
+    jCref2Init(&blue);
+    jCref2SetRGB(&blue, RGB(0, 0, 255));
+    send(JM_VIEW_SETPENCOLOR, 0, reinterpret_cast<LPARAM>(&red));
+    send(JM_VIEW_SETPENUSE, 1);
+    send(JM_VIEW_SETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&blue));
+    send(JM_VIEW_SETFILLUSE, 0);
+    Cref2 out;
+    send(JM_VIEW_GETPENCOLOR, 0, reinterpret_cast<LPARAM>(&out));
+    EXPECT_EQ(jCref2GetRGB(&out), static_cast<DWORD>(RGB(255, 0, 0)));
+    const DrawParam* dp = reinterpret_cast<const DrawParam*>(send(JM_VIEW_GETDRAWPARAM));
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(jCref2GetRGB(&dp->crFill), static_cast<DWORD>(RGB(0, 0, 255)));
+    // A rectangle drawn now has a red pen and no fill.
+    send(JM_VIEW_TOOL_RECT);
+    drag(px(10), py(10), px(30), py(30));
+    std::vector<int> sel = selected();
+    ASSERT_EQ(sel.size(), 1u);
+    PENINFO pen;
+    FILLINFO fill;
+    ASSERT_TRUE(jObjGetPenInfo(gdb(), sel[0], &pen));
+    ASSERT_TRUE(jObjGetFillInfo(gdb(), sel[0], &fill));
+    EXPECT_NE(pen.nLineType, 0);
+    EXPECT_EQ(jCref2GetRGB(&pen.crPen), static_cast<DWORD>(RGB(255, 0, 0)));
+    EXPECT_EQ(fill.dwKind & 0x0F, 0u);
+}
+
+TEST_F(ViewTest, SelectionQueries)
+{
+    int a = addRect(10, 10, 30, 20);
+    int b = addRect(50, 40, 60, 80);
+    EXPECT_EQ(send(JM_VIEW_GETSELCOUNT), 0);
+    MinMax r = {};
+    EXPECT_EQ(send(JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(&r)), 0);
+    EXPECT_EQ(send(JM_VIEW_GETSELTYPE), 0);
+    EXPECT_EQ(send(JM_VIEW_GETSELLAYER), -1);
+    PAINTINFO* paint = static_cast<PAINTINFO*>(jMemAlloc(sizeof(PAINTINFO)));
+    EXPECT_EQ(send(JM_VIEW_GETSELPAINT, 0, reinterpret_cast<LPARAM>(paint)), -1) << "nothing selected";
+    send(JM_VIEW_SELECTALL);
+    EXPECT_EQ(send(JM_VIEW_GETSELCOUNT), 2);
+    ASSERT_EQ(send(JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(&r)), 1);
+    EXPECT_FLOAT_EQ(r.x0, 10.0f);
+    EXPECT_FLOAT_EQ(r.y0, 10.0f);
+    EXPECT_FLOAT_EQ(r.x1, 60.0f);
+    EXPECT_FLOAT_EQ(r.y1, 80.0f);
+    EXPECT_EQ(send(JM_VIEW_GETSELTYPE), 0) << "several";
+    send(JM_VIEW_SELECTNONE);
+    jObjUpFlg(gdb(), b, DFLG_SELECTED);
+    send(JM_VIEW_UPDATESEL);
+    EXPECT_EQ(send(JM_VIEW_GETSELTYPE), DOBJ_SHAPE);
+    EXPECT_EQ(send(JM_VIEW_GETSELLAYER), 0);
+    EXPECT_EQ(send(JM_VIEW_ISMASKSEL), 0);
+    EXPECT_EQ(send(JM_VIEW_GETSELPAINT, 0, reinterpret_cast<LPARAM>(paint)), 1);
+    jMemFree(paint);
+    send(JM_VIEW_CLEARFLAGS, DFLG_SELECTED);
+    EXPECT_EQ(send(JM_VIEW_GETSELCOUNT), 0);
+    (void)a;
+}
+
+TEST_F(ViewTest, CallerUndoStepsGatherTheirChanges)
+{
+    addRect(10, 10, 20, 20);
+    addRect(30, 10, 40, 20);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0);
+    EXPECT_EQ(send(JM_VIEW_CANUNDO), 0);
+    send(JM_VIEW_ENDINPUT);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("delete"));
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_DELETE);
+    EXPECT_EQ(objectCount(), 0);
+    EXPECT_NE(send(JM_VIEW_ISMODIFIED), 0);
+    EXPECT_NE(send(JM_VIEW_CANUNDO), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(send(JM_VIEW_GETUNDOLABEL, 0)), "delete");
+    ASSERT_NE(send(JM_VIEW_UNDO), 0);
+    EXPECT_EQ(objectCount(), 2) << "select-all and delete were one step";
+    EXPECT_NE(send(JM_VIEW_CANREDO), 0);
+    send(JM_VIEW_REDO);
+    EXPECT_EQ(objectCount(), 0);
+    send(JM_VIEW_CLEARMODIFIED);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0);
+    // Undo off: no steps.
+    send(JM_VIEW_SETUNDOMAX, 0);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("x"));
+    EXPECT_EQ(send(JM_VIEW_CANUNDO), 0);
+}
+
+TEST_F(ViewTest, CodeChangesInsideAStepMarkTheDrawingModified)
+{
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("gen"));
+    addRect(0, 0, 5, 5);  // a generator adds through the drawing library
+    send(JM_VIEW_REDRAWALL);
+    EXPECT_NE(send(JM_VIEW_ISMODIFIED), 0);
+    send(JM_VIEW_CLEARMODIFIED);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("copy"));
+    send(JM_VIEW_COPY);  // copying changes nothing
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0);
+}
+
+TEST_F(ViewTest, AlignAndPlaceTable)
+{
+    struct Case {
+        UINT msg;
+        float ax0, ay0, bx0, by0;  // lower-left corners afterwards of a (10x10) and b (20x40)
+    } cases[] = {
+        {JM_VIEW_ALIGNLEFT, 10, 10, 10, 50},     {JM_VIEW_ALIGNRIGHT, 90, 10, 80, 50},
+        {JM_VIEW_ALIGNHCENTER, 50, 10, 45, 50},  {JM_VIEW_ALIGNBOTTOM, 10, 10, 80, 10},
+        {JM_VIEW_ALIGNTOP, 10, 80, 80, 50},      {JM_VIEW_ALIGNVCENTER, 10, 45, 80, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        send(JM_VIEW_DELETEALL);
+        int a = addRect(10, 10, 20, 20);
+        int b = addRect(80, 50, 100, 90);
+        send(JM_VIEW_SELECTALL);
+        send(c.msg);
+        EXPECT_FLOAT_EQ(frame(a).x0, c.ax0);
+        EXPECT_FLOAT_EQ(frame(a).y0, c.ay0);
+        EXPECT_FLOAT_EQ(frame(b).x0, c.bx0);
+        EXPECT_FLOAT_EQ(frame(b).y0, c.by0);
+    }
+    // Placing moves the whole selection against the paper (A4 at 0, 0).
+    send(JM_VIEW_DELETEALL);
+    int a = addRect(10, 10, 20, 20);
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_PLACERIGHT);
+    EXPECT_FLOAT_EQ(frame(a).x1, 210.0f);
+    send(JM_VIEW_PLACETOP);
+    EXPECT_FLOAT_EQ(frame(a).y1, 297.0f);
+    send(JM_VIEW_PLACECENTER);
+    EXPECT_FLOAT_EQ(frame(a).x0, 100.0f);
+    EXPECT_FLOAT_EQ(frame(a).y0, 143.5f);
+}
+
+TEST_F(ViewTest, DistributeMirrorGroupLockHide)
+{
+    int a = addRect(0, 0, 10, 10);
+    int b = addRect(15, 0, 25, 10);
+    int c = addRect(60, 0, 70, 10);
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_DISTRIBUTEH);
+    EXPECT_FLOAT_EQ(frame(b).x0, 30.0f);
+    EXPECT_FLOAT_EQ(frame(a).x0, 0.0f);
+    EXPECT_FLOAT_EQ(frame(c).x0, 60.0f);
+    send(JM_VIEW_MIRRORH);  // about the selection's centre 35
+    EXPECT_FLOAT_EQ(frame(a).x0, 60.0f);
+    EXPECT_FLOAT_EQ(frame(c).x0, 0.0f);
+
+    send(JM_VIEW_GROUP);
+    EXPECT_EQ(objectCount(), 1);
+    EXPECT_EQ(send(JM_VIEW_GETSELTYPE), DOBJ_GROUP);
+    send(JM_VIEW_UNGROUP);
+    EXPECT_EQ(objectCount(), 3);
+
+    send(JM_VIEW_SELECTNONE);
+    jObjUpFlg(gdb(), a, DFLG_SELECTED);
+    send(JM_VIEW_LOCK);
+    EXPECT_TRUE(jObjGetFlg(gdb(), a) & DFLG_LOCKED);
+    send(JM_VIEW_SELECTALL);
+    EXPECT_EQ(send(JM_VIEW_GETSELCOUNT), 2) << "locked objects are not selected";
+    send(JM_VIEW_UNLOCK);
+    send(JM_VIEW_SELECTNONE);
+    jObjUpFlg(gdb(), b, DFLG_SELECTED);
+    send(JM_VIEW_HIDE);
+    EXPECT_FALSE(jObjGetFlg(gdb(), b) & DFLG_VISIBLE);
+    send(JM_VIEW_SHOWALL);
+    EXPECT_TRUE(jObjGetFlg(gdb(), b) & DFLG_VISIBLE);
+}
+
+TEST_F(ViewTest, OrderAndFitToPageAndNudge)
+{
+    int a = addRect(0, 0, 10, 10);
+    int b = addRect(5, 5, 15, 15);
+    jObjUpFlg(gdb(), a, DFLG_SELECTED);
+    send(JM_VIEW_TOTOP);
+    int n = 0;
+    int* ids = jObjIDOpen(gdb(), &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(ids[1], a) << "a is in front now";
+    jObjIDClose(ids);
+    (void)b;
+
+    send(JM_VIEW_FITTOPAGE2);  // 10 x 10 into A4: 210 x 210, centred
+    MinMax f = frame(a);
+    EXPECT_NEAR(f.x1 - f.x0, 210.0f, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 210.0f, 1e-3);
+    EXPECT_NEAR((f.y0 + f.y1) / 2.0f, 148.5f, 1e-3);
+
+    NudgeOffset up = {0, 1};
+    float y0 = frame(a).y0;
+    send(JM_VIEW_NUDGE, 0, reinterpret_cast<LPARAM>(&up));
+    EXPECT_NEAR(frame(a).y0, y0 + 1.0f, 1e-4);
+}
+
+TEST_F(ViewTest, LayerTableAndWriteLayer)
+{
+    const LayerTable* t = reinterpret_cast<const LayerTable*>(send(JM_VIEW_GETLAYERTABLE));
+    ASSERT_NE(t, nullptr);
+    ASSERT_GE(t->nCount, 2);
+    LayerRow row = t->pRows[1];
+    std::strcpy(row.szName, "front");
+    row.wFlags |= DLAYER_CURRENT;
+    ASSERT_EQ(send(JM_VIEW_SETLAYERINFO, 1, reinterpret_cast<LPARAM>(&row)), 1);
+    EXPECT_STREQ(jViewGetLayerName(gdb(), 1), "front");
+    EXPECT_EQ(jViewGetWriteLayer(gdb()), 1);
+    send(JM_VIEW_SETWRITELAYER, 0);
+    EXPECT_EQ(jViewGetWriteLayer(gdb()), 0);
+}
+
+TEST_F(ViewTest, UnknownViewMessagesAreAcceptedAndDialogsAnswerZero)
+{
+    EXPECT_EQ(send(JM_VIEW_MOVEDLG), 0);
+    EXPECT_EQ(send(JM_VIEW_SERIALCOPY), 0);
+    EXPECT_EQ(send(JM_VIEW_CMD124), 0);
+    send(JM_VIEW_SETSERIESINDEX, 4);
+    EXPECT_EQ(send(JM_VIEW_CMD471), 4);
+    ViewSaveInfo si = {};
+    EXPECT_NE(send(JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&si)), 1) << "no path, nothing written";
+}
