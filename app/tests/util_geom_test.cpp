@@ -1,0 +1,132 @@
+// Rectangle and window geometry, file-dialog filters and drawing helpers.
+#include <gtest/gtest.h>
+
+#include "util.h"
+
+namespace {
+
+bool same(const RECT& a, const RECT& b)
+{
+    return EqualRect(&a, &b) != 0;
+}
+
+TEST(UtilGeom, RectSplit)
+{
+    struct Case {
+        int side, d;
+        RECT piece, rest;
+    } cases[] = {
+        {0, 30, {0, 0, 30, 50}, {30, 0, 100, 50}},
+        {1, 20, {0, 0, 100, 20}, {0, 20, 100, 50}},
+        {2, 30, {70, 0, 100, 50}, {0, 0, 70, 50}},
+        {3, 10, {0, 40, 100, 50}, {0, 0, 100, 40}},
+        {9, 30, {0, 0, 30, 50}, {30, 0, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        RECT piece, rest;
+        jRectSplit(RECT{0, 0, 100, 50}, &piece, &rest, c.d, c.side);
+        EXPECT_TRUE(same(c.piece, piece));
+        EXPECT_TRUE(same(c.rest, rest));
+    }
+}
+
+TEST(UtilGeom, KeepInside)
+{
+    struct Case {
+        RECT in, out;
+    } cases[] = {
+        {{10, 10, 20, 20}, {10, 10, 20, 20}},
+        {{-5, 10, 5, 20}, {0, 10, 10, 20}},
+        {{95, 95, 105, 105}, {90, 90, 100, 100}},
+        {{-10, -10, 120, 130}, {-30, -40, 100, 100}},  // larger: bottom-right inside, top-left out
+    };
+    for (const Case& c : cases) {
+        RECT r = c.in;
+        const RECT bounds = {0, 0, 100, 100};
+        jRectKeepInside(&r, &bounds);
+        EXPECT_TRUE(same(c.out, r)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
+TEST(UtilGeom, AnchorFollowsParent)
+{
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(parent);
+    HWND a = CreateWindowExA(0, "STATIC", "", WS_CHILD, 10, 10, 50, 20, parent, NULL, NULL, NULL);
+    HWND b = CreateWindowExA(0, "STATIC", "", WS_CHILD, 10, 40, 50, 20, parent, NULL, NULL, NULL);
+    RECT ma, mb;
+    ASSERT_TRUE(jCtlGetRectInParent(a, &ma));
+    jCtlGetRectInParent(b, &mb);
+    EXPECT_EQ(10, ma.left);
+    EXPECT_LE(ma.right, 0);
+    SetWindowPos(parent, NULL, 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
+    jCtlAnchor(a, &ma, 1 | 4);
+    jCtlAnchor(b, &mb, 4);
+    RECT ra, rb;
+    jWinGetRectInParent(a, &ra);
+    jWinGetRectInParent(b, &rb);
+    EXPECT_EQ(10, ra.left);
+    EXPECT_EQ(150, ra.right - ra.left);  // widened by 100
+    EXPECT_EQ(50, rb.right - rb.left);   // kept its width
+    EXPECT_EQ(110, rb.left);             // followed the right edge
+    DestroyWindow(parent);
+}
+
+TEST(UtilDlg, FilterConversionKeepsSecondBytes)
+{
+    // "ﾌｧｲﾙ" is single-byte; "表" has a 0x5C second byte; "ー" (0x81 0x5B) and a 0x7C second byte
+    // ("\x83\x7C" ポ) must not become separators.
+    const char filter[] = "\x83\x7C(*.dgx)|*.dgx|All|*.*|";
+    char out[64];
+    ASSERT_EQ(1, jFileDlgFilter(filter, out, sizeof out));
+    EXPECT_STREQ("\x83\x7C(*.dgx)", out);
+    const char* second = out + strlen(out) + 1;
+    EXPECT_STREQ("*.dgx", second);
+    second += strlen(second) + 1;
+    EXPECT_STREQ("All", second);
+    second += strlen(second) + 1;
+    EXPECT_STREQ("*.*", second);
+    second += strlen(second) + 1;
+    EXPECT_EQ(0, second[0]);
+    char small[4];
+    EXPECT_EQ(0, jFileDlgFilter(filter, small, sizeof small));
+}
+
+TEST(UtilDraw, GradientChannel)
+{
+    EXPECT_EQ(10, jGradientChannel(10, 250, 0, 1, 0));  // width 1: one line of colour 1
+    EXPECT_EQ(0, jGradientChannel(0, 100, 0, 100, 0));
+    EXPECT_EQ(50, jGradientChannel(0, 100, 0, 100, 50));
+    EXPECT_EQ(99, jGradientChannel(0, 100, 0, 100, 99));
+}
+
+TEST(UtilDraw, IconFromStripMakesTheCornerColourTransparent)
+{
+    HDC screen = GetDC(NULL);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 32, 16);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, strip);
+    RECT all = {0, 0, 32, 16};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(mem, &all, magenta);
+    SetPixel(mem, 16 + 5, 5, RGB(0, 128, 0));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    HICON icon = jIconFromStrip(NULL, strip, 16, 0);
+    ASSERT_TRUE(icon);
+    ICONINFO ii;
+    ASSERT_TRUE(GetIconInfo(icon, &ii));
+    BYTE bits[32] = {};
+    GetBitmapBits(ii.hbmMask, sizeof bits, bits);
+    EXPECT_EQ(0xFF, bits[0]);                 // row 0 all transparent
+    EXPECT_EQ(0xFB, bits[5 * 2]);             // row 5: column 5 opaque
+    DeleteObject(ii.hbmMask);
+    DeleteObject(ii.hbmColor);
+    DestroyIcon(icon);
+    DeleteObject(magenta);
+    DeleteObject(strip);
+    ReleaseDC(NULL, screen);
+}
+
+}  // namespace

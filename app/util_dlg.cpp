@@ -1,0 +1,190 @@
+// Dialog and control helpers: list views, tooltips, picture buttons, combos, numbers in edit
+// fields and the common file dialog.
+#include "util.h"
+
+#include <commctrl.h>
+#include <stdlib.h>
+#include <string.h>
+
+int jListViewAddColumn(HWND lv, const char* text, int width, int subitem, int format)
+{
+    LVCOLUMNA c = {};
+    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    c.fmt = format;
+    c.cx = width;
+    c.pszText = const_cast<char*>(text ? text : "");
+    c.iSubItem = subitem;
+    return static_cast<int>(SendMessageA(lv, LVM_INSERTCOLUMNA, subitem, reinterpret_cast<LPARAM>(&c)));
+}
+
+int jListViewAddItem(HWND lv, const char* text, int row)
+{
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT;
+    it.iItem = row;
+    it.pszText = const_cast<char*>(text ? text : "");
+    return static_cast<int>(SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
+int jListViewAddImageItem(HWND lv, const char* text, int row, int image)
+{
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT | LVIF_IMAGE;
+    it.iItem = row;
+    it.iImage = image;
+    it.pszText = const_cast<char*>(text ? text : "");
+    return static_cast<int>(SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
+int jListViewSetSubItem(HWND lv, const char* text, int row, int subitem)
+{
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT;
+    it.iItem = row;
+    it.iSubItem = subitem;
+    it.pszText = const_cast<char*>(text ? text : "");
+    return static_cast<int>(SendMessageA(lv, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
+int jCtlAddTooltip(HWND ctl, const char* text, HINSTANCE inst)
+{
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, NULL, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, ctl, NULL, inst, NULL);
+    if (!tip)
+        return 0;
+    TTTOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_CENTERTIP | TTF_SUBCLASS;
+    ti.hwnd = ctl;
+    ti.uId = reinterpret_cast<UINT_PTR>(ctl);
+    ti.hinst = inst;
+    ti.lpszText = const_cast<char*>(text ? text : "");
+    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    return 1;
+}
+
+namespace {
+constexpr char kBtnProcProp[] = "VELLO_BTN_PROC";
+}
+
+LRESULT CALLBACK PictureBtnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC prev = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kBtnProcProp));
+    if (msg == WM_MOUSEMOVE && GetFocus() != hwnd)
+        SetFocus(hwnd);
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(hwnd, kBtnProcProp);
+        if (prev)
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
+    }
+    return prev ? CallWindowProcA(prev, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+int jBtnSubclassPicture(HWND btn)
+{
+    if (!btn)
+        return 0;
+    LONG_PTR prev = SetWindowLongPtrA(btn, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PictureBtnProc));
+    SetPropA(btn, kBtnProcProp, reinterpret_cast<HANDLE>(prev));
+    return 1;
+}
+
+int jBtnDrawPicture(const DRAWITEMSTRUCT* dis, const HBITMAP bitmaps[3])
+{
+    if (!dis || dis->CtlType != ODT_BUTTON || !bitmaps || !bitmaps[0])
+        return 0;
+    bool focus = (dis->itemState & ODS_FOCUS) != 0;
+    bool pushed = (dis->itemState & ODS_SELECTED) != 0;
+    HBITMAP b = bitmaps[0];
+    if (focus && pushed && bitmaps[1])
+        b = bitmaps[1];
+    else if (focus && !pushed && bitmaps[2])
+        b = bitmaps[2];
+    return jDcDrawBitmapAligned(dis->hDC, b, 0x12);
+}
+
+int jComboSelectString(HWND combo, int start, const char* text)
+{
+    LRESULT i = SendMessageA(combo, CB_FINDSTRINGEXACT, start, reinterpret_cast<LPARAM>(text ? text : ""));
+    if (i == CB_ERR)
+        return -1;
+    SendMessageA(combo, CB_SETCURSEL, i, 0);
+    return static_cast<int>(i);
+}
+
+int jDlgSetFloat(HWND dlg, int id, double value, int decimals)
+{
+    static const char* const kFormats[] = {"%.1f", "%.2f", "%.3f", "%.4f"};
+    if (decimals < 1 || decimals > 4)
+        return 0;
+    char text[64];
+    snprintf(text, sizeof text, kFormats[decimals - 1], value);
+    return SetDlgItemTextA(dlg, id, text) ? 1 : 0;
+}
+
+double jDlgGetFloat(HWND dlg, int id)
+{
+    char text[256] = "";
+    GetDlgItemTextA(dlg, id, text, sizeof text);
+    return atof(text);
+}
+
+int jFileDlgFilter(const char* filter, char* out, int outSize)
+{
+    if (!filter || !out || outSize < 2)
+        return 0;
+    int n = 0;
+    for (const char* p = filter; *p;) {
+        int l = (IsDBCSLeadByte(static_cast<unsigned char>(*p)) && p[1]) ? 2 : 1;
+        if (n + l + 2 > outSize)
+            return 0;
+        if (l == 1 && *p == '|')
+            out[n++] = 0;
+        else
+            for (int i = 0; i < l; ++i)
+                out[n++] = p[i];
+        p += l;
+    }
+    out[n] = 0;
+    out[n + 1] = 0;
+    return 1;
+}
+
+int jFileDlg(HWND owner, int save, char* path, const char* filter, const char* defExt)
+{
+    // One record for every call, so that the filter chosen last is offered again.
+    static OPENFILENAMEA ofn;
+    static bool zeroed;
+    static char filterBuf[2048];
+    static char dir[MAX_PATH];
+    if (!zeroed) {
+        ZeroMemory(&ofn, sizeof ofn);
+        zeroed = true;
+    }
+    if (!path)
+        return -1;
+    if (!jFileDlgFilter(filter ? filter : "|", filterBuf, sizeof filterBuf))
+        filterBuf[0] = filterBuf[1] = 0;
+    char file[MAX_PATH] = "";
+    jPathGetDir(path, dir);
+    size_t dl = strlen(dir);
+    jStrCopyN(file, path + dl, sizeof file);
+    if (dl > 1 && dir[dl - 1] == '\\' && dir[dl - 2] != ':')
+        dir[dl - 1] = 0;  // the folder itself, not its trailing separator
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.hInstance = owner ? jWinGetInstance(owner) : NULL;
+    ofn.lpstrFilter = filterBuf[0] ? filterBuf : NULL;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = dir[0] ? dir : NULL;
+    ofn.lpstrDefExt = defExt;
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY |
+                (save ? OFN_OVERWRITEPROMPT : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST));
+    BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    ofn.lpstrFile = NULL;
+    if (!ok)
+        return -1;
+    jStrCopyN(path, file, MAX_PATH);
+    return static_cast<int>(ofn.nFilterIndex);
+}

@@ -1,0 +1,41 @@
+// Opening, importing and saving documents, and the "kv29" block that carries a document's
+// paper and print settings in its DGX file.
+#pragma once
+
+#include <windows.h>
+
+#include "docwin.h"
+
+constexpr char kDocTagName[] = "kv29";
+
+// ---- saving ---------------------------------------------------------------------------------
+// 1 saved; 0 cancelled or failed (a message told the failure).
+int jDocSaveAsDlg(HWND frame, HWND doc);
+// 1 saved; 0 when nothing was written (message shown) or Save As was cancelled.
+int jDocSave(HWND frame, HWND doc);
+// Writes the drawing, the strip-run settings and the "kv29" block to path; 1 only when all
+// three were written.
+int jDocWriteFile(HWND doc, DWORD kindLo, DWORD kindHi, const char* path);
+int jDocSaveTag(const char* path, const PaperInfo* paper);
+// Reads the block into a temporary and copies it over paper and print only when it is whole
+// and its values are sound; 1 when copied.
+int jDocLoadTag(const char* path, PaperInfo* paper);
+// The check and repair of a block read from a file: terminators forced; 0 when unusable.
+int jDocTagSanitise(unsigned char* block, int size);
+
+// ---- opening and importing --------------------------------------------------------------------
+HWND jDocNewFromPaper(HWND frame, const PaperInfo* paper);
+int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* path, int insert);
+HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path);
+int jDocOpenDlg(HWND frame);
+int jDocImportDlg(HWND frame, HWND doc);
+int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD kindHi);
+int jDocOpenPath(HWND frame, const char* cmdLine, int checkOnly);
+DFKIND jDocKindFromExt(const char* path);
+// Opens the document of a recent-file menu item (190 to 194); 1 when a window shows it.
+int jDocOpenRecent(HWND frame, int slot);
+
+// ---- commands the frame hands to the documents --------------------------------------------------
+// New (40296), Open (40022), Save (40024), Save As (40025), Import (40102) and the recent
+// files (190-194); 1 when the command was taken.
+int jDocFrameCommand(HWND frame, int id);

@@ -1,0 +1,401 @@
+// Bringing files in: a new document from a paper, opening a file into a new document window
+// (or activating the one that shows it), importing into the active document, the command line,
+// and the document commands of the File menu.
+#include "docfile.h"
+
+#include <string.h>
+
+#include "jpenwork.h"
+#include "kvapp.h"
+#include "recent.h"
+#include "selection.h"
+#include "trans.h"
+#include "util.h"
+#include "winfind.h"
+
+namespace {
+
+enum : int {
+    kCmdStartDoc = 40296,
+    kCmdOpen = 40022,
+    kCmdSave = 40024,
+    kCmdSaveAs = 40025,
+    kCmdImport = 40102,
+};
+
+// The last answer to the import-size question, offered again until the program ends.
+int g_importSize;
+
+void loadFailed(HWND frame)
+{
+    MessageBoxA(frame, jTransText("ﾌｧｲﾙの読込に失敗しました", NULL), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+}
+
+HWND mdiClientOf(HWND frame)
+{
+    return jFrameGetMdiClient(frame);
+}
+
+// Editions 2 and 3 let the corrected import decide how a picture comes in: 1 corrected, 2
+// plain, 0 cancelled. Until that dialog exists every picture comes in plainly.
+int docCorrectedImportChoice(HWND, const char*)
+{
+    return 2;
+}
+
+// Size of an import with the "ask" setting: 0 fit, 1 as it is, -1 cancelled. Until the
+// question dialog exists the last answer (fit at first) stands.
+int docImportSizeAsk(HWND)
+{
+    return g_importSize;
+}
+
+// Fits the objects flagged new into the rectangle, keeping their proportions, and centres them.
+void fitNewInto(HGDB gdb, const MinMax* box)
+{
+    int count = 0;
+    int* ids = jObjIDOpen(gdb, &count);
+    if (!ids)
+        return;
+    count = jObjSelectByFlag(gdb, count, ids, 1, 0x10);
+    count = jObjSelectByScope(gdb, count, ids, -1, 2);
+    MinMax f;
+    if (count > 0 && jSelGetUnionFrame(gdb, count, ids, &f)) {
+        float fw = f.x1 - f.x0, fh = f.y1 - f.y0;
+        float bw = box->x1 - box->x0, bh = box->y1 - box->y0;
+        float s = 1.0f;
+        // A line of no width or height keeps that axis out of the ratio.
+        if (fw > 0.0f && fh > 0.0f)
+            s = (bw / fw < bh / fh) ? bw / fw : bh / fh;
+        else if (fw > 0.0f)
+            s = bw / fw;
+        else if (fh > 0.0f)
+            s = bh / fh;
+        if (s > 0.0f && s != 1.0f)
+            for (int i = 0; i < count; ++i)
+                jEditResize(gdb, ids[i], f.x0, f.y0, s, s, NULL);
+        float cx = (box->x0 + box->x1) / 2.0f, cy = (box->y0 + box->y1) / 2.0f;
+        float nx = f.x0 + fw * s / 2.0f, ny = f.y0 + fh * s / 2.0f;
+        for (int i = 0; i < count; ++i)
+            jEditMove(gdb, ids[i], cx - nx, cy - ny);
+    }
+    jObjIDClose(ids);
+}
+
+// The paper of a loaded document with the border and flag the window had before.
+void keepPaperLook(HWND view, const ViewPaper* before)
+{
+    const ViewPaper* after = reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0));
+    if (!after)
+        return;
+    ViewPaper p = *after;
+    p.dwBorder = before->dwBorder;
+    p.wFlag = before->wFlag;
+    SendMessageA(view, JM_VIEW_SETPAPER, reinterpret_cast<WPARAM>(&p), 0);
+}
+
+HWND activeDoc(HWND frame)
+{
+    return jFrameGetActiveDoc(frame);
+}
+
+}  // namespace
+
+HWND jDocNewFromPaper(HWND frame, const PaperInfo* paper)
+{
+    HWND doc = jDocNew(mdiClientOf(frame));
+    if (!doc)
+        return NULL;
+    HWND view = jDocGetView(doc);
+    DocInfo* di = jDocGetInfo(doc);
+    if (paper && view && di) {
+        ViewPaper p;
+        jViewPaperInitA4(&p);
+        float w = paper->fWidth, h = paper->fHeight;
+        if (paper->bLandPaper) {
+            float t = w;
+            w = h;
+            h = t;
+        }
+        p.w = p.iw = w;
+        p.h = p.ih = h;
+        SendMessageA(view, JM_VIEW_SETPAPER, reinterpret_cast<WPARAM>(&p), 0);
+        di->paper = *paper;
+    }
+    if (view) {
+        SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+        SendMessageA(view, JM_VIEW_VIEWALL, 0, 0);
+    }
+    return doc;
+}
+
+int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* path, int insert)
+{
+    DocInfo* di = jDocGetInfo(doc);
+    HWND view = jDocGetView(doc);
+    if (!doc || !di || !view || !path)
+        return 0;
+    SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x10, 0);
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    if (!gdb)
+        return 0;
+    int r;
+    if (kindLo == 0x10 && kindHi == 0) {
+        if (!insert) {
+            static const int kPlain[5] = {0, 0, 2, 0, 0};
+            r = jFileLoadDGX(gdb, path, kPlain);
+            if (r) {
+                jFileLoadDGXSrun(path, &di->srun);
+                jDocLoadTag(path, &di->paper);
+            }
+        } else {
+            static const int kInsert[5] = {0, 0, 0, -1, 0};
+            const ViewPaper* live = jdxGDB_GetPaper(gdb);
+            ViewPaper keep = {};
+            if (live)
+                keep = *live;
+            r = jFileLoadDGX(gdb, path, kInsert);
+            if (r && live)
+                jViewSetPaper(gdb, &keep);
+        }
+    } else if (kindLo == 0x40000 && kindHi == 0) {
+        r = jFileLoad(gdb, kindLo, kindHi, path);
+    } else {
+        int edition = jAppGetEdition();
+        int choice = (edition == EDITION_LT || edition == EDITION_STD) ? docCorrectedImportChoice(frame, path) : 2;
+        if (choice == 0)
+            return 0;
+        r = jFileLoad(gdb, kindLo, kindHi, path);
+    }
+    return r ? 1 : 0;
+}
+
+HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
+{
+    if (!path || !*path || !jFrameGetInfo(frame))
+        return NULL;
+    // The caption carries the path and Save reads it back: a longer path would be saved under
+    // a cut name, so it is refused here.
+    if (strnlen(path, MAX_PATH) >= MAX_PATH) {
+        loadFailed(frame);
+        return NULL;
+    }
+    HWND client = mdiClientOf(frame);
+    HWND open = jWinFindChildByText(client, path);
+    if (open) {
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(open), 0);
+        return NULL;
+    }
+    HWND doc = jDocNew(client);
+    if (!doc)
+        return NULL;
+    HWND view = jDocGetView(doc);
+    ViewPaper before = {};
+    const ViewPaper* bp = view ? reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0)) : NULL;
+    if (bp)
+        before = *bp;
+    if (!jDocLoadFile(frame, doc, kindLo, kindHi, path, 0)) {
+        loadFailed(frame);
+        SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
+        return NULL;
+    }
+    SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x18, 0);
+    if (bp)
+        keepPaperLook(view, &before);
+    if (kindLo == 0x10 && kindHi == 0) {
+        SetWindowTextA(doc, path);
+        jRecentFileAdd(jRecentFileGlobal(), path);
+        PostMessageA(frame, WM_COMMAND, kCmdReloadMenu, 0);
+    }
+    // A freshly loaded document counts as unchanged.
+    SendMessageA(view, JM_VIEW_CLEARMODIFIED, 0, 0);
+    SendMessageA(view, JM_VIEW_VIEWALL, 0, 0);
+    return doc;
+}
+
+int jDocOpenDlg(HWND frame)
+{
+    EnvSettings env;
+    int haveEnv = jFrameGetEnv(frame, &env);
+    if (haveEnv)
+        jFileSetPath(env.szOpenPath);
+    char path[MAX_PATH] = "";
+    DFKIND kind = jFileOpen(frame, DFO_OPEN, 0x10, 0, path, 0, 0);
+    if (kind == DFK_UNKNOWN)
+        return 0;
+    HWND doc = jDocOpenFile(frame, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path);
+    if (haveEnv && !env.bOpenLock) {
+        char dir[MAX_PATH];
+        jPathGetDir(path, dir);
+        jStrCopyN(env.szOpenPath, dir, sizeof env.szOpenPath);
+        jFrameSetEnv(frame, &env);
+    }
+    return doc ? 1 : 0;
+}
+
+int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD kindHi)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    HWND view = jDocGetView(doc);
+    if (!fi || !view || !path)
+        return 0;
+    if (kindLo == 0 && kindHi == 0x80000000u) {
+        DFKIND k = jDCL_FilePathToID(path);
+        if (k == DFK_UNKNOWN)
+            return 0;
+        kindLo = static_cast<DWORD>(k);
+        kindHi = static_cast<DWORD>(k >> 32);
+    }
+    const ViewPaper* live = reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0));
+    if (!live)
+        return 0;
+    ViewPaper keep = *live;
+    MinMax paperBox = {keep.x, keep.y, keep.x + keep.w, keep.y + keep.h};
+    SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x10, 0);
+    int mode = fi->pEnv ? fi->pEnv->nImportSize : 0;
+    if (mode == 2) {
+        mode = docImportSizeAsk(frame);
+        if (mode < 0)
+            return 0;
+    }
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾌｧｲﾙｲﾝﾎﾟｰﾄ", NULL)));
+    if (!jDocLoadFile(frame, doc, kindLo, kindHi, path, 1))
+        return 0;
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    SendMessageA(view, JM_VIEW_CLEARFLAGS, 8, 0);
+    if (mode == 0) {
+        jSelPlaceNew(gdb, 1, view);
+        fitNewInto(gdb, &paperBox);
+    } else {
+        jSelPlaceNew(gdb, 3, view);
+    }
+    SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x10, 0);
+    SendMessageA(view, JM_VIEW_SETPAPER, reinterpret_cast<WPARAM>(&keep), 0);
+    SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+    SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
+    InvalidateRect(view, NULL, FALSE);
+    return 1;
+}
+
+int jDocImportDlg(HWND frame, HWND doc)
+{
+    if (!doc)
+        return 0;
+    EnvSettings env;
+    int haveEnv = jFrameGetEnv(frame, &env);
+    if (haveEnv)
+        jFileSetPath(env.szImportPath);
+    DWORD lo = 0x40710, hi = 0x80000000u;
+    if (jAppGetDevFlags() & 1) {
+        lo |= 0x1800;
+        hi |= 0x10;
+    }
+    char path[MAX_PATH] = "";
+    DFKIND kind = jFileOpen(frame, DFO_OPEN, lo, hi, path, 0, 0x80000000u);
+    if (kind == DFK_UNKNOWN)
+        return 0;
+    if (!jDocImportFile(frame, doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32))) {
+        loadFailed(frame);
+        return 0;
+    }
+    if (haveEnv && !env.bImportLock) {
+        char dir[MAX_PATH];
+        jPathGetDir(path, dir);
+        jStrCopyN(env.szImportPath, dir, sizeof env.szImportPath);
+        jFrameSetEnv(frame, &env);
+    }
+    return 1;
+}
+
+int jDocOpenPath(HWND frame, const char* cmdLine, int checkOnly)
+{
+    char path[kCmdArgMax];
+    // A missing argument answers the count: only an argument that exists is read.
+    if (!cmdLine || jCmdLineGetArg(cmdLine, -1, NULL) < 1)
+        return 0;
+    jCmdLineGetArg(cmdLine, 0, path);
+    if (!path[0])
+        return 0;
+    DFKIND kind = jDCL_FilePathToID(path);
+    if (kind == DFK_UNKNOWN)
+        return 0;
+    if (checkOnly)
+        return 1;
+    return jDocOpenFile(frame, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path) ? 1 : 0;
+}
+
+DFKIND jDocKindFromExt(const char* path)
+{
+    if (!path)
+        return 0;
+    const char* dot = NULL;
+    for (const char* p = path; *p; p += (IsDBCSLeadByte(static_cast<unsigned char>(*p)) && p[1]) ? 2 : 1)
+        if (*p == '.')
+            dot = p;
+    return dot ? jFileGetFtype(dot) : 0;
+}
+
+int jDocOpenRecent(HWND frame, int slot)
+{
+    char path[kRecentPath];
+    if (!jRecentFileGet(jRecentFileGlobal(), slot, path))
+        return 0;
+    DFKIND kind = jDCL_FilePathToID(path);
+    if (kind == DFK_UNKNOWN) {
+        loadFailed(frame);
+        return 0;
+    }
+    return jDocOpenFile(frame, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path) ? 1 : 0;
+}
+
+int jDocFrameCommand(HWND frame, int id)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    HWND doc = activeDoc(frame);
+    HWND view = jDocGetView(doc);
+    if (view && id != kCmdStartDoc)
+        SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    switch (id) {
+    case kCmdStartDoc: {
+        PaperInfo paper = {};
+        if (fi->pEnv)
+            paper = fi->pEnv->paper;
+        if (!(paper.fWidth > 0.0f) || !(paper.fHeight > 0.0f)) {
+            paper.fWidth = 210.0f;
+            paper.fHeight = 297.0f;
+        }
+        jDocNewFromPaper(frame, &paper);
+        return 1;
+    }
+    case kCmdOpen:
+        jWinEnableOwned(frame, FALSE);
+        jDocOpenDlg(frame);
+        jWinEnableOwned(frame, TRUE);
+        return 1;
+    case kCmdSave:
+        if (doc)
+            jDocSave(frame, doc);
+        return 1;
+    case kCmdSaveAs:
+        if (doc) {
+            jWinEnableOwned(frame, FALSE);
+            jDocSaveAsDlg(frame, doc);
+            jWinEnableOwned(frame, TRUE);
+        }
+        return 1;
+    case kCmdImport:
+        if (doc) {
+            jWinEnableOwned(frame, FALSE);
+            jDocImportDlg(frame, doc);
+            jWinEnableOwned(frame, TRUE);
+        }
+        return 1;
+    }
+    if (id >= kRecentFirstId && id < kRecentFirstId + kRecentMax) {
+        jDocOpenRecent(frame, id - kRecentFirstId);
+        return 1;
+    }
+    return 0;
+}

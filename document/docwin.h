@@ -1,0 +1,102 @@
+// Document windows: the MDI document window (MdiChildProc) and the single plain-child window
+// (DocWndProc), their record DocInfo on the property "VELLO_CTRL", and the accessors the rest
+// of the program uses to reach a document's record, view and data frame.
+#pragma once
+
+#include <windows.h>
+
+#include <stddef.h>
+
+#include "frameinfo.h"
+#include "jdraw.h"
+#include "printsettings.h"
+
+// Creation parameter of a plain-child document window.
+struct DocCreateInfo {
+    DWORD nParam0;  // non-zero: no scroll bars
+    DWORD nParam1;  // non-zero: no rulers
+};
+
+struct DocInfo {
+    char szPath[260];        // stays empty: the caption carries the path
+    float mmDataFrame[4];    // registered data frame, mm
+    STRIPRUN srun;           // strip-run settings saved beside the drawing
+    PaperInfo paper;         // with print: the "kv29" block, one run of bytes
+    PrintSettings print;
+    int nPreview;            // 0 standard, 1 ribbon preview
+    FrameInfo* pFrameInfo;   // borrowed
+    HWND hWnd;
+    DocCreateInfo create;
+};
+
+// The "kv29" block is paper and print as they lie in memory, with nothing between them.
+constexpr int kDocTagSize = 40252;
+static_assert(offsetof(DocInfo, print) == offsetof(DocInfo, paper) + sizeof(PaperInfo), "paper and print adjacent");
+static_assert(sizeof(PaperInfo) + sizeof(PrintSettings) == kDocTagSize, "kv29 block size");
+static_assert(offsetof(DocInfo, mmDataFrame) == 260 && offsetof(DocInfo, srun) == 276, "DocInfo head");
+
+struct MdiPlacement {
+    DWORD dwStyle;  // 0 or WS_MAXIMIZE
+    int nWidth;
+    int nHeight;
+};
+
+// JM_DOCACTIVATED record.
+struct DocActivated {
+    HWND hWnd;
+    UINT nId;
+    UINT nCode;  // 1
+    WPARAM wParam;
+    LPARAM lParam;
+};
+static_assert(sizeof(DocActivated) == 20, "activation record");
+
+constexpr char kDocProp[] = "VELLO_CTRL";
+constexpr char kDocMdiClass[] = "MDI_DOCUMENT";
+constexpr char kDocPlainClass[] = "DOCUMENT";
+constexpr UINT kJmDocActivated = 0xB000;
+constexpr int kCmdFileSave = 40024;
+constexpr int kCmdReloadMenu = 431;
+enum : int {
+    ID_DOC_HSCROLL = 112,
+    ID_DOC_VSCROLL = 113,
+    ID_DOC_SCROLLCORNER = 114,
+    ID_DOC_HSCALE = 115,
+    ID_DOC_VSCALE = 116,
+    ID_DOC_SCALECORNER = 117,
+    ID_DOC_VIEW = 118,
+};
+
+HWND jDocCreateWindow(HWND parent, HINSTANCE inst, BOOL bMdi, const DocCreateInfo* ci);
+HWND jDocNew(HWND mdiClient);
+int jDocClose(HWND doc);
+DocInfo* jDocGetInfo(HWND doc);
+HWND jDocGetView(HWND doc);
+HWND jDocGetParent(HWND doc);
+int jDocGetDataFrame(HWND doc, float out[4]);
+int jDocSetDataFrame(HWND doc, const float in[4]);
+void jDocInitCreateInfo(DocCreateInfo* ci);
+int jDocGetMdiPlacement(HWND frame, MdiPlacement* out);
+int jDocSendScroll(HWND doc, UINT msg, int code);
+// 1 when the caption begins with the translated new-document text (never saved).
+int jDocIsUntitled(HWND doc);
+// The translated new-document text (at most 31 characters).
+const char* jDocNewFileText(void);
+// The drawing database of a document window's view, NULL when there is none.
+HGDB jDocGetGdb(HWND doc);
+// The scroll step of a scroll code (the bar's range, page and position given), before limits.
+int jDocScrollStep(int code, int minimum, int maximum, int page, int pos, int track);
+
+LRESULT CALLBACK MdiChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// ---- new-document defaults ----------------------------------------------------------------
+int docApplyDefaults(HWND doc);
+int jTextInfoInit(TextInfo* ti);
+int jPaperSetInnerArea(ViewPaper* p, const float margins[4]);
+int jPaperGetInnerMargins(const ViewPaper* p, float margins[4]);
+int jPaperFromInnerArea(ViewPaper* p, float d);
+int jDocPushPaper(HWND doc);
+int jDocSetSingleViewColors(HWND frame, HWND doc);
+// The default A4 paper of a new drawing.
+int jViewPaperInitA4(ViewPaper* p);

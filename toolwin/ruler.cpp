@@ -1,0 +1,540 @@
+// Ruler class of the document windows and the rulers and scroll bars around a document view.
+#include "ruler.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "jbase.h"
+#include "jviewmsg.h"
+#include "winfind.h"
+
+namespace {
+
+bool g_registered;
+HWND g_prevCapture;
+POINT g_pressL, g_pressR;
+ScaleNotify g_last;
+
+ScaleInfo* scaleInfo(HWND hwnd)
+{
+    return static_cast<ScaleInfo*>(GetPropA(hwnd, kScaleClass));
+}
+
+int width(const ScaleInfo* si)
+{
+    return si->rc.right - si->rc.left;
+}
+
+int height(const ScaleInfo* si)
+{
+    return si->rc.bottom - si->rc.top;
+}
+
+// Pixel along the ruler of a value (x for a horizontal ruler, row for a vertical one).
+int valueToPixel(const ScaleInfo* si, float v)
+{
+    float p = (v - si->fOrigin) * si->fScale;
+    if (si->nDir == 0)
+        return static_cast<int>(p);
+    return static_cast<int>(static_cast<float>(height(si)) - p - 1.0f);
+}
+
+float pixelToValue(HWND hwnd, const ScaleInfo* si, int x, int y)
+{
+    if (!(si->fScale > 0.0f))
+        return si->fOrigin;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    int pixel = si->nDir == 0 ? x : c.bottom - y;
+    return static_cast<float>(pixel) / si->fScale + si->fOrigin;
+}
+
+// The 8-pixel triangle of the cursor marker and the marks.
+void drawMarker(HDC dc, const ScaleInfo* si, float v)
+{
+    int p = valueToPixel(si, v);
+    int w = width(si);
+    for (int i = 0; i < 4; ++i) {
+        if (si->nDir == 0) {
+            for (int row = 2 * i; row <= 2 * i + 1; ++row) {
+                MoveToEx(dc, p - i, row, NULL);
+                LineTo(dc, p + i, row);
+            }
+        } else {
+            for (int col = w - 2 * i - 2; col <= w - 2 * i - 1; ++col) {
+                MoveToEx(dc, col, p - i, NULL);
+                LineTo(dc, col, p + i);
+            }
+        }
+    }
+}
+
+void clipToSize(HDC dc, const ScaleInfo* si)
+{
+    HRGN rgn = CreateRectRgn(0, 0, width(si), height(si));
+    SelectClipRgn(dc, rgn);
+    DeleteObject(rgn);
+}
+
+void drawCursor(HWND hwnd, ScaleInfo* si, const float* value)
+{
+    if (value && si->bCursor && si->fCursor == *value)
+        return;
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return;
+    clipToSize(dc, si);
+    int oldRop = SetROP2(dc, R2_NOTXORPEN);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    if (si->bCursor) {
+        drawMarker(dc, si, si->fCursor);
+        si->bCursor = 0;
+    }
+    if (value) {
+        si->fCursor = *value;
+        drawMarker(dc, si, si->fCursor);
+        si->bCursor = 1;
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    SetROP2(dc, oldRop);
+    SelectClipRgn(dc, NULL);
+    ReleaseDC(hwnd, dc);
+}
+
+void paintScale(HDC dc, const ScaleInfo* si)
+{
+    int w = width(si), h = height(si);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Rectangle(dc, 0, 0, w, h);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+    HFONT font = CreateFontA(3, 6, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x10, "MS Serif");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    int step = jScaleStep(si->fScale);
+    // Too small a scale has no step: the ruler stays blank rather than dividing by zero.
+    if (step > 0) {
+        int first = (static_cast<int>(si->fOrigin) / step) * step;
+        float last = static_cast<float>(si->nDir == 0 ? w : h) / si->fScale + si->fOrigin;
+        for (float v = static_cast<float>(first); v <= last; v += static_cast<float>(step)) {
+            int label = 0;
+            int len = jScaleTickLength(static_cast<int>(v), step, si->nDir == 0 ? h : w, &label);
+            char text[32] = "";
+            if (label)
+                jScaleLabel(static_cast<int>(v), si->nMode, text, sizeof text);
+            if (si->nDir == 0) {
+                int x = static_cast<int>((v - si->fOrigin) * si->fScale);
+                if (label)
+                    TextOutA(dc, x + 2, 4, text, static_cast<int>(strlen(text)));
+                MoveToEx(dc, x, 0, NULL);
+                LineTo(dc, x, len);
+            } else {
+                int y = static_cast<int>(static_cast<float>(h) - (v - si->fOrigin) * si->fScale - 1.0f);
+                if (label) {
+                    TextOutA(dc, 1, y, text, static_cast<int>(strlen(text)));
+                    MoveToEx(dc, 0, y, NULL);
+                } else {
+                    MoveToEx(dc, w - len, y, NULL);
+                }
+                LineTo(dc, w, y);
+            }
+        }
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+void paint(HWND hwnd, ScaleInfo* si)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (si && width(si) > 0 && height(si) > 0) {
+        clipToSize(dc, si);
+        paintScale(dc, si);
+        // The paint covered the cursor marker: draw it again where it stood.
+        if (si->bCursor) {
+            int oldRop = SetROP2(dc, R2_NOTXORPEN);
+            HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+            HGDIOBJ old = SelectObject(dc, red);
+            drawMarker(dc, si, si->fCursor);
+            SelectObject(dc, old);
+            DeleteObject(red);
+            SetROP2(dc, oldRop);
+        }
+        HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+        HGDIOBJ old = SelectObject(dc, blue);
+        for (int i = 0; i < si->nMarks; ++i)
+            drawMarker(dc, si, si->fMark[i]);
+        SelectObject(dc, old);
+        DeleteObject(blue);
+        SelectClipRgn(dc, NULL);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void notify(HWND hwnd, ScaleInfo* si, UINT msg, WPARAM keys, int x, int y, int drag, bool values)
+{
+    ScaleNotify n = {};
+    n.hWnd = hwnd;
+    n.nMsg = msg;
+    n.wKeys = keys;
+    n.bDrag = drag;
+    n.x = x;
+    n.y = y;
+    POINT pt;
+    GetCursorPos(&pt);
+    n.xScreen = pt.x;
+    n.yScreen = pt.y;
+    n.nDir = si->nDir;
+    n.fValue = pixelToValue(hwnd, si, x, y);
+    if (values) {
+        n.fPress = si->fLPress;
+        n.fRelease = si->fLRelease;
+    }
+    g_last = n;
+    SendMessageA(GetParent(hwnd), JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+int isDrag(POINT press, int x, int y)
+{
+    return (abs(x - press.x) >= 3 || abs(y - press.y) >= 3) ? 1 : 0;
+}
+
+}  // namespace
+
+int jScaleStep(float scale)
+{
+    int step = 0;
+    if (scale >= 0.02f)
+        step = 100;
+    if (scale >= 0.2f)
+        step = 10;
+    if (scale >= 2.0f)
+        step = 1;
+    return step;
+}
+
+int jScaleTickLength(int iv, int s, int h, int* label)
+{
+    if (label)
+        *label = 0;
+    if (s <= 0)
+        return 0;
+    if (iv % (10 * s) == 5 * s)
+        return 8;
+    if (iv % (10 * s) == 0) {
+        if (label)
+            *label = 1;
+        return h;
+    }
+    return 5;
+}
+
+int jScaleLabel(int iv, int mode, char* out, int size)
+{
+    if (!out || size <= 0)
+        return 0;
+    int n = iv / 10;
+    int sign = mode ? -1 : 1;
+    if (n % 100 == 0 && n != 0)
+        snprintf(out, size, "%dm", sign * (n / 100));
+    else
+        snprintf(out, size, "%-2d", sign * (n % 100));
+    return 1;
+}
+
+LRESULT CALLBACK ScaleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ScaleInfo* si = scaleInfo(hwnd);
+    switch (msg) {
+    case WM_CREATE: {
+        ScaleInfo* rec = static_cast<ScaleInfo*>(jMemAlloc(sizeof(ScaleInfo)));
+        if (!rec)
+            return -1;
+        memset(rec, 0, sizeof *rec);
+        rec->fScale = 1.0f;
+        SetPropA(hwnd, kScaleClass, rec);
+        memset(&g_last, 0, sizeof g_last);
+        return 0;
+    }
+    case WM_DESTROY:
+        if (si) {
+            RemovePropA(hwnd, kScaleClass);
+            jMemFree(si);
+        }
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SIZE:
+        if (si) {
+            GetWindowRect(hwnd, &si->rc);
+            InvalidateRect(hwnd, NULL, FALSE);
+        }
+        return 0;
+    case WM_PAINT:
+        paint(hwnd, si);
+        return 0;
+    case JM_SCALE_SETORIGIN:
+    case JM_SCALE_SETSCALE:
+        if (si && wParam) {
+            float v = *reinterpret_cast<const float*>(wParam);
+            if (isfinite(v))
+                (msg == JM_SCALE_SETORIGIN ? si->fOrigin : si->fScale) = v;
+            InvalidateRect(hwnd, NULL, FALSE);
+        }
+        return 0;
+    case JM_SCALE_SETCURSOR:
+        // A missing value is ignored (this class has no hidden state for it).
+        if (si && wParam)
+            drawCursor(hwnd, si, reinterpret_cast<const float*>(wParam));
+        return 0;
+    case JM_SCALE_SETDIR:
+    case JM_SCALE_SETMODE:
+        if (si) {
+            (msg == JM_SCALE_SETDIR ? si->nDir : si->nMode) = static_cast<int>(wParam);
+            InvalidateRect(hwnd, NULL, FALSE);
+        }
+        return 0;
+    case JM_SCALE_GETINFO:
+        if (si && lParam)
+            memcpy(reinterpret_cast<void*>(lParam), si, sizeof *si);
+        return 0;
+    case JM_SCALE_ADDMARK:
+        // The list holds kScaleMarksMax marks; further marks are not kept.
+        if (si && wParam && si->nMarks < kScaleMarksMax)
+            si->fMark[si->nMarks++] = *reinterpret_cast<const float*>(wParam);
+        return 0;
+    case JM_SCALE_CLEARMARKS:
+        if (si)
+            si->nMarks = 0;
+        return 0;
+    case JM_SCALE_GETLASTNOTIFY:
+        if (lParam)
+            *reinterpret_cast<ScaleNotify*>(lParam) = g_last;
+        return 0;
+    case WM_MOUSEMOVE:
+        if (si) {
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            si->fMove = pixelToValue(hwnd, si, x, y);
+            float v = si->fMove;
+            SendMessageA(hwnd, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&v), 0);
+            notify(hwnd, si, WM_MOUSEMOVE, wParam, x, y, 0, false);
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (si) {
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            g_prevCapture = SetCapture(hwnd);
+            float v = pixelToValue(hwnd, si, x, y);
+            if (msg == WM_LBUTTONDOWN) {
+                si->fLPress = v;
+                g_pressL = POINT{x, y};
+            } else {
+                si->fRPress = v;
+                g_pressR = POINT{x, y};
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (si) {
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            float v = pixelToValue(hwnd, si, x, y);
+            int drag;
+            if (msg == WM_LBUTTONUP) {
+                si->fLRelease = v;
+                drag = isDrag(g_pressL, x, y);
+            } else {
+                si->fRRelease = v;
+                drag = isDrag(g_pressR, x, y);
+            }
+            HWND prev = g_prevCapture;
+            g_prevCapture = NULL;
+            ReleaseCapture();
+            if (prev && IsWindow(prev))
+                SetCapture(prev), ReleaseCapture();
+            notify(hwnd, si, msg, wParam, x, y, drag, msg == WM_LBUTTONUP && drag);
+        }
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+HWND jScaleRegister(HINSTANCE inst, HWND parent)
+{
+    if (!g_registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ScaleProc;
+        wc.hInstance = inst;
+        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = kScaleClass;
+        if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return NULL;
+        g_registered = true;
+    }
+    HWND w = CreateWindowExA(0, kScaleClass, "", WS_CHILD, 0, 0, 0, 0, parent, NULL, inst, NULL);
+    if (w) {
+        UpdateWindow(w);
+        ShowWindow(w, SW_SHOW);
+    }
+    return w;
+}
+
+// ---- document rulers and scroll bars ---------------------------------------------------------
+
+namespace {
+HINSTANCE instOf(HWND w)
+{
+    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(w, GWLP_HINSTANCE));
+}
+bool emptyArea(const RECT* a)
+{
+    return !a || a->right <= a->left || a->bottom <= a->top;
+}
+}  // namespace
+
+int jDocScaleCreate(HWND doc)
+{
+    if (!doc)
+        return 0;
+    HINSTANCE inst = instOf(doc);
+    HWND h = jScaleRegister(inst, doc);
+    if (h) {
+        SendMessageA(h, JM_SCALE_SETDIR, 0, 0);
+        SetWindowLongPtrA(h, GWLP_ID, 115);
+    }
+    HWND v = jScaleRegister(inst, doc);
+    if (v) {
+        SendMessageA(v, JM_SCALE_SETDIR, 1, 0);
+        SetWindowLongPtrA(v, GWLP_ID, 116);
+        SendMessageA(v, JM_SCALE_SETMODE, 0, 0);
+    }
+    HWND corner = jWinCreateStatic(inst, doc, 117);
+    if (!h || !v || !corner)
+        return 0;
+    ShowWindow(corner, SW_SHOW);
+    return 1;
+}
+
+int jDocScalePlace(HWND doc, RECT* a)
+{
+    HWND h = jWinFindChild(doc, 115), v = jWinFindChild(doc, 116), c = jWinFindChild(doc, 117);
+    if (!doc || emptyArea(a) || !h || !v || !c)
+        return 0;
+    int w = a->right - a->left, ht = a->bottom - a->top;
+    MoveWindow(h, a->left + kDocBand, a->bottom - kDocBand, w - kDocBand, kDocBand, TRUE);
+    MoveWindow(v, a->left, a->top, kDocBand, ht - kDocBand, TRUE);
+    MoveWindow(c, a->left, a->bottom - kDocBand, kDocBand, kDocBand, TRUE);
+    a->left += kDocBand;
+    a->bottom -= kDocBand;
+    return 1;
+}
+
+int jDocScaleSetView(HWND doc, const ViewRecord* view)
+{
+    HWND h = jWinFindChild(doc, 115), v = jWinFindChild(doc, 116);
+    if (!h || !v || !view)
+        return 0;
+    float f = view->fScaleX;
+    SendMessageA(h, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&f), 0);
+    f = view->fOriginX;
+    SendMessageA(h, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&f), 0);
+    f = view->fScaleY;
+    SendMessageA(v, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&f), 0);
+    f = view->fOriginY;
+    SendMessageA(v, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&f), 0);
+    return 1;
+}
+
+int jDocScaleSetCursor(HWND doc, const float pt[2])
+{
+    HWND h = jWinFindChild(doc, 115), v = jWinFindChild(doc, 116);
+    if (!h || !v || !pt)
+        return 0;
+    float x = pt[0], y = pt[1];
+    SendMessageA(h, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&x), 0);
+    SendMessageA(v, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&y), 0);
+    return 1;
+}
+
+int jDocScrollCreate(HWND doc)
+{
+    if (!doc)
+        return 0;
+    HINSTANCE inst = instOf(doc);
+    HWND h = jWinCreateScrollBar(inst, doc, 112, SBS_HORZ);
+    HWND v = jWinCreateScrollBar(inst, doc, 113, SBS_VERT);
+    HWND c = jWinCreateStatic(inst, doc, 114);
+    if (!h || !v || !c)
+        return 0;
+    SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_POS, -30000, 30000, 0, 0, 0};
+    SetScrollInfo(h, SB_CTL, &si, FALSE);
+    SetScrollInfo(v, SB_CTL, &si, FALSE);
+    ShowWindow(h, SW_SHOW);
+    ShowWindow(v, SW_SHOW);
+    ShowWindow(c, SW_SHOW);
+    return 1;
+}
+
+int jDocScrollPlace(HWND doc, RECT* a)
+{
+    HWND h = jWinFindChild(doc, 112), v = jWinFindChild(doc, 113), c = jWinFindChild(doc, 114);
+    if (!doc || emptyArea(a) || !h || !v || !c)
+        return 0;
+    int w = a->right - a->left, ht = a->bottom - a->top;
+    MoveWindow(h, a->left, a->top, w - kDocBand, kDocBand, TRUE);
+    MoveWindow(v, a->right - kDocBand, a->top + kDocBand, kDocBand, ht - kDocBand, TRUE);
+    MoveWindow(c, a->right - kDocBand, a->top, kDocBand, kDocBand, TRUE);
+    a->top += kDocBand;
+    a->right -= kDocBand;
+    return 1;
+}
+
+int jDocScrollCompute(const ViewPaper* p, const ViewRecord* v, int cw, int ch, DocScrollState* out)
+{
+    if (!p || !v || !out)
+        return 0;
+    float x0 = p->x - 2.0f * p->w, y0 = p->y - 2.0f * p->h;
+    out->nMaxV = static_cast<int>(5.0f * p->h * v->fScaleY);
+    out->nPageV = ch;
+    out->nPosV = out->nMaxV - static_cast<int>((v->fOriginY - y0) * v->fScaleY) - ch;
+    out->nMaxH = static_cast<int>(5.0f * p->w * v->fScaleX);
+    out->nPageH = cw;
+    out->nPosH = static_cast<int>((v->fOriginX - x0) * v->fScaleX);
+    return 1;
+}
+
+int jDocScrollUpdate(HWND doc)
+{
+    HWND h = jWinFindChild(doc, 112), v = jWinFindChild(doc, 113);
+    if (!h || !v)
+        return 0;
+    HWND view = jWinFindChild(doc, 118);
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    if (!gdb)
+        return 1;
+    const ViewPaper* paper = jViewGetPaper(gdb);
+    const ViewRecord* rec = jViewGetView(gdb);
+    RECT c;
+    GetClientRect(view, &c);
+    DocScrollState s;
+    if (!jDocScrollCompute(paper, rec, c.right, c.bottom, &s))
+        return 1;
+    SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, s.nMaxV, static_cast<UINT>(s.nPageV), s.nPosV, 0};
+    SetScrollInfo(v, SB_CTL, &si, TRUE);
+    si.nMax = s.nMaxH;
+    si.nPage = static_cast<UINT>(s.nPageH);
+    si.nPos = s.nPosH;
+    SetScrollInfo(h, SB_CTL, &si, TRUE);
+    return 1;
+}

@@ -1,0 +1,75 @@
+// Rulers: a child window drawing a millimetre scale along one edge of a drawing area, with a
+// red cursor marker, blue marks (document guides) and notifications of mouse actions to its
+// parent. Here the class of the document windows' rulers, and the document rulers and scroll
+// bars laid out around the view.
+#pragma once
+
+#include <windows.h>
+
+#include "jdraw.h"
+
+constexpr UINT JM_SCALE_SETORIGIN = 0xA710;
+constexpr UINT JM_SCALE_SETSCALE = 0xA711;
+constexpr UINT JM_SCALE_SETCURSOR = 0xA712;
+constexpr UINT JM_SCALE_SETDIR = 0xA713;
+constexpr UINT JM_SCALE_SETMODE = 0xA714;
+constexpr UINT JM_SCALE_GETINFO = 0xA715;
+constexpr UINT JM_SCALE_NOTIFY = 0xA716;
+constexpr UINT JM_SCALE_ADDMARK = 0xA717;
+constexpr UINT JM_SCALE_CLEARMARKS = 0xA718;
+constexpr UINT JM_SCALE_GETLASTNOTIFY = 0xA719;
+
+constexpr char kScaleClass[] = "VELLO_SCALE_CONTROL";
+enum : int { kScaleMarksMax = 1000, kDocBand = 16 };
+
+struct ScaleInfo {
+    int nDir;       // 0 horizontal, 1 vertical
+    int nMode;      // non-zero prints every number negated
+    float fOrigin;  // value at the ruler's start (left edge; bottom edge when vertical)
+    float fScale;   // pixels per mm
+    float fCursor;
+    int bCursor;
+    RECT rc;        // window rectangle at the last WM_SIZE
+    int nMarks;
+    float fMark[kScaleMarksMax];
+    float fMove;
+    float fLPress, fLRelease;
+    float fRPress, fRRelease;
+};
+
+struct ScaleNotify {
+    HWND hWnd;
+    UINT nMsg;
+    WPARAM wKeys;
+    int bDrag;
+    int x, y;
+    int xScreen, yScreen;
+    int nDir;
+    float fValue;
+    float fPress, fRelease;
+};
+static_assert(sizeof(ScaleNotify) == 48, "ruler notification");
+
+HWND jScaleRegister(HINSTANCE inst, HWND parent);
+LRESULT CALLBACK ScaleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Tick step for a scale (pixels per mm); 0 when the scale is too small for ticks.
+int jScaleStep(float scale);
+// Length of the tick at value iv with step s in a ruler of height h; *label set when labelled.
+int jScaleTickLength(int iv, int s, int h, int* label);
+// Label text of a full tick at value iv (mm).
+int jScaleLabel(int iv, int mode, char* out, int size);
+
+// ---- rulers and scroll bars of a document window --------------------------------------------
+int jDocScaleCreate(HWND doc);
+int jDocScalePlace(HWND doc, RECT* area);
+int jDocScaleSetView(HWND doc, const ViewRecord* view);
+int jDocScaleSetCursor(HWND doc, const float pt[2]);
+int jDocScrollCreate(HWND doc);
+int jDocScrollPlace(HWND doc, RECT* area);
+int jDocScrollUpdate(HWND doc);
+// Range and position of the scroll bars for a paper, view and client size.
+struct DocScrollState {
+    int nMaxV, nPageV, nPosV;
+    int nMaxH, nPageH, nPosH;
+};
+int jDocScrollCompute(const ViewPaper* paper, const ViewRecord* view, int cw, int ch, DocScrollState* out);
