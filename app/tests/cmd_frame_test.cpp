@@ -1,0 +1,511 @@
+// Commands through the real frame with a document open: every row of the command table is
+// sent as WM_COMMAND and must reach its handler with the protocol of its row; editing changes
+// the drawing in one undo step per command; keys post the menus' ids; nudges make one step.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command.h"
+#include "docwin.h"
+#include "frame.h"
+#include "frameinfo.h"
+#include "jpenwork.h"
+#include "jviewmsg.h"
+#include "keys.h"
+#include "kvapp.h"
+#include "menus.h"
+#include "trans.h"
+#include "winfind.h"
+
+namespace {
+
+struct Msg {
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+    std::string text;  // the label of BEGINUNDO
+};
+
+std::vector<Msg> g_view;   // view messages seen
+std::vector<Msg> g_doc;    // document-window messages seen
+bool g_swallow = true;     // view operations are recorded, not run (no modal dialogs)
+WNDPROC g_viewProc, g_docProc;
+
+bool recorded(UINT m)
+{
+    return m >= JM_VIEW_FIRST && m <= JM_VIEW_LAST && m != JM_VIEW_GETGDB && m != JM_VIEW_GETSELRECT &&
+           m != JM_VIEW_GETSELCOUNT && m != JM_VIEW_CANUNDO && m != JM_VIEW_CANREDO && m != JM_VIEW_GETUNDOLABEL &&
+           m != JM_VIEW_GETSELTYPE && m != JM_VIEW_ISBUSY && m != JM_VIEW_GETTOOL && m != JM_VIEW_ISMODIFIED &&
+           m != JM_VIEW_GETPAPER && m != JM_VIEW_GETLAYERS && m != JM_VIEW_GETSHOWGRID && m != JM_VIEW_GETSNAPGRID &&
+           m != JM_VIEW_GETSHOWGUIDE && m != JM_VIEW_GETSNAPGUIDE && m != JM_VIEW_GETPENUSE && m != JM_VIEW_GETFILLUSE;
+}
+
+LRESULT CALLBACK viewSpy(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (recorded(msg)) {
+        Msg m = {msg, wp, lp, ""};
+        if (msg == JM_VIEW_BEGINUNDO && lp)
+            m.text = reinterpret_cast<const char*>(lp);
+        g_view.push_back(m);
+        if (g_swallow && msg != JM_VIEW_BEGINUNDO && msg != JM_VIEW_ENDINPUT && msg != JM_VIEW_REFRESH &&
+            msg != JM_VIEW_GETSELRECT)
+            return 0;
+    }
+    return CallWindowProcA(g_viewProc, hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK docSpy(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == JM_DOC_UPDATESTATUS || msg == WM_COMMAND)
+        g_doc.push_back({msg, wp, lp, ""});
+    return CallWindowProcA(g_docProc, hwnd, msg, wp, lp);
+}
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+// Answers every dialog and message box of this process with Cancel (or No) while it runs.
+struct DialogCloser;
+BOOL CALLBACK closeOne(HWND w, LPARAM p);
+
+struct DialogCloser {
+    std::atomic<bool> stop{false};
+    std::atomic<int> closed{0};
+    DWORD thread;
+    std::thread worker;
+    explicit DialogCloser(DWORD uiThread) : thread(uiThread)
+    {
+        worker = std::thread([this] {
+            while (!stop) {
+                EnumThreadWindows(thread, closeOne, reinterpret_cast<LPARAM>(this));
+                Sleep(30);
+            }
+        });
+    }
+    ~DialogCloser()
+    {
+        stop = true;
+        worker.join();
+    }
+};
+
+BOOL CALLBACK closeOne(HWND w, LPARAM p)
+{
+    char cls[32] = {0};
+    GetClassNameA(w, cls, sizeof cls);
+    if (IsWindowVisible(w) && std::strcmp(cls, "#32770") == 0) {
+        PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(w, WM_COMMAND, IDNO, 0);
+        ++reinterpret_cast<DialogCloser*>(p)->closed;
+    }
+    return TRUE;
+}
+
+class CmdFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        jAppSetInstance(inst);
+        jAppSetEdition(EDITION_PRO);
+        frameRegisterClass(inst);
+        frameSetBootDelay(0);
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 900, 700, NULL, NULL, inst, NULL);
+        pump();
+    }
+    static void TearDownTestSuite()
+    {
+        DialogCloser closer(GetCurrentThreadId());
+        DestroyWindow(frame_);
+        pump();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(frame_, nullptr);
+        ensureDoc();
+    }
+    void TearDown() override { unspy(); }
+    void ensureDoc()
+    {
+        if (!jFrameGetActiveDoc(frame_)) {
+            SendMessageA(frame_, WM_COMMAND, kCmdStartDoc, 0);
+            pump();
+        }
+        doc_ = jFrameGetActiveDoc(frame_);
+        ASSERT_NE(doc_, nullptr) << "the start-up posts a new document";
+        view_ = jFrameGetActiveView(frame_);
+        ASSERT_NE(view_, nullptr);
+    }
+    void spy()
+    {
+        g_view.clear();
+        g_doc.clear();
+        g_viewProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(view_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(viewSpy)));
+        g_docProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(doc_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(docSpy)));
+    }
+    void unspy()
+    {
+        if (g_viewProc && IsWindow(view_))
+            SetWindowLongPtrA(view_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewProc));
+        if (g_docProc && IsWindow(doc_))
+            SetWindowLongPtrA(doc_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_docProc));
+        g_viewProc = g_docProc = nullptr;
+    }
+    // Taken (1): exactly one status refresh to the document. Not taken (0): none (the command
+    // goes on to DefFrameProc).
+    int resultSeen(UINT id)
+    {
+        int status = 0, offered = 0;
+        for (const Msg& m : g_doc) {
+            status += m.msg == JM_DOC_UPDATESTATUS;
+            offered += m.msg == WM_COMMAND && LOWORD(m.wp) == id;
+        }
+        (void)offered;
+        if (status == 1)
+            return 1;
+        return status == 0 ? 0 : -1;
+    }
+    HGDB gdb() const { return reinterpret_cast<HGDB>(SendMessageA(view_, JM_VIEW_GETGDB, 0, 0)); }
+    int addRect(float x0, float y0, float x1, float y1)
+    {
+        DPOINT pts[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        int id = jVectPolyline(gdb(), pts, 4, 1);
+        jObjDownFlg(gdb(), id, DFLG_NEW);
+        SendMessageA(view_, JM_VIEW_UPDATESEL, 0, 0);
+        return id;
+    }
+    int objects()
+    {
+        int n = 0;
+        int* ids = jObjIDOpen(gdb(), &n);
+        if (!ids)
+            return 0;
+        n = jObjSelectByScope(gdb(), n, ids, -1, 2);
+        jObjIDClose(ids);
+        return n;
+    }
+    MinMax frameOf(int id)
+    {
+        MinMax f = {};
+        jObjGetFrame(gdb(), id, &f);
+        return f;
+    }
+    void clearDrawing()
+    {
+        SendMessageA(view_, JM_VIEW_SELECTALL, 0, 0);
+        SendMessageA(view_, JM_VIEW_DELETE, 0, 0);
+    }
+    std::string undoLabel() { return labelText(SendMessageA(view_, JM_VIEW_GETUNDOLABEL, 0, 0)); }
+    static std::string labelText(LRESULT r) { return r ? reinterpret_cast<const char*>(r) : ""; }
+    void command(UINT id, LPARAM lp = 0)
+    {
+        SendMessageA(frame_, WM_COMMAND, id, lp);
+        pump();
+    }
+    static HWND frame_;
+    HWND doc_ = nullptr;
+    HWND view_ = nullptr;
+};
+
+HWND CmdFrameTest::frame_;
+
+// Rows of the Part's tables, checked against what the view receives.
+struct ViewRowCase {
+    UINT id;
+    bool endInput;
+    const char* label;  // nullptr: no undo step
+    UINT msg;
+    int result;
+};
+
+const ViewRowCase kViewRows[] = {
+    {40020, true, "削除", JM_VIEW_DELETE, 1},
+    {40042, true, "全削除", JM_VIEW_DELETEALL, 1},
+    {40043, true, nullptr, JM_VIEW_SELECTALL, 1},
+    {40044, true, nullptr, JM_VIEW_SELECTNONE, 1},
+    {40045, true, nullptr, JM_VIEW_MOVEDLG, 1},
+    {40048, true, "最前面へ", JM_VIEW_TOTOP, 1},
+    {40051, true, "最背面へ", JM_VIEW_TOBOTTOM, 1},
+    {40052, true, "ｸﾞﾙｰﾌﾟ", JM_VIEW_GROUP, 1},
+    {40053, true, "ｸﾞﾙｰﾌﾟ解除", JM_VIEW_UNGROUP, 1},
+    {40055, true, "ﾛｯｸを解除", JM_VIEW_UNLOCK, 1},
+    {40058, true, nullptr, JM_VIEW_EDITOBJECT, 1},
+    {40400, false, "白色透過設定", JM_VIEW_WHITETRANSPARENT, 1},
+    {40401, false, "白色透過解除", JM_VIEW_WHITEOPAQUE, 1},
+    {40065, true, "ｶﾗｰﾌﾞﾚﾝﾄﾞ", JM_VIEW_COLORBLEND1, 1},
+    {40039, true, "切り取り", JM_VIEW_CUT, 1},
+    {40040, true, "ｺﾋﾟｰ", JM_VIEW_COPY, 1},
+    {149, true, "新規文字(枠ｻｲｽﾞ)", JM_VIEW_TOOL_NEWTEXT, 1},
+    {40070, true, "文字列の分解", JM_VIEW_BREAKTEXT, 1},
+    {40449, true, "連番連文字ﾚｲｱｳﾄ枠編集", JM_VIEW_EDITSERIALFRAME, 1},
+    {40093, true, "左に整列", JM_VIEW_ALIGNLEFT, 1},
+    {40094, true, "中央に整列(水平)", JM_VIEW_ALIGNHCENTER, 1},
+    {40097, true, "中央に整列(垂直)", JM_VIEW_ALIGNVCENTER, 1},
+    {40091, true, "下に整列", JM_VIEW_ALIGNBOTTOM, 1},
+    {40077, true, "水平等間隔", JM_VIEW_DISTRIBUTEH, 1},
+    {40084, true, "鏡像", JM_VIEW_MIRRORV, 1},
+    {40100, true, "配置-中央", JM_VIEW_PLACECENTER, 1},
+    {40184, true, nullptr, JM_VIEW_ROTATEALL, 1},
+    {40142, true, "ｸﾞﾗﾃﾞｰｼｮﾝｺﾝﾄﾛｰﾙ", JM_VIEW_GRADIENTCTRL, 1},
+    {40380, true, "画像編集", JM_VIEW_EDITIMAGE, 0},
+    {40179, false, "ｲﾒｰｼﾞｶｯﾀｰ", JM_VIEW_IMAGECUTTER, 0},
+    {40146, false, "", JM_VIEW_RASTERIZEDLG, 0},
+    {40410, false, "ﾍﾟﾝのｱｳﾄﾗｲﾝ化", JM_VIEW_PENTOOUTLINE, 0},
+    {110, true, "切り取り", JM_VIEW_TOOL_CUTOUT, 1},
+    {107, false, nullptr, JM_VIEW_TOOL_ZOOM, 1},
+    {203, false, nullptr, JM_VIEW_TOOL_ELLIPSE, 1},
+    {257, false, nullptr, JM_VIEW_VEDIT_POINTSELECT, 1},
+    {287, false, nullptr, JM_VIEW_VEDIT_MOVESEL, 1},
+    {289, false, nullptr, JM_VIEW_VEDIT_ROTATEPOINTS, 1},
+    {124, true, nullptr, JM_VIEW_CMD124, 1},
+    {40117, true, nullptr, JM_VIEW_CMD40117, 1},
+};
+
+}  // namespace
+
+// Every view row of the table: end input (unless the row says not), the translated label,
+// then the one message, with the result the row gives.
+TEST_F(CmdFrameTest, EveryViewRowSendsItsProtocol)
+{
+    int walked = 0;
+    for (int i = 0; i < cmdRowCount(); ++i) {
+        const CmdRow* row = cmdRowAt(i);
+        if (row->handler)
+            continue;
+        SCOPED_TRACE(row->id);
+        spy();
+        command(row->id);
+        unspy();
+        std::vector<Msg> ops;
+        for (const Msg& m : g_view)
+            ops.push_back(m);
+        size_t k = 0;
+        if (!(row->flags & kCmfNoEndInput)) {
+            ASSERT_LT(k, ops.size());
+            EXPECT_EQ(static_cast<UINT>(JM_VIEW_ENDINPUT), ops[k].msg);
+            ++k;
+        }
+        if (row->label) {
+            ASSERT_LT(k, ops.size());
+            EXPECT_EQ(static_cast<UINT>(JM_VIEW_BEGINUNDO), ops[k].msg);
+            const std::string want = (row->flags & kCmfAsIs) ? row->label : jTransText(row->label, NULL);
+            EXPECT_EQ(want, ops[k].text);
+            ++k;
+        }
+        if (row->msg) {
+            ASSERT_LT(k, ops.size());
+            EXPECT_EQ(row->msg, ops[k].msg);
+            EXPECT_EQ(row->lp, ops[k].lp);
+            ++k;
+        }
+        EXPECT_EQ((row->flags & kCmfResult0) ? 0 : 1, resultSeen(row->id));
+        ++walked;
+    }
+    EXPECT_GT(walked, 100);
+    // The rows as the tables give them.
+    for (const ViewRowCase& c : kViewRows) {
+        SCOPED_TRACE(c.id);
+        const CmdRow* row = cmdFindRow(c.id);
+        ASSERT_NE(row, nullptr);
+        spy();
+        command(c.id);
+        unspy();
+        std::vector<UINT> seq;
+        std::string label;
+        bool hasLabel = false;
+        for (const Msg& m : g_view) {
+            seq.push_back(m.msg);
+            if (m.msg == JM_VIEW_BEGINUNDO) {
+                label = m.text;
+                hasLabel = true;
+            }
+        }
+        ASSERT_FALSE(seq.empty());
+        EXPECT_EQ(c.endInput, seq.front() == JM_VIEW_ENDINPUT);
+        EXPECT_EQ(c.msg, seq.back());
+        EXPECT_EQ(c.label != nullptr, hasLabel);
+        if (c.label && c.id != 40449) {
+            EXPECT_EQ(std::string(jTransText(c.label, NULL)), label);
+        }
+        if (c.id == 40449) {
+            EXPECT_EQ(std::string(c.label), label) << "taken as is";
+        }
+        EXPECT_EQ(c.result, resultSeen(c.id));
+    }
+}
+
+// The rows with handlers of their own, and the ids outside the table and the ranges.
+TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
+{
+    DialogCloser closer(GetCurrentThreadId());
+    struct Case {
+        UINT id;
+        int result;
+    } cases[] = {
+        {40022, 1}, {40024, 1}, {40025, 1}, {40102, 1}, {40291, 1}, {190, 1},   {194, 1},   {40295, 1},
+        {40438, 1}, {40036, 1}, {40037, 1}, {231, 1},   {40383, 1}, {40384, 1}, {40321, 1}, {40221, 1},
+        {283, 1},   {288, 1},   {347, 1},   {227, 1},   {201, 1},   {4000, 0},  {4255, 0},  {4256, 0},
+        {4600, 0},  {4619, 0},  {4620, 0},  {9999, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ensureDoc();
+        spy();
+        command(c.id);
+        unspy();
+        EXPECT_EQ(c.result, resultSeen(c.id));
+    }
+    // The high word (menu, accelerator, control code) does not change the command.
+    for (WPARAM high : {0u, 1u, 0x300u}) {
+        SCOPED_TRACE(high);
+        spy();
+        SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40043, high), 0);
+        pump();
+        unspy();
+        ASSERT_GE(g_view.size(), 2u);
+        EXPECT_EQ(static_cast<UINT>(JM_VIEW_SELECTALL), g_view[1].msg);
+    }
+    // Quit posts WM_CLOSE to the frame: taken here and removed before it closes the frame.
+    int refresh = 0;
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_FILE_EXIT, 0, &refresh));
+    EXPECT_EQ(1, refresh);
+    MSG m;
+    EXPECT_TRUE(PeekMessageA(&m, frame_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    // Close closes the document window; a new one comes with the start-up command.
+    HWND doc = jFrameGetActiveChild(frame_);
+    command(IDM_FILE_CLOSE);
+    EXPECT_FALSE(IsWindow(doc));
+    command(kCmdStartDoc);
+    EXPECT_NE(nullptr, jFrameGetActiveDoc(frame_));
+}
+
+// Editing through the frame: each command changes the drawing and is one undo step under its
+// label.
+TEST_F(CmdFrameTest, EditingCommandsChangeTheDrawingInOneStepEach)
+{
+    g_swallow = false;
+    clearDrawing();
+    int a = addRect(10, 10, 30, 20);
+    int b = addRect(50, 40, 60, 80);
+    ASSERT_EQ(2, objects());
+
+    command(IDM_EDIT_SELECTALL);
+    EXPECT_EQ(2, SendMessageA(view_, JM_VIEW_GETSELCOUNT, 0, 0));
+
+    command(IDM_LAY_ALIGNLEFT);
+    EXPECT_EQ(std::string(jTransText("左に整列", NULL)), undoLabel());
+    EXPECT_NEAR(frameOf(a).x0, frameOf(b).x0, 0.01);
+    command(IDM_EDIT_UNDO);
+    EXPECT_NEAR(50.0f, frameOf(b).x0, 0.01) << "one Undo restores the alignment";
+    command(IDM_EDIT_REDO);
+    EXPECT_NEAR(frameOf(a).x0, frameOf(b).x0, 0.01);
+
+    command(IDM_EDIT_COPY);
+    EXPECT_EQ(std::string(jTransText("ｺﾋﾟｰ", NULL)), undoLabel());
+
+    command(IDM_OBJ_GROUP);
+    EXPECT_EQ(std::string(jTransText("ｸﾞﾙｰﾌﾟ", NULL)), undoLabel());
+    EXPECT_EQ(1, objects());
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(2, objects());
+
+    command(IDM_OBJ_FITPAPER);
+    EXPECT_EQ(std::string(jTransText("用紙ﾌｨｯﾄ", NULL)), undoLabel());
+
+    command(IDM_EDIT_SELECTALL);
+    command(IDM_EDIT_DELETE);
+    EXPECT_EQ(std::string(jTransText("削除", NULL)), undoLabel());
+    EXPECT_EQ(0, objects());
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(2, objects());
+
+    // Layout request of the layout box: fit and align in one step.
+    command(IDM_EDIT_SELECTALL);
+    LayoutRequest req = {{100, 100, 200, 200}, 0x2 | 0x20, 0};
+    command(kCmdLayoutRequest, reinterpret_cast<LPARAM>(&req));
+    EXPECT_EQ(std::string(jTransText("ﾚｲｱｳﾄ", NULL)), undoLabel());
+    EXPECT_NEAR(100.0f, frameOf(a).x0, 0.01);
+    g_swallow = true;
+}
+
+// Ctrl+Z and Ctrl+C reach the ids of the menu; three arrow presses and a key-up make one step.
+TEST_F(CmdFrameTest, KeysPostMenuIdsAndNudgesMakeOneStep)
+{
+    EXPECT_EQ(static_cast<UINT>(IDM_EDIT_UNDO), keyCommandFor('Z', kKeyCtrl));
+    EXPECT_EQ(static_cast<UINT>(IDM_EDIT_COPY), keyCommandFor('C', kKeyCtrl));
+    EXPECT_EQ(static_cast<UINT>(IDM_EDIT_DESELECT), keyCommandFor('A', kKeyCtrl | kKeyShift));
+    EXPECT_EQ(static_cast<UINT>(IDM_EDIT_SELECTALL), keyCommandFor('A', kKeyCtrl));
+    EXPECT_EQ(static_cast<UINT>(IDM_TEXT_SERIALEDIT), keyCommandFor('5', kKeyCtrl | kKeyAlt));
+    EXPECT_EQ(0u, keyCommandFor('5', kKeyCtrl));
+    EXPECT_EQ(static_cast<UINT>(IDM_FILE_EXIT), keyCommandFor(VK_F4, kKeyAlt));
+    EXPECT_EQ(0u, keyCommandFor(VK_F4, 0));
+    EXPECT_EQ(static_cast<UINT>(IDM_OBJ_EDIT), keyCommandFor(VK_TAB, kKeyShift));
+    EXPECT_EQ(static_cast<UINT>(IDM_TEXT_SETTINGS), keyCommandFor(VK_RETURN, 0));
+    EXPECT_EQ(0u, keyCommandFor('D', kKeyCtrl)) << "Duplicate has no key";
+    EXPECT_EQ(0u, keyCommandFor('Z', 0)) << "letters need Ctrl";
+
+    // The key message as the frame gets it posts the menu's id: Ctrl held through the key state.
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE saved[256];
+    std::memcpy(saved, keys, sizeof keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(frame_, WM_KEYDOWN, 'Z', 0);
+    SendMessageA(frame_, WM_KEYDOWN, 'C', 0);
+    SetKeyboardState(saved);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(static_cast<WPARAM>(IDM_EDIT_UNDO), m.wParam);
+    ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(static_cast<WPARAM>(IDM_EDIT_COPY), m.wParam);
+
+    g_swallow = false;
+    clearDrawing();
+    int a = addRect(10, 10, 30, 20);
+    command(IDM_EDIT_SELECTALL);
+    const MinMax before = frameOf(a);
+    const LRESULT stepsLabelBefore = SendMessageA(view_, JM_VIEW_GETUNDOLABEL, 0, 0);
+    (void)stepsLabelBefore;
+    for (int i = 0; i < 3; ++i)
+        SendMessageA(frame_, WM_KEYDOWN, VK_RIGHT, i ? 0x40000001 : 1);
+    SendMessageA(frame_, WM_KEYUP, VK_RIGHT, 0xC0000001);
+    const MinMax after = frameOf(a);
+    EXPECT_EQ(std::string(jTransText("枠移動", NULL)), undoLabel());
+    const float step = (after.x0 - before.x0) / 3.0f;
+    EXPECT_GT(step, 0.0f) << "three steps to the right";
+    EXPECT_NEAR(before.y0, after.y0, 0.001);
+    command(IDM_EDIT_UNDO);
+    EXPECT_NEAR(before.x0, frameOf(a).x0, 0.001) << "one Undo takes back all three presses";
+
+    // A lost key-up: any command ends the run, so the next press opens its own step.
+    SendMessageA(frame_, WM_KEYDOWN, VK_UP, 1);
+    EXPECT_NE(kNudgeIdle, jFrameGetInfo(frame_)->nLastNudgeKey);
+    command(IDM_EDIT_SELECTALL);
+    EXPECT_EQ(kNudgeIdle, jFrameGetInfo(frame_)->nLastNudgeKey);
+
+    // Nothing selected: the arrow scrolls and opens no step.
+    command(IDM_EDIT_DESELECT);
+    spy();
+    SendMessageA(frame_, WM_KEYDOWN, VK_DOWN, 1);
+    unspy();
+    for (const Msg& mm : g_view)
+        EXPECT_NE(static_cast<UINT>(JM_VIEW_BEGINUNDO), mm.msg);
+    EXPECT_EQ(kNudgeIdle, jFrameGetInfo(frame_)->nLastNudgeKey);
+    g_swallow = true;
+}
