@@ -509,3 +509,164 @@ TEST_F(CmdFrameTest, KeysPostMenuIdsAndNudgesMakeOneStep)
     EXPECT_EQ(kNudgeIdle, jFrameGetInfo(frame_)->nLastNudgeKey);
     g_swallow = true;
 }
+
+namespace {
+
+std::vector<UINT> menuIds(HMENU menu)
+{
+    std::vector<UINT> out;
+    const int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (sub) {
+            out.push_back(0xFFFF0000u);  // a sub-menu
+            for (UINT id : menuIds(sub))
+                out.push_back(id);
+            out.push_back(0xFFFF0001u);
+        } else {
+            out.push_back(GetMenuItemID(menu, i) == static_cast<UINT>(-1) ? 0 : GetMenuItemID(menu, i));
+        }
+    }
+    return out;
+}
+
+bool has(const std::vector<UINT>& ids, UINT id)
+{
+    for (UINT i : ids)
+        if (i == id)
+            return true;
+    return false;
+}
+
+bool greyed(HMENU menu, UINT id)
+{
+    return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+}  // namespace
+
+#include "ctxmenu.h"
+#include "toolnotify.h"
+
+TEST_F(CmdFrameTest, ContextMenuFollowsTheSelection)
+{
+    g_swallow = false;
+    clearDrawing();
+    command(IDM_EDIT_DESELECT);
+    HMENU menu = docBuildContextMenu(view_, gdb());
+    ASSERT_NE(nullptr, menu);
+    std::vector<UINT> ids = menuIds(menu);
+    EXPECT_TRUE(has(ids, 40036) && has(ids, 40037) && has(ids, 40003) && has(ids, 40041) && has(ids, 40262));
+    EXPECT_TRUE(greyed(menu, 40039) && greyed(menu, 40040) && greyed(menu, 40020)) << "nothing to cut, copy or delete";
+    EXPECT_FALSE(has(ids, 40045) || has(ids, 40048) || has(ids, 40052) || has(ids, 40221));
+    DestroyMenu(menu);
+
+    addRect(10, 10, 20, 20);
+    addRect(30, 30, 40, 40);
+    command(IDM_EDIT_SELECTALL);
+    menu = docBuildContextMenu(view_, gdb());
+    ids = menuIds(menu);
+    EXPECT_TRUE(has(ids, 40052)) << "two selected: group";
+    EXPECT_FALSE(has(ids, 40048)) << "no arrange sub-menu";
+    EXPECT_TRUE(has(ids, 40045) && has(ids, 40058) && has(ids, 40221));
+    EXPECT_FALSE(greyed(menu, 40039));
+    DestroyMenu(menu);
+
+    command(IDM_OBJ_GROUP);
+    menu = docBuildContextMenu(view_, gdb());
+    ids = menuIds(menu);
+    EXPECT_TRUE(has(ids, 40048) && has(ids, 40053)) << "one group: arrange and ungroup";
+    EXPECT_FALSE(has(ids, 40052) || has(ids, 40062));
+    DestroyMenu(menu);
+    g_swallow = true;
+}
+
+TEST_F(CmdFrameTest, ToolNotificationsChangeTheSelectionInOneStep)
+{
+    g_swallow = false;
+    clearDrawing();
+    int a = addRect(10, 10, 20, 20);
+    int b = addRect(30, 30, 40, 40);
+    addRect(50, 50, 60, 60);
+    command(IDM_EDIT_SELECTALL);
+
+    // A pen width change for three selected objects: one undo step, the union repainted.
+    PenNotify pen;
+    std::memset(&pen, 0, sizeof pen);
+    pen.hdr.hwndFrom = frame_;
+    pen.hdr.code = 0x68;
+    pen.change.dwMask = 2;
+    jObjGetPenInfo(gdb(), a, &pen.change.pen);
+    const float widthBefore = pen.change.pen.fWidth;
+    pen.change.pen.fWidth = widthBefore + 1.5f;
+    spy();
+    EXPECT_EQ(1, SendMessageA(frame_, 0xB001u, 0, reinterpret_cast<LPARAM>(&pen)));
+    unspy();
+    int steps = 0, repaint = 0;
+    for (const Msg& m : g_view) {
+        steps += m.msg == JM_VIEW_BEGINUNDO;
+        repaint += m.msg == JM_VIEW_REDRAWRECT;
+    }
+    EXPECT_EQ(1, steps);
+    EXPECT_EQ(1, repaint);
+    EXPECT_EQ(std::string(jTransText("ﾍﾟﾝ情報変更", NULL)), undoLabel());
+    PENINFO now;
+    jObjGetPenInfo(gdb(), b, &now);
+    EXPECT_FLOAT_EQ(widthBefore + 1.5f, now.fWidth);
+
+    // Nothing selected: no undo step.
+    command(IDM_EDIT_DESELECT);
+    spy();
+    EXPECT_EQ(1, SendMessageA(frame_, 0xB001u, 0, reinterpret_cast<LPARAM>(&pen)));
+    unspy();
+    for (const Msg& m : g_view)
+        EXPECT_NE(static_cast<UINT>(JM_VIEW_BEGINUNDO), m.msg);
+
+    // A palette click for new objects only: no step, no repaint area.
+    PaintPenNotify pp;
+    std::memset(&pp, 0, sizeof pp);
+    pp.hdr.hwndFrom = frame_;
+    pp.hdr.code = 0x20;
+    pp.dwFlags = 0x01 | 0x10;
+    spy();
+    EXPECT_EQ(1, SendMessageA(frame_, 0x9001u, 0, reinterpret_cast<LPARAM>(&pp)));
+    unspy();
+    for (const Msg& m : g_view) {
+        EXPECT_NE(static_cast<UINT>(JM_VIEW_BEGINUNDO), m.msg);
+        EXPECT_NE(static_cast<UINT>(JM_VIEW_REDRAWRECT), m.msg);
+    }
+    // A swap of pen and fill on the selection: one step under its label.
+    command(IDM_EDIT_SELECTALL);
+    pp.dwFlags = 0x01 | 0x02 | 0x08;
+    spy();
+    SendMessageA(frame_, 0x9001u, 0, reinterpret_cast<LPARAM>(&pp));
+    unspy();
+    std::string label;
+    for (const Msg& m : g_view)
+        if (m.msg == JM_VIEW_BEGINUNDO)
+            label = m.text;
+    EXPECT_EQ(std::string(jTransText("塗り・ﾍﾟﾝ情報反転", NULL)), label);
+
+    // The palette's target value.
+    ValueNotify v;
+    std::memset(&v, 0, sizeof v);
+    v.hdr.hwndFrom = frame_;
+    v.hdr.code = 0x21;
+    v.nValue = 1;
+    EXPECT_EQ(1, SendMessageA(frame_, 0x9001u, 0, reinterpret_cast<LPARAM>(&v)));
+    EXPECT_EQ(1, jFrameGetInfo(frame_)->nCtlValue);
+    v.nValue = 2;
+    SendMessageA(frame_, 0x9001u, 0, reinterpret_cast<LPARAM>(&v));
+    EXPECT_EQ(2, jFrameGetInfo(frame_)->nCtlValue);
+    g_swallow = true;
+}
+
+TEST(CmdRibbonText, FlagsToValues)
+{
+    char text[256];
+    ASSERT_EQ(1, frameRibbonText(0, 2, text, sizeof text));
+    EXPECT_STREQ("<SPC_A>3</SPC_A><SPC_B>1</SPC_B>", text);
+    ASSERT_EQ(1, frameRibbonText(5, 0, text, sizeof text));
+    EXPECT_STREQ("<SPC_A>0</SPC_A><SPC_B>3</SPC_B>", text);
+    EXPECT_EQ(0, frameRibbonText(0, 0, text, 10)) << "a short buffer is refused, not overrun";
+}
