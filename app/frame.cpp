@@ -11,6 +11,7 @@
 #include "jbase.h"
 #include "jdialkit.h"
 #include "jknobset.h"
+#include "jpenwork.h"
 #include "jmsg.h"
 #include "jtessel.h"
 #include "kvapp.h"
@@ -114,7 +115,7 @@ LRESULT frameOnCreate(HWND hwnd)
     jDraw_SetWnd(hwnd);
     jdcSetWnd(hwnd);
     jCTL_SetWnd(hwnd);
-    frameHandToViewLib(hwnd);
+    jDC_SetWnd(hwnd);
     jmtSetMainWnd(hwnd);
     startLog("handover");
     // 20-23: fonts, children, menus, text attributes.

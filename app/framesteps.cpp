@@ -41,8 +41,6 @@ int frameSetupProfiles(const PfSettings* pf)
     return pf ? jCol2SetupProfile(pf->szPfRgb, pf->szPfCmyk, pf->nPfIntent) : 0;
 }
 
-// The document-view library is not linked yet: nothing to hand over.
-void frameHandToViewLib(HWND) {}
 // Font list file: no fonts registered.
 void frameRegisterFonts(HWND) {}
 

@@ -26,8 +26,6 @@ void frameReadUserPapers(HWND frame, FrameInfo* fi);
 int frameSetupProfiles(const PfSettings* pf);
 void frameReadStartLists(HWND frame, FrameInfo* fi);
 void frameRegisterFonts(HWND frame);
-// Hands the frame to the document-view library (its jDC_SetWnd).
-void frameHandToViewLib(HWND frame);
 
 // ---- drawing library set-up ----------------------------------------------------------------
 // Paper catalogue (1) and user papers (0), the folder list: opened and closed with the record.

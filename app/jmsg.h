@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 
+#include "jviewmsg.h"
+
 namespace jmsg_detail {
 constexpr bool inApp(unsigned v) { return v >= 0x8000 && v <= 0xBFFF; }
 constexpr bool inUser(unsigned v) { return v >= WM_USER && v < 0x8000; }
@@ -28,18 +30,12 @@ JM_DECLARE_USER(JM_LAYERSET, 0x1788);
 JM_DECLARE_USER(JM_LAYERLOAD, 0x178A);
 
 // ---- document view and document windows -------------------------------------------------------
-// Document window to the frame through the MDI client: lParam a record with an NMHDR head.
-JM_DECLARE_APP(JM_DOC_NOTIFYDROP, 0x8012);
-// Frame to the active document window: refresh the status bar and tool windows (0, 0).
-JM_DECLARE_APP(JM_DOC_UPDATESTATUS, 0x8016);
-// Document window to the frame: wParam the view's tool code; result 1.
-JM_DECLARE_APP(JM_DOC_NOTIFYTOOL, 0x8196);
-// Frame to a view: wParam layer index (-1 = lParam is a whole layer table), lParam the row.
-JM_DECLARE_APP(JM_VIEW_SETLAYERINFO, 0x807B);
-// Frame to a view: wParam layer index, lParam 0: the layer new objects go to.
-JM_DECLARE_APP(JM_VIEW_SETWRITELAYER, 0x807F);
-// Frame to a view: result pointer to the view's layer table {current; count; rows}.
-JM_DECLARE_APP(JM_VIEW_GETLAYERS, 0x807A);
+// The view's messages (JM_VIEW_*) and its notifications (JM_DOC_*) are the view library's own
+// (jviewmsg.h): JM_DOC_NOTIFYDROP 0x8012, JM_DOC_UPDATESTATUS 0x8016, JM_DOC_NOTIFYTOOL 0x8196,
+// JM_VIEW_GETLAYERS 0x807A, JM_VIEW_SETLAYERINFO 0x807B, JM_VIEW_SETWRITELAYER 0x807F.
+static_assert(jmsg_detail::inApp(JM_DOC_NOTIFYDROP) && jmsg_detail::inApp(JM_DOC_UPDATESTATUS) &&
+                  jmsg_detail::inApp(JM_DOC_NOTIFYTOOL) && jmsg_detail::inApp(JM_VIEW_SETLAYERINFO),
+              "view messages lie in the WM_APP range");
 
 // ---- controls in tool windows -----------------------------------------------------------------
 // Control to the frame: wParam the control's id, lParam a record {NMHDR; payload}.

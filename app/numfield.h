@@ -24,7 +24,7 @@ struct NumField {
 static_assert(sizeof(NumField) == 60 && offsetof(NumField, bFloat) == 32, "NumField layout");
 
 // Largest magnitude a float field shows, so that its text always fits szText.
-constexpr float kNumFieldFloatLimit = 1e12f;
+constexpr float kNumFieldFloatLimit = 1e9f;
 
 int jNumFieldInitInt(HWND dialog, int id, NumField* field, int bMin, int min, int bMax, int max, int value);
 int jNumFieldInitFloat(HWND dialog, int id, NumField* field, int bMin, float min, int bMax, float max, int nDecimals,

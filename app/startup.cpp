@@ -115,9 +115,14 @@ int jAppCopyDataText(const COPYDATASTRUCT* data, char* out, size_t size)
     if (n > size - 1)
         n = size - 1;
     const char* text = static_cast<const char*>(data->lpData);
+    // Whole characters only: a double-byte character cut by the bound is dropped.
     size_t len = 0;
-    while (len < n && text[len])
-        ++len;
+    while (len < n && text[len]) {
+        size_t step = IsDBCSLeadByte(static_cast<BYTE>(text[len])) ? 2 : 1;
+        if (len + step > n || (step == 2 && !text[len + 1]))
+            break;
+        len += step;
+    }
     memcpy(out, text, len);
     out[len] = 0;
     return 1;

@@ -7,6 +7,9 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
+
+#include <shlobj.h>
 
 #include "frame.h"
 #include "frameinfo.h"
@@ -54,6 +57,47 @@ bool dropQuit()
     while (PeekMessageA(&m, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
         quit = true;
     return quit;
+}
+
+// Answers every message box of this process with OK and counts them.
+volatile LONG g_boxes;
+volatile LONG g_stopBoxes;
+
+DWORD WINAPI answerBoxes(LPVOID)
+{
+    DWORD pid = GetCurrentProcessId();
+    while (!g_stopBoxes) {
+        Sleep(30);
+        HWND dlg = NULL;
+        while ((dlg = FindWindowExA(NULL, dlg, "#32770", NULL)) != NULL) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dlg, &owner);
+            if (owner == pid && IsWindowVisible(dlg) && GetDlgItem(dlg, IDOK)) {
+                InterlockedIncrement(&g_boxes);
+                PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+                Sleep(100);
+            }
+        }
+    }
+    return 0;
+}
+
+HDROP makeDrop(const std::vector<std::string>& paths)
+{
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths)
+        bytes += p.size() + 1;
+    HGLOBAL h = GlobalAlloc(GHND, bytes);
+    DROPFILES* df = static_cast<DROPFILES*>(GlobalLock(h));
+    df->pFiles = sizeof(DROPFILES);
+    df->fWide = FALSE;
+    char* at = reinterpret_cast<char*>(df + 1);
+    for (const std::string& p : paths) {
+        memcpy(at, p.c_str(), p.size() + 1);
+        at += p.size() + 1;
+    }
+    GlobalUnlock(h);
+    return static_cast<HDROP>(h);
 }
 
 class FrameWindowTest : public ::testing::Test {
@@ -130,8 +174,11 @@ TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
     EXPECT_EQ(jCTL_GetWnd(), frame_);
     EXPECT_EQ(jdcGetWnd(), frame_);
     EXPECT_EQ(jmtGetMainWnd(), frame_);
-    // The profiles were set at start-up since the environment never set them.
+    // The default profiles were applied at start-up; the drawing library refuses them here
+    // (no profile files beside the test program), so both paths are emptied and the intent is 0.
     EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
+    EXPECT_STREQ(fi->pEnv->pf.szPfRgb, "");
+    EXPECT_STREQ(fi->pEnv->pf.szPfCmyk, "");
     // Steps 25 and 26 posted a new document and the printer check, in this order.
     MSG m;
     ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
@@ -260,4 +307,22 @@ TEST_F(FrameWindowTest, DestroyLeavesNoLeakAndNoRecord)
     EXPECT_EQ(jMemLiveCount(), live_);
     EXPECT_TRUE(dropQuit());
     frame_ = NULL;
+}
+
+TEST_F(FrameWindowTest, DroppedFilesOfUnknownKindEachGetOneMessage)
+{
+    g_boxes = 0;
+    g_stopBoxes = 0;
+    HANDLE t = CreateThread(NULL, 0, answerBoxes, NULL, 0, NULL);
+    frameDocOpenFile(frame_, 0, "before");
+    std::string tooLong = "C:\\" + std::string(300, 'p') + ".dgx";
+    HDROP drop = makeDrop({"C:\\a\\first.zzz", tooLong, "C:\\a\\third.zzz"});
+    EXPECT_EQ(SendMessageA(frame_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
+    g_stopBoxes = 1;
+    WaitForSingleObject(t, 5000);
+    CloseHandle(t);
+    // One message per file the drawing library does not know (a path that does not fit a
+    // path buffer counts as such), and the loop goes on to the next file.
+    EXPECT_EQ(g_boxes, 3);
+    EXPECT_STREQ(frameLastOpenRequest(), "before");
 }

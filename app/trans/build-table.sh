@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the translation table resource: UTF-8 (LF) source -> Shift-JIS with CR LF, and
 # rejects what the program would load wrongly: a line longer than 1,023 bytes (the loader
-# cuts it into two rows), a row with fewer than three fields, or a wrong header.
+# cuts it into two rows), a row with fewer than three fields, a wrong header, or a row whose
+# Japanese and English texts take different printf arguments.
 set -euo pipefail
 src=$1 out=$2
 mkdir -p "$(dirname "$out")"
@@ -18,5 +19,23 @@ LC_ALL=C awk -v src="$src" '
   line != "\r" && split(line, f, "\t") < 3 { printf "%s:%d: fewer than three fields\n", src, NR > "/dev/stderr"; bad = 1 }
   END { exit bad }
 ' "$tmp"
+# Both columns of a row take the same printf arguments: a message formatted with the
+# English text must not read an argument the Japanese text does not pass.
+LC_ALL=C awk -F'\t' -v src="$src" '
+  function convs(t,   out, m) {
+    out = ""
+    while (match(t, /%[-+ #0]*[0-9*]*(\.[0-9*]+)?(hh|h|ll|l|I64|L)?[a-zA-Z%]/)) {
+      m = substr(t, RSTART, RLENGTH)
+      sub(/^%[-+ #0]*[0-9*]*(\.[0-9*]+)?/, "", m)
+      if (m != "%") out = out " " m
+      t = substr(t, RSTART + RLENGTH)
+    }
+    return out
+  }
+  NR > 1 && NF >= 3 && convs($2) != convs($3) {
+    printf "%s:%d: the texts take different arguments (%s /%s)\n", src, NR, convs($2), convs($3) > "/dev/stderr"; bad = 1
+  }
+  END { exit bad }
+' "$src"
 mv -f "$tmp" "$out"
 trap - EXIT

@@ -37,3 +37,12 @@ KVAPI int jFilesGets(HANDLE file, char* buffer, int size);
 KVAPI int jFilesPuts(HANDLE file, const char* text);
 // Case-insensitive compare of n characters, 0 when equal.
 KVAPI int jStrCmpNI(const char* a, const char* b, int n);
+
+// ---- call log for tests -------------------------------------------------------------------
+// jTestRecord(1) empties the log and starts recording, jTestRecord(0) empties it and stops.
+// Stand-ins append one line per recorded call ("jmtSetMainWnd 0x000100A2") with
+// jTestRecordCall; jTestLog copies the log (cut to size - 1 bytes) and returns its length.
+KVAPI int jTestRecord(int on);
+KVAPI int jTestRecording(void);
+KVAPI int jTestRecordCall(const char* line);
+KVAPI int jTestLog(char* out, int size);

@@ -413,6 +413,7 @@ KVAPI int jdxGDB_BmpRegist(HGDB gdb, int ref, HBOX refBox, int place, BmpPlace* 
 // New image object owning the bitmap on success.
 KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp)
 {
+    drawRecord("jObjBmpCreate %d", place);
     DrawDB* db = dbOf(gdb);
     if (!db || !bmpCheck(bmp))
         return -1;

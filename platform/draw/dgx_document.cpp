@@ -253,8 +253,8 @@ int countBoxes(const DrawBox* b)
     return n;
 }
 
-// Every object of the drawing, or one object's tree (obj != -1).
-int buildDocument(DrawDB* db, DOBJ obj, DgxOut* o)
+// Every object of the drawing, or the trees of the listed objects (in that order).
+int buildDocument(DrawDB* db, const std::vector<DrawBox*>* tops, DgxOut* o)
 {
     HGDB g = db->gdb;
     dgxOutBegin(o);
@@ -299,20 +299,16 @@ int buildDocument(DrawDB* db, DOBJ obj, DgxOut* o)
     }
     dgxChunkEnd(o);
 
-    // One object alone is written as the only child of the root.
-    DrawBox* only = nullptr;
-    if (obj != -1) {
-        only = boxResolve(db, obj);
-        if (!only || only == db->root)
-            return 0;
-    }
     SaveCtx c{o, {}, {}};
-    if (only) {
-        if (only->nType == DOBJ_IMAGE && only->img && bmpCheck(only->img->hBmp)) {
-            c.bmpIndex[only->img->hBmp->store->pBits] = 0;
-            c.bmps.push_back(only->img->hBmp);
+    if (tops) {
+        for (DrawBox* t : *tops) {
+            if (t->nType == DOBJ_IMAGE && t->img && bmpCheck(t->img->hBmp) &&
+                !c.bmpIndex.count(t->img->hBmp->store->pBits)) {
+                c.bmpIndex[t->img->hBmp->store->pBits] = uint32_t(c.bmps.size());
+                c.bmps.push_back(t->img->hBmp);
+            }
+            collectBitmaps(&c, t);
         }
-        collectBitmaps(&c, only);
     } else {
         collectBitmaps(&c, db->root);
     }
@@ -328,10 +324,14 @@ int buildDocument(DrawDB* db, DOBJ obj, DgxOut* o)
     dgxChunkEnd(o);
 
     dgxChunkBegin(o, DGX_TAG_OBJECTS);
-    if (only) {
-        dgxPutU32(o, uint32_t(1 + countBoxes(only)));
-        if (!putBox(&c, only, 1))
-            return 0;
+    if (tops) {
+        uint32_t n = 0;
+        for (DrawBox* t : *tops)
+            n += 1 + uint32_t(countBoxes(t));
+        dgxPutU32(o, n);
+        for (DrawBox* t : *tops)
+            if (!putBox(&c, t, 1))
+                return 0;
     } else {
         dgxPutU32(o, uint32_t(countBoxes(db->root)));
         for (const DrawBox* k = db->root->first; k; k = k->next)
@@ -799,11 +799,13 @@ int installInsert(DrawDB* db, Loaded* L)
     fixLayers(L->root, int(db->layers.size()), db->nWrite);
     setFlagTree(L->root, DFLG_NEW);
     clearIds(L->root);
+    // Frames once for the whole loaded tree, then the drawing's root once: per-object
+    // updates would walk the root's children for every object.
+    boxRecomputeTree(L->root);
     while (DrawBox* k = L->root->first) {
         boxUnlink(k);
         boxLink(db->root, nullptr, k);
         boxRegister(db, k);
-        boxRecomputeTree(k);
     }
     boxUpdateFrame(db->root);
     dbUpdateDataArea(db);
@@ -817,7 +819,51 @@ int dgxDocumentBytes(HGDB gdb, DOBJ obj, DgxOut* out)
     DrawDB* db = dbOf(gdb);
     if (!db || !out)
         return 0;
-    return buildDocument(db, obj, out);
+    if (obj == -1)
+        return buildDocument(db, nullptr, out);
+    DrawBox* only = boxResolve(db, obj);
+    if (!only || only == db->root)
+        return 0;
+    std::vector<DrawBox*> tops(1, only);
+    return buildDocument(db, &tops, out);
+}
+
+// The selected objects (flag 0x08) that have no selected ancestor, in drawing order.
+static void collectSelected(DrawBox* b, std::vector<DrawBox*>& out)
+{
+    for (DrawBox* k = b->first; k; k = k->next) {
+        if (k->dwFlg & DFLG_SELECTED)
+            out.push_back(k);
+        else
+            collectSelected(k, out);
+    }
+}
+
+int dgxSelectionBytes(HGDB gdb, DgxOut* out, int* count)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !out)
+        return 0;
+    std::vector<DrawBox*> tops;
+    collectSelected(db->root, tops);
+    if (count)
+        *count = int(tops.size());
+    if (tops.empty())
+        return 0;
+    return buildDocument(db, &tops, out);
+}
+
+int dgxDeleteSelection(HGDB gdb)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db)
+        return 0;
+    std::vector<DrawBox*> tops;
+    collectSelected(db->root, tops);
+    int n = 0;
+    for (DrawBox* b : tops)
+        n += jEditDelete(gdb, reinterpret_cast<DOBJ>(b)) ? 1 : 0;
+    return n;
 }
 
 int dgxDocumentLoadBytes(HGDB gdb, const uint8_t* bytes, size_t size, int insert)

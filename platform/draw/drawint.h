@@ -116,6 +116,10 @@ int boxOwn(DrawBox* b);  // makes the records this box's own before they change;
 void boxUpdateFrame(DrawBox* b);           // recompute b and its ancestors
 void boxRecomputeTree(DrawBox* b);         // recompute b's subtree, then ancestors
 void dbRebuildIndex(DrawDB* db);
+void liveAdd(DrawDB* db, DrawBox* b);
+void liveRemove(DrawDB* db, DrawBox* b);
+void liveClear(DrawDB* db);
+void rootValid(DrawBox* root, int valid);
 void dbUpdateDataArea(DrawDB* db);
 int boxDepthFirst(DrawBox* root, std::vector<DrawBox*>& out);  // excludes root
 int boxIsAncestor(const DrawBox* anc, const DrawBox* b);
@@ -172,6 +176,9 @@ void undoFreeAll(DrawDB* db);
 int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible);
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py);
 int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
+
+// Recording mode (record.cpp): a line per changing call while jDrawTestRecord(1) is on.
+void drawRecord(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Small helpers.
 inline void strCopy(char* dst, size_t size, const char* src)

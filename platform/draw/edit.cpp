@@ -118,6 +118,7 @@ void boxTransform(DrawBox* b, const Affine& m, const ResizeOptions* opt, double 
 
 KVAPI int jEditMove(HGDB gdb, DOBJ obj, float dx, float dy)
 {
+    drawRecord("jEditMove %d %.2f %.2f", static_cast<int>(obj), dx, dy);
     DrawDB* db = dbOf(gdb);
     if (!finite(dx) || !finite(dy))
         return 0;
@@ -129,6 +130,7 @@ KVAPI int jEditMove(HGDB gdb, DOBJ obj, float dx, float dy)
 
 KVAPI int jEditResize(HGDB gdb, DOBJ obj, float ox, float oy, float sx, float sy, const ResizeOptions* opt)
 {
+    drawRecord("jEditResize %d %.2f %.2f %.4f %.4f", static_cast<int>(obj), ox, oy, sx, sy);
     DrawDB* db = dbOf(gdb);
     // A zero, infinite or undefined scale would destroy the geometry for good.
     if (!finite(sx) || !finite(sy) || sx == 0 || sy == 0 || !finite(ox) || !finite(oy))
@@ -141,6 +143,7 @@ KVAPI int jEditResize(HGDB gdb, DOBJ obj, float ox, float oy, float sx, float sy
 
 KVAPI int jEditRotate(HGDB gdb, DOBJ obj, float cx, float cy, float degrees)
 {
+    drawRecord("jEditRotate %d %.2f %.2f %.2f", static_cast<int>(obj), cx, cy, degrees);
     DrawDB* db = dbOf(gdb);
     if (!finite(degrees) || !finite(cx) || !finite(cy))
         return 0;
@@ -153,6 +156,7 @@ KVAPI int jEditRotate(HGDB gdb, DOBJ obj, float cx, float cy, float degrees)
 // vertical 0 mirrors left to right about x = cx, 1 top to bottom about y = cy.
 KVAPI int jEditFlip(HGDB gdb, DOBJ obj, float cx, float cy, int vertical)
 {
+    drawRecord("jEditFlip %d %.2f %.2f %d", static_cast<int>(obj), cx, cy, vertical);
     DrawDB* db = dbOf(gdb);
     auto v = targets(db, obj);
     for (DrawBox* b : v)
@@ -222,6 +226,7 @@ KVAPI int jObjBOXFlip(HBOX box, int vertical, const DPOINT* centre)
 
 KVAPI int jEditDelete(HGDB gdb, DOBJ obj)
 {
+    drawRecord("jEditDelete %d", static_cast<int>(obj));
     DrawDB* db = dbOf(gdb);
     if (!db)
         return 0;
@@ -250,6 +255,7 @@ KVAPI int jdxGDB_BoxDelete(HGDB gdb, HBOX box)
 // A copy in front of the original, moved by (dx, dy), with new ids, flagged 0x10.
 KVAPI HBOX jEditCopy(HGDB gdb, DOBJ obj, float dx, float dy)
 {
+    drawRecord("jEditCopy %d %.2f %.2f", static_cast<int>(obj), dx, dy);
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
     if (!b || b == db->root || !finite(dx) || !finite(dy))
@@ -366,11 +372,9 @@ DrawBox* groupBoxes(DrawDB* db, std::vector<DrawBox*> v)
         boxLink(g, nullptr, m);
     }
     g->dwFlg = DFLG_ALIVE | DFLG_VISIBLE | DFLG_NEW | sel;
-    g->nId = 0;
-    db->byId.erase(0);
     g->nId = db->nNextId++;
     db->byId[g->nId] = g;
-    db->live.insert(g);
+    liveAdd(db, g);
     g->db = db;
     for (DrawBox* p : parents)
         boxUpdateFrame(p);
@@ -382,6 +386,7 @@ DrawBox* groupBoxes(DrawDB* db, std::vector<DrawBox*> v)
 
 KVAPI int jEditBuiltGroup(HGDB gdb, int count, const int* ids)
 {
+    drawRecord("jEditBuiltGroup %d", count);
     DrawDB* db = dbOf(gdb);
     if (!db || !ids || count < 1)
         return -1;
@@ -410,6 +415,7 @@ KVAPI HBOX jdxGDB_BoxsBuiltGroup(HGDB gdb, HBOXS list)
 // The children take the group's place in their order; a selected group leaves them selected.
 KVAPI int jEditBreakGroup(HGDB gdb, DOBJ group)
 {
+    drawRecord("jEditBreakGroup %d", static_cast<int>(group));
     DrawDB* db = dbOf(gdb);
     DrawBox* g = boxResolve(db, group);
     if (!g || g == db->root || g->nType != DOBJ_GROUP)
@@ -423,7 +429,7 @@ KVAPI int jEditBreakGroup(HGDB gdb, DOBJ group)
     }
     boxUnlink(g);
     db->byId.erase(g->nId);
-    db->live.erase(g);
+    liveRemove(db, g);
     boxFreeTree(g);
     boxUpdateFrame(parent);
     return 1;
@@ -432,6 +438,7 @@ KVAPI int jEditBreakGroup(HGDB gdb, DOBJ group)
 // mode 2 makes the group a mask (its last, uppermost child clips the others), 1 releases it.
 KVAPI int jEditSetMask(HGDB gdb, DOBJ group, int mode)
 {
+    drawRecord("jEditSetMask %d %d", static_cast<int>(group), mode);
     DrawDB* db = dbOf(gdb);
     DrawBox* g = boxResolve(db, group);
     if (!g || g == db->root || g->nType != DOBJ_GROUP)
@@ -457,6 +464,7 @@ KVAPI int jEditSetMask(HGDB gdb, DOBJ group, int mode)
 // how: 1 to the front, 2 one step forward, 3 one step backward, 4 to the back (among its siblings).
 KVAPI int jEditOrder(HGDB gdb, DOBJ obj, int how)
 {
+    drawRecord("jEditOrder %d %d", static_cast<int>(obj), how);
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
     if (!b || b == db->root)
@@ -593,6 +601,7 @@ int paintTargets(HGDB gdb, DOBJ obj, void (*fn)(PENINFO*, FILLINFO*, DrawVect*, 
 // pen / fill: 1 on, 0 off, -1 unchanged.
 KVAPI int jEditSetPaint(HGDB gdb, DOBJ obj, int pen, int fill)
 {
+    drawRecord("jEditSetPaint %d %d %d", static_cast<int>(obj), pen, fill);
     PaintSwitch s{pen, fill};
     return paintTargets(gdb, obj, setPaint, &s);
 }
@@ -611,6 +620,7 @@ KVAPI int jObjTreeSetPaint(HBOX box, int unused, int pen, int fill)
 
 KVAPI int jEditSetColorRGB(HGDB gdb, DOBJ obj, DWORD rgb)
 {
+    drawRecord("jEditSetColorRGB %d %06lx", static_cast<int>(obj), static_cast<unsigned long>(rgb));
     Cref2 c;
     jCref2Init(&c);
     jCref2SetRGB(&c, rgb);
@@ -625,6 +635,7 @@ KVAPI int jdxGDB_SetColorRGB(HGDB gdb, DOBJ obj, DWORD rgb)
 
 KVAPI int jEditSetColorCref2(HGDB gdb, DOBJ obj, const Cref2* fill, const Cref2* pen)
 {
+    drawRecord("jEditSetColorCref2 %d", static_cast<int>(obj));
     if (!fill && !pen)
         return 0;
     Colours cs{fill, pen};
@@ -633,6 +644,7 @@ KVAPI int jEditSetColorCref2(HGDB gdb, DOBJ obj, const Cref2* fill, const Cref2*
 
 KVAPI int jEditSetPenInfoEx(HGDB gdb, DOBJ obj, const void* penChange)
 {
+    drawRecord("jEditSetPenInfoEx %d", static_cast<int>(obj));
     if (!penChange)
         return 0;
     return paintTargets(gdb, obj, setPenChange, const_cast<void*>(penChange));
@@ -659,6 +671,7 @@ KVAPI int jEditSetFillInfo(HGDB gdb, DOBJ obj, const FILLINFO* fill)
 // shorter adjoining side's half. Other patterns are not offered by this library and answer 0.
 KVAPI int jToolShapeEffect(HGDB gdb, DOBJ obj, int pattern, int ratio)
 {
+    drawRecord("jToolShapeEffect %d %d %d", static_cast<int>(obj), pattern, ratio);
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
     if (!b || !b->vect || (pattern != 1 && pattern != 2) || ratio < 0 || ratio > 100 || !boxOwn(b))

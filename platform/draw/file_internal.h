@@ -23,6 +23,13 @@ int fileJapanese();
 
 // Readers behind jFileLoad.
 int imageImportFile(HGDB gdb, const char* path);  // new id or -1
+// The first picture of an image file's bytes (WIC) as a 24-bit bitmap (32 with transparency).
+HDBMP imageDecode(const uint8_t* data, size_t size);
+// A metafile played into a w x h pixel 24-bit bitmap on white.
+HDBMP imageRenderEmf(HENHMETAFILE emf, int w, int h);
+// A new image object of the bitmap (which it takes, also on failure), its bottom-left corner
+// at (0, 0), w x h mm, flagged 0x10; the id or -1.
+int imageAddBitmap(HGDB gdb, HDBMP bmp, float wmm, float hmm);
 
 // A drawing (or one object's tree, obj != -1) as DGX document bytes; 1 / 0.
 struct DgxOut;
@@ -30,3 +37,8 @@ int dgxDocumentBytes(HGDB gdb, DOBJ obj, DgxOut* out);
 // Reads DGX document bytes into the drawing: plain (replaces objects, paper, layers, guides,
 // grid and palette) or insert (adds the objects with new ids). 1 / 0 with nothing changed.
 int dgxDocumentLoadBytes(HGDB gdb, const uint8_t* bytes, size_t size, int insert);
+// The selected objects (0x08, without their selected descendants twice) as document bytes;
+// 0 when nothing is selected. count takes how many trees were written.
+int dgxSelectionBytes(HGDB gdb, DgxOut* out, int* count);
+// Deletes those objects; their number.
+int dgxDeleteSelection(HGDB gdb);

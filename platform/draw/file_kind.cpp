@@ -289,6 +289,8 @@ KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path)
         k = jDCL_FilePathToID(path);
     if (k & DFK_IMAGES)
         return imageImportFile(gdb, path) != -1;
+    if (k == DFK_EPS)
+        return jEpsfLoadAI(gdb, path, 0, 0);
     if (k == DFK_DGX) {
         const int insert[5] = {0, 0, 0, -1, 0};
         return jFileLoadDGX(gdb, path, insert);

@@ -132,6 +132,7 @@ KVAPI HGDB jDrawGDBOpen(const DrawGDBOpenInfo* info)
     }
     db->root->nId = 0;
     db->root->dwFlg = DFLG_ALIVE | DFLG_VISIBLE;
+    rootValid(db->root, 1);
     jTextInfoInitDefault(&db->newText);
     jCref2Init(&db->param.crPen);
     jCref2Init(&db->param.crFill);
@@ -159,6 +160,8 @@ KVAPI int jDrawGDBClose(HGDB gdb)
     if (!db)
         return 0;
     undoFreeAll(db);
+    liveClear(db);
+    rootValid(db->root, 0);
     boxFreeTree(db->root);
     db->root = nullptr;
     jMemFree(db->guides.pItems);
@@ -226,6 +229,7 @@ KVAPI ViewPaper* jViewGetPaper(HGDB gdb)
 
 KVAPI int jViewSetPaper(HGDB gdb, const ViewPaper* paper)
 {
+    drawRecord("jViewSetPaper %.2f %.2f", paper ? paper->w : 0.0f, paper ? paper->h : 0.0f);
     if (!dbOf(gdb) || !paper)
         return 0;
     memmove(&gdb->paper, paper, sizeof(ViewPaper));

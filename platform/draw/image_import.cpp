@@ -51,8 +51,10 @@ struct ComScope {
     }
 };
 
+}  // namespace
+
 // Decodes the first frame into a library bitmap: 24 bits, or 32 when some pixel is not opaque.
-HDBMP decodeImage(const uint8_t* data, size_t size)
+HDBMP imageDecode(const uint8_t* data, size_t size)
 {
     ComScope com;
     if (!com.usable() || size > 0xFFFFFFFFu)
@@ -120,7 +122,39 @@ HDBMP decodeImage(const uint8_t* data, size_t size)
     return rgb;
 }
 
-}  // namespace
+HDBMP imageRenderEmf(HENHMETAFILE emf, int w, int h)
+{
+    if (!emf || w < 1 || h < 1 || w > kImageMaxSide || h > kImageMaxSide || (long long)w * h > kImageMaxPixels)
+        return nullptr;
+    HDBMP bmp = jDbmpCreate(w, h, 24, 0);
+    if (!bmp)
+        return nullptr;
+    DbmpDetail d;
+    jDbmpGetDetail(bmp, &d);
+    void* sect = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP hb = dc ? CreateDIBSection(dc, d.pbi, DIB_RGB_COLORS, &sect, nullptr, 0) : nullptr;
+    int ok = 0;
+    if (hb && sect) {
+        HGDIOBJ old = SelectObject(dc, hb);
+        RECT rc = {0, 0, w, h};
+        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ok = PlayEnhMetaFile(dc, emf, &rc) != 0;
+        GdiFlush();
+        if (ok)
+            memcpy(d.pBits, sect, size_t(d.w0) * d.nHeight);
+        SelectObject(dc, old);
+    }
+    if (hb)
+        DeleteObject(hb);
+    if (dc)
+        DeleteDC(dc);
+    if (!ok) {
+        jDBmpDelete(bmp);
+        return nullptr;
+    }
+    return bmp;
+}
 
 // Adds the picture of a file as an image object flagged 0x10 at its size in millimetres,
 // its bottom-left corner at (0, 0). The new id, or -1 with the drawing unchanged.
@@ -129,22 +163,29 @@ int imageImportFile(HGDB gdb, const char* path)
     std::vector<uint8_t> bytes;
     if (!gdb || !dgxReadFile(path, &bytes) || bytes.empty())
         return -1;
-    HDBMP bmp = decodeImage(bytes.data(), bytes.size());
+    HDBMP bmp = imageDecode(bytes.data(), bytes.size());
     if (!bmp)
         return -1;
     DbmpDetail d;
     jDbmpGetDetail(bmp, &d);
     ImageRes res{kImageDefaultDpi, kImageDefaultDpi};
     imageResolution(bytes.data(), bytes.size(), &res);
-    float wmm = float(imagePixelsToMm(d.nWidth, res.fDpiX));
-    float hmm = float(imagePixelsToMm(d.nHeight, res.fDpiY));
+    return imageAddBitmap(gdb, bmp, float(imagePixelsToMm(d.nWidth, res.fDpiX)),
+                          float(imagePixelsToMm(d.nHeight, res.fDpiY)));
+}
 
+int imageAddBitmap(HGDB gdb, HDBMP bmp, float wmm, float hmm)
+{
     BmpPlace* rec = jdxObmpOpen();
     if (!rec) {
         jDBmpDelete(bmp);
         return -1;
     }
-    jdxObmpSetDbmp(rec, bmp);  // the record owns the bitmap from here
+    if (!jdxObmpSetDbmp(rec, bmp)) {  // the record owns the bitmap from here
+        jDBmpDelete(bmp);
+        jdxObmpClose(rec);
+        return -1;
+    }
     ObmpInfo info;
     jdxObmpGetInfo(rec, &info);
     info.pt[0] = {0.0f, 0.0f};

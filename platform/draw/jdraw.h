@@ -471,6 +471,12 @@ KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved);
 KVAPI int jObjTreeVectCopyObject(HBOX box, DrawVect* vect);
 KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp);
 
+// The uppermost top-level object under (x, y) mm within the tolerance (mm); -1 when none.
+KVAPI int jObjHitTest(HGDB gdb, float x, float y, float tolerance, int skipLocked);
+// Selects (mode 1) or deselects (mode 2) the top-level objects inside (touch 0) or touching
+// (touch 1) the rectangle; the count.
+KVAPI int jObjSelectInRect(HGDB gdb, const MinMax* rect, int touch, int mode, int skipLocked);
+
 // ---- box lists and boxes ----------------------------------------------------------------------
 KVAPI HBOXS jBoxsOpen(void);
 KVAPI HBOXS jBoxsOpenFromGDB(HGDB gdb);
@@ -793,6 +799,23 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
 KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
+
+// ---- tracing, raster dialog, cutting images ----
+// Pixels darker than the threshold (0-255, opaque ones) of an image become one filled shape with
+// its holes, in front of the image, flagged new; the new id or -1.
+KVAPI int jVctrTrace(HGDB gdb, DOBJ image, int threshold);
+// The trace dialog (threshold asked) over jVctrTrace; record {20, 1, 0, 0, 0}. 0 = cancelled or failed.
+KVAPI int jVctrVectorizeDlg2(HWND view, HGDB gdb, DOBJ image, const void* record);
+// The raster dialog (resolution asked): a raster image of the objects; its id or -1.
+KVAPI int jRastDlg(HWND owner, HGDB gdb, int count, int* ids);
+// A new image (in front of the old one) transparent outside the cutting outline, or NULL.
+KVAPI HBOX jdxGDB_TransparentBmp(HWND owner, HGDB gdb, HBOX image, HBOX cut, const void* options);
+
+// ---- recording mode for tests ----
+// jDrawTestRecord(1) clears the log and records a line per changing call ("jEditMove 3 5.00 -5.00");
+// jDrawTestLog copies it (cut to the buffer) and returns its full length.
+KVAPI int jDrawTestRecord(int on);
+KVAPI int jDrawTestLog(char* out, int size);
 
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {

@@ -144,6 +144,11 @@ KVAPI DFKIND jFileOpen(HWND owner, int mode, DWORD kindLo, DWORD kindHi, char* p
 // size their resolution gives (72 dpi when none), EPS / AI through jEpsfLoadAI, DGX documents
 // inserted. 1 / 0 with the drawing unchanged.
 KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path);
+// EPS / Illustrator: the preview picture the file carries (TIFF or metafile of a DOS EPS
+// file, an EPSI bitmap, the XMP thumbnail of a PDF-based Illustrator file) as one image
+// object at the bounding box's size, flagged 0x10. The PostScript itself is not read; a file
+// without such a preview fails. 1 / 0.
+KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2);
 
 // ---- DGX documents ----------------------------------------------------------------------------
 
@@ -156,3 +161,59 @@ KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ o
 // paper, layers, guides, grid and palette; {0, 0, 0, -1, 0} adds the objects (new ids) and
 // keeps the rest. Loaded objects carry 0x10. 1 / 0 with the drawing unchanged.
 KVAPI int jFileLoadDGX(HGDB gdb, const char* path, const int* rec);
+
+// ---- the object clipboard ---------------------------------------------------------------------
+
+// Clipboard contents and paste types: the library's own objects, a bitmap (CF_DIB), a
+// metafile (pasted as a picture of it) and text (one text object).
+enum { DCLIP_OBJECTS = 1, DCLIP_BITMAP = 2, DCLIP_METAFILE = 4, DCLIP_TEXT = 8 };
+
+// Order in which jObjClipPaste tries the types (at most 8).
+KVAPI int jObjClipSetPasteType(const int* types, int count);
+// Bits of what the clipboard holds.
+KVAPI int jObjClipAvailable(void);
+// Bytes the clipboard holds in the formats of the mask.
+KVAPI DWORD jObjClipGetSize(int mask);
+KVAPI int jObjClipEmpty(void);
+// Copies the selected objects (0x08) in the library's own format; their number, 0 when none.
+KVAPI int jObjClipCopy(HGDB gdb);
+// Copies, then deletes what was copied; the number.
+KVAPI int jObjClipCut(HGDB gdb);
+// Pastes one type; the new objects carry 0x10 (own objects keep their layers, new ids).
+// 1 / 0 with the drawing unchanged.
+KVAPI int jObjClipPasteByType(HGDB gdb, int type);
+// Pastes the first available type of the paste order; that type, or 0.
+KVAPI int jObjClipPaste(HGDB gdb);
+
+// ---- text files, line lists and text sheets ---------------------------------------------------
+
+// The lists and sheets are Tessel's (jtessel.h): one object type on both sides.
+typedef struct MtLines* HTLN;
+typedef struct MtSheet* HTSH;
+
+// The next line of a file (a Win32 file handle) without its line end (CR LF, LF or CR), at
+// most size - 1 bytes: a longer line is consumed whole and cut at a character boundary. 0 at
+// the end of the file; a buffer of fewer than 3 bytes takes no line. mode: 1 (not used).
+KVAPI int jFileGets(HANDLE file, char* buffer, int size, int mode);
+// Up to maxLines lines of at most maxBytes bytes from the file position on, as a list
+// {int count; int max bytes; char** texts} freed by jFileFreeA; NULL when there is none.
+KVAPI void* jFileGetA(HANDLE file, int mode, int maxLines, int maxBytes);
+KVAPI int jFileFreeA(void* list);
+// A CSV file (fields split at commas outside double quotes) into the sheet, which is emptied
+// first: row by line, column by field from 0. 1 / 0 when the file cannot be read.
+KVAPI int jTSH_LoadCSV(HTSH sheet, const char* path, int reserved);
+KVAPI HTLN jTLN_Open(void);
+KVAPI int jTLN_Close(HTLN list);
+// index -1 appends; the index used, or -1.
+KVAPI int jTLN_SetText(HTLN list, int index, const char* text);
+// A missing line gives "" (and 0).
+KVAPI int jTLN_GetText(HTLN list, int index, char* buffer, int size);
+KVAPI int jTLN_GetNum(HTLN list);
+KVAPI const char* jTLN_PointText(HTLN list, int index);
+// The Win32 file functions of the same names.
+KVAPI HANDLE jFileCreateFile(const char* path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                             DWORD flags, HANDLE tmpl);
+KVAPI BOOL jFileReadFile(HANDLE file, void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov);
+KVAPI BOOL jFileWriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov);
+KVAPI DWORD jFileSetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD method);
+KVAPI BOOL jFileCloseHandle(HANDLE file);

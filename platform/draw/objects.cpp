@@ -149,14 +149,43 @@ void boxFree(DrawBox* b)
     boxFreeTree(b);
 }
 
+// Every box that is a valid handle now (in some database's tree, roots included), so that a
+// stale or foreign handle is refused before it is read.
+static std::unordered_set<const DrawBox*> g_valid;
+
+void liveAdd(DrawDB* db, DrawBox* b)
+{
+    db->live.insert(b);
+    g_valid.insert(b);
+}
+
+void liveRemove(DrawDB* db, DrawBox* b)
+{
+    db->live.erase(b);
+    g_valid.erase(b);
+}
+
+void rootValid(DrawBox* root, int valid)
+{
+    if (valid)
+        g_valid.insert(root);
+    else
+        g_valid.erase(root);
+}
+
+void liveClear(DrawDB* db)
+{
+    for (DrawBox* b : db->live)
+        g_valid.erase(b);
+    db->live.clear();
+}
+
 DrawBox* boxCheck(HBOX h)
 {
     auto* b = reinterpret_cast<DrawBox*>(h);
-    if (!b || b->magic != kBoxMagic || !b->db)
+    if (!b || !g_valid.count(b) || b->magic != kBoxMagic || !b->db)
         return nullptr;
-    if (b == b->db->root)
-        return b;
-    return b->db->live.count(b) ? b : nullptr;
+    return b;
 }
 
 DrawBox* boxResolve(DrawDB* db, DOBJ obj)
@@ -252,7 +281,7 @@ void boxRegister(DrawDB* db, DrawBox* b)
     else if (b->nId >= db->nNextId)
         db->nNextId = b->nId + 1;
     db->byId[b->nId] = b;
-    db->live.insert(b);
+    liveAdd(db, b);
     for (DrawBox* c = b->first; c; c = c->next)
         boxRegister(db, c);
 }
@@ -260,7 +289,7 @@ void boxRegister(DrawDB* db, DrawBox* b)
 void boxUnregister(DrawDB* db, DrawBox* b)
 {
     db->byId.erase(b->nId);
-    db->live.erase(b);
+    liveRemove(db, b);
     for (DrawBox* c = b->first; c; c = c->next)
         boxUnregister(db, c);
 }
@@ -376,7 +405,8 @@ void boxRecomputeTree(DrawBox* b)
 void dbRebuildIndex(DrawDB* db)
 {
     db->byId.clear();
-    db->live.clear();
+    liveClear(db);
+    rootValid(db->root, 1);
     for (DrawBox* c = db->root->first; c; c = c->next)
         boxRegister(db, c);
 }
@@ -619,11 +649,13 @@ static int changeFlags(HGDB gdb, DOBJ obj, int bits, bool up)
 
 KVAPI int jObjUpFlg(HGDB gdb, DOBJ obj, int bits)
 {
+    drawRecord("jObjUpFlg %d %x", static_cast<int>(obj), bits);
     return changeFlags(gdb, obj, bits, true);
 }
 
 KVAPI int jObjDownFlg(HGDB gdb, DOBJ obj, int bits)
 {
+    drawRecord("jObjDownFlg %d %x", static_cast<int>(obj), bits);
     return changeFlags(gdb, obj, bits, false);
 }
 
@@ -683,6 +715,7 @@ KVAPI int jObjGetLayer(HGDB gdb, DOBJ obj)
 
 KVAPI int jObjSetLayer(HGDB gdb, DOBJ obj, int layer)
 {
+    drawRecord("jObjSetLayer %d %d", static_cast<int>(obj), layer);
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
     if (!b || b == db->root || layer < 0 || layer >= static_cast<int>(db->layers.size()))
@@ -1041,6 +1074,7 @@ KVAPI int jObjBOXDownFlg(HBOX box, int bits)
 // Creates a type-13 object (the only type made from a bare record here); the object owns the record.
 KVAPI HBOX jObjBOXCreate(HGDB gdb, DOBJ ref, int place, void* record, int type)
 {
+    drawRecord("jObjBOXCreate %d %d", place, type);
     DrawDB* db = dbOf(gdb);
     if (!db || !record || type != DOBJ_DTXT)
         return NULL;

@@ -3,6 +3,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <limits.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "drawint.h"
@@ -133,6 +136,138 @@ void penOf(const PENINFO& pen, const DrawCtx* ctx, DWORD* style, int* width, std
     *width = w;
 }
 
+// The figures as the DC's clip (within the current one); the caller saves and restores the DC.
+void clipToFigures(RenderPass& rp)
+{
+    HDC dc = rp.ctx->hdc;
+    BeginPath(dc);
+    PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+    EndPath(dc);
+    SelectClipPath(dc, RGN_AND);
+}
+
+RECT figureBounds(const RenderPass& rp)
+{
+    RECT rc = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    for (const POINT& p : rp.spts) {
+        rc.left = p.x < rc.left ? p.x : rc.left;
+        rc.top = p.y < rc.top ? p.y : rc.top;
+        rc.right = p.x > rc.right ? p.x : rc.right;
+        rc.bottom = p.y > rc.bottom ? p.y : rc.bottom;
+    }
+    return rc;
+}
+
+// A colour of constant opacity over the figures: one pixel stretched by AlphaBlend in the clip.
+void fillTranslucent(RenderPass& rp, COLORREF cr, int alpha)
+{
+    if (alpha <= 0 || rp.spts.empty())
+        return;
+    HDC dc = rp.ctx->hdc;
+    int saved = SaveDC(dc);
+    clipToFigures(rp);
+    RECT rc = figureBounds(rp);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = bi.bmiHeader.biHeight = 1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP hb = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (hb) {
+        *static_cast<DWORD*>(bits) = (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr);
+        HGDIOBJ old = SelectObject(mem, hb);
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
+        AlphaBlend(dc, rc.left, rc.top, rc.right - rc.left + 1, rc.bottom - rc.top + 1, mem, 0, 0, 1, 1, bf);
+        SelectObject(mem, old);
+        DeleteObject(hb);
+    }
+    DeleteDC(mem);
+    RestoreDC(dc, saved);
+    rp.gdi->~GdiCache();
+    new (rp.gdi) GdiCache(dc);
+}
+
+COLORREF gradColour(const FILLINFO& f, double s)
+{
+    // Stops: the fill colour at 0, then crStops at their positions (the last one reaches 1).
+    int n = f.nStops > 30 ? 30 : f.nStops;
+    COLORREF c0 = crefDisplay(&f.crFill);
+    double p0 = 0;
+    for (int i = 0; i < n; ++i) {
+        double p1 = i == n - 1 ? 1.0 : f.fStopPos[i];
+        if (!(p1 > p0))
+            p1 = p0;
+        COLORREF c1 = crefDisplay(&f.crStops[i]);
+        if (s <= p1 || i == n - 1) {
+            double t = p1 > p0 ? (s - p0) / (p1 - p0) : 1;
+            t = t < 0 ? 0 : t > 1 ? 1 : t;
+            auto mix = [&](int a, int b) { return static_cast<int>(a + (b - a) * t + 0.5); };
+            return RGB(mix(GetRValue(c0), GetRValue(c1)), mix(GetGValue(c0), GetGValue(c1)),
+                       mix(GetBValue(c0), GetBValue(c1)));
+        }
+        c0 = c1;
+        p0 = p1;
+    }
+    return c0;
+}
+
+// Gradations in bands of about two pixels: linear at the fill's angle, or radial about its centre.
+void fillGradient(RenderPass& rp, const DrawVect* v)
+{
+    if (rp.spts.empty())
+        return;
+    HDC dc = rp.ctx->hdc;
+    const FILLINFO& f = v->fill;
+    int saved = SaveDC(dc);
+    clipToFigures(rp);
+    RECT rc = figureBounds(rp);
+    double w = rc.right - rc.left + 1, h = rc.bottom - rc.top + 1;
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    if (f.wGradKind == 1) {
+        double cx = rc.left + w * f.fGradCx, cy = rc.bottom - h * f.fGradCy;
+        double r = 0;
+        const double xs[2] = {static_cast<double>(rc.left), static_cast<double>(rc.right)};
+        const double ys[2] = {static_cast<double>(rc.top), static_cast<double>(rc.bottom)};
+        for (double x : xs)
+            for (double y : ys)
+                r = std::max(r, hypot(x - cx, y - cy));
+        int n = static_cast<int>(std::min(256.0, std::max(2.0, r / 2)));
+        for (int i = n; i >= 1; --i) {
+            double rr = r * i / n;
+            HBRUSH br = CreateSolidBrush(gradColour(f, static_cast<double>(i) / n));
+            HGDIOBJ ob = SelectObject(dc, br);
+            Ellipse(dc, static_cast<int>(cx - rr), static_cast<int>(cy - rr), static_cast<int>(cx + rr) + 1,
+                    static_cast<int>(cy + rr) + 1);
+            SelectObject(dc, ob);
+            DeleteObject(br);
+        }
+    } else {
+        double a = f.fGradAngle * 3.14159265358979323846 / 180.0;
+        double dx = cos(a), dy = -sin(a);  // screen y runs down
+        double cx = rc.left + w / 2, cy = rc.top + h / 2;
+        double half = (fabs(dx) * w + fabs(dy) * h) / 2, len = hypot(w, h);
+        int n = static_cast<int>(std::min(256.0, std::max(2.0, half)));
+        for (int i = 0; i < n; ++i) {
+            double t0 = -half + 2 * half * i / n, t1 = -half + 2 * half * (i + 1) / n + 1;
+            POINT q[4];
+            const double ts[4] = {t0, t1, t1, t0};
+            const double ss[4] = {-len, -len, len, len};
+            for (int k = 0; k < 4; ++k)
+                q[k] = {static_cast<LONG>(cx + dx * ts[k] - dy * ss[k]), static_cast<LONG>(cy + dy * ts[k] + dx * ss[k])};
+            HBRUSH br = CreateSolidBrush(gradColour(f, (i + 0.5) / n));
+            HGDIOBJ ob = SelectObject(dc, br);
+            Polygon(dc, q, 4);
+            SelectObject(dc, ob);
+            DeleteObject(br);
+        }
+    }
+    RestoreDC(dc, saved);
+    rp.gdi->~GdiCache();
+    new (rp.gdi) GdiCache(dc);
+}
+
 void drawVector(RenderPass& rp, const DrawVect* v)
 {
     if (v->nCount < 1)
@@ -144,10 +279,17 @@ void drawVector(RenderPass& rp, const DrawVect* v)
     if (fill) {
         // Open figures are filled as if closed.
         rp.scounts.assign(rp.counts.begin(), rp.counts.end());
-        rp.gdi->noPen();
-        rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
         SetPolyFillMode(dc, v->fill.wRule == 1 ? WINDING : ALTERNATE);
-        PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+        int alpha = crefAlpha(&v->fill.crFill);
+        if ((v->fill.dwKind & 0xF) == DFILL_GRAD && v->fill.nStops > 0) {
+            fillGradient(rp, v);
+        } else if (alpha < 255) {
+            fillTranslucent(rp, crefDisplay(&v->fill.crFill), alpha);
+        } else {
+            rp.gdi->noPen();
+            rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
+            PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+        }
     }
     if (stroke) {
         DWORD style;

@@ -678,6 +678,7 @@ DrawBox* textObject(DrawDB* db, const TextRec* rec, int type, DrawBox* ref, int 
 
 KVAPI int jTextCreate(HGDB gdb, const TextRec* rec)
 {
+    drawRecord("jTextCreate");
     DrawDB* db = dbOf(gdb);
     if (!db || !rec)
         return -1;
@@ -687,6 +688,7 @@ KVAPI int jTextCreate(HGDB gdb, const TextRec* rec)
 
 KVAPI int jTextBoxTreeCreate(HGDB gdb, DOBJ ref, int place, const TextRec* rec)
 {
+    drawRecord("jTextBoxTreeCreate %d", place);
     DrawDB* db = dbOf(gdb);
     if (!db || !rec)
         return -1;
@@ -1090,6 +1092,7 @@ KVAPI int jDtxtObjReBuild(HBOX box)
 
 KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved)
 {
+    drawRecord("jObjTreeDtxtRebuild %d", index);
     (void)reserved;
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxCheck(box);

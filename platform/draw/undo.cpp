@@ -62,6 +62,7 @@ int swapLive(DrawDB* db, DrawSnap* in, DrawSnap* out)
     out->grid = db->gdb->grid;
     out->nNextId = db->nNextId;
 
+    rootValid(db->root, 0);
     db->root = in->root;
     in->root = nullptr;
     db->gdb->paper = in->paper;
@@ -129,6 +130,7 @@ KVAPI int jUndoGetMax(HGDB gdb)
 // Opens a step before a change: the drawing as it is now becomes what undo brings back.
 KVAPI int jUndoBegin(HGDB gdb, const char* label)
 {
+    drawRecord("jUndoBegin %s", label ? label : "");
     DrawDB* db = dbOf(gdb);
     if (!db)
         return 0;
@@ -153,12 +155,14 @@ KVAPI int jUndoBegin(HGDB gdb, const char* label)
 
 KVAPI int jUndoUndo(HGDB gdb)
 {
+    drawRecord("jUndoUndo");
     DrawDB* db = dbOf(gdb);
     return db ? step(db, db->undo, db->redo) : 0;
 }
 
 KVAPI int jUndoRedo(HGDB gdb)
 {
+    drawRecord("jUndoRedo");
     DrawDB* db = dbOf(gdb);
     return db ? step(db, db->redo, db->undo) : 0;
 }

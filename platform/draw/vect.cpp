@@ -534,6 +534,7 @@ DrawBox* refBox(DrawDB* db, intptr_t ref, intptr_t box)
 
 KVAPI int jVectCreate(HGDB gdb, DrawVect* v)
 {
+    drawRecord("jVectCreate %d", v ? v->nCount : 0);
     DrawDB* db = dbOf(gdb);
     if (!db || !vectCheck(v) || v->nCount < 1)
         return -1;

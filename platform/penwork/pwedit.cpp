@@ -322,18 +322,98 @@ int opNudge(PwInfo* pw, const NudgeOffset* off)
     return pwMoveSel(pw, static_cast<float>(off->dx) * sx, static_cast<float>(off->dy) * sy);
 }
 
-// Object clipboard and file writing come from the drawing library.
+// A text becomes a shape of its letters' outlines, painted as the text was.
+int opTextToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    int type = jObjGetType(pw->gdb, id);
+    if (type != DOBJ_TEXT && type != DOBJ_TEXTFRAME)
+        return 0;
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(pw->gdb, id));
+    DrawVect* v = jdxVectOpen(1024);
+    if (!rec || !v) {
+        if (v)
+            jdxVectClose(v);
+        return 0;
+    }
+    int made = -1;
+    if (jVectCopyObject(pw->gdb, id, v) && v->nCount > 0) {
+        PENINFO pen = rec->ti.paint.pen;
+        FILLINFO fill = rec->ti.paint.fill;
+        fill.wRule = 1;
+        jdxVectSetAttri(v, &pen, &fill);
+        made = jVectCreate(pw->gdb, v);
+    }
+    jdxVectClose(v);
+    if (made < 0)
+        return 0;
+    jEditDelete(pw->gdb, id);
+    jObjDownFlg(pw->gdb, made, DFLG_NEW);
+    jObjUpFlg(pw->gdb, made, DFLG_SELECTED);
+    return 1;
+}
+
+// A shape's pen becomes a filled shape of its own; the shape keeps its fill.
+int opPenToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    PENINFO pen;
+    FILLINFO fill;
+    if (jObjGetType(pw->gdb, id) != DOBJ_SHAPE || !jObjGetPenInfo(pw->gdb, id, &pen) || pen.nLineType == 0 ||
+        !(pen.fWidth > 0.0f))
+        return 0;
+    int hasFill = jObjGetFillInfo(pw->gdb, id, &fill) && (fill.dwKind & 0x0F) != 0;
+    DrawVect* v = jdxVectOpen(1024);
+    if (!v)
+        return 0;
+    int made = -1;
+    if (jVectCopyObject(pw->gdb, id, v) && jdxVectWidenPath(v, pen.fWidth, pen.nCap, pen.nJoin, pen.fMiterLimit)) {
+        PENINFO none;
+        FILLINFO solid;
+        jPENINFOInit(&none);
+        none.nLineType = 0;
+        jFILLINFOInit(&solid);
+        solid.dwKind = DFILL_SOLID;
+        solid.wRule = 1;
+        solid.crFill = pen.crPen;
+        jdxVectSetAttri(v, &none, &solid);
+        made = jVectCreate(pw->gdb, v);
+    }
+    jdxVectClose(v);
+    if (made < 0)
+        return 0;
+    jObjDownFlg(pw->gdb, made, DFLG_NEW);
+    if (hasFill)
+        jEditSetPaint(pw->gdb, id, 0, 1);
+    else
+        jEditDelete(pw->gdb, id);
+    return 1;
+}
+
+// Object clipboard and file writing come from the drawing library's file part, looked up when
+// first needed so that the view runs (answering 0) with a library that has none.
+template <class F>
+F drawProc(const char* name)
+{
+    HMODULE draw = GetModuleHandleA("Draw.dll");
+    return draw ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(draw, name))) : NULL;
+}
+
+// The selection into the object clipboard: the number of objects copied, 0 for none.
 int copySel(PwInfo* pw)
 {
-    (void)pw;
-    return 0;
+    typedef int(__cdecl * ClipCopy)(HGDB);
+    ClipCopy copy = drawProc<ClipCopy>("jObjClipCopy");
+    if (!copy || pwSelCount(pw) == 0)
+        return 0;
+    return copy(pw->gdb);
 }
 
 int saveFile(PwInfo* pw, const ViewSaveInfo* si)
 {
-    (void)pw;
-    (void)si;
-    return 0;
+    typedef int(__cdecl * FileSave)(HGDB, DWORD, int, const char*, DOBJ);
+    FileSave save = drawProc<FileSave>("jFileSave");
+    if (!save || !si || !si->szPath[0] || std::memchr(si->szPath, 0, sizeof si->szPath) == NULL)
+        return 0;
+    return save(pw->gdb, si->dwKindLo ? si->dwKindLo : 0x10, 0, si->szPath, -1) == 1 ? 1 : 0;
 }
 
 LRESULT selPaint(PwInfo* pw, PAINTINFO* out)
@@ -443,21 +523,10 @@ int pwSelRect(PwInfo* pw, PwRectF* out)
     return has;
 }
 
-// The frontmost unlocked object whose frame holds the point (tol mm around it).
+// The frontmost unlocked object under the point: inside its fill or within tol mm of its lines.
 int pwHitTest(PwInfo* pw, float mx, float my, float tol)
 {
-    IdList l;
-    l.n = pwTopIds(pw, &l.ids);
-    if (l.ids) {
-        l.n = jObjSelectByFlag(pw->gdb, l.n, l.ids, 2, DFLG_LOCKED);
-        l.n = jObjSelectByLayerFlag(pw->gdb, l.n, l.ids, 2, DLAYER_LOCKED);
-    }
-    for (int i = l.n - 1; i >= 0; --i) {
-        PwRectF r;
-        if (pwObjRect(pw, l.ids[i], &r) && pwRectHas(&r, mx, my, tol))
-            return l.ids[i];
-    }
-    return -1;
+    return jObjHitTest(pw->gdb, mx, my, tol, 1);
 }
 
 void pwSelectNone(PwInfo* pw)
@@ -731,6 +800,19 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         jMemFree(ti);
         break;
     }
+    case JM_VIEW_MOVEDLG:
+    case JM_VIEW_RESIZEDLG:
+    case JM_VIEW_ROTATEDLG:
+        pwEndInput(pw);
+        changed = pwTransformDialog(pw, msg);
+        r = changed;
+        break;
+    case JM_VIEW_TEXTTOOUTLINE:
+        changed = forSel(pw, opTextToOutline, 0, 0);
+        break;
+    case JM_VIEW_PENTOOUTLINE:
+        changed = forSel(pw, opPenToOutline, 0, 0);
+        break;
     case JM_VIEW_COPY:
         return copySel(pw);
     case JM_VIEW_CUT:

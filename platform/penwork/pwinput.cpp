@@ -332,6 +332,21 @@ void selPixelRect(PwInfo* pw, const PwRectF* r, float* l, float* t, float* rr, f
     *b = static_cast<float>(pwPxY(pw, r->y0));
 }
 
+int selectedFrameAt(PwInfo* pw, float mx, float my, float tol)
+{
+    int* ids = NULL;
+    int n = pwSelIds(pw, &ids);
+    int found = -1;
+    for (int i = n - 1; i >= 0 && found < 0; --i) {
+        PwRectF r;
+        if (pwObjRect(pw, ids[i], &r) && pwRectHas(&r, mx, my, tol))
+            found = ids[i];
+    }
+    if (ids)
+        jObjIDClose(ids);
+    return found;
+}
+
 int handleUnder(PwInfo* pw, int px, int py)
 {
     PwRectF r;
@@ -366,6 +381,8 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
             pw->nHandle = h;
         } else {
             int id = pwHitTest(pw, mx, my, tol);
+            if (id < 0 && !(keys & MK_SHIFT))
+                id = selectedFrameAt(pw, mx, my, tol);  // a selected outline is grabbed anywhere inside
             pw->nHitId = id;
             if (id >= 0) {
                 int wasSel = (jObjGetFlg(pw->gdb, id) & DFLG_SELECTED) != 0;

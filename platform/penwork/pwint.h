@@ -148,6 +148,7 @@ void pwBeginStep(PwInfo* pw, const char* label);
 int pwCreateShape(PwInfo* pw, int tool, const DPOINT* pts, int count);
 int pwMoveSel(PwInfo* pw, float dx, float dy);
 int pwResizeSel(PwInfo* pw, float ax, float ay, float sx, float sy);
+int pwTransformDialog(PwInfo* pw, UINT msg);
 LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);
 
 // input

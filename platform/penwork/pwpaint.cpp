@@ -96,9 +96,15 @@ void renderDrawing(PwInfo* pw, int w, int h)
     if (disp->nWidth != w || disp->nHeight != h || !disp->hdc) {
         jViewDisplaySize(pw->gdb, w, h);
         pw->bDirty = 1;
+        SetRect(&pw->rcDirty, 0, 0, w, h);
     }
     if (pw->bDirty) {
-        jViewDisplayDraw(pw->gdb, NULL);
+        // Only the area that changed is drawn again (all of it after a full invalidation).
+        RECT all = {0, 0, w, h};
+        RECT rc;
+        if (!IntersectRect(&rc, &pw->rcDirty, &all))
+            rc = all;
+        jViewDisplayDraw(pw->gdb, &rc);
         pw->bDirty = 0;
         SetRectEmpty(&pw->rcDirty);
     }
@@ -294,6 +300,7 @@ void drawTextInput(PwInfo* pw, HDC hdc)
 void pwInvalidate(PwInfo* pw)
 {
     pw->bDirty = 1;
+    SetRect(&pw->rcDirty, 0, 0, 0x7FFF, 0x7FFF);
     InvalidateRect(pw->hWnd, NULL, FALSE);
 }
 

@@ -4,7 +4,6 @@
 
 #include <string.h>
 
-#include "jbase.h"
 #include "jtessel.h"
 
 struct MtBuf {
@@ -45,10 +44,10 @@ KVAPI HMTBUF jmtBufOpen(int hint, int itemSize, jmtBufInitFunc init)
 {
     if (itemSize <= 0 || itemSize > (1 << 24))
         return NULL;
-    void* mem = jMemAlloc(sizeof(MtBuf));
-    if (!mem)
+    // The C++ heap, as for sheets and line lists: Base's leak count is for Base blocks.
+    MtBuf* b = new (std::nothrow) MtBuf();
+    if (!b)
         return NULL;
-    MtBuf* b = new (mem) MtBuf();
     b->itemSize = itemSize;
     b->init = init;
     b->count = 0;
@@ -65,8 +64,7 @@ KVAPI void jmtBufClose(HMTBUF b)
 {
     if (!b)
         return;
-    b->~MtBuf();
-    jMemFree(b);
+    delete b;
 }
 
 KVAPI int jmtBufGetItem(HMTBUF b, int index, void* item)

@@ -17,6 +17,25 @@ KVAPI int jmtStrEndYen(char* text, int add);
 KVAPI int jmtSetMainWnd(HWND frame);
 KVAPI HWND jmtGetMainWnd(void);
 
+// ---- windows and drawing -----------------------------------------------------------------
+
+// Centres the window over owner (NULL: its own owner), or over the work area when it has none.
+KVAPI int jmtSetWinCenter(HWND wnd, HWND owner);
+// Changes GWL_STYLE; returns the previous style.
+KVAPI DWORD jmtModifyStyle(HWND wnd, DWORD remove, DWORD add);
+// Changes a list view's extended style; returns the previous one.
+KVAPI DWORD jmtModifyListViewExStyle(HWND listView, DWORD remove, DWORD add);
+// 1 when the file or folder exists.
+KVAPI int jmtFileExists(const char* path);
+// 1 while the key is down.
+KVAPI int jmtKeyDown(int virtualKey);
+// Widths of the window's non-client frame on its four sides.
+KVAPI int jmtClientMgn(HWND wnd, RECT* out);
+// Solid fill of the rectangle with the raster operation (PATCOPY 0xF00021).
+KVAPI int jmtPatBlt(HDC dc, int x, int y, int w, int h, COLORREF colour, DWORD rop);
+// Copies the whole bitmap to (x, y).
+KVAPI int jmtPaintBitmap(HDC dc, HBITMAP bitmap, int x, int y);
+
 // ---- growable arrays of fixed-size records ------------------------------------------------
 
 typedef struct MtBuf* HMTBUF;

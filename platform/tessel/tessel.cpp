@@ -1,8 +1,10 @@
 // Tessel: program folder and main window.
 #include <windows.h>
 
+#include <stdio.h>
 #include <string.h>
 
+#include "jbase.h"
 #include "jtessel.h"
 
 namespace {
@@ -65,6 +67,11 @@ KVAPI int jmtStrEndYen(char* text, int add)
 
 KVAPI int jmtSetMainWnd(HWND frame)
 {
+    if (jTestRecording()) {
+        char line[64];
+        snprintf(line, sizeof line, "jmtSetMainWnd 0x%08lX", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(frame)));
+        jTestRecordCall(line);
+    }
     g_mainWnd = frame;
     return 1;
 }

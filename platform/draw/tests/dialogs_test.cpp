@@ -33,8 +33,13 @@ void CALLBACK drive(HWND, UINT, UINT_PTR id, DWORD)
         SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
         return;
     }
-    HWND list = GetDlgItem(dlg, 100);
-    SendMessageA(list, LB_SETCURSEL, g_pick, 0);
+    if (HWND number = GetDlgItem(dlg, 201)) {
+        char text[16];
+        wsprintfA(text, "%d", g_pick);
+        SetWindowTextA(number, text);
+    } else {
+        SendMessageA(GetDlgItem(dlg, 100), LB_SETCURSEL, g_pick, 0);
+    }
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
 }
 
@@ -94,4 +99,31 @@ TEST(Dialogs, ProfilesAndColourChip)
     EXPECT_EQ(jColDrawButton(chip, RGB(255, 0, 0)), 1);
     EXPECT_EQ(jColDrawButton(NULL, 0), 0);
     DestroyWindow(chip);
+}
+
+TEST(Dialogs, TraceAndRasterAskTheirNumber)
+{
+    DrawGDBOpenInfo info = {};
+    info.nLayers = 1;
+    HGDB gdb = jDrawGDBOpen(&info);
+    HDBMP bmp = jDbmpCreate(4, 4, 24, 0);  // black
+    int img = jObjBmpCreate(gdb, -1, 7, bmp);
+    DWORD rec[5] = {20, 1, 0, 0, 0};
+    arm(-1);
+    EXPECT_EQ(jVctrVectorizeDlg2(NULL, gdb, img, rec), 0) << "cancelled";
+    EXPECT_EQ(jObjGetNum(gdb), 1);
+    arm(128);
+    EXPECT_EQ(jVctrVectorizeDlg2(NULL, gdb, img, rec), 1);
+    EXPECT_EQ(jObjGetNum(gdb), 2);
+    arm(72);
+    int id = jRastDlg(NULL, gdb, 1, &img);
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(jObjGetType(gdb, id), DOBJ_IMAGE);
+    auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+    DbmpDetail d;
+    jDbmpGetDetail(place->hBmp, &d);
+    MinMax f;
+    jObjGetFrame(gdb, img, &f);
+    EXPECT_NEAR(d.nWidth, (f.x1 - f.x0) * 72 / 25.4, 1.01);
+    jDrawGDBClose(gdb);
 }

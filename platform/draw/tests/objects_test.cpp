@@ -459,3 +459,79 @@ TEST_F(Objects, SeriesTextsRebuildForTheSeriesIndex)
     EXPECT_EQ(jDtxtObjTextCreate(gdb, jObjGetBox(gdb, testRect(gdb, 0, 0, 1, 1, 0)), 7, s, 0), 0)
         << "failure is 0 (not -1)";
 }
+
+TEST_F(Objects, HitTestFindsTheUppermostObjectUnderAPoint)
+{
+    int back = testRect(gdb, 0, 0, 100, 100, 0);
+    int ring = testRect(gdb, 20, 20, 40, 40, 0);
+    jEditSetPaint(gdb, ring, 1, 0);  // outline only: its inside is not part of it
+    int img = testImage(gdb, 2, 2, 0, 60, 60, 80, 80);
+    struct Case {
+        const char* what;
+        float x, y;
+        int expect;
+    } cases[] = {
+        {"inside the filled back", 10, 10, back},
+        {"on the outline", 20.05f, 30, ring},
+        {"inside the outline-only shape", 30, 30, back},
+        {"on the image", 70, 70, img},
+        {"nowhere", 150, 150, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(jObjHitTest(gdb, c.x, c.y, 0.5f, 1), c.expect);
+    }
+    jObjUpFlg(gdb, img, DFLG_LOCKED);
+    EXPECT_EQ(jObjHitTest(gdb, 70, 70, 0.5f, 1), back) << "locked objects are passed over";
+    EXPECT_EQ(jObjHitTest(gdb, 70, 70, 0.5f, 0), img);
+    MinMax r = {15, 15, 85, 85};
+    EXPECT_EQ(jObjSelectInRect(gdb, &r, 0, 1, 0), 2);
+    EXPECT_EQ(jObjGetFlg(gdb, ring) & DFLG_SELECTED, DFLG_SELECTED);
+    EXPECT_EQ(jObjGetFlg(gdb, back) & DFLG_SELECTED, 0);
+    EXPECT_EQ(jObjSelectInRect(gdb, &r, 1, 1, 0), 3) << "touching counts too";
+}
+
+TEST_F(Objects, StaleAndForeignHandlesAreRefused)
+{
+    int a = testRect(gdb, 0, 0, 1, 1, 0);
+    HBOX box = jObjGetBox(gdb, a);
+    ASSERT_NE(box, nullptr);
+    jEditDelete(gdb, a);
+    EXPECT_EQ(jObjBOXGetType(box), 0) << "a deleted object's box";
+    EXPECT_EQ(jObjBOXMove(box, 1, 1), 0);
+    int local = 0;
+    EXPECT_EQ(jObjBOXGetType(reinterpret_cast<HBOX>(&local)), 0) << "not a box at all";
+    HGDB other = testOpenGdb(1);
+    int b = testRect(other, 0, 0, 1, 1, 0);
+    HBOX ob = jObjGetBox(other, b);
+    EXPECT_EQ(jdxGDB_BoxDelete(gdb, ob), 0) << "a box of another database";
+    jDrawGDBClose(other);
+    EXPECT_EQ(jObjBOXGetType(ob), 0) << "a box of a closed database";
+    // Undo swaps the whole tree: boxes of the state left behind are no handles any more.
+    jUndoSetMax(gdb, 5);
+    int c = testRect(gdb, 0, 0, 2, 2, 0);
+    HBOX before = jObjGetBox(gdb, c);
+    jUndoBegin(gdb, "move");
+    jEditMove(gdb, c, 1, 1);
+    jUndoUndo(gdb);
+    EXPECT_EQ(jObjBOXGetType(before), 0);
+    EXPECT_EQ(jObjBOXGetType(jObjGetBox(gdb, c)), DOBJ_SHAPE) << "the id finds the restored object";
+}
+
+TEST_F(Objects, RecordingModeLogsChangingCalls)
+{
+    int a = testRect(gdb, 0, 0, 1, 1, 0);
+    jDrawTestRecord(1);
+    jEditMove(gdb, a, 5, -5);
+    jObjUpFlg(gdb, -1, 8);
+    jUndoBegin(gdb, "label");
+    jDrawTestRecord(0);
+    jEditDelete(gdb, a);  // not recorded any more
+    char log[256];
+    int n = jDrawTestLog(log, sizeof log);
+    EXPECT_STREQ(log, "jEditMove 1 5.00 -5.00\njObjUpFlg -1 8\njUndoBegin label\n");
+    EXPECT_EQ(n, static_cast<int>(strlen(log)));
+    char small[8];
+    EXPECT_EQ(jDrawTestLog(small, sizeof small), n) << "the full length, the text cut";
+    EXPECT_EQ(strlen(small), 7u);
+}

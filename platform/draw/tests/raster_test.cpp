@@ -140,3 +140,57 @@ TEST(PixelEffects, FloodFillStaysInsideItsArea)
     EXPECT_EQ(RGB(r, g, b), static_cast<COLORREF>(RGB(250, 250, 250))) << "the far side of the wall";
     jDBmpDelete(bmp);
 }
+
+TEST(Trace, DarkPixelsBecomeAnOutlineWithItsHole)
+{
+    HGDB gdb = testOpenGdb();
+    // 10 x 10 pixels over 0..100 mm: a black ring from pixel 2 to 8 with a white hole 4 to 6.
+    HDBMP bmp = jDbmpCreate(10, 10, 24, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            bool ring = x >= 2 && x < 8 && y >= 2 && y < 8 && !(x >= 4 && x < 6 && y >= 4 && y < 6);
+            jDBmpSetColor(bmp, x, y, ring ? 0 : RGB(255, 255, 255));
+        }
+    int img = jObjBmpCreate(gdb, -1, DPLACE_LAST, bmp);
+    auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, img));
+    place->pt[0] = {0, 0};
+    place->pt[1] = {0, 100};
+    place->pt[2] = {100, 100};
+    place->pt[3] = {100, 0};
+    jObjMinMaxReset(gdb, img);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    int id = jVctrTrace(gdb, img, 128);
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(jObjGetType(gdb, id), DOBJ_SHAPE);
+    EXPECT_NE(jObjGetFlg(gdb, id) & DFLG_NEW, 0);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_NEAR(f.x0, 20, 1e-3);
+    EXPECT_NEAR(f.x1, 80, 1e-3);
+    EXPECT_NEAR(f.y0, 20, 1e-3);
+    EXPECT_NEAR(f.y1, 80, 1e-3);
+    DrawVect* v = jdxVectOpen(100);
+    ASSERT_EQ(jVectCopyObject(gdb, id, v), 1);
+    int starts = 0;
+    for (int i = 0; i < v->nCount; ++i)
+        starts += (v->pPt[i].nCode & 0xFF) == DPT_START;
+    EXPECT_EQ(starts, 2) << "the outside and the hole";
+    EXPECT_EQ(v->nCount, 8) << "straight runs are merged";
+    jdxVectClose(v);
+    EXPECT_EQ(jObjHitTest(gdb, 30, 30, 0, 1), id) << "on the ring";
+    EXPECT_EQ(jObjHitTest(gdb, 50, 50, 0, 1), img) << "the hole shows the image below";
+    EXPECT_EQ(jVctrTrace(gdb, id, 128), -1) << "only images trace";
+
+    int cut = testRect(gdb, 0, 0, 50, 100, 0);
+    HBOX t = jdxGDB_TransparentBmp(NULL, gdb, jObjGetBox(gdb, img), jObjGetBox(gdb, cut), NULL);
+    ASSERT_NE(t, nullptr);
+    auto* tp = static_cast<BmpPlace*>(jObjBOXGetPos(t));
+    DbmpDetail d;
+    jDbmpGetDetail(tp->hBmp, &d);
+    int r, g, b, a;
+    jDIBitsGetColor(&d, 2, 5, &r, &g, &b, &a);
+    EXPECT_EQ(a, 255) << "inside the cut";
+    jDIBitsGetColor(&d, 7, 5, &r, &g, &b, &a);
+    EXPECT_EQ(a, 0) << "outside the cut";
+    jDrawGDBClose(gdb);
+}

@@ -214,3 +214,31 @@ TEST_F(Render, ConversionsRoundTrip)
     EXPECT_EQ(jViewConvScrnVectX(&ctx, 2), 6);
     SelectClipRgn(dc, NULL);
 }
+
+TEST_F(Render, GradationsAndTranslucentFills)
+{
+    int g = testRect(gdb, 10, 20, 90, 40, kRed);
+    FILLINFO f;
+    jObjGetFillInfo(gdb, g, &f);
+    f.dwKind = DFILL_GRAD;
+    f.fGradAngle = 0;
+    f.nStops = 1;
+    jCref2SetRGB(&f.crStops[0], RGB(0, 0, 255));
+    ASSERT_EQ(jEditSetFillInfo(gdb, g, &f), 1);
+    int t = testRect(gdb, 10, 60, 30, 80, kRed);
+    jObjGetFillInfo(gdb, t, &f);
+    jCref2SetAlpha(&f.crFill, 128);
+    jEditSetFillInfo(gdb, t, &f);
+    draw(2.0f);
+    COLORREF left = px(22, 140), right = px(178, 140), mid = px(100, 140);
+    EXPECT_GT(GetRValue(left), 230);
+    EXPECT_LT(GetBValue(left), 25);
+    EXPECT_GT(GetBValue(right), 230);
+    EXPECT_LT(GetRValue(right), 25);
+    EXPECT_NEAR(GetRValue(mid), 128, 12);
+    EXPECT_NEAR(GetBValue(mid), 128, 12);
+    EXPECT_EQ(px(18, 140), kWhite) << "the gradation stays inside its outline";
+    COLORREF half = px(40, 60);
+    EXPECT_EQ(GetRValue(half), 255);
+    EXPECT_NEAR(GetGValue(half), 127, 2) << "half of white shows through";
+}

@@ -309,3 +309,24 @@ TEST_F(ViewTest, HandScrollToolDragsTheView)
     EXPECT_FLOAT_EQ(v->fOriginY, 20.0f);
     EXPECT_EQ(objectCount(), 0);
 }
+
+TEST_F(ViewTest, ClicksHitWhatIsDrawnNotTheFrame)
+{
+    send(JM_VIEW_SETFILLUSE, 0);
+    send(JM_VIEW_TOOL_RECT);
+    drag(px(10), py(10), px(60), py(60));  // an outline only
+    send(JM_VIEW_SETFILLUSE, 1);
+    drag(px(100), py(10), px(150), py(60));  // filled
+    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);
+    send(JM_VIEW_SELECTNONE);
+    click(px(35), py(35));
+    EXPECT_TRUE(selected().empty()) << "the hollow middle of an outline";
+    click(px(10), py(35));
+    ASSERT_EQ(selected().size(), 1u) << "its edge";
+    int hollow = selected()[0];
+    drag(px(35), py(35), px(45), py(35));
+    EXPECT_FLOAT_EQ(frame(hollow).x0, 20.0f) << "once selected, it is grabbed anywhere inside";
+    click(px(125), py(35));
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_FLOAT_EQ(frame(selected()[0]).x0, 100.0f) << "the inside of a filled one";
+}

@@ -327,3 +327,130 @@ TEST_F(ViewTest, UnknownViewMessagesAreAcceptedAndDialogsAnswerZero)
     ViewSaveInfo si = {};
     EXPECT_NE(send(JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&si)), 1) << "no path, nothing written";
 }
+
+TEST_F(ViewTest, TextAndPenToOutlines)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px(20), py(100));
+    typeBytes("HI");
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    MinMax before = frame(selected()[0]);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("outline"));
+    send(JM_VIEW_TEXTTOOUTLINE);
+    ASSERT_EQ(objectCount(), 1);
+    std::vector<int> sel = selected();
+    ASSERT_EQ(sel.size(), 1u);
+    EXPECT_EQ(jObjGetType(gdb(), sel[0]), DOBJ_SHAPE);
+    MinMax after = frame(sel[0]);
+    EXPECT_GT(after.x1 - after.x0, 1.0f);
+    EXPECT_LE(after.x0, before.x1);
+    send(JM_VIEW_UNDO);
+    EXPECT_EQ(jObjGetType(gdb(), selected()[0]), DOBJ_TEXT);
+
+    send(JM_VIEW_DELETEALL);
+    DrawParam* dp = reinterpret_cast<DrawParam*>(send(JM_VIEW_GETDRAWPARAM));
+    dp->fPenWidth = 2.0f;
+    dp->bFill = 0;
+    send(JM_VIEW_TOOL_LINE);
+    drag(px(10), py(10), px(60), py(10));
+    send(JM_VIEW_PENTOOUTLINE);
+    ASSERT_EQ(objectCount(), 1);
+    int id = 0;
+    int n = 0;
+    int* ids = jObjIDOpen(gdb(), &n);
+    id = ids[0];
+    jObjIDClose(ids);
+    MinMax f = frame(id);
+    EXPECT_NEAR(f.y1 - f.y0, 2.0f, 0.1f) << "the pen's width became the shape's height";
+    FILLINFO fill;
+    ASSERT_TRUE(jObjGetFillInfo(gdb(), id, &fill));
+    EXPECT_EQ(fill.dwKind & 0x0F, static_cast<DWORD>(DFILL_SOLID));
+}
+
+namespace {
+
+// Fills the view's dialog when it comes up and presses OK.
+const char* g_fill1;
+const char* g_fill2;
+
+void CALLBACK answerDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = FindWindowA("#32770", NULL);
+    if (!dlg)
+        return;
+    KillTimer(NULL, id);
+    SetDlgItemTextA(dlg, 101, g_fill1);
+    if (g_fill2)
+        SetDlgItemTextA(dlg, 102, g_fill2);
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+}
+
+void CALLBACK cancelDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    PostMessageA(FindWindowA("#32770", NULL), WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+TEST_F(ViewTest, MoveResizeAndRotateDialogs)
+{
+    int a = addRect(10, 10, 30, 20);
+    send(JM_VIEW_SELECTALL);
+    struct Case {
+        UINT msg;
+        const char* v1;
+        const char* v2;
+        float x0, y0, x1, y1;
+    } cases[] = {
+        {JM_VIEW_MOVEDLG, "5", "-2.5", 15, 7.5f, 35, 17.5f},
+        {JM_VIEW_RESIZEDLG, "200", "100", 5, 7.5f, 45, 17.5f},  // about the centre 25
+        {JM_VIEW_ROTATEDLG, "90", NULL, 20, -7.5f, 30, 32.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        g_fill1 = c.v1;
+        g_fill2 = c.v2;
+        SetTimer(NULL, 0, 50, answerDialog);
+        EXPECT_EQ(send(c.msg), 1);
+        MinMax f = frame(a);
+        EXPECT_NEAR(f.x0, c.x0, 1e-3);
+        EXPECT_NEAR(f.y0, c.y0, 1e-3);
+        EXPECT_NEAR(f.x1, c.x1, 1e-3);
+        EXPECT_NEAR(f.y1, c.y1, 1e-3);
+    }
+    // A field without a number keeps the dialog open; Cancel then changes nothing.
+    g_fill1 = "abc";
+    g_fill2 = "1";
+    SetTimer(NULL, 0, 50, answerDialog);
+    SetTimer(NULL, 0, 400, cancelDialog);
+    EXPECT_EQ(send(JM_VIEW_MOVEDLG), 0);
+    EXPECT_NEAR(frame(a).x0, 20.0f, 1e-3);
+}
+
+TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
+{
+    HMODULE draw = GetModuleHandleA("Draw.dll");
+    if (!GetProcAddress(draw, "jObjClipCopy") || !GetProcAddress(draw, "jFileSave"))
+        GTEST_SKIP() << "this Draw.dll has no clipboard or file writer yet";
+    int a = addRect(10, 10, 20, 20);
+    addRect(30, 10, 40, 20);
+    EXPECT_EQ(send(JM_VIEW_COPY), 0) << "nothing selected, nothing copied";
+    jObjUpFlg(gdb(), a, DFLG_SELECTED);
+    EXPECT_NE(send(JM_VIEW_COPY), 0);
+    send(JM_VIEW_CUT);
+    EXPECT_EQ(objectCount(), 1);
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    std::strcat(path, "penwork_save.dgx");
+    DeleteFileA(path);
+    ViewSaveInfo si = {};
+    si.dwKindLo = 0x10;
+    std::strcpy(si.szPath, path);
+    si.nMinusOne = -1;
+    EXPECT_EQ(send(JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&si)), 1);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0) << "saved";
+    EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(path);
+}

@@ -142,3 +142,29 @@ TEST_F(ViewTest, MoveDragShowsTheSelectionWhereThePointerIs)
     EXPECT_EQ(pixelAt(view(), px(110), py(40)), RGB(0, 0, 200)) << "at rest it keeps its place behind";
     EXPECT_FLOAT_EQ(frame(selected()[0]).x0, 90.0f);
 }
+
+TEST_F(ViewTest, RedrawRectDrawsOnlyThatArea)
+{
+    UpdateWindow(view());
+    static int calls;
+    static RECT seen;
+    calls = 0;
+    DrawPaintProc pre = [](HWND, DrawCtx* ctx, PaintPaper*) -> int {
+        ++calls;
+        seen = ctx->rcUpdate;
+        return 1;
+    };
+    send(JM_VIEW_SETPREPAINTPROC, 0, reinterpret_cast<LPARAM>(pre));
+    UpdateWindow(view());
+    calls = 0;
+    float mm[4] = {10.0f, 10.0f, 20.0f, 30.0f};
+    send(JM_VIEW_REDRAWRECT, 1, reinterpret_cast<LPARAM>(mm));
+    UpdateWindow(view());
+    EXPECT_EQ(calls, 1);
+    EXPECT_LE(seen.left, px(10));
+    EXPECT_GE(seen.right, px(20));
+    EXPECT_LE(seen.right, px(20) + 4);
+    EXPECT_LE(seen.top, py(30));
+    EXPECT_GE(seen.top, py(30) - 4);
+    send(JM_VIEW_SETPREPAINTPROC, 0, 0);
+}
