@@ -99,3 +99,10 @@ KVAPI HWND jCreatePenwork(const PenworkCreate* rec);
 KVAPI int jDC_SetWnd(HWND hFrame);
 // Copies the label of an object onto the object that replaces it.
 KVAPI int jDC_BoxLabelCopy(HBOX newBox, HBOX oldBox);
+
+// Recording mode for callers' tests: jPenworkTestRecord(1) clears the log and records one line
+// per view message to any view ("JM_VIEW_BEGINUNDO \"label\"", "JM_VIEW_NUDGE 0 1",
+// "JM_VIEW_DELETE 0x0 0x0"); 0 stops. jPenworkTestLog copies the log (cut to the buffer) and
+// returns its full length.
+KVAPI int jPenworkTestRecord(int on);
+KVAPI int jPenworkTestLog(char* out, int size);

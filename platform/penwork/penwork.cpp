@@ -58,12 +58,15 @@ int createInfo(HWND hWnd, const PenworkCreate* rec)
     if (v) {
         v->fQuality = pw->fQuality;
         v->dwFlags |= DVIEW_NOSELMARKS;  // the view draws its own marks over the image
+        // The object-draw callback sees the objects flagged for the ribbon preview only.
+        v->dwFlags |= DVIEW_RIBBON;
     }
     pw->guideStyle.dwSize = 8;
     pw->guideStyle.cr = RGB(0, 160, 255);
     pw->resize.bPenX = pw->resize.bPenY = 0;
     pw->resize.bText = 1;
     pw->nTextEditId = -1;
+    pwShapeOptsDefault(&pw->shape);
     jCref2Init(&pw->crSel);
     if (!SetPropA(hWnd, PENWORK_PROP, pw)) {
         jDrawGDBClose(pw->gdb);
@@ -548,6 +551,7 @@ LRESULT CALLBACK PenworkProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     }
     if (msg >= JM_VIEW_FIRST && msg <= JM_VIEW_LAST) {
+        pwRecord(msg, wp, lp);
         pwFlushDrag(pw);  // whoever asks sees the dragged objects where they are shown
         int handled = 0;
         LRESULT r = coreMessage(pw, msg, wp, lp, &handled);

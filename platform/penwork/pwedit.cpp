@@ -140,6 +140,56 @@ int distributeSel(PwInfo* pw, int vertical)
     return n >= 3;
 }
 
+// Fill colours running evenly from the first selected object to the last: by stacking order
+// (kind 0), from left to right (1) or from bottom to top (2).
+int blendSel(PwInfo* pw, int kind)
+{
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    if (l.n < 3)
+        return 0;
+    struct Item {
+        int id;
+        int order;
+        PwRectF r;
+    };
+    Item* items = static_cast<Item*>(jMemAlloc(sizeof(Item) * l.n));
+    if (!items)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < l.n; ++i)
+        if (pwObjRect(pw, l.ids[i], &items[n].r)) {
+            items[n].id = l.ids[i];
+            items[n].order = i;
+            ++n;
+        }
+    std::sort(items, items + n, [kind](const Item& a, const Item& b) {
+        if (kind == 1)
+            return a.r.x0 + a.r.x1 < b.r.x0 + b.r.x1;
+        if (kind == 2)
+            return a.r.y0 + a.r.y1 < b.r.y0 + b.r.y1;
+        return a.order < b.order;
+    });
+    FILLINFO f0, f1;
+    int ok = n >= 3 && jObjGetFillInfo(pw->gdb, items[0].id, &f0) && jObjGetFillInfo(pw->gdb, items[n - 1].id, &f1);
+    if (ok) {
+        DWORD c0 = jCref2GetRGB(&f0.crFill), c1 = jCref2GetRGB(&f1.crFill);
+        for (int i = 1; i < n - 1; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            auto mix = [t](DWORD a, DWORD b, int shift) {
+                float va = static_cast<float>((a >> shift) & 0xFF), vb = static_cast<float>((b >> shift) & 0xFF);
+                return static_cast<DWORD>(va + (vb - va) * t + 0.5f) << shift;
+            };
+            Cref2 c;
+            jCref2Init(&c);
+            jCref2SetRGB(&c, mix(c0, c1, 0) | mix(c0, c1, 8) | mix(c0, c1, 16));
+            jEditSetColorCref2(pw->gdb, items[i].id, &c, NULL);
+        }
+    }
+    jMemFree(items);
+    return ok;
+}
+
 int mirrorSel(PwInfo* pw, int vertical)
 {
     PwRectF s;
@@ -149,31 +199,6 @@ int mirrorSel(PwInfo* pw, int vertical)
     l.n = pwSelIds(pw, &l.ids);
     for (int i = 0; i < l.n; ++i)
         jEditFlip(pw->gdb, l.ids[i], (s.x0 + s.x1) * 0.5f, (s.y0 + s.y1) * 0.5f, vertical);
-    return 1;
-}
-
-int rotateAll(PwInfo* pw)
-{
-    IdList l;
-    l.n = pwTopIds(pw, &l.ids);
-    if (l.n <= 0)
-        return 0;
-    PwRectF s = {0, 0, 0, 0};
-    int has = 0;
-    for (int i = 0; i < l.n; ++i) {
-        PwRectF r;
-        if (!pwObjRect(pw, l.ids[i], &r))
-            continue;
-        if (!has)
-            s = r;
-        s.x0 = std::fmin(s.x0, r.x0);
-        s.y0 = std::fmin(s.y0, r.y0);
-        s.x1 = std::fmax(s.x1, r.x1);
-        s.y1 = std::fmax(s.y1, r.y1);
-        has = 1;
-    }
-    for (int i = 0; i < l.n; ++i)
-        jEditRotate(pw->gdb, l.ids[i], (s.x0 + s.x1) * 0.5f, (s.y0 + s.y1) * 0.5f, 90.0f);
     return 1;
 }
 
@@ -386,6 +411,101 @@ int opPenToOutline(PwInfo* pw, int id, WPARAM, LPARAM)
     else
         jEditDelete(pw->gdb, id);
     return 1;
+}
+
+// Frame of a text laid out like rec but holding only text; 0 when it shows nothing.
+int measureText(PwInfo* pw, const TextRec* rec, const char* text, MinMax* out)
+{
+    TextRec* t = jTextOpen(static_cast<int>(std::strlen(text)) + 16);
+    if (!t)
+        return 0;
+    char* own = t->ti.pszText;
+    int max = t->ti.nTextMax;
+    std::memcpy(&t->ti, &rec->ti, sizeof(TextInfo));
+    t->ti.pszText = own;
+    t->ti.nTextMax = max;
+    jTextSetText(t, text);
+    int id = jTextCreate(pw->gdb, t);
+    jTextClose(t);
+    if (id < 0)
+        return 0;
+    int ok = jObjGetFrame(pw->gdb, id, out);
+    jEditDelete(pw->gdb, id);
+    return ok;
+}
+
+// A horizontal text breaks into one text object per character, each where it stood; blanks go.
+int opBreakText(PwInfo* pw, int id, WPARAM, LPARAM)
+{
+    if (jObjGetType(pw->gdb, id) != DOBJ_TEXT)
+        return 0;
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(pw->gdb, id));
+    if (!rec || !rec->ti.pszText || rec->ti.bVertical || rec->ti.bAutoWrap ||
+        !(rec->fMtx[0] == 1.0f && rec->fMtx[1] == 0.0f && rec->fMtx[2] == 0.0f && rec->fMtx[3] == 1.0f))
+        return 0;
+    TextRec* base = jTextOpen(static_cast<int>(std::strlen(rec->ti.pszText)) + 16);
+    if (!base)
+        return 0;
+    char* own = base->ti.pszText;
+    int max = base->ti.nTextMax;
+    std::memcpy(base, rec, sizeof(TextRec));
+    base->ti.pszText = own;
+    base->ti.nTextMax = max;
+    jTextSetText(base, rec->ti.pszText);
+    base->ti.wLayout = static_cast<WORD>((base->ti.wLayout & ~0xF0) | 0x20);  // measured from the front
+    const char* text = base->ti.pszText;
+    float lineStep = base->ti.fCharH * (1.0f + base->ti.fLinePitch / 100.0f);
+    int made = 0, line = 0;
+    char prefix[kPwTextMax];
+    const char* ls = text;
+    while (*ls) {
+        const char* le = std::strstr(ls, "\r\n");
+        int len = le ? static_cast<int>(le - ls) : static_cast<int>(std::strlen(ls));
+        if (len >= kPwTextMax)
+            len = kPwTextMax - 1;
+        for (int i = 0; i < len;) {
+            int n = IsDBCSLeadByteEx(932, static_cast<BYTE>(ls[i])) && i + 1 < len ? 2 : 1;
+            int blank = (n == 1 && ls[i] == ' ') ||
+                        (n == 2 && static_cast<BYTE>(ls[i]) == 0x81 && static_cast<BYTE>(ls[i + 1]) == 0x40);
+            if (!blank) {
+                // Where this character starts: the end of the text up to it less its own width.
+                std::memcpy(prefix, ls, static_cast<size_t>(i + n));
+                prefix[i + n] = 0;
+                char one[3] = {ls[i], n == 2 ? ls[i + 1] : '\0', '\0'};
+                MinMax upTo, self;
+                if (measureText(pw, base, prefix, &upTo) && measureText(pw, base, one, &self)) {
+                    TextRec* c = jTextOpen(8);
+                    if (c) {
+                        char* cown = c->ti.pszText;
+                        int cmax = c->ti.nTextMax;
+                        std::memcpy(c, base, sizeof(TextRec));
+                        c->ti.pszText = cown;
+                        c->ti.nTextMax = cmax;
+                        c->ti.x = base->ti.x + (upTo.x1 - self.x1);
+                        c->ti.y = base->ti.y - lineStep * static_cast<float>(line);
+                        jTextSetText(c, one);
+                        int cid = jTextCreate(pw->gdb, c);
+                        jTextClose(c);
+                        if (cid >= 0) {
+                            jObjDownFlg(pw->gdb, cid, DFLG_NEW);
+                            jObjUpFlg(pw->gdb, cid, DFLG_SELECTED);
+                            jObjSetLayer(pw->gdb, cid, jObjGetLayer(pw->gdb, id));
+                            ++made;
+                        }
+                    }
+                }
+            }
+            i += n;
+        }
+        ++line;
+        if (!le)
+            break;
+        ls = le + 2;
+    }
+    jTextClose(base);
+    if (made > 0)
+        jEditDelete(pw->gdb, id);
+    return made > 0;
 }
 
 // Object clipboard and file writing come from the drawing library's file part, looked up when
@@ -642,7 +762,8 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     switch (msg) {
     case JM_VIEW_CLEARFLAGS:
         jObjDownFlg(pw->gdb, -1, static_cast<int>(wp));
-        pwSelChanged(pw);
+        if (wp & DFLG_SELECTED)
+            pwSelChanged(pw);  // only a selection change concerns the host's status
         pwInvalidate(pw);
         return 1;
     case JM_VIEW_GETSELTYPE: {
@@ -758,8 +879,10 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_MIRRORV:
         changed = mirrorSel(pw, msg == JM_VIEW_MIRRORV);
         break;
-    case JM_VIEW_ROTATEALL:
-        changed = rotateAll(pw);
+    case JM_VIEW_COLORBLEND1:
+    case JM_VIEW_COLORBLEND2:
+    case JM_VIEW_COLORBLEND3:
+        changed = blendSel(pw, static_cast<int>(msg - JM_VIEW_COLORBLEND1));
         break;
     case JM_VIEW_FITTOPAGE:
     case JM_VIEW_FITTOPAGE2:
@@ -803,12 +926,22 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_MOVEDLG:
     case JM_VIEW_RESIZEDLG:
     case JM_VIEW_ROTATEDLG:
+    case JM_VIEW_SERIALCOPY:
+    case JM_VIEW_ROTATEALL:
+    case JM_VIEW_LINEPATTERNDLG:
+    case JM_VIEW_TOOL_SETTING:
+    case JM_VIEW_TOOLSETUPDLG:
+        return pwTransformDialog(pw, msg);  // settings of the tools, no change of the drawing
+    case JM_VIEW_GRADIENTDLG:
         pwEndInput(pw);
         changed = pwTransformDialog(pw, msg);
         r = changed;
         break;
     case JM_VIEW_TEXTTOOUTLINE:
         changed = forSel(pw, opTextToOutline, 0, 0);
+        break;
+    case JM_VIEW_BREAKTEXT:
+        changed = forSel(pw, opBreakText, 0, 0);
         break;
     case JM_VIEW_PENTOOUTLINE:
         changed = forSel(pw, opPenToOutline, 0, 0);
@@ -870,7 +1003,7 @@ int pwCreateShape(PwInfo* pw, int tool, const DPOINT* pts, int count)
     if (kind >= 0) {
         if (count < 2)
             return -1;
-        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed);
+        n = pwShapeOutline(kind, pts[0].x, pts[0].y, pts[1].x, pts[1].y, outline, 128, &closed, &pw->shape);
         xy = outline;
     } else {
         n = count;  // line, polyline, Bezier, freehand: the points as drawn

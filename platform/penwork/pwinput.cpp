@@ -14,6 +14,7 @@ namespace {
 // Undo labels of the view's own gestures (code page 932).
 const char kLabelMove[] = "移動";
 const char kLabelResize[] = "変倍";
+const char kLabelRotate[] = "回転";
 const char kLabelShape[] = "図形作成";
 const char kLabelText[] = "文字入力";
 const char kLabelTextEdit[] = "文字変更";
@@ -332,6 +333,12 @@ void selPixelRect(PwInfo* pw, const PwRectF* r, float* l, float* t, float* rr, f
     *b = static_cast<float>(pwPxY(pw, r->y0));
 }
 
+// Angle of a point about the rotation centre, degrees counter-clockwise (y upwards).
+float angleOf(PwInfo* pw, float x, float y)
+{
+    return static_cast<float>(std::atan2(y - pw->fRotCy, x - pw->fRotCx) * 180.0 / 3.14159265358979);
+}
+
 int selectedFrameAt(PwInfo* pw, float mx, float my, float tol)
 {
     int* ids = NULL;
@@ -377,8 +384,16 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
     if (tool == 0) {
         int h = handleUnder(pw, pw->ptDown.x, pw->ptDown.y);
         if (h >= 0 && pwSelRect(pw, &pw->rcStart)) {
-            pw->nDrag = PD_RESIZE;
             pw->nHandle = h;
+            if ((keys & MK_CONTROL) && (h & 1) == 0) {
+                pw->nDrag = PD_ROTATE;
+                pw->fRotCx = (pw->rcStart.x0 + pw->rcStart.x1) * 0.5f;
+                pw->fRotCy = (pw->rcStart.y0 + pw->rcStart.y1) * 0.5f;
+                pw->fRotStart = angleOf(pw, mx, my);
+                pw->fRotApplied = 0.0f;
+            } else {
+                pw->nDrag = PD_RESIZE;
+            }
         } else {
             int id = pwHitTest(pw, mx, my, tol);
             if (id < 0 && !(keys & MK_SHIFT))
@@ -432,9 +447,7 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
         pw->pts[0].x = mx;
         pw->pts[0].y = my;
     } else if (tool == JM_VIEW_TOOL_NEWTEXT) {
-        snapPoint(pw, &mx, &my);
-        startText(pw, mx, my);
-        pw->nDrag = PD_NONE;
+        pw->nDrag = PD_TEXTBOX;
     } else if (tool == JM_VIEW_TOOL_HANDSCROLL) {
         pw->nDrag = PD_HAND;
     } else if (tool == JM_VIEW_TOOL_ZOOM) {
@@ -504,7 +517,30 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
             notifyPosSize(pw, &now);
         break;
     }
+    case PD_ROTATE: {
+        float a = angleOf(pw, mx, my) - pw->fRotStart;
+        while (a > 180.0f)
+            a -= 360.0f;
+        while (a <= -180.0f)
+            a += 360.0f;
+        if (keys & MK_SHIFT)
+            a = std::round(a / 15.0f) * 15.0f;  // Shift holds the turn to steps of 15 degrees
+        if (a != pw->fRotApplied) {
+            beginGestureStep(pw, kLabelRotate);
+            int* ids = NULL;
+            int n = pwSelIds(pw, &ids);
+            for (int i = 0; i < n; ++i)
+                jEditRotate(pw->gdb, ids[i], pw->fRotCx, pw->fRotCy, a - pw->fRotApplied);
+            if (ids)
+                jObjIDClose(ids);
+            pw->fRotApplied = a;
+            pwInvalidate(pw);
+        }
+        pwNotify(pw, JM_DOC_SHOWVALUE, 0, reinterpret_cast<LPARAM>(&a));
+        break;
+    }
     case PD_RUBBER:
+    case PD_TEXTBOX:
         pw->ptLast.x = px;
         pw->ptLast.y = py;
         pwInvalidateOverlay(pw);
@@ -546,7 +582,7 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     }
     (void)keys;
-    if (pw->nDrag != PD_RUBBER) {
+    if (pw->nDrag != PD_RUBBER && pw->nDrag != PD_TEXTBOX) {
         pw->ptLast.x = px;
         pw->ptLast.y = py;
     }
@@ -569,6 +605,7 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     case PD_MOVE:
     case PD_RESIZE:
+    case PD_ROTATE:
         pw->nDrag = drag;
         pwFlushDrag(pw);
         pw->nDrag = PD_NONE;
@@ -583,6 +620,26 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         PwRectF band = pwRectOf(pwMmX(pw, pw->ptDown.x), pwMmY(pw, pw->ptDown.y), pwMmX(pw, px), pwMmY(pw, py));
         pwSelectBand(pw, &band, (keys & MK_SHIFT) != 0);
         pwSelChanged(pw);
+        break;
+    }
+    case PD_TEXTBOX: {
+        float x0 = pwMmX(pw, pw->ptDown.x), y0 = pwMmY(pw, pw->ptDown.y);
+        float x1 = pwMmX(pw, px), y1 = pwMmY(pw, py);
+        snapPoint(pw, &x0, &y0);
+        snapPoint(pw, &x1, &y1);
+        int dragged = std::abs(px - pw->ptDown.x) >= kPwDragThreshold || std::abs(py - pw->ptDown.y) >= kPwDragThreshold;
+        if (!dragged) {
+            startText(pw, x0, y0);
+            break;
+        }
+        // A frame: the text starts at its top-left corner and wraps at its width.
+        PwRectF r = pwRectOf(x0, y0, x1, y1);
+        startText(pw, r.x0, r.y1);
+        pw->tiText.bAutoWrap = 1;
+        pw->tiText.fFrameX0 = 0.0f;
+        pw->tiText.fFrameY0 = 0.0f;
+        pw->tiText.fFrameX1 = r.x1 - r.x0;
+        pw->tiText.fFrameY1 = r.y1 - r.y0;
         break;
     }
     case PD_CREATE: {
@@ -624,7 +681,14 @@ int cancelDrag(PwInfo* pw)
         ReleaseCapture();
     if (drag == PD_MOVE && pw->bUndoOpen)
         pwMoveSel(pw, -pw->fAppliedDx, -pw->fAppliedDy);
-    else if (drag == PD_RESIZE && pw->bUndoOpen) {
+    else if (drag == PD_ROTATE && pw->bUndoOpen) {
+        int* ids = NULL;
+        int n = pwSelIds(pw, &ids);
+        for (int i = 0; i < n; ++i)
+            jEditRotate(pw->gdb, ids[i], pw->fRotCx, pw->fRotCy, -pw->fRotApplied);
+        if (ids)
+            jObjIDClose(ids);
+    } else if (drag == PD_RESIZE && pw->bUndoOpen) {
         float ax, ay, scx, scy;
         pwHandleScale(pw->nHandle, &pw->rcStart, 0.0f, 0.0f, 0.0f, &ax, &ay, &scx, &scy);
         pwResizeSel(pw, ax, ay, 1.0f / pw->fAppliedSx, 1.0f / pw->fAppliedSy);
@@ -717,8 +781,12 @@ void pwSetTool(PwInfo* pw, int tool)
 int pwEndInput(PwInfo* pw)
 {
     int done = 0;
-    if (pw->nDrag != PD_NONE)
-        cancelDrag(pw);
+    if (pw->nDrag != PD_NONE) {
+        // A command in the middle of a gesture finishes it where the pointer was last.
+        int drag = pw->nDrag;
+        onButtonUp(pw, 0, MAKELPARAM(pw->ptLast.x, pw->ptLast.y));
+        done = drag != PD_PENDING && drag != PD_HAND;
+    }
     if (pw->bText)
         done = commitText(pw);
     if (isPointTool(pw->nTool) && pw->nPts > 0) {
@@ -798,7 +866,7 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
             int drag = pw->nDrag;
             pw->nDrag = PD_NONE;
             pwDragEnd(pw);
-            if ((drag == PD_MOVE || drag == PD_RESIZE) && pw->bUndoOpen)
+            if ((drag == PD_MOVE || drag == PD_RESIZE || drag == PD_ROTATE) && pw->bUndoOpen)
                 pwChanged(pw);
             pw->bUndoOpen = 0;
             pwInvalidateOverlay(pw);

@@ -16,6 +16,8 @@ enum PwDrag {
     PD_FREEHAND,
     PD_HAND,
     PD_ZOOM,
+    PD_ROTATE,  // Ctrl on a corner handle: turns the selection about its centre
+    PD_TEXTBOX,  // text tool pressed: a click starts a text, a drag its frame
 };
 
 constexpr int kPwMaxPoints = 4096;
@@ -52,6 +54,7 @@ struct PwInfo {
     int nTool;   // 0 selection, else the JM_VIEW_TOOL_* message that chose it
     int nVedit;  // last vector-edit mode code
     int nSeries;
+    PwShapeOpts shape;  // settings of the drawing tools
     Cref2 crSel;
     LayerTable* pLayers;
 
@@ -65,6 +68,7 @@ struct PwInfo {
     PwRectF rcStart;   // selection at the start of a move or resize
     float fAppliedDx, fAppliedDy;  // offset the objects of a move drag carry already
     float fPendDx, fPendDy;        // offset the pointer gave them
+    float fRotCx, fRotCy, fRotStart, fRotApplied;  // centre, start angle and turn of a rotation
     float fAppliedSx, fAppliedSy;
     int nHitId;  // object under the press
 
@@ -159,6 +163,10 @@ void pwPaintInput(PwInfo* pw, HDC hdc);
 int pwIsBusy(PwInfo* pw);
 void pwFlushDrag(PwInfo* pw);
 void pwSetTool(PwInfo* pw, int tool);
+
+// recording mode
+const char* pwMessageName(UINT msg);
+void pwRecord(UINT msg, WPARAM wp, LPARAM lp);
 
 // notifications to the host
 LRESULT pwNotify(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp);

@@ -227,7 +227,8 @@ void drawShapeInProgress(PwInfo* pw, HDC hdc)
             case JM_VIEW_TOOL_ROUNDBAR: kind = 6; break;
             case JM_VIEW_TOOL_ARC: kind = 7; break;
             }
-            n = pwShapeOutline(kind, pw->pts[0].x, pw->pts[0].y, pw->pts[1].x, pw->pts[1].y, xy, 128, &closed);
+            n = pwShapeOutline(kind, pw->pts[0].x, pw->pts[0].y, pw->pts[1].x, pw->pts[1].y, xy, 128, &closed,
+                               &pw->shape);
         }
         drawPoints(pw, hdc, xy, n, closed);
         return;
@@ -289,6 +290,12 @@ void drawTextInput(PwInfo* pw, HDC hdc)
     }
     // Frame of the block being typed and the insertion mark.
     RECT frame = {x - 2, y - 2, (endX > x + hpx ? endX : x + hpx) + 3, lineY + hpx + 3};
+    if (pw->tiText.bAutoWrap && pw->tiText.fFrameX1 > pw->tiText.fFrameX0) {
+        frame.right = x + static_cast<int>((pw->tiText.fFrameX1 - pw->tiText.fFrameX0) * xf.sx) + 3;
+        int fb = y + static_cast<int>((pw->tiText.fFrameY1 - pw->tiText.fFrameY0) * xf.sy) + 3;
+        if (fb > frame.bottom)
+            frame.bottom = fb;
+    }
     DrawFocusRect(hdc, &frame);
     PatBlt(hdc, endX, lineY, 2, hpx, BLACKNESS);
     SelectObject(hdc, old);
@@ -348,7 +355,7 @@ void pwPaint(PwInfo* pw, HDC hdc)
     drawGuides(pw, pw->hdcBack, w, h);
     if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
         drawSelection(pw, pw->hdcBack);
-    if (pw->nDrag == PD_RUBBER)
+    if (pw->nDrag == PD_RUBBER || pw->nDrag == PD_TEXTBOX)
         drawRubber(pw, pw->hdcBack);
     pwPaintInput(pw, pw->hdcBack);
     BitBlt(hdc, 0, 0, w, h, pw->hdcBack, 0, 0, SRCCOPY);
@@ -383,13 +390,16 @@ int __cdecl layerObjProc(DrawCtx* ctx, DrawObjRec* obj, void* user)
     }
     if (sel != f->bSelected)
         return 1;  // not in this layer: counted as drawn
-    return f->pw->pfnObj ? f->pw->pfnObj(ctx, obj, f->pw->pUser) : 0;
+    if (!f->pw->pfnObj || !(jObjGetFlg(f->pw->gdb, obj->nId) & DFLG_RIBBON))
+        return 0;
+    return f->pw->pfnObj(ctx, obj, f->pw->pUser);
 }
 
 void renderLayer(PwInfo* pw, HDC dc, int w, int h, int selected)
 {
     FilterUser fu = {pw, selected};
     ViewRecord v = *jdxGDB_GetView(pw->gdb);
+    v.dwFlags &= ~static_cast<DWORD>(DVIEW_RIBBON);  // the filter sees every object and keeps the rule
     if (selected) {
         v.dwFlags |= DVIEW_NOPAPER;
         v.dwFlags &= ~static_cast<DWORD>(DVIEW_GRID | DVIEW_GUIDES);

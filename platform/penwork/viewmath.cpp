@@ -198,8 +198,26 @@ int addCorner(float* out, int n, int max, float cx, float cy, float rx, float ry
 
 }  // namespace
 
-int pwShapeOutline(int kind, float ax, float ay, float bx, float by, float* out, int max, int* closed)
+void pwShapeOptsDefault(PwShapeOpts* o)
 {
+    o->nCorners = 6;
+    o->nRays = 12;
+    o->fRound = 15.0f;
+    o->fDepth = 60.0f;
+}
+
+int pwShapeOutline(int kind, float ax, float ay, float bx, float by, float* out, int max, int* closed,
+                   const PwShapeOpts* opt)
+{
+    PwShapeOpts o;
+    pwShapeOptsDefault(&o);
+    if (opt) {
+        // Out-of-range settings are held at their limits.
+        o.nCorners = opt->nCorners < 3 ? 3 : opt->nCorners > 64 ? 64 : opt->nCorners;
+        o.nRays = opt->nRays < 3 ? 3 : opt->nRays > 64 ? 64 : opt->nRays;
+        o.fRound = !(opt->fRound >= 0.0f) ? 0.0f : opt->fRound > 50.0f ? 50.0f : opt->fRound;
+        o.fDepth = !(opt->fDepth >= 5.0f) ? 5.0f : opt->fDepth > 95.0f ? 95.0f : opt->fDepth;
+    }
     PwRectF r = pwRectOf(ax, ay, bx, by);
     if (kind == 3) {
         float side = std::fmin(r.x1 - r.x0, r.y1 - r.y0);
@@ -220,7 +238,7 @@ int pwShapeOutline(int kind, float ax, float ay, float bx, float by, float* out,
         break;
     case 1:
     case 6: {
-        float rad = kind == 6 ? std::fmin(w, h) * 0.5f : std::fmin(w, h) * 0.15f;
+        float rad = kind == 6 ? std::fmin(w, h) * 0.5f : std::fmin(w, h) * o.fRound / 100.0f;
         n = addCorner(out, n, max, r.x1 - rad, r.y0 + rad, rad, rad, -pi / 2.0f);
         n = addCorner(out, n, max, r.x1 - rad, r.y1 - rad, rad, rad, 0.0f);
         n = addCorner(out, n, max, r.x0 + rad, r.y1 - rad, rad, rad, pi / 2.0f);
@@ -235,15 +253,15 @@ int pwShapeOutline(int kind, float ax, float ay, float bx, float by, float* out,
         }
         break;
     case 4:
-        for (int i = 0; i < 6; ++i) {
-            float a = pi / 2.0f + static_cast<float>(i) * 2.0f * pi / 6.0f;
+        for (int i = 0; i < o.nCorners; ++i) {
+            float a = pi / 2.0f + static_cast<float>(i) * 2.0f * pi / static_cast<float>(o.nCorners);
             n = addPt(out, n, max, cx + w * 0.5f * std::cos(a), cy + h * 0.5f * std::sin(a));
         }
         break;
     case 5:
-        for (int i = 0; i < 24; ++i) {
-            float a = pi / 2.0f + static_cast<float>(i) * 2.0f * pi / 24.0f;
-            float k = (i & 1) ? 0.6f : 1.0f;
+        for (int i = 0; i < 2 * o.nRays; ++i) {
+            float a = pi / 2.0f + static_cast<float>(i) * pi / static_cast<float>(o.nRays);
+            float k = (i & 1) ? o.fDepth / 100.0f : 1.0f;
             n = addPt(out, n, max, cx + w * 0.5f * k * std::cos(a), cy + h * 0.5f * k * std::sin(a));
         }
         break;

@@ -53,9 +53,20 @@ int pwRectInside(const PwRectF* outer, const PwRectF* inner);
 int pwRectTouch(const PwRectF* a, const PwRectF* b);
 int pwRectHas(const PwRectF* r, float x, float y, float tol);
 
+// Settings of the drawing tools (the tool settings dialog).
+struct PwShapeOpts {
+    int nCorners;    // regular polygon: 3-64 corners
+    int nRays;       // burst: 3-64 rays
+    float fRound;    // rounded rectangle: corner radius in % of the shorter side, 0-50
+    float fDepth;    // burst: inner radius in % of the outer, 5-95
+};
+void pwShapeOptsDefault(PwShapeOpts* o);
+
 // Outline of a two-corner shape between corners (ax, ay) and (bx, by) in mm, written as points
 // x, y pairs into out (room for max points). kind: 0 rectangle, 1 rounded rectangle, 2 ellipse,
-// 3 circle (in the square of the shorter side from the first corner), 4 regular hexagon,
-// 5 burst (star of 12 rays), 6 round bar (half circles at the short ends), 7 arc (upper half
-// of the ellipse, open). Returns the point count; *closed 1 for a closed figure.
-int pwShapeOutline(int kind, float ax, float ay, float bx, float by, float* out, int max, int* closed);
+// 3 circle (in the square of the shorter side from the first corner), 4 regular polygon,
+// 5 burst (star), 6 round bar (half circles at the short ends), 7 arc (upper half of the
+// ellipse, open); opt NULL: the defaults (hexagon, 12 rays, 15 %). Returns the point count;
+// *closed 1 for a closed figure.
+int pwShapeOutline(int kind, float ax, float ay, float bx, float by, float* out, int max, int* closed,
+                   const PwShapeOpts* opt = nullptr);

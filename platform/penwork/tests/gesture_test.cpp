@@ -330,3 +330,59 @@ TEST_F(ViewTest, ClicksHitWhatIsDrawnNotTheFrame)
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_FLOAT_EQ(frame(selected()[0]).x0, 100.0f) << "the inside of a filled one";
 }
+
+TEST_F(ViewTest, CtrlOnACornerHandleRotatesAboutTheCentre)
+{
+    int a = addRect(40, 40, 80, 60);  // 40 x 20 mm, centre 60, 50
+    click(px(60), py(50));
+    // From the top-right corner (80, 60) a quarter turn counter-clockwise, to (50, 70) around.
+    post(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, px(80), py(60));
+    post(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, px(70), py(70));
+    post(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL | MK_SHIFT, px(50), py(70));
+    const HostEvent* e = lastEvent(JM_DOC_SHOWVALUE);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->f[0], 90.0f) << "Shift holds it to 15-degree steps";
+    post(WM_LBUTTONUP, MK_CONTROL | MK_SHIFT, px(50), py(70));
+    MinMax f = frame(a);
+    EXPECT_NEAR(f.x1 - f.x0, 20.0f, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 40.0f, 1e-3);
+    EXPECT_NEAR((f.x0 + f.x1) / 2, 60.0f, 1e-3);
+    EXPECT_EQ(canUndoSteps(view()), 1);
+    send(JM_VIEW_UNDO);
+    EXPECT_NEAR(frame(a).x1 - frame(a).x0, 40.0f, 1e-3);
+}
+
+TEST_F(ViewTest, ACommandDuringAGestureFinishesIt)
+{
+    send(JM_VIEW_TOOL_RECT);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, px(10), py(10));
+    post(WM_MOUSEMOVE, MK_LBUTTON, px(30), py(40));
+    send(JM_VIEW_ENDINPUT);  // sent before every command of the frame
+    ASSERT_EQ(objectCount(), 1);
+    MinMax f = frame(selected()[0]);
+    EXPECT_NEAR(f.x1 - f.x0, 20.0f, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 30.0f, 1e-3);
+    EXPECT_EQ(send(JM_VIEW_ISBUSY), 0);
+    post(WM_LBUTTONUP, 0, px(30), py(40));  // the late release changes nothing
+    EXPECT_EQ(objectCount(), 1);
+    EXPECT_EQ(canUndoSteps(view()), 1);
+}
+
+TEST_F(ViewTest, DraggingWithTheTextToolMakesAWrappingFrame)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    drag(px(10), py(100), px(40), py(60));  // 30 mm wide, 40 mm high
+    ASSERT_NE(send(JM_VIEW_ISBUSY), 0) << "typing now";
+    typeBytes("ABCDEFGHIJ");  // 12 mm characters: more than fit in 30 mm
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    int id = selected()[0];
+    const TextRec* r = static_cast<const TextRec*>(jObjGetPos(gdb(), id));
+    EXPECT_NE(r->ti.bAutoWrap, 0);
+    EXPECT_FLOAT_EQ(r->ti.x, 10.0f);
+    EXPECT_FLOAT_EQ(r->ti.y, 100.0f);
+    EXPECT_FLOAT_EQ(r->ti.fFrameX1 - r->ti.fFrameX0, 30.0f);
+    MinMax f = frame(id);
+    EXPECT_LE(f.x1, 40.0f + 1e-3f) << "wrapped inside the frame";
+    EXPECT_GT(100.0f - f.y0, 12.0f * 1.5f) << "on more than one line";
+}

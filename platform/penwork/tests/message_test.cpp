@@ -370,26 +370,58 @@ TEST_F(ViewTest, TextAndPenToOutlines)
 
 namespace {
 
+int undoDepthOf(HWND view)
+{
+    int n = 0;
+    while (SendMessageA(view, JM_VIEW_CANUNDO, 0, 0) && n < 100) {
+        SendMessageA(view, JM_VIEW_UNDO, 0, 0);
+        ++n;
+    }
+    for (int i = 0; i < n; ++i)
+        SendMessageA(view, JM_VIEW_REDO, 0, 0);
+    return n;
+}
+
 // Fills the view's dialog when it comes up and presses OK.
 const char* g_fill1;
 const char* g_fill2;
 
+// A dialog of this thread (other test programs on the display have theirs).
+BOOL CALLBACK findDialog(HWND w, LPARAM lp)
+{
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+}
+
+HWND ownDialog()
+{
+    HWND found = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 void CALLBACK answerDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND dlg = FindWindowA("#32770", NULL);
+    HWND dlg = ownDialog();
     if (!dlg)
         return;
     KillTimer(NULL, id);
     SetDlgItemTextA(dlg, 101, g_fill1);
     if (g_fill2)
         SetDlgItemTextA(dlg, 102, g_fill2);
+    if (GetDlgItem(dlg, 103))
+        SetDlgItemTextA(dlg, 103, "0");
     PostMessageA(dlg, WM_COMMAND, IDOK, 0);
 }
 
 void CALLBACK cancelDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(NULL, id);
-    PostMessageA(FindWindowA("#32770", NULL), WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(ownDialog(), WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace
@@ -420,6 +452,14 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
         EXPECT_NEAR(f.x1, c.x1, 1e-3);
         EXPECT_NEAR(f.y1, c.y1, 1e-3);
     }
+    // Serial copy: two copies 5 mm apart to the right.
+    g_fill1 = "2";
+    g_fill2 = "5";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_SERIALCOPY), 1);
+    EXPECT_EQ(objectCount(), 3);
+    EXPECT_EQ(selected(), std::vector<int>{a});
+    EXPECT_EQ(undoDepthOf(view()), 4) << "each dialog is one step of its own";
     // A field without a number keeps the dialog open; Cancel then changes nothing.
     g_fill1 = "abc";
     g_fill2 = "1";
@@ -427,6 +467,51 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
     SetTimer(NULL, 0, 400, cancelDialog);
     EXPECT_EQ(send(JM_VIEW_MOVEDLG), 0);
     EXPECT_NEAR(frame(a).x0, 20.0f, 1e-3);
+    EXPECT_EQ(undoDepthOf(view()), 4) << "a cancelled dialog leaves no step";
+
+    // Rotate everything: a quarter turn about the middle of the A4 paper (105, 148.5).
+    send(JM_VIEW_DELETEALL);
+    int b = addRect(0, 0, 10, 20);
+    g_fill1 = "90";
+    g_fill2 = NULL;
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_ROTATEALL), 1);
+    MinMax f = frame(b);
+    EXPECT_NEAR(f.x0, 233.5f, 1e-3);
+    EXPECT_NEAR(f.y0, 43.5f, 1e-3);
+    EXPECT_NEAR(f.x1 - f.x0, 20.0f, 1e-3);
+
+    // Line pattern: dashed, 1.5 mm, inside the host's step.
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("pattern"));
+    g_fill1 = "2";
+    g_fill2 = "1.5";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_LINEPATTERNDLG), 1);
+    PENINFO pen;
+    ASSERT_TRUE(jObjGetPenInfo(gdb(), b, &pen));
+    EXPECT_EQ(pen.nLineType, 2);
+    EXPECT_FLOAT_EQ(pen.fWidth, 1.5f);
+    EXPECT_STREQ(reinterpret_cast<const char*>(send(JM_VIEW_GETUNDOLABEL, 0)), "pattern");
+
+    // Tool settings: a pentagon, no change of the drawing.
+    send(JM_VIEW_CLEARMODIFIED);
+    g_fill1 = "5";
+    g_fill2 = "8";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_TOOL_SETTING), 1);
+    EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0);
+
+    // Gradation: radial, from the fill colour to white.
+    g_fill1 = "1";
+    g_fill2 = "0";
+    SetTimer(NULL, 0, 50, answerDialog);
+    EXPECT_EQ(send(JM_VIEW_GRADIENTDLG), 1);
+    FILLINFO fill;
+    ASSERT_TRUE(jObjGetFillInfo(gdb(), b, &fill));
+    EXPECT_EQ(fill.dwKind & 0x0F, static_cast<DWORD>(DFILL_GRAD));
+    EXPECT_EQ(fill.wGradKind, 1);
+    EXPECT_EQ(jCref2GetRGB(&fill.crStops[0]), static_cast<DWORD>(RGB(255, 255, 255)));
 }
 
 TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
@@ -453,4 +538,89 @@ TEST_F(ViewTest, CopyCutAndSaveThroughTheDrawingLibrary)
     EXPECT_EQ(send(JM_VIEW_ISMODIFIED), 0) << "saved";
     EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
     DeleteFileA(path);
+}
+
+TEST_F(ViewTest, RecordingModeLogsTheMessagesInOrder)
+{
+    jPenworkTestRecord(1);
+    send(JM_VIEW_ENDINPUT);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("\x8d\xed\x8f\x9c"));  // "削除"
+    send(JM_VIEW_DELETE);
+    NudgeOffset up = {0, 1};
+    send(JM_VIEW_NUDGE, 0, reinterpret_cast<LPARAM>(&up));
+    send(JM_VIEW_SETSHOWGRID, 1);
+    send(WM_USER + 5);  // not a view message: not logged
+    char log[512];
+    int n = jPenworkTestLog(log, sizeof log);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(log)));
+    EXPECT_STREQ(log,
+                 "JM_VIEW_ENDINPUT 0x0 0x0\n"
+                 "JM_VIEW_BEGINUNDO \"\x8d\xed\x8f\x9c\"\n"
+                 "JM_VIEW_DELETE 0x0 0x0\n"
+                 "JM_VIEW_NUDGE 0 1\n"
+                 "JM_VIEW_SETSHOWGRID 0x1 0x0\n");
+    char small[8];
+    EXPECT_EQ(jPenworkTestLog(small, sizeof small), n) << "cut to the buffer, full length answered";
+    EXPECT_STREQ(small, "JM_VIEW");
+    jPenworkTestRecord(0);
+    send(JM_VIEW_DELETE);
+    EXPECT_EQ(jPenworkTestLog(NULL, 0), 0);
+}
+
+TEST_F(ViewTest, ColourBlendRunsFromTheFirstToTheLast)
+{
+    int ids[3];
+    COLORREF cols[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    float xs[3] = {100, 10, 50};  // stacking order differs from the left-to-right order
+    for (int i = 0; i < 3; ++i) {
+        ids[i] = addRect(xs[i], 10, xs[i] + 20, 30);
+        Cref2 c;
+        jCref2Init(&c);
+        jCref2SetRGB(&c, cols[i]);
+        jEditSetColorCref2(gdb(), ids[i], &c, NULL);
+    }
+    send(JM_VIEW_SELECTALL);
+    send(JM_VIEW_COLORBLEND1);  // stacking: red .. blue, the green one in the middle
+    FILLINFO f;
+    jObjGetFillInfo(gdb(), ids[1], &f);
+    EXPECT_EQ(jCref2GetRGB(&f.crFill), static_cast<DWORD>(RGB(128, 0, 128)));
+    send(JM_VIEW_COLORBLEND2);  // left to right: ids[1] .. ids[0], the middle one is ids[2]
+    jObjGetFillInfo(gdb(), ids[1], &f);
+    DWORD left = jCref2GetRGB(&f.crFill);
+    jObjGetFillInfo(gdb(), ids[2], &f);
+    EXPECT_EQ(jCref2GetRGB(&f.crFill),
+              static_cast<DWORD>(RGB((GetRValue(left) + 255 + 1) / 2, 0, (GetBValue(left) + 0 + 1) / 2)));
+}
+
+TEST_F(ViewTest, BreakTextGivesOneTextPerCharacterInPlace)
+{
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px(20), py(100));
+    typeBytes("AB C\r\x82\xa0");  // "AB C", new line, "あ"
+    send(JM_VIEW_ENDINPUT);
+    ASSERT_EQ(objectCount(), 1);
+    MinMax whole = frame(selected()[0]);
+    send(JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>("break"));
+    send(JM_VIEW_BREAKTEXT);
+    std::vector<int> sel = selected();
+    ASSERT_EQ(sel.size(), 4u) << "A, B, C and the second line's character; the blank goes";
+    const char* expect[4] = {"A", "B", "C", "\x82\xa0"};
+    float lastX = -1.0f;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TextRec* r = static_cast<const TextRec*>(jObjGetPos(gdb(), sel[i]));
+        ASSERT_NE(r, nullptr);
+        EXPECT_STREQ(r->ti.pszText, expect[i]);
+        MinMax f = frame(sel[i]);
+        EXPECT_GE(f.x0, whole.x0 - 1e-3f);
+        EXPECT_LE(f.x1, whole.x1 + 1e-3f);
+        if (i < 3) {
+            EXPECT_GT(f.x0, lastX);
+            lastX = f.x0;
+        }
+    }
+    EXPECT_FLOAT_EQ(frame(sel[0]).x0, whole.x0) << "the first character stays where it was";
+    EXPECT_LT(frame(sel[3]).y1, frame(sel[0]).y1) << "the second line lies below";
+    send(JM_VIEW_UNDO);
+    EXPECT_EQ(objectCount(), 1);
 }

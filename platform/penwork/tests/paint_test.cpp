@@ -168,3 +168,37 @@ TEST_F(ViewTest, RedrawRectDrawsOnlyThatArea)
     EXPECT_GE(seen.top, py(30) - 4);
     send(JM_VIEW_SETPREPAINTPROC, 0, 0);
 }
+
+TEST_F(ViewTest, ObjectDrawCallbackSeesTheRibbonPreviewObjectsOnly)
+{
+    static int calls;
+    static void* user;
+    calls = 0;
+    DrawObjProc proc = [](DrawCtx* ctx, DrawObjRec* obj, void* u) -> int {
+        ++calls;
+        user = u;
+        EXPECT_NE(ctx->hdc, nullptr);
+        EXPECT_EQ(obj->wKind, 1);  // a vector
+        return 1;
+    };
+    int a = addRect(10, 10, 30, 30);
+    addRect(50, 10, 70, 30);
+    jObjUpFlg(gdb(), a, DFLG_RIBBON);
+    int owner = 0;
+    send(JM_VIEW_SETOBJDRAWPROC, 0, reinterpret_cast<LPARAM>(proc));
+    send(JM_VIEW_SETUSERDATA, reinterpret_cast<WPARAM>(&owner));
+    send(JM_VIEW_REDRAWALL);
+    UpdateWindow(view());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(user, &owner);
+    // A drag shows the same picture: the callback still sees only the flagged object.
+    calls = 0;
+    click(px(20), py(20));
+    drag(px(20), py(20), px(40), py(40));
+    EXPECT_GE(calls, 1);
+    int before = calls;
+    send(JM_VIEW_REDRAWALL);
+    UpdateWindow(view());
+    EXPECT_EQ(calls, before + 1);
+    send(JM_VIEW_SETOBJDRAWPROC, 0, 0);
+}

@@ -159,3 +159,25 @@ TEST(ViewMath, ShapeOutlinesStayInTheirBox)
     EXPECT_NEAR(x0, 20.0f, 1e-3);
     EXPECT_EQ(pwShapeOutline(0, 0, 0, 1, 1, xy, 2, &closed), 2);  // never past the room given
 }
+
+TEST(ViewMath, ToolSettingsShapeThePolygonBurstAndRounding)
+{
+    float xy[256];
+    int closed = 0;
+    PwShapeOpts o;
+    pwShapeOptsDefault(&o);
+    EXPECT_EQ(pwShapeOutline(4, 0, 0, 10, 10, xy, 128, &closed, &o), 6);
+    o.nCorners = 5;
+    EXPECT_EQ(pwShapeOutline(4, 0, 0, 10, 10, xy, 128, &closed, &o), 5);
+    o.nRays = 8;
+    EXPECT_EQ(pwShapeOutline(5, 0, 0, 10, 10, xy, 128, &closed, &o), 16);
+    o.nCorners = 1000;  // held at 64
+    EXPECT_EQ(pwShapeOutline(4, 0, 0, 10, 10, xy, 128, &closed, &o), 64);
+    o.fRound = 0.0f;  // square corners: every corner point at the box
+    int n = pwShapeOutline(1, 0, 0, 10, 10, xy, 128, &closed, &o);
+    for (int i = 0; i < n; ++i) {
+        bool onCorner = (xy[2 * i] == 0.0f || std::fabs(xy[2 * i] - 10.0f) < 1e-4f) &&
+                        (xy[2 * i + 1] == 0.0f || std::fabs(xy[2 * i + 1] - 10.0f) < 1e-4f);
+        EXPECT_TRUE(onCorner) << i;
+    }
+}
