@@ -28,3 +28,11 @@ target_link_libraries(KvfrontCore PUBLIC comdlg32)
 
 kv_add_test(UtilStrTest LOCALE ja SOURCES ${KV_DOCS_ROOT}/app/tests/util_str_test.cpp LIBS KvfrontCore)
 kv_add_test(UtilGeomTest GUI LOCALE ja SOURCES ${KV_DOCS_ROOT}/app/tests/util_geom_test.cpp LIBS KvfrontCore)
+
+# Document windows on the real frame (the program's resources: translation table, icons, frame).
+kv_add_test(DocWinTest GUI LOCALE ja TIMEOUT 180
+  SOURCES ${KV_DOCS_ROOT}/document/tests/docwin_test.cpp ${KV_DOCS_ROOT}/app/kvfront.rc ${KV_DOCS_ROOT}/app/frame.rc
+  LIBS KvfrontCore)
+target_include_directories(DocWinTest PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${KV_DOCS_ROOT}/app/res)
+add_dependencies(DocWinTest kvtrans)
+set_tests_properties(DocWinTest PROPERTIES RESOURCE_LOCK kavira_frame)

@@ -1,0 +1,578 @@
+// Document windows on the real frame under the display: creation and defaults, layout,
+// scrolling, the save question, Save As and opening back, the recent-file list.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "docfile.h"
+#include "docwin.h"
+#include "frame.h"
+#include "frameinfo.h"
+#include "jpenwork.h"
+#include "kvapp.h"
+#include "recent.h"
+#include "ruler.h"
+#include "trans.h"
+#include "winfind.h"
+
+namespace {
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+// Answers the next modal dialog of this process from another thread, as a user's hand would:
+// a message box by its button, a file dialog by typing the name and pressing OK.
+class DialogHand {
+public:
+    // button: IDYES, IDNO, IDCANCEL, IDOK; text: a file name to type first (or empty).
+    void answer(int button, const std::string& text = std::string())
+    {
+        button_ = button;
+        text_ = text;
+        seen_ = false;
+        stop_ = false;
+        worker_ = std::thread([this] { run(); });
+    }
+    // Waits for the hand; true when it answered a dialog.
+    bool done()
+    {
+        if (worker_.joinable()) {
+            stop_ = true;
+            worker_.join();
+        }
+        return seen_;
+    }
+    std::string title;   // caption of the dialog answered
+    std::string message; // its static text (message boxes)
+    ~DialogHand() { done(); }
+
+private:
+    static BOOL CALLBACK find(HWND hwnd, LPARAM lp)
+    {
+        DialogHand* self = reinterpret_cast<DialogHand*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        char cls[32] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && !strcmp(cls, "#32770")) {
+            self->found_ = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    void run()
+    {
+        for (int i = 0; i < 300 && !seen_; ++i) {
+            found_ = NULL;
+            EnumWindows(find, reinterpret_cast<LPARAM>(this));
+            if (found_) {
+                Sleep(200);
+                char buf[512] = "";
+                GetWindowTextA(found_, buf, sizeof buf);
+                title = buf;
+                HWND st = GetDlgItem(found_, 0xFFFF);
+                if (st) {
+                    GetWindowTextA(st, buf, sizeof buf);
+                    message = buf;
+                }
+                if (!text_.empty()) {
+                    SetDlgItemTextA(found_, 1148, text_.c_str());
+                    SetDlgItemTextA(found_, 1152, text_.c_str());
+                }
+                PostMessageA(found_, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(found_, button_)));
+                seen_ = true;
+                return;
+            }
+            if (stop_ && i > 50)
+                return;
+            Sleep(50);
+        }
+    }
+    int button_ = IDOK;
+    std::string text_;
+    std::thread worker_;
+    std::atomic<bool> seen_{false};
+    std::atomic<bool> stop_{false};
+    HWND found_ = NULL;
+};
+
+std::string tempDir()
+{
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    std::string d = std::string(dir) + "kvdocs " + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(d.c_str(), NULL);
+    return d;
+}
+
+class DocWinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        jAppSetInstance(inst);
+        jAppSetEdition(EDITION_PRO);
+        jTransOpen();
+        jTransLoad(inst, kTransResourceId);
+        jTransSetLang(1);
+        frameRegisterClass(inst);
+        frameSetBootDelay(0);
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 1000, 800, NULL, NULL, inst, NULL);
+        ShowWindow(frame_, SW_SHOW);
+        pump();
+    }
+    static void TearDownTestSuite()
+    {
+        HWND client = jFrameGetMdiClient(frame_);
+        if (client)
+            jWinDestroyDocuments(client);
+        DestroyWindow(frame_);
+        pump();
+        MSG m;
+        while (PeekMessageA(&m, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(frame_, nullptr);
+        client_ = jFrameGetMdiClient(frame_);
+        ASSERT_NE(client_, nullptr);
+        jRecentFileInit(jRecentFileGlobal());
+    }
+    void TearDown() override
+    {
+        jWinDestroyDocuments(client_);
+        pump();
+    }
+    HWND newDoc()
+    {
+        PaperInfo p = {};
+        p.fWidth = 210.0f;
+        p.fHeight = 297.0f;
+        HWND d = jDocNewFromPaper(frame_, &p);
+        pump();
+        return d;
+    }
+    static LRESULT view(HWND doc, UINT msg, WPARAM wp = 0, LPARAM lp = 0)
+    {
+        return SendMessageA(jDocGetView(doc), msg, wp, lp);
+    }
+    static HGDB gdb(HWND doc) { return jDocGetGdb(doc); }
+    static int objectCount(HWND doc)
+    {
+        int n = 0;
+        int* ids = jObjIDOpen(gdb(doc), &n);
+        n = jObjSelectByScope(gdb(doc), n, ids, -1, 2);
+        jObjIDClose(ids);
+        return n;
+    }
+    // A rectangle drawn with the rectangle tool through the view, as the mouse does it.
+    static void drawRect(HWND doc, int x0, int y0, int x1, int y1)
+    {
+        HWND v = jDocGetView(doc);
+        SendMessageA(v, JM_VIEW_TOOL_RECT, 0, 0);
+        SendMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        for (int i = 1; i <= 4; ++i)
+            SendMessageA(v, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4));
+        SendMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+        pump();
+    }
+    static std::string caption(HWND w)
+    {
+        char b[300] = "";
+        GetWindowTextA(w, b, sizeof b);
+        return b;
+    }
+    static HWND frame_;
+    HWND client_ = NULL;
+};
+
+HWND DocWinTest::frame_;
+
+TEST_F(DocWinTest, NewDocumentsAreNumberedAndCarryTheirDefaults)
+{
+    HWND a = jDocNew(client_);
+    HWND b = jDocNew(client_);
+    ASSERT_TRUE(a && b);
+    SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
+    SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+    std::string text = jDocNewFileText();
+    EXPECT_EQ("\x90\x56\x8B\x4B\x90\x7D\x96\xCA", text);  // 新規図面
+    // The counter goes on whatever was closed.
+    std::string first = caption(a);
+    (void)first;
+    HWND c = jDocNew(client_);
+    ASSERT_TRUE(c);
+    int n = atoi(caption(c).c_str() + text.size());
+    EXPECT_GE(n, 3);
+    EXPECT_EQ(0, caption(c).compare(0, text.size(), text));
+    EXPECT_EQ(1, jDocIsUntitled(c));
+
+    DocInfo* di = jDocGetInfo(c);
+    ASSERT_NE(di, nullptr);
+    EXPECT_EQ(c, di->hWnd);
+    EXPECT_EQ(jFrameGetInfo(frame_), di->pFrameInfo);
+    EXPECT_EQ(100.0f, di->paper.fWidth);
+    EXPECT_EQ(0, di->paper.bLandPaper);
+    EXPECT_EQ(0, di->print.nMode);
+    EXPECT_EQ(1, di->print.bBgColor);
+    EXPECT_EQ(4, di->srun.nCopies);
+    EXPECT_EQ(1, di->srun.nRows);
+    EXPECT_EQ(0x10, di->srun.dwFlags);
+    EXPECT_EQ(0.0f, di->mmDataFrame[2]);
+    for (int id : {112, 113, 114, 115, 116, 117, 118})
+        EXPECT_NE(nullptr, jWinFindChild(c, id)) << id;
+
+    HGDB g = gdb(c);
+    ASSERT_NE(g, nullptr);
+    const ViewPaper* p = jViewGetPaper(g);
+    EXPECT_EQ(210.0f, p->w);
+    EXPECT_EQ(297.0f, p->h);
+    EXPECT_EQ(0xAE9990u, jViewGetView(g)->crBack);
+    int layers = jViewGetLayerNum(g);
+    ASSERT_GE(layers, 1);
+    EXPECT_EQ(0, jViewGetWriteLayer(g));
+    for (int i = 0; i < layers; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "\xDA\xB2\xD4\xB0%d", i);  // ﾚｲﾔｰ%d
+        EXPECT_STREQ(name, jViewGetLayerName(g, i));
+        EXPECT_EQ(0x19, jViewGetLayerFlg(g, i) & 0x19);
+    }
+    EXPECT_EQ(0, view(c, JM_VIEW_GETSHOWGRID));
+    EXPECT_EQ(0, view(c, JM_VIEW_GETSNAPGRID));
+    EXPECT_EQ(0, view(c, JM_VIEW_GETSHOWGUIDE));
+    EXPECT_EQ(0, view(c, JM_VIEW_GETSNAPGUIDE));
+    GridInfo grid = {};
+    view(c, JM_VIEW_GETGRID, 0, reinterpret_cast<LPARAM>(&grid));
+    EXPECT_EQ(10.0f, grid.fSpaceX);
+    EXPECT_EQ(0x858585u, grid.cr);
+    GuideStyle gs = {8, 0};
+    view(c, JM_VIEW_GETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs));
+    EXPECT_EQ(0xFF6642u, gs.cr);
+    const EnvSettings* env = jFrameGetInfo(frame_)->pEnv;
+    EXPECT_EQ(env->bUndoUse ? env->nUndoMax : 0, view(c, JM_VIEW_GETUNDOMAX));
+}
+
+TEST_F(DocWinTest, LayoutGivesTheBandsAndTheViewTheRest)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    SendMessageA(client_, WM_MDIRESTORE, reinterpret_cast<WPARAM>(d), 0);
+    RECT wr, cr;
+    GetWindowRect(d, &wr);
+    GetClientRect(d, &cr);
+    SetWindowPos(d, NULL, 0, 0, 400 + (wr.right - wr.left) - cr.right, 300 + (wr.bottom - wr.top) - cr.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    GetClientRect(d, &cr);
+    ASSERT_EQ(400, cr.right);
+    ASSERT_EQ(300, cr.bottom);
+    struct Case {
+        int id;
+        RECT r;
+    } cases[] = {
+        {112, {0, 0, 384, 16}},   {113, {384, 16, 400, 300}}, {114, {384, 0, 400, 16}},
+        {115, {16, 284, 384, 300}}, {116, {0, 16, 16, 284}},   {117, {0, 284, 16, 300}},
+        {118, {16, 16, 384, 284}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        RECT r;
+        GetWindowRect(jWinFindChild(d, c.id), &r);
+        MapWindowPoints(HWND_DESKTOP, d, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(c.r.left, r.left);
+        EXPECT_EQ(c.r.top, r.top);
+        EXPECT_EQ(c.r.right, r.right);
+        EXPECT_EQ(c.r.bottom, r.bottom);
+    }
+}
+
+TEST_F(DocWinTest, ScrollStepsAndLimits)
+{
+    struct Case {
+        int code, pos, track, step;
+    } cases[] = {
+        {SB_LINEDOWN, 100, 0, 20},   {SB_LINEUP, 100, 0, -20},  {SB_PAGEDOWN, 100, 0, 100},
+        {SB_PAGEUP, 100, 0, -100},   {SB_PAGEDOWN, 950, 0, 50}, {SB_PAGEUP, 50, 0, -50},
+        {SB_THUMBTRACK, 100, 70000, 900}, {SB_THUMBTRACK, 100, -5, -100}, {SB_LINEDOWN, 600, 0, 20},
+        {SB_ENDSCROLL, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " at " + std::to_string(c.pos));
+        // range 0 to 1400, page 400: the thumb stops at 1000; lines may pass it.
+        EXPECT_EQ(c.step, jDocScrollStep(c.code, 0, 1400, 400, c.pos, c.track));
+    }
+}
+
+TEST_F(DocWinTest, WheelScrollsAndZooms)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    HGDB g = gdb(d);
+    ViewRecord before = *jViewGetView(g);
+    SendMessageA(d, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), 0);
+    ViewRecord after = *jViewGetView(g);
+    EXPECT_GT(after.fOriginX, before.fOriginX);  // Shift + forward: to the right
+    EXPECT_EQ(before.fOriginY, after.fOriginY);
+    SendMessageA(d, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    ViewRecord up = *jViewGetView(g);
+    EXPECT_GT(up.fOriginY, after.fOriginY);  // forward: up the drawing
+    SendMessageA(d, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), 0);
+    EXPECT_GT(jViewGetView(g)->fScaleX, up.fScaleX);  // Control: zoom in
+    // The rulers follow the view.
+    ScaleInfo si;
+    SendMessageA(jWinFindChild(d, 115), JM_SCALE_GETINFO, 0, reinterpret_cast<LPARAM>(&si));
+    EXPECT_FLOAT_EQ(jViewGetView(g)->fScaleX, si.fScale);
+}
+
+TEST_F(DocWinTest, ActivationIsReportedAndKeysGoToTheFrame)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    HWND e = newDoc();
+    SendMessageA(client_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d), 0);
+    pump();
+    EXPECT_EQ(d, jFrameGetActiveDoc(frame_));
+    PostMessageA(e, WM_KEYDOWN, 'Q', 0);
+    MSG m;
+    bool toFrame = false;
+    DWORD until = GetTickCount() + 1000;
+    while (GetTickCount() < until && !toFrame) {
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_KEYDOWN && m.hwnd == frame_ && m.wParam == 'Q')
+                toFrame = true;
+            DispatchMessageA(&m);
+        }
+    }
+    EXPECT_TRUE(toFrame);
+}
+
+TEST_F(DocWinTest, CloseAsksOnlyWhenModifiedAndCancelKeepsTheDocument)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    SendMessageA(d, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_FALSE(IsWindow(d)) << "an unchanged document closes without a question";
+
+    d = newDoc();
+    drawRect(d, 40, 40, 120, 100);
+    ASSERT_NE(0, view(d, JM_VIEW_ISMODIFIED));
+    DialogHand hand;
+    hand.answer(IDCANCEL);
+    LRESULT r = SendMessageA(d, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(hand.done());
+    EXPECT_EQ(0, r);
+    EXPECT_TRUE(IsWindow(d));
+    EXPECT_NE(std::string::npos, hand.message.find(caption(d))) << hand.message;
+
+    // Yes on a never-saved document whose Save As is cancelled keeps it, still modified.
+    DialogHand yes;
+    yes.answer(IDYES);
+    DialogHand cancelSave;
+    std::thread later([&] {
+        Sleep(300);
+        cancelSave.answer(IDCANCEL);
+    });
+    r = SendMessageA(d, WM_CLOSE, 0, 0);
+    later.join();
+    EXPECT_TRUE(yes.done());
+    EXPECT_TRUE(cancelSave.done());
+    EXPECT_EQ(0, r);
+    EXPECT_TRUE(IsWindow(d));
+    EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED));
+
+    DialogHand no;
+    no.answer(IDNO);
+    SendMessageA(d, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(no.done());
+    pump();
+    EXPECT_FALSE(IsWindow(d));
+}
+
+TEST_F(DocWinTest, SaveAsWritesWhatOpeningGivesBack)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "sign one.dgx";
+    DeleteFileA(path.c_str());
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    drawRect(d, 40, 40, 120, 100);
+    drawRect(d, 150, 60, 200, 160);
+    int objects = objectCount(d);
+    ASSERT_EQ(2, objects);
+    DocInfo* di = jDocGetInfo(d);
+    strcpy(di->paper.szMcn, "RJ-W36");
+    strcpy(di->paper.szName, "\x95\x5C\x8E\xA6 A3");  // 表示 A3
+    di->paper.fWidth = 297.0f;
+    di->paper.fHeight = 420.0f;
+    di->paper.bLandPaper = 1;
+    di->print.nMode = 2;
+    di->print.fRollWidth = 610.0f;
+    di->print.di.nTiles = 3;
+    di->print.di.nTile[2] = 7;
+    di->print.di.nCrop = 3;
+    di->srun.nCopies = 9;
+    std::vector<unsigned char> block(reinterpret_cast<unsigned char*>(&di->paper),
+                                     reinterpret_cast<unsigned char*>(&di->paper) + kDocTagSize);
+
+    DialogHand hand;
+    hand.answer(IDOK, path);
+    EXPECT_EQ(1, jDocSaveAsDlg(frame_, d));
+    ASSERT_TRUE(hand.done());
+    EXPECT_EQ(path, caption(d));
+    EXPECT_EQ(0, view(d, JM_VIEW_ISMODIFIED));
+    char recent[260];
+    ASSERT_EQ(1, jRecentFileGet(jRecentFileGlobal(), 0, recent));
+    EXPECT_EQ(path, recent);
+
+    // Opening the same path again activates the window that shows it.
+    HWND other = newDoc();
+    SendMessageA(client_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_EQ(nullptr, jDocOpenFile(frame_, 0x10, 0, path.c_str()));
+    pump();
+    EXPECT_EQ(d, jFrameGetActiveDoc(frame_));
+
+    SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d), 0);
+    jRecentFileInit(jRecentFileGlobal());
+    std::string line = "KVFRONT.exe \"" + path + "\"";
+    ASSERT_EQ(1, jDocOpenPath(frame_, line.c_str(), 0));
+    HWND back = jWinFindChildByText(client_, path.c_str());
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(objects, objectCount(back));
+    DocInfo* bi = jDocGetInfo(back);
+    EXPECT_EQ(0, memcmp(block.data(), &bi->paper, kDocTagSize)) << "paper and print settings byte for byte";
+    EXPECT_EQ(9, bi->srun.nCopies);
+    EXPECT_EQ(0, view(back, JM_VIEW_ISMODIFIED));
+    ASSERT_EQ(1, jRecentFileGet(jRecentFileGlobal(), 0, recent));
+    EXPECT_EQ(path, recent);
+
+    // Plain Save after a change writes the same path and clears the modified flag.
+    drawRect(back, 20, 20, 60, 60);
+    ASSERT_NE(0, view(back, JM_VIEW_ISMODIFIED));
+    EXPECT_EQ(1, jDocSave(frame_, back));
+    EXPECT_EQ(0, view(back, JM_VIEW_ISMODIFIED));
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(DocWinTest, ASaveThatWritesNothingSaysSoAndKeepsTheChanges)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "missing folder\\x.dgx";  // the folder does not exist
+    HWND d = newDoc();
+    drawRect(d, 40, 40, 120, 100);
+    SetWindowTextA(d, path.c_str());
+    DialogHand hand;
+    hand.answer(IDOK);
+    EXPECT_EQ(0, jDocSave(frame_, d));
+    ASSERT_TRUE(hand.done());
+    EXPECT_NE(std::string::npos, hand.message.find("\xCC\xA7\xB2\xD9\x95\xDB\x91\xB6")) << hand.message;  // ﾌｧｲﾙ保存
+    EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED));
+    EXPECT_EQ(path, caption(d));
+
+    // Closing with Yes: the failed save keeps the window.
+    DialogHand yes, fail;
+    yes.answer(IDYES);
+    std::thread later([&] {
+        Sleep(300);
+        fail.answer(IDOK);
+    });
+    EXPECT_EQ(0, SendMessageA(d, WM_CLOSE, 0, 0));
+    later.join();
+    EXPECT_TRUE(yes.done());
+    EXPECT_TRUE(fail.done());
+    EXPECT_TRUE(IsWindow(d));
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(DocWinTest, TheClosingDocumentIsSavedNotTheActiveOne)
+{
+    std::string dir = tempDir();
+    std::string a = dir + "a.dgx", b = dir + "b.dgx";
+    HWND da = newDoc();
+    HWND db = newDoc();
+    SetWindowTextA(da, a.c_str());
+    SetWindowTextA(db, b.c_str());
+    drawRect(da, 40, 40, 120, 100);
+    drawRect(db, 40, 40, 120, 100);
+    SendMessageA(client_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(db), 0);
+    DialogHand yes;
+    yes.answer(IDYES);
+    EXPECT_EQ(1, SendMessageA(da, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(yes.done());
+    pump();
+    EXPECT_FALSE(IsWindow(da));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(a.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(b.c_str()));
+    EXPECT_NE(0, view(db, JM_VIEW_ISMODIFIED));
+    DeleteFileA(a.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(DocWinTest, AFileThatDoesNotLoadIsReportedAndItsWindowGoes)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "broken.dgx";
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD w;
+    WriteFile(f, "not a drawing", 13, &w, NULL);
+    CloseHandle(f);
+    int before = 0;
+    for (HWND c = GetWindow(client_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        ++before;
+    DialogHand hand;
+    hand.answer(IDOK);
+    EXPECT_EQ(nullptr, jDocOpenFile(frame_, 0x10, 0, path.c_str()));
+    ASSERT_TRUE(hand.done());
+    EXPECT_STREQ("\xCC\xA7\xB2\xD9\x82\xCC\x93\xC7\x8D\x9E\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
+                 hand.message.c_str());  // ﾌｧｲﾙの読込に失敗しました
+    pump();
+    int after = 0;
+    for (HWND c = GetWindow(client_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        ++after;
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(0, jRecentFileGlobal()->nCount);
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(DocWinTest, ImportKeepsThePaperAndSelectsTheNewObjects)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "part.dgx";
+    HWND src = newDoc();
+    drawRect(src, 40, 40, 120, 100);
+    ASSERT_EQ(1, jDocWriteFile(src, 0x10, 0, path.c_str()));
+    HWND d = newDoc();
+    ViewPaper p = *jViewGetPaper(gdb(d));
+    p.w = 500.0f;
+    jViewSetPaper(gdb(d), &p);
+    EXPECT_EQ(1, jDocImportFile(frame_, d, path.c_str(), 0x10, 0));
+    EXPECT_EQ(1, objectCount(d));
+    EXPECT_EQ(500.0f, jViewGetPaper(gdb(d))->w);
+    int n = 0;
+    int* ids = jObjIDOpen(gdb(d), &n);
+    n = jObjSelectByFlag(gdb(d), n, ids, 1, 0x08);
+    jObjIDClose(ids);
+    EXPECT_EQ(1, n);
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+}  // namespace
