@@ -10,7 +10,9 @@
 #include "menus.h"
 #include "framesteps.h"
 #include "notify.h"
+#include "jdrawfile.h"
 #include "selection.h"
+#include "selops.h"
 #include "winfind.h"
 
 namespace {
@@ -156,5 +158,54 @@ int cmdEditLayout(HWND frame, UINT, WPARAM, LPARAM lParam)
     SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
     SendMessageA(view, JM_VIEW_NOTIFYCHANGED, 0, 0);
     InvalidateRect(view, NULL, FALSE);
+    return 1;
+}
+
+// Paste: own objects when the clipboard holds them, else the one other format it holds. With
+// both other formats the user would choose in the paste-type dialog, which is not part of the
+// program yet: nothing is pasted then.
+int cmdEditPaste(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND view = jFrameGetActiveView(frame);
+    if (!view)
+        return 0;
+    if (SendMessageA(view, JM_VIEW_ISBUSY, 0, 0))
+        return 1;
+    const int formats = jObjClipAvailable();
+    int format = 0;
+    if (formats & 1)
+        format = 1;
+    else if ((formats & 2) && !(formats & 4))
+        format = 2;
+    else if ((formats & 4) && !(formats & 2))
+        format = 4;
+    if (!format)
+        return 1;
+    HGDB gdb = gdbOf(view);
+    cmdBeginStep(view, "貼り付け");
+    jSelPaste(gdb, view, format);
+    return 1;
+}
+
+// Duplicate: the copy is made by the drawing library directly; the frame opens no undo step.
+int cmdEditDuplicate(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND view = jFrameGetActiveView(frame);
+    if (!view)
+        return 0;
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    jSelDuplicate(gdbOf(view), view);
+    return 1;
+}
+
+int cmdEditMask(HWND frame, UINT id, WPARAM, LPARAM)
+{
+    HWND view = jFrameGetActiveView(frame);
+    if (!view)
+        return 0;
+    HGDB gdb = gdbOf(view);
+    const bool make = id == IDM_OBJ_MASKMAKE;
+    cmdBeginStep(view, make ? "ﾏｽｸ設定" : "ﾏｽｸ解除");
+    jSelSetMask(view, gdb, make ? 1 : 0);
     return 1;
 }

@@ -26,6 +26,9 @@ int cmdEditCrossCursor(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditVectSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditVectEnd(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditLayout(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditPaste(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditDuplicate(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditMask(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);

@@ -198,6 +198,10 @@ constexpr CmdRow kRows[] = {
     HANDLER(347, cmdEditVectEnd),
     HANDLER(227, cmdEditVectEnd),
     HANDLER(kCmdLayoutRequest, cmdEditLayout),
+    HANDLER(IDM_EDIT_PASTE, cmdEditPaste),
+    HANDLER(IDM_EDIT_DUPLICATE, cmdEditDuplicate),
+    HANDLER(IDM_OBJ_MASKMAKE, cmdEditMask),
+    HANDLER(IDM_OBJ_MASKRELEASE, cmdEditMask),
 };
 
 #undef VIEWCMD

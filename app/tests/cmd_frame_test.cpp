@@ -390,6 +390,12 @@ TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
     HWND doc = jFrameGetActiveChild(frame_);
     command(IDM_FILE_CLOSE);
     EXPECT_FALSE(IsWindow(doc));
+    // Without a document: the simple view commands are still taken, Paste is not, Undo is.
+    ASSERT_EQ(nullptr, jFrameGetActiveDoc(frame_));
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_DELETE, 0, &refresh));
+    EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_PASTE, 0, &refresh));
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_UNDO, 0, &refresh));
+    EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_DUPLICATE, 0, &refresh));
     command(kCmdStartDoc);
     EXPECT_NE(nullptr, jFrameGetActiveDoc(frame_));
 }
@@ -433,6 +439,24 @@ TEST_F(CmdFrameTest, EditingCommandsChangeTheDrawingInOneStepEach)
     EXPECT_EQ(0, objects());
     command(IDM_EDIT_UNDO);
     EXPECT_EQ(2, objects());
+
+    // Copy, then paste: the copies arrive where they were copied, selected, in one step.
+    command(IDM_EDIT_SELECTALL);
+    command(IDM_EDIT_COPY);
+    command(IDM_EDIT_PASTE);
+    EXPECT_EQ(std::string(jTransText("貼り付け", NULL)), undoLabel());
+    EXPECT_EQ(4, objects());
+    EXPECT_EQ(2, SendMessageA(view_, JM_VIEW_GETSELCOUNT, 0, 0)) << "the pasted objects are selected";
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(2, objects());
+
+    // Duplicate: one selected object, a copy 5 mm right and 5 mm down.
+    command(IDM_EDIT_DESELECT);
+    jObjUpFlg(gdb(), a, DFLG_SELECTED);
+    SendMessageA(view_, JM_VIEW_UPDATESEL, 0, 0);
+    command(IDM_EDIT_DUPLICATE);
+    EXPECT_EQ(3, objects());
+    command(IDM_EDIT_UNDO);
 
     // Layout request of the layout box: fit and align in one step.
     command(IDM_EDIT_SELECTALL);
