@@ -49,6 +49,25 @@ int programDir(HWND frame, char* dir, size_t size)
     return std::snprintf(dir, size, "%s", path) < static_cast<int>(size) ? 1 : 0;
 }
 
+// A translated format is used only when it holds exactly the one %d of the original (a table
+// row with another conversion would read what was never passed).
+const char* oneIntFormat(const char* translated, const char* original)
+{
+    int ints = 0;
+    for (const char* p = translated; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        if (p[1] != 'd')
+            return original;
+        ++ints;
+    }
+    return ints == 1 ? translated : original;
+}
+
 }  // namespace
 
 int cmdFileOpen(HWND frame, UINT, WPARAM, LPARAM)
@@ -196,7 +215,7 @@ int cmdFileManual(HWND frame, UINT, WPARAM, LPARAM)
     else if (r == 31)
         std::snprintf(text, sizeof text, "%s", cmdText("説明書ﾌｧｲﾙを開くにはAdobe Readerをｲﾝｽﾄｰﾙする必要があります。"));
     else
-        std::snprintf(text, sizeof text, cmdText("説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), r);
+        std::snprintf(text, sizeof text, oneIntFormat(cmdText("説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), "説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), r);
     MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
     return 1;
 }

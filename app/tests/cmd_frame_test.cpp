@@ -85,6 +85,9 @@ BOOL CALLBACK closeOne(HWND w, LPARAM p);
 struct DialogCloser {
     std::atomic<bool> stop{false};
     std::atomic<int> closed{0};
+    std::atomic<HWND> watch{nullptr};      // an owned window whose state is seen at each dialog
+    std::atomic<int> watchDisabled{0};
+    std::atomic<int> watchEnabled{0};
     DWORD thread;
     std::thread worker;
     explicit DialogCloser(DWORD uiThread) : thread(uiThread)
@@ -108,9 +111,12 @@ BOOL CALLBACK closeOne(HWND w, LPARAM p)
     char cls[32] = {0};
     GetClassNameA(w, cls, sizeof cls);
     if (IsWindowVisible(w) && std::strcmp(cls, "#32770") == 0) {
+        DialogCloser* c = reinterpret_cast<DialogCloser*>(p);
+        if (HWND watched = c->watch.load())
+            ++(IsWindowEnabled(watched) ? c->watchEnabled : c->watchDisabled);
         PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
         PostMessageA(w, WM_COMMAND, IDNO, 0);
-        ++reinterpret_cast<DialogCloser*>(p)->closed;
+        ++c->closed;
     }
     return TRUE;
 }
@@ -693,4 +699,32 @@ TEST(CmdRibbonText, FlagsToValues)
     ASSERT_EQ(1, frameRibbonText(5, 0, text, sizeof text));
     EXPECT_STREQ("<SPC_A>0</SPC_A><SPC_B>3</SPC_B>", text);
     EXPECT_EQ(0, frameRibbonText(0, 0, text, 10)) << "a short buffer is refused, not overrun";
+}
+
+// New, Open, Save As and Import disable the frame's floating tool windows around their dialogs
+// and enable them again however the dialog ends; other dialogs leave them alone.
+TEST_F(CmdFrameTest, OwnedWindowsOffAroundModalRoads)
+{
+    HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "tool", WS_POPUP | WS_VISIBLE, 10, 10, 50, 40, frame_,
+                                NULL, GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(nullptr, tool);
+    for (UINT id : {static_cast<UINT>(IDM_FILE_OPEN), static_cast<UINT>(IDM_FILE_SAVEAS), static_cast<UINT>(IDM_FILE_PLACE)}) {
+        SCOPED_TRACE(id);
+        ensureDoc();
+        DialogCloser closer(GetCurrentThreadId());
+        closer.watch = tool;
+        command(id);
+        EXPECT_GE(closer.closed.load(), 1) << "a dialog was shown";
+        EXPECT_GE(closer.watchDisabled.load(), 1);
+        EXPECT_EQ(0, closer.watchEnabled.load());
+        EXPECT_TRUE(IsWindowEnabled(tool)) << "enabled again after Cancel";
+    }
+    {
+        DialogCloser closer(GetCurrentThreadId());
+        closer.watch = tool;
+        command(kCmdCheckPrinter);
+        EXPECT_GE(closer.closed.load(), 1);
+        EXPECT_EQ(0, closer.watchDisabled.load()) << "other dialogs do not disable them";
+    }
+    DestroyWindow(tool);
 }
