@@ -728,3 +728,47 @@ TEST_F(CmdFrameTest, OwnedWindowsOffAroundModalRoads)
     }
     DestroyWindow(tool);
 }
+
+// The mirror questions answered No: no undo step, nothing mirrored.
+TEST_F(CmdFrameTest, MirrorQuestionAnsweredNoChangesNothing)
+{
+    DialogCloser closer(GetCurrentThreadId());
+    for (UINT id : {static_cast<UINT>(kCmdMirrorAll), static_cast<UINT>(kCmdMirrorSel)}) {
+        SCOPED_TRACE(id);
+        spy();
+        command(id);
+        unspy();
+        ASSERT_FALSE(g_view.empty());
+        EXPECT_EQ(static_cast<UINT>(JM_VIEW_ENDINPUT), g_view.front().msg);
+        for (const Msg& m : g_view) {
+            EXPECT_NE(static_cast<UINT>(JM_VIEW_BEGINUNDO), m.msg);
+            EXPECT_NE(static_cast<UINT>(JM_VIEW_MIRRORH), m.msg);
+        }
+    }
+    EXPECT_GE(closer.closed.load(), 2);
+}
+
+// A shape change for the selection: one step "ｼｪｲﾌﾟ"; without a frame record nothing.
+TEST_F(CmdFrameTest, ShapeNotificationIsOneStep)
+{
+    g_swallow = false;
+    clearDrawing();
+    addRect(10, 10, 20, 20);
+    addRect(30, 30, 40, 40);
+    command(IDM_EDIT_SELECTALL);
+    ShapeNotify sh;
+    std::memset(&sh, 0, sizeof sh);
+    sh.hdr.hwndFrom = frame_;
+    sh.hdr.code = 0x69;
+    sh.nPattern = 3;
+    sh.nRatio = 50;
+    spy();
+    EXPECT_EQ(1, SendMessageA(frame_, 0xB001u, 0, reinterpret_cast<LPARAM>(&sh)));
+    unspy();
+    int steps = 0;
+    for (const Msg& m : g_view)
+        steps += m.msg == JM_VIEW_BEGINUNDO;
+    EXPECT_EQ(1, steps);
+    EXPECT_EQ(std::string(jTransText("ｼｪｲﾌﾟ", NULL)), undoLabel());
+    g_swallow = true;
+}
