@@ -20,25 +20,6 @@ bool japaneseLocale()
     return loc && strcmp(loc, "ja") == 0;
 }
 
-void copyTree(const std::wstring& from, const std::wstring& to)
-{
-    CreateDirectoryW(to.c_str(), NULL);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::wstring name = fd.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            copyTree(from + L"\\" + name, to + L"\\" + name);
-        else
-            CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
-
 void writeBytes(const std::wstring& path, const std::string& bytes)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
@@ -53,7 +34,7 @@ void writeBytes(const std::wstring& path, const std::string& bytes)
 std::wstring programFolder(const wchar_t* name, const char* product, const char* language, const char* modeFile)
 {
     std::wstring dir = kvTempDir() + L"\\" + name;
-    copyTree(kvDistDir(), dir);
+    kvCopyTree(kvDistDir(), dir);
     std::string ini = "[Oem]\r\nProduct=" + std::string(product) + "\r\nLanguage=" + language + "\r\n";
     writeBytes(dir + L"\\Base.ini", ini);
     std::wstring mode = dir + L"\\ini\\KVFRONTmode.ini";

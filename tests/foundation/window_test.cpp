@@ -46,12 +46,15 @@ TEST(Window, ClassWindowPaintsAndTakesInput)
 
 TEST(Window, KvfrontFrameStartsAndCloses)
 {
-    std::wstring exe = kvDistPath(L"KVFRONT.exe");
+    // A copy of the layout: the program writes its settings files where it runs.
+    std::wstring dir = kvTempDir() + L"\\prog";
+    kvCopyTree(kvDistDir(), dir);
+    std::wstring exe = dir + L"\\KVFRONT.exe";
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::wstring cmd = L"\"" + exe + L"\"";
-    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, kvDistDir().c_str(), &si, &pi));
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, dir.c_str(), &si, &pi));
     HWND frame = NULL;
     for (int i = 0; i < 200 && !frame; ++i) {
         Sleep(50);

@@ -7,6 +7,9 @@
 std::wstring kvDistDir();
 // A fresh empty folder for this test program, removed at exit.
 std::wstring kvTempDir();
+// Copies a folder with everything below it (e.g. the layout, so that a program under test
+// writes its settings into the copy, never into build/dist).
+void kvCopyTree(const std::wstring& from, const std::wstring& to);
 // Full path of a file inside the installed layout, e.g. kvDistPath(L"printer\\RJR50.dll").
 std::wstring kvDistPath(const wchar_t* relative);
 
