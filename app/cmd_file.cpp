@@ -49,6 +49,27 @@ int programDir(HWND frame, char* dir, size_t size)
     return std::snprintf(dir, size, "%s", path) < static_cast<int>(size) ? 1 : 0;
 }
 
+// The translation table writes a line break as the two characters backslash and n. The text
+// is Shift-JIS: a backslash byte that trails a lead byte is part of a character.
+void unescapeLines(char* out, size_t size, const char* text)
+{
+    size_t n = 0;
+    for (const char* p = text; *p && n + 1 < size; ++p) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*p)) && p[1]) {
+            if (n + 2 >= size)
+                break;
+            out[n++] = *p++;
+            out[n++] = *p;
+        } else if (p[0] == '\\' && p[1] == 'n') {
+            out[n++] = '\n';
+            ++p;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = 0;
+}
+
 // A translated format is used only when it holds exactly the one %d of the original (a table
 // row with another conversion would read what was never passed).
 const char* oneIntFormat(const char* translated, const char* original)
@@ -211,7 +232,7 @@ int cmdFileManual(HWND frame, UINT, WPARAM, LPARAM)
         return 1;
     char text[256];
     if (r == 2 || r == 3)
-        std::snprintf(text, sizeof text, "%s", cmdText("説明書ﾌｧｲﾙが見つかりません。\n説明書ﾌｧｲﾙは別途入手する必要があります。"));
+        unescapeLines(text, sizeof text, cmdText("説明書ﾌｧｲﾙが見つかりません。\\n説明書ﾌｧｲﾙは別途入手する必要があります。"));
     else if (r == 31)
         std::snprintf(text, sizeof text, "%s", cmdText("説明書ﾌｧｲﾙを開くにはAdobe Readerをｲﾝｽﾄｰﾙする必要があります。"));
     else

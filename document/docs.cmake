@@ -35,4 +35,4 @@ kv_add_test(DocWinTest GUI LOCALE ja TIMEOUT 180
   LIBS KvfrontCore)
 target_include_directories(DocWinTest PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${KV_DOCS_ROOT}/app/res)
 add_dependencies(DocWinTest kvtrans)
-set_tests_properties(DocWinTest PROPERTIES RESOURCE_LOCK kavira_frame)
+set_tests_properties(DocWinTest PROPERTIES RESOURCE_LOCK kvfront_frame)

@@ -772,3 +772,81 @@ TEST_F(CmdFrameTest, ShapeNotificationIsOneStep)
     EXPECT_EQ(std::string(jTransText("ｼｪｲﾌﾟ", NULL)), undoLabel());
     g_swallow = true;
 }
+
+namespace {
+
+// A tool window that answers the frame's questions: the strip sheet and a palette item.
+LRESULT CALLBACK senderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == 0xB103u && wp) {  // the strip window's chosen sheet
+        *reinterpret_cast<int*>(wp) = 4;
+        return 1;
+    }
+    if (msg == kMsgPaletteGetItem && lp) {
+        Cref2* c = reinterpret_cast<Cref2*>(lp);
+        c->dwRgb = 0x123456u + static_cast<DWORD>(wp);
+        return 1;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+HWND makeSender()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = senderProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "KV_CMD_SENDER";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "KV_CMD_SENDER", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, GetModuleHandleA(NULL), NULL);
+}
+
+}  // namespace
+
+TEST_F(CmdFrameTest, StripSheetTintAndPaletteItem)
+{
+    HWND sender = makeSender();
+    ASSERT_NE(nullptr, sender);
+    NMHDR strip = {sender, 470, 0x6C};
+    spy();
+    EXPECT_EQ(1, SendMessageA(frame_, 0xB001u, 470, reinterpret_cast<LPARAM>(&strip)));
+    unspy();
+    bool told = false, step = false;
+    for (const Msg& m : g_view) {
+        step |= m.msg == JM_VIEW_BEGINUNDO && m.text.empty();
+        told |= m.msg == JM_VIEW_SETSERIESINDEX && m.wp == 4;
+    }
+    EXPECT_TRUE(step) << "one step with the empty label";
+    EXPECT_TRUE(told) << "the view is told sheet 4";
+
+    // A tint click with nCtlValue 2 colours the fill: APPLYPEN then APPLYFILLCOLOR.
+    jFrameGetInfo(frame_)->nCtlValue = 2;
+    PaintNotify tint;
+    std::memset(&tint, 0, sizeof tint);
+    tint.hdr.hwndFrom = sender;
+    tint.hdr.code = 0x66;
+    tint.colour.dwRgb = 0x0000FF;
+    spy();
+    EXPECT_EQ(1, SendMessageA(frame_, 0xB001u, 0, reinterpret_cast<LPARAM>(&tint)));
+    unspy();
+    std::vector<UINT> seq;
+    for (const Msg& m : g_view)
+        if (m.msg == JM_VIEW_APPLYPEN || m.msg == JM_VIEW_APPLYFILLCOLOR || m.msg == JM_VIEW_APPLYPENEX ||
+            m.msg == JM_VIEW_APPLYPENCOLOR)
+            seq.push_back(m.msg);
+    ASSERT_EQ(2u, seq.size());
+    EXPECT_EQ(static_cast<UINT>(JM_VIEW_APPLYPEN), seq[0]);
+    EXPECT_EQ(static_cast<UINT>(JM_VIEW_APPLYFILLCOLOR), seq[1]);
+
+    // A palette item: asked of the sender and stored in the frame's palette.
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    if (fi->hPalette && jPaletteGetNum(fi->hPalette) > 2) {
+        ValueNotify item;
+        std::memset(&item, 0, sizeof item);
+        item.hdr.hwndFrom = sender;
+        item.hdr.code = 0x31;
+        item.nValue = 2;
+        EXPECT_EQ(1, SendMessageA(frame_, 0x9001u, 0, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(0x123458u, jPaletteGetItem(fi->hPalette, 2)->dwRgb);
+    }
+    DestroyWindow(sender);
+}
