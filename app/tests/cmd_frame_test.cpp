@@ -850,3 +850,27 @@ TEST_F(CmdFrameTest, StripSheetTintAndPaletteItem)
     }
     DestroyWindow(sender);
 }
+
+// A nudge run whose key-up is lost ends when the frame is deactivated.
+TEST_F(CmdFrameTest, NudgeRunEndsWhenTheFrameLosesActivation)
+{
+    g_swallow = false;
+    clearDrawing();
+    addRect(10, 10, 20, 20);
+    command(IDM_EDIT_SELECTALL);
+    SendMessageA(frame_, WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ(VK_LEFT, jFrameGetInfo(frame_)->nLastNudgeKey);
+    SendMessageA(frame_, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(kNudgeIdle, jFrameGetInfo(frame_)->nLastNudgeKey);
+    // The next press opens a step of its own.
+    spy();
+    SendMessageA(frame_, WM_KEYDOWN, VK_LEFT, 1);
+    SendMessageA(frame_, WM_KEYUP, VK_LEFT, 0xC0000001);
+    unspy();
+    int steps = 0;
+    for (const Msg& m : g_view)
+        steps += m.msg == JM_VIEW_BEGINUNDO;
+    EXPECT_EQ(1, steps);
+    EXPECT_EQ(kNudgeIdle, jFrameGetInfo(frame_)->nLastNudgeKey);
+    g_swallow = true;
+}
