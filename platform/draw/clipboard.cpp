@@ -11,6 +11,7 @@
 #include "dgx_internal.h"
 #include "file_internal.h"
 #include "image_internal.h"
+#include "drawint.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const char kFormatName[] = "Kavira Draw Objects";
 const char kOwnerClass[] = "VELLO_DRAWCLIP";
 constexpr SIZE_T kMaxText = 1 << 20;
 constexpr double kMetafileDpi = 150.0;
+constexpr double kCopyDpi = 150.0;
+constexpr int kCopyMaxSide = 2000;
 
 int g_pasteTypes[8] = {DCLIP_OBJECTS, DCLIP_METAFILE, DCLIP_BITMAP, DCLIP_TEXT};
 int g_pasteCount = 4;
@@ -288,6 +291,7 @@ KVAPI int jObjClipSetPasteType(const int* types, int count)
 {
     if (!types || count < 1 || count > 8)
         return 0;
+    drawRecord("jObjClipSetPasteType %d %d %d %d", count, types[0], count > 1 ? types[1] : 0, count > 2 ? types[2] : 0);
     for (int i = 0; i < count; ++i)
         if (types[i] != DCLIP_OBJECTS && types[i] != DCLIP_BITMAP && types[i] != DCLIP_METAFILE && types[i] != DCLIP_TEXT)
             return 0;
@@ -327,12 +331,14 @@ KVAPI DWORD jObjClipGetSize(int mask)
 
 KVAPI int jObjClipEmpty(void)
 {
+    drawRecord("jObjClipEmpty");
     ClipOpen open(ownerWindow());
     return open.ok && EmptyClipboard();
 }
 
 KVAPI int jObjClipCopy(HGDB gdb)
 {
+    drawRecord("jObjClipCopy");
     DgxOut o;
     int count = 0;
     try {
@@ -344,16 +350,23 @@ KVAPI int jObjClipCopy(HGDB gdb)
     HGLOBAL g = globalCopy(o.buf.data(), o.buf.size());
     if (!g)
         return 0;
+    // A picture of the objects for other programs, besides the library's own format.
+    HGLOBAL dib = previewPackedDib(o.buf.data(), o.buf.size(), kCopyDpi, kCopyMaxSide);
     ClipOpen open(ownerWindow());
     if (!open.ok || !EmptyClipboard() || !SetClipboardData(ownFormat(), g)) {
         GlobalFree(g);
+        if (dib)
+            GlobalFree(dib);
         return 0;
     }
+    if (dib && !SetClipboardData(CF_DIB, dib))
+        GlobalFree(dib);
     return count;
 }
 
 KVAPI int jObjClipCut(HGDB gdb)
 {
+    drawRecord("jObjClipCut");
     int n = jObjClipCopy(gdb);
     if (n)
         dgxDeleteSelection(gdb);
@@ -364,6 +377,7 @@ KVAPI int jObjClipPasteByType(HGDB gdb, int type)
 {
     if (!gdb)
         return 0;
+    drawRecord("jObjClipPasteByType %d", type);
     ClipOpen open(ownerWindow());
     if (!open.ok)
         return 0;

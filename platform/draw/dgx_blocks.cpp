@@ -4,6 +4,7 @@
 
 #include "dgx_internal.h"
 #include "jdraw.h"
+#include "drawint.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int srunValuesOk(const STRIPRUN& s)
 
 KVAPI int jFileSaveDGXTag(const char* path, const char* name, const void* data, int size)
 {
+    drawRecord("jFileSaveDGXTag %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
     if (!nameOk(name) || size < 0 || size > kMaxBlockSize || (size && !data))
         return 0;
     std::vector<uint8_t> bytes;
@@ -74,6 +76,7 @@ KVAPI int jFileSaveDGXTag(const char* path, const char* name, const void* data, 
 
 KVAPI int jFileLoadDGXTag(const char* path, const char* name, void* data, int size)
 {
+    drawRecord("jFileLoadDGXTag %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
     if (!nameOk(name) || size < 0 || (size && !data))
         return 0;
     std::vector<uint8_t> bytes;
@@ -100,6 +103,7 @@ KVAPI int jFileLoadDGXTag(const char* path, const char* name, void* data, int si
 
 KVAPI int jFileSaveDGXSrun(const char* path, const STRIPRUN* srun)
 {
+    drawRecord("jFileSaveDGXSrun %s", path ? path : "(null)");
     if (!srun)
         return 0;
     std::vector<uint8_t> bytes;
@@ -113,6 +117,7 @@ KVAPI int jFileSaveDGXSrun(const char* path, const STRIPRUN* srun)
 
 KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun)
 {
+    drawRecord("jFileLoadDGXSrun %s", path ? path : "(null)");
     if (!srun)
         return 0;
     std::vector<uint8_t> bytes;

@@ -887,9 +887,14 @@ int dgxDocumentLoadBytes(HGDB gdb, const uint8_t* bytes, size_t size, int insert
 
 KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ obj)
 {
+    drawRecord("jFileSave %#lx %d %s %d", static_cast<unsigned long>(kind), reserved, path ? path : "(null)",
+               static_cast<int>(obj));
     (void)reserved;
     if (!dbOf(gdb) || !path || !*path)
         return 0;
+    // Kind 0 is the developer's EPS export of the whole drawing.
+    if (kind == 0)
+        return epsWriteFile(gdb, path);
     if (kind != DWORD(DFK_DGX))
         return 0;
     DgxOut o;
@@ -908,6 +913,7 @@ KVAPI int jFileLoadDGX(HGDB gdb, const char* path, const int* rec)
         return 0;
     // {0, 0, 2, 0, 0} (or none) replaces the drawing and its paper; {0, 0, 0, -1, 0} inserts.
     int insert = rec && rec[3] == -1;
+    drawRecord("jFileLoadDGX %s %s", path, insert ? "insert" : "plain");
     std::vector<uint8_t> bytes;
     if (!dgxReadFile(path, &bytes))
         return 0;

@@ -143,7 +143,8 @@ DrawVect* vectClone(const DrawVect* v);
 int vectFlatten(const DrawVect* v, double tolerance, std::vector<DPOINT>& pts, std::vector<int>& counts,
                 std::vector<char>& closed);
 void vectComputeMinMax(DrawVect* v);
-void vectTransform(DrawVect* v, const Affine& m);
+// mayGrow: the buffer may be enlarged (arcs made lines under an uneven scale); the library's own only.
+void vectTransform(DrawVect* v, const Affine& m, bool mayGrow);
 
 // ---- texts (text.cpp) ----
 TextRec* textRecNew(int bufferSize);
@@ -153,6 +154,12 @@ int textComputeFrame(const TextRec* r, MinMax* out);
 void textTransform(TextRec* r, const Affine& m, const ResizeOptions* opt);
 int textDraw(DrawCtx* ctx, const TextRec* r, int asPath);
 int textToVect(const TextRec* r, DrawVect* v);
+// Where each character of a text stands: its bytes and the top-left of its cell (mm).
+struct TextGlyphPos {
+    char bytes[2];
+    float x, y;
+};
+int textGlyphPlaces(const TextRec* r, std::vector<TextGlyphPos>& out);
 Dtxt* dtxtCloneRec(const Dtxt* d);
 void dtxtFree(Dtxt* d);
 int dtxtRebuildBox(DrawDB* db, DrawBox* b, int index);

@@ -86,7 +86,7 @@ void boxTransform(DrawBox* b, const Affine& m, const ResizeOptions* opt, double 
         b->outline = nullptr;
     }
     if (b->vect) {
-        vectTransform(b->vect, m);
+        vectTransform(b->vect, m, true);
         b->vect->pen.fWidth = static_cast<float>(b->vect->pen.fWidth * penScale);
         for (float& d : b->vect->pen.fDash)
             d = static_cast<float>(d * penScale);

@@ -19,6 +19,7 @@
 #include "dgx_internal.h"
 #include "file_internal.h"
 #include "image_internal.h"
+#include "drawint.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2)
     (void)reserved2;
     if (!gdb || !path)
         return 0;
+    drawRecord("jEpsfLoadAI %s", path);
     std::vector<uint8_t> bytes;
     if (!dgxReadFile(path, &bytes) || bytes.size() < 4)
         return 0;

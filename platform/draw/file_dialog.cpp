@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_internal.h"
+#include "drawint.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int hasExt(const char* path)
 
 KVAPI int jFileSetPath(const char* folder)
 {
+    drawRecord("jFileSetPath %s", folder ? folder : "(null)");
     if (!folder) {
         g_folder[0] = 0;
         return 1;
@@ -107,6 +109,8 @@ KVAPI int jFileSetPath(const char* folder)
 
 KVAPI DFKIND jFileOpen(HWND owner, int mode, DWORD kindLo, DWORD kindHi, char* path, DWORD lastLo, DWORD lastHi)
 {
+    drawRecord("jFileOpen %#x %#lx %#lx %#lx %#lx", mode, static_cast<unsigned long>(kindLo),
+               static_cast<unsigned long>(kindHi), static_cast<unsigned long>(lastLo), static_cast<unsigned long>(lastHi));
     if (!path || (mode != DFO_OPEN && mode != DFO_SAVE && mode != DFO_TEXT))
         return DFK_UNKNOWN;
     if (owner && !IsWindow(owner))

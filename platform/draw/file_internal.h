@@ -42,3 +42,10 @@ int dgxDocumentLoadBytes(HGDB gdb, const uint8_t* bytes, size_t size, int insert
 int dgxSelectionBytes(HGDB gdb, DgxOut* out, int* count);
 // Deletes those objects; their number.
 int dgxDeleteSelection(HGDB gdb);
+// A picture of document bytes (their objects' extent) as a packed 24-bit DIB in movable
+// memory, at dpi with the longer side at most maxSide pixels; NULL when none.
+HGLOBAL previewPackedDib(const uint8_t* bytes, size_t size, double dpi, int maxSide);
+// The rectangle r (mm) of the drawing fitted into a width x height 32-bit bottom-up buffer.
+int previewGdbRect(HGDB gdb, const MinMax& r, int width, int height, void* buffer);
+// The drawing as EPS (jFileSave kind 0); 1 / 0, the old file kept on failure.
+int epsWriteFile(HGDB gdb, const char* path);

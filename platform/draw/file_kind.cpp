@@ -5,6 +5,7 @@
 
 #include "dgx_internal.h"
 #include "file_internal.h"
+#include "drawint.h"
 
 namespace {
 
@@ -245,6 +246,7 @@ KVAPI int jFileSetFinfo(int index, const FileFinfo* info)
     FileFinfo* r = fileKindRecord(index);
     if (!r || !info)
         return 0;
+    drawRecord("jFileSetFinfo %d %.64s", index, info->szFilter);
     // The caller's texts may lack their terminators; they are cut to the fields.
     char filter[sizeof r->szFilter + 1] = {};
     memcpy(filter, info->szFilter, sizeof info->szFilter);
@@ -285,6 +287,7 @@ KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path)
     if (!gdb || !path || !*path)
         return 0;
     DFKIND k = DFKIND(kindLo) | DFKIND(kindHi) << 32;
+    drawRecord("jFileLoad %#lx %#lx %s", static_cast<unsigned long>(kindLo), static_cast<unsigned long>(kindHi), path);
     if (k == DFK_ANY || k == DFK_UNKNOWN || k == 0)
         k = jDCL_FilePathToID(path);
     if (k & DFK_IMAGES)

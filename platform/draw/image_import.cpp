@@ -156,6 +156,42 @@ HDBMP imageRenderEmf(HENHMETAFILE emf, int w, int h)
     return bmp;
 }
 
+// The picture turned upright by its orientation code (Exif 1-8); the result replaces bmp.
+HDBMP imageOrient(HDBMP bmp, int orientation)
+{
+    if (orientation < 2 || orientation > 8)
+        return bmp;
+    DbmpDetail s;
+    if (!jDbmpGetDetail(bmp, &s))
+        return bmp;
+    int swap = orientation >= 5;
+    int w = swap ? s.nHeight : s.nWidth, h = swap ? s.nWidth : s.nHeight;
+    HDBMP out = jDbmpCreate(w, h, s.nBits, 0);
+    if (!out)
+        return bmp;
+    DbmpDetail d;
+    jDbmpGetDetail(out, &d);
+    int bpp = s.nBits / 8;
+    for (int y = 0; y < h; ++y) {  // y from the top of the upright picture
+        BYTE* dst = d.pBits + size_t(h - 1 - y) * d.w0;
+        for (int x = 0; x < w; ++x) {
+            int sx, sy;  // the stored pixel shown at (x, y)
+            switch (orientation) {
+            case 2: sx = s.nWidth - 1 - x; sy = y; break;
+            case 3: sx = s.nWidth - 1 - x; sy = s.nHeight - 1 - y; break;
+            case 4: sx = x; sy = s.nHeight - 1 - y; break;
+            case 5: sx = y; sy = x; break;
+            case 6: sx = y; sy = s.nHeight - 1 - x; break;
+            case 7: sx = s.nWidth - 1 - y; sy = s.nHeight - 1 - x; break;
+            default: sx = s.nWidth - 1 - y; sy = x; break;  // 8
+            }
+            memcpy(dst + x * bpp, s.pBits + size_t(s.nHeight - 1 - sy) * s.w0 + sx * bpp, size_t(bpp));
+        }
+    }
+    jDBmpDelete(bmp);
+    return out;
+}
+
 // Adds the picture of a file as an image object flagged 0x10 at its size in millimetres,
 // its bottom-left corner at (0, 0). The new id, or -1 with the drawing unchanged.
 int imageImportFile(HGDB gdb, const char* path)
@@ -166,10 +202,18 @@ int imageImportFile(HGDB gdb, const char* path)
     HDBMP bmp = imageDecode(bytes.data(), bytes.size());
     if (!bmp)
         return -1;
+    // Photographs come upright, as the camera asked, with the resolution turned along.
+    int orientation = imageOrientation(bytes.data(), bytes.size());
+    bmp = imageOrient(bmp, orientation);
     DbmpDetail d;
     jDbmpGetDetail(bmp, &d);
     ImageRes res{kImageDefaultDpi, kImageDefaultDpi};
     imageResolution(bytes.data(), bytes.size(), &res);
+    if (orientation >= 5) {
+        double t = res.fDpiX;
+        res.fDpiX = res.fDpiY;
+        res.fDpiY = t;
+    }
     return imageAddBitmap(gdb, bmp, float(imagePixelsToMm(d.nWidth, res.fDpiX)),
                           float(imagePixelsToMm(d.nHeight, res.fDpiY)));
 }

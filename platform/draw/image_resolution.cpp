@@ -155,7 +155,66 @@ int jpegRes(const uint8_t* p, size_t n, ImageRes* out)
     return 0;
 }
 
+// Orientation tag (274) of the first directory of a TIFF structure; 1 when none or odd.
+int tiffOrientation(const uint8_t* p, size_t n)
+{
+    if (n < 8)
+        return 1;
+    int le;
+    if (memcmp(p, "II*\0", 4) == 0)
+        le = 1;
+    else if (memcmp(p, "MM\0*", 4) == 0)
+        le = 0;
+    else
+        return 1;
+    auto u16 = [&](size_t at) { return le ? le16(p + at) : be16(p + at); };
+    auto u32 = [&](size_t at) { return le ? le32(p + at) : be32(p + at); };
+    uint32_t ifd = u32(4);
+    if (ifd < 8 || ifd > n - 2)
+        return 1;
+    uint32_t count = u16(ifd);
+    if (count > (n - ifd - 2) / 12)
+        return 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        size_t e = ifd + 2 + size_t(i) * 12;
+        if (u16(e) == 274 && u16(e + 2) == 3) {
+            uint32_t v = u16(e + 8);
+            return v >= 1 && v <= 8 ? int(v) : 1;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
+
+int imageOrientation(const uint8_t* p, size_t n)
+{
+    if (!p)
+        return 1;
+    if (n >= 4 && (memcmp(p, "II*\0", 4) == 0 || memcmp(p, "MM\0*", 4) == 0))
+        return tiffOrientation(p, n);
+    if (!(n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF))
+        return 1;
+    size_t pos = 2;
+    while (pos + 4 <= n && p[pos] == 0xFF) {
+        uint32_t marker = p[pos + 1];
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        uint32_t len = be16(p + pos + 2);
+        if (len < 2 || len > n - pos - 2)
+            return 1;
+        const uint8_t* d = p + pos + 4;
+        size_t dl = len - 2;
+        if (marker == 0xE1 && dl >= 6 && memcmp(d, "Exif\0\0", 6) == 0)
+            return tiffOrientation(d + 6, dl - 6);
+        pos += 2 + size_t(len);
+    }
+    return 1;
+}
 
 int imageResolution(const uint8_t* p, size_t n, ImageRes* out)
 {

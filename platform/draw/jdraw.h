@@ -17,7 +17,15 @@ typedef DrawGDB* HGDB;
 typedef struct DrawBox* HBOX;
 typedef struct DrawBoxs* HBOXS;
 typedef struct DrawBmp* HDBMP;
-typedef struct DrawPalette* HDPALETTE;
+// A palette: a 16-bit colour count and the array of its colour references.
+typedef struct DrawPalette {
+    WORD nCount;
+    WORD wReserved;
+    struct Cref2* pItems;
+    int nMax;
+    DWORD dwMagic;
+} DrawPalette;
+typedef DrawPalette* HDPALETTE;
 typedef intptr_t DOBJ;  // object id or HBOX
 
 // Object types.
@@ -107,7 +115,7 @@ typedef struct PENINFO {
 enum { DFILL_NONE = 0, DFILL_SOLID = 1, DFILL_PATTERN = 2, DFILL_GRAD = 3 };
 
 typedef struct FILLINFO {
-    DWORD dwKind;          // low 4 bits: DFILL_*
+    DWORD dwKind;          // low 4 bits: DFILL_*; for DFILL_PATTERN bits 4-7 the hatch (HS_*)
     WORD wRule;            // 1 winding, else alternate
     WORD wGradKind;        // 0 linear, 1 radial
     Cref2 crFill;          // +8
@@ -799,6 +807,54 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
 KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
 KVAPI int jCol2GetProfile(PfSettings* out);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
+
+// ---- shapes of the drawing tools and conversions ----
+// Each adds one closed figure to the vector; 0 (nothing added) when it does not fit.
+KVAPI int jVectRect(DrawVect* vect, float x0, float y0, float x1, float y1);
+KVAPI int jVectEllipse(DrawVect* vect, float cx, float cy, float rx, float ry);
+KVAPI int jVectRoundRect(DrawVect* vect, float x0, float y0, float x1, float y1, float radius);
+// Regular polygon of n corners (first one straight up); inner > 0: a star, inner corners at
+// that fraction of the radius.
+KVAPI int jVectPolygon(DrawVect* vect, float cx, float cy, float radius, int n, float inner);
+// A text (2, 11, 13) replaced by a filled shape of its glyphs; the new id or -1.
+KVAPI int jEditTextToOutline(HGDB gdb, DOBJ obj);
+// A shape's pen replaced by the filled outline of its stroke; the new id or -1.
+KVAPI int jEditPenToOutline(HGDB gdb, DOBJ obj);
+// White pixels (each channel >= level) of an image made transparent (on 1) or opaque (on 0).
+KVAPI int jEditWhiteTransparent(HGDB gdb, DOBJ obj, int on, int level);
+
+// Aligns objects on their common frame (onPaper 0) or the paper (1): how 1 left, 2 centre,
+// 3 right, 4 top, 5 middle, 6 bottom. The number moved.
+KVAPI int jEditAlign(HGDB gdb, int count, const int* ids, int how, int onPaper);
+// Equal gaps between three or more objects, across (0) or up and down (1).
+KVAPI int jEditDistribute(HGDB gdb, int count, const int* ids, int vertical);
+// A text broken into one text per character, each where it stood; the number made.
+KVAPI int jEditBreakText(HGDB gdb, DOBJ obj);
+
+// ---- automatic image correction of picture files ----
+typedef struct LtSetupParam {
+    char szParamDir[260];  // the correction's parameter folder
+    char szProfile[64];    // colour profile file name ("sRGB10_8.prf")
+    RECT rcSource;         // the part of the picture measured (empty = all)
+    SIZE size;             // the size wanted (not used by the correction)
+} LtSetupParam;
+typedef struct LtFlags {
+    int nSharpness;  // 0-20, 10 by default
+    int reserved[7];
+} LtFlags;
+typedef struct LtFileInfo {
+    int nWidth, nHeight;
+    int reserved[6];
+} LtFileInfo;
+KVAPI void* jFileLT_Create(const char* path);
+KVAPI int jFileLT_GetFileInfo(void* handle, LtFileInfo* out);
+KVAPI int jFileLT_SetupParamInit(LtSetupParam* param);
+KVAPI int jFileLT_SetSetupParam(void* handle, const LtSetupParam* param);
+KVAPI int jFileLT_FlagsInit(LtFlags* flags);
+KVAPI int jFileLT_SetFlags(void* handle, const LtFlags* flags);
+KVAPI int jFileLT_AutoSetup(void* handle);
+KVAPI HDBMP jFileLT_RefDbmp(void* handle);
+KVAPI int jFileLT_Delete(void* handle);
 
 // ---- tracing, raster dialog, cutting images ----
 // Pixels darker than the threshold (0-255, opaque ones) of an image become one filled shape with

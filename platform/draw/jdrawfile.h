@@ -152,10 +152,10 @@ KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2);
 
 // ---- DGX documents ----------------------------------------------------------------------------
 
-// Writes the drawing as a DGX document (kind DFK_DGX; other kinds are not written): every
-// object (obj -1) or the tree of one object, with its images, paper, layers, guides, grid and
-// palette. The file is replaced in one step; on failure the old file stays. reserved: 0 or 1,
-// not used. 1 / 0.
+// Writes the drawing as a DGX document (kind DFK_DGX): every object (obj -1) or the tree of
+// one object, with its images, paper, layers, guides, grid and palette; or, with kind 0, the
+// shown objects as EPS (paths, glyph outlines, images, an EPSI preview). The file is replaced
+// in one step; on failure the old file stays. reserved: 0 or 1, not used. 1 / 0.
 KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ obj);
 // Reads a DGX document. rec: five words; {0, 0, 2, 0, 0} or NULL replaces the drawing, its
 // paper, layers, guides, grid and palette; {0, 0, 0, -1, 0} adds the objects (new ids) and
@@ -217,3 +217,11 @@ KVAPI BOOL jFileReadFile(HANDLE file, void* buffer, DWORD size, DWORD* done, OVE
 KVAPI BOOL jFileWriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov);
 KVAPI DWORD jFileSetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD method);
 KVAPI BOOL jFileCloseHandle(HANDLE file);
+
+// ---- preview pictures -------------------------------------------------------------------------
+
+// Draws a file's picture (a DGX document with its paper, an EPS preview, an image) fitted into
+// the caller's 24- or 32-bit bitmap of any size, centred on white. 0 when there is none.
+KVAPI int jFilePreviewDIBits(const char* path, int reserved1, int reserved2, void* bits, BITMAPINFO* info);
+// The drawing with its paper into a width x height 32-bit bottom-up buffer, on white.
+KVAPI int jFileGetGDBPreview(HGDB gdb, int width, int height, void* buffer);

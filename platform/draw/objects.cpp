@@ -380,6 +380,9 @@ static void boxComputeOwn(DrawBox* b)
     if (b->nType == DOBJ_TEXTFRAME && !b->first && b->text)
         textComputeFrame(b->text, &mm);
     b->frame = mm;
+    // The database record shows the extent of its objects at all times.
+    if (b->db && b == b->db->root && b->db->gdb)
+        dbUpdateDataArea(b->db);
 }
 
 void boxUpdateFrame(DrawBox* b)
@@ -541,10 +544,15 @@ bool selMatch(DrawDB* db, const SelTest& t, const DrawBox* b)
     return true;
 }
 
+// The scope's parent: a box when one is given (a value that is no box of this database is
+// passed over), else an id, -1 or 0 naming the main root.
 DrawBox* scopeBox(DrawDB* db, int id, DOBJ box)
 {
-    if (box)
-        return boxResolve(db, box);
+    if (box) {
+        DrawBox* b = boxCheck(reinterpret_cast<HBOX>(box));
+        if (b && b->db == db)
+            return b;
+    }
     if (id == -1 || id == 0)
         return db->root;
     return boxResolve(db, id);

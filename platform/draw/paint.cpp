@@ -28,10 +28,37 @@ BYTE clampByte(int v)
 
 }  // namespace
 
-struct DrawPalette {
-    DWORD magic;
-    std::vector<Cref2> items;
-};
+namespace {
+
+int palReserve(DrawPalette* p, int n)
+{
+    if (n <= p->nMax)
+        return 1;
+    int nmax = p->nMax ? p->nMax : 32;
+    while (nmax < n)
+        nmax *= 2;
+    if (nmax > kPaletteMax)
+        nmax = kPaletteMax;
+    auto* items = static_cast<Cref2*>(jMemAlloc(sizeof(Cref2) * nmax));
+    if (!items)
+        return 0;
+    if (p->nCount)
+        memcpy(items, p->pItems, sizeof(Cref2) * p->nCount);
+    jMemFree(p->pItems);
+    p->pItems = items;
+    p->nMax = nmax;
+    return 1;
+}
+
+int palPush(DrawPalette* p, const Cref2& c)
+{
+    if (p->nCount >= kPaletteMax || !palReserve(p, p->nCount + 1))
+        return 0;
+    p->pItems[p->nCount++] = c;
+    return 1;
+}
+
+}  // namespace
 
 // ---- conversions ----
 
@@ -265,14 +292,14 @@ KVAPI FILLINFO* jPaintinfoRefFillinfo(PAINTINFO* p)
 
 static DrawPalette* palCheck(HDPALETTE p)
 {
-    return p && p->magic == kPaletteMagic ? p : nullptr;
+    return p && p->dwMagic == kPaletteMagic ? p : nullptr;
 }
 
 KVAPI HDPALETTE jPaletteOpen(void)
 {
-    DrawPalette* p = memNew<DrawPalette>();
+    auto* p = static_cast<DrawPalette*>(jMemAlloc(sizeof(DrawPalette)));
     if (p)
-        p->magic = kPaletteMagic;
+        p->dwMagic = kPaletteMagic;
     return p;
 }
 
@@ -281,8 +308,9 @@ KVAPI int jPaletteClose(HDPALETTE pal)
     DrawPalette* p = palCheck(pal);
     if (!p)
         return 0;
-    p->magic = 0;
-    memDelete(p);
+    p->dwMagic = 0;
+    jMemFree(p->pItems);
+    jMemFree(p);
     return 1;
 }
 
@@ -291,22 +319,22 @@ KVAPI int jPaletteInit(HDPALETTE pal)
     DrawPalette* p = palCheck(pal);
     if (!p)
         return 0;
-    p->items.clear();
+    p->nCount = 0;
     return 1;
 }
 
 KVAPI int jPaletteGetNum(HDPALETTE pal)
 {
     DrawPalette* p = palCheck(pal);
-    return p ? static_cast<int>(p->items.size()) : 0;
+    return p ? p->nCount : 0;
 }
 
 KVAPI Cref2* jPaletteGetItem(HDPALETTE pal, int index)
 {
     DrawPalette* p = palCheck(pal);
-    if (!p || index < 0 || index >= static_cast<int>(p->items.size()))
+    if (!p || index < 0 || index >= p->nCount)
         return NULL;
-    return &p->items[index];
+    return &p->pItems[index];
 }
 
 // index -1 appends; an index at the end appends too; beyond it fails. Returns the index or -1.
@@ -315,23 +343,19 @@ KVAPI int jPaletteSetItem(HDPALETTE pal, int index, const Cref2* c)
     DrawPalette* p = palCheck(pal);
     if (!p || !c)
         return -1;
-    int n = static_cast<int>(p->items.size());
-    if (index == -1 || index == n) {
-        if (n >= kPaletteMax)
-            return -1;
-        p->items.push_back(*c);
-        return n;
-    }
+    int n = p->nCount;
+    if (index == -1 || index == n)
+        return palPush(p, *c) ? n : -1;
     if (index < 0 || index > n)
         return -1;
-    p->items[index] = *c;
+    p->pItems[index] = *c;
     return index;
 }
 
 KVAPI Cref2* jPaletteRefArray(HDPALETTE pal)
 {
     DrawPalette* p = palCheck(pal);
-    return p && !p->items.empty() ? p->items.data() : NULL;
+    return p && p->nCount ? p->pItems : NULL;
 }
 
 KVAPI int jColPaletteSearchRGB(HDPALETTE pal, DWORD rgb)
@@ -339,8 +363,8 @@ KVAPI int jColPaletteSearchRGB(HDPALETTE pal, DWORD rgb)
     DrawPalette* p = palCheck(pal);
     if (!p)
         return -1;
-    for (size_t i = 0; i < p->items.size(); ++i)
-        if (crefDisplay(&p->items[i]) == (rgb & 0xFFFFFF))
+    for (int i = 0; i < p->nCount; ++i)
+        if (crefDisplay(&p->pItems[i]) == (rgb & 0xFFFFFF))
             return static_cast<int>(i);
     return -1;
 }
@@ -351,13 +375,13 @@ KVAPI int jColPaletteInit_RGB(HDPALETTE pal)
     DrawPalette* p = palCheck(pal);
     if (!p)
         return 0;
-    p->items.clear();
+    p->nCount = 0;
     Cref2 c;
     for (int g = 0; g <= 4; ++g) {
         jCref2Init(&c);
         int v = g * 255 / 4;
         jCref2SetRGB(&c, RGB(v, v, v));
-        p->items.push_back(c);
+        palPush(p, c);
     }
     static const DWORD base[6] = {RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 255, 0),
                                   RGB(0, 255, 255), RGB(0, 0, 255), RGB(255, 0, 255)};
@@ -366,7 +390,7 @@ KVAPI int jColPaletteInit_RGB(HDPALETTE pal)
             jCref2Init(&c);
             int r = GetRValue(b) * s / 3, g = GetGValue(b) * s / 3, bl = GetBValue(b) * s / 3;
             jCref2SetRGB(&c, RGB(r, g, bl));
-            p->items.push_back(c);
+            palPush(p, c);
         }
     return 1;
 }
@@ -376,12 +400,12 @@ KVAPI int jColPaletteInit_CMYK(HDPALETTE pal)
     DrawPalette* p = palCheck(pal);
     if (!p)
         return 0;
-    p->items.clear();
+    p->nCount = 0;
     Cref2 c;
     for (int k = 0; k <= 4; ++k) {
         jCref2Init(&c);
         jCref2SetCMYK(&c, static_cast<DWORD>(k * 255 / 4));
-        p->items.push_back(c);
+        palPush(p, c);
     }
     static const DWORD base[6] = {0xFF000000, 0x00FF0000, 0x0000FF00, 0xFFFF0000, 0x00FFFF00, 0xFF00FF00};
     for (int s = 1; s <= 3; ++s)
@@ -391,7 +415,7 @@ KVAPI int jColPaletteInit_CMYK(HDPALETTE pal)
                 v |= (((b >> sh) & 0xFF) * s / 3) << sh;
             jCref2Init(&c);
             jCref2SetCMYK(&c, v);
-            p->items.push_back(c);
+            palPush(p, c);
         }
     return 1;
 }

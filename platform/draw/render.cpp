@@ -277,19 +277,50 @@ void drawVector(RenderPass& rp, const DrawVect* v)
     bool fill = (v->fill.dwKind & 0xF) != DFILL_NONE && v->pen.nLineType != 10;
     bool stroke = v->pen.nLineType != 0;
     if (fill) {
-        // Open figures are filled as if closed.
+        // Open figures are filled as if closed; figures of a single point fill nothing (and
+        // would make PolyPolygon refuse the whole object), so the fill goes without them.
         rp.scounts.assign(rp.counts.begin(), rp.counts.end());
+        std::vector<POINT> strokePts;
+        if (std::find_if(rp.scounts.begin(), rp.scounts.end(), [](INT n) { return n < 2; }) != rp.scounts.end()) {
+            std::vector<POINT> keep;
+            std::vector<INT> counts;
+            size_t at = 0;
+            for (INT n : rp.scounts) {
+                if (n >= 2) {
+                    keep.insert(keep.end(), rp.spts.begin() + at, rp.spts.begin() + at + n);
+                    counts.push_back(n);
+                }
+                at += n;
+            }
+            strokePts.swap(rp.spts);
+            rp.spts.swap(keep);
+            rp.scounts.swap(counts);
+        }
         SetPolyFillMode(dc, v->fill.wRule == 1 ? WINDING : ALTERNATE);
         int alpha = crefAlpha(&v->fill.crFill);
         if ((v->fill.dwKind & 0xF) == DFILL_GRAD && v->fill.nStops > 0) {
             fillGradient(rp, v);
         } else if (alpha < 255) {
             fillTranslucent(rp, crefDisplay(&v->fill.crFill), alpha);
+        } else if ((v->fill.dwKind & 0xF) == DFILL_PATTERN) {
+            // Hatching in the fill colour; bits 4-7 of the kind choose the hatch (HS_ values).
+            int hs = static_cast<int>((v->fill.dwKind >> 4) & 0xF);
+            HBRUSH br = CreateHatchBrush(hs <= HS_DIAGCROSS ? hs : HS_DIAGCROSS, crefDisplay(&v->fill.crFill));
+            rp.gdi->noPen();
+            rp.gdi->noBrush();
+            HGDIOBJ ob = SelectObject(dc, br);
+            int bk = SetBkMode(dc, TRANSPARENT);
+            PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+            SetBkMode(dc, bk);
+            SelectObject(dc, ob);
+            DeleteObject(br);
         } else {
             rp.gdi->noPen();
             rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
             PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
         }
+        if (!strokePts.empty())
+            rp.spts.swap(strokePts);
     }
     if (stroke) {
         DWORD style;
@@ -647,12 +678,26 @@ KVAPI int jViewDisplayDraw(HGDB gdb, const RECT* update)
     return jViewDrawGDB(&gdb->disp, update);
 }
 
+// Shifts the off-screen image by whole pixels (dx right, dy down) and moves its view with it:
+// the display record then holds the new position (what the view adopts from it), and so does
+// the database's view record when the image is the database's own.
 KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
 {
     if (!disp || !disp->hdc)
         return 0;
     RECT rc = {0, 0, disp->nWidth, disp->nHeight};
-    return ScrollDC(disp->hdc, dx, dy, &rc, &rc, NULL, NULL) ? 1 : 0;
+    if (!ScrollDC(disp->hdc, dx, dy, &rc, &rc, NULL, NULL))
+        return 0;
+    ViewRecord& v = disp->view;
+    if (v.fScaleX != 0)
+        v.fOriginX -= dx / v.fScaleX;
+    if (v.fScaleY != 0)
+        v.fOriginY += dy / v.fScaleY;
+    if (dbOf(disp->gdb) && disp == &disp->gdb->disp) {
+        disp->gdb->view.fOriginX = v.fOriginX;
+        disp->gdb->view.fOriginY = v.fOriginY;
+    }
+    return 1;
 }
 
 // target: a DC, or a window whose DC is taken for the copy.

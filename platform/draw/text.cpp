@@ -75,12 +75,17 @@ struct FontKey {
     }
 };
 std::map<FontKey, HFONT> g_fonts;
+// The last font and face asked for: most texts of a drawing share them.
+FontKey g_lastKey;
+HFONT g_lastFont = nullptr;
+std::string g_lastFace;
+const std::vector<float>* g_lastWidths = nullptr;
 
 // dc: a DC the font may be selected into; it is deselected before the cache is emptied.
 HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
 {
-    static FontKey lastKey;
-    static HFONT lastFont = nullptr;
+    FontKey& lastKey = g_lastKey;
+    HFONT& lastFont = g_lastFont;
     if (lastFont && lastKey.h == h && lastKey.w == w && lastKey.italic == italic && lastKey.face == (face ? face : ""))
         return lastFont;
     FontKey k{face ? face : "", h, w, italic};
@@ -119,8 +124,8 @@ HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
 const std::vector<float>& faceWidths(const char* face)
 {
     // Most texts of a drawing share a face: the last one answers without a lookup.
-    static std::string lastFace;
-    static const std::vector<float>* last = nullptr;
+    std::string& lastFace = g_lastFace;
+    const std::vector<float>*& last = g_lastWidths;
     if (last && lastFace == (face ? face : ""))
         return *last;
     std::string key = face ? face : "";
@@ -318,6 +323,19 @@ void layoutText(const TextInfo& ti, Layout* out)
     }
 }
 
+// Slant of the italic angle (degrees, cut to +-85): tangent of the lean to the right.
+double slantOf(const TextInfo& ti)
+{
+    double a = ti.fItalic;
+    if (!(a == a) || a == 0)
+        return 0;
+    if (a > 85)
+        a = 85;
+    if (a < -85)
+        a = -85;
+    return tan(a * 3.14159265358979323846 / 180.0);
+}
+
 void mapLocal(const TextRec* r, double u, double v, double* X, double* Y)
 {
     const float* m = r->fMtx;
@@ -345,7 +363,8 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     int w = 0;
     if (fabs(lay.emW - lay.emH) > 1e-4f)
         w = static_cast<int>(lround(lay.emW * unit / 2));  // average width of a CJK face is half its em
-    HFONT f = fontGet(dc, ti.szFont, h, w, ti.fItalic != 0);
+    HFONT f = fontGet(dc, ti.szFont, h, w, 0);
+    const double slant = slantOf(ti);
     if (!f)
         return;
     // The font stays selected for the next text: selecting a font is dear. The drawing pass
@@ -362,7 +381,8 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     const bool vert = ti.bVertical != 0;
     const std::vector<float>* widths = vert ? &faceWidths(ti.szFont) : nullptr;
     for (const Glyph& g : lay.glyphs) {
-        double u = g.u, v = g.v;
+        // With a slant the drawing is sheared (u - slant v): move each glyph so its baseline stays.
+        double u = g.u + slant * (g.v + g.h), v = g.v;
         if (vert && g.half) {
             // Half-width characters stand centred in the column.
             u += (g.w - (*widths)[g.byte] * lay.emW) / 2;
@@ -388,6 +408,9 @@ void fontCacheClear()
         DeleteObject(kv.second);
     g_fonts.clear();
     g_widths.clear();
+    g_lastFont = nullptr;
+    g_lastWidths = nullptr;
+    g_lastFace.clear();
 }
 
 // ---- text records ----
@@ -441,7 +464,8 @@ int textComputeFrame(const TextRec* r, MinMax* out)
     layoutText(r->ti, &lay);
     mmEmpty(out);
     for (const Glyph& g : lay.glyphs) {
-        const double corners[4][2] = {{g.u, g.v}, {g.u + g.w, g.v}, {g.u, g.v + g.h}, {g.u + g.w, g.v + g.h}};
+        const double t = slantOf(r->ti) * g.h;  // the tops lean by the slant over the height
+        const double corners[4][2] = {{g.u + t, g.v}, {g.u + g.w + t, g.v}, {g.u, g.v + g.h}, {g.u + g.w, g.v + g.h}};
         for (const auto& c : corners) {
             double X, Y;
             mapLocal(r, c[0], c[1], &X, &Y);
@@ -494,7 +518,8 @@ int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
     if ((r->ti.paint.fill.dwKind & 0xF) == DFILL_NONE && r->ti.paint.pen.nLineType)
         cr = crefDisplay(&r->ti.paint.pen.crPen);
     COLORREF oldCr = SetTextColor(dc, cr);
-    if (mtxIdentity(r->fMtx) && fabs(v.fScaleX - v.fScaleY) < 1e-6f) {
+    const double slant = slantOf(r->ti);
+    if (mtxIdentity(r->fMtx) && fabs(v.fScaleX - v.fScaleY) < 1e-6f && slant == 0) {
         double px, py;
         ctxToScreen(ctx, r->ti.x, r->ti.y, &px, &py);
         drawGlyphs(dc, r->ti, lay, v.fScaleX, px, py);
@@ -512,6 +537,8 @@ int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
         xf.eM21 = static_cast<FLOAT>(-v.fScaleX * c * k);
         xf.eM12 = static_cast<FLOAT>(-v.fScaleY * b * k);
         xf.eM22 = static_cast<FLOAT>(v.fScaleY * d * k);
+        xf.eM21 = static_cast<FLOAT>(xf.eM21 - slant * xf.eM11);
+        xf.eM22 = static_cast<FLOAT>(xf.eM22 - slant * xf.eM12);
         xf.eDx = static_cast<FLOAT>(px);
         xf.eDy = static_cast<FLOAT>(py);
         int oldMode = SetGraphicsMode(dc, GM_ADVANCED);
@@ -555,7 +582,8 @@ int textToVect(const TextRec* r, DrawVect* v)
             GetPath(dc, pts.data(), types.data(), n);
             for (int i = 0; i < n; ++i) {
                 double X, Y;
-                mapLocal(r, pts[i].x / kOutlineUnits, pts[i].y / kOutlineUnits, &X, &Y);
+                double lu = pts[i].x / kOutlineUnits, lv = pts[i].y / kOutlineUnits;
+                mapLocal(r, lu - slantOf(r->ti) * lv, lv, &X, &Y);
                 BYTE t = types[i];
                 int code = (t & ~PT_CLOSEFIGURE) == PT_MOVETO ? DPT_START : DPT_LINE;
                 if (t & PT_CLOSEFIGURE)
@@ -1103,5 +1131,29 @@ KVAPI int jObjTreeDtxtRebuild(HBOX box, HGDB gdb, int index, int reserved)
     for (DrawBox* x : all)
         if (x->nType == DOBJ_DTXT)
             dtxtRebuildBox(db, x, index);
+    return 1;
+}
+
+int textGlyphPlaces(const TextRec* r, std::vector<TextGlyphPos>& out)
+{
+    TextLock lock;
+    Layout lay;
+    layoutText(r->ti, &lay);
+    out.clear();
+    for (const Glyph& g : lay.glyphs) {
+        TextGlyphPos p = {};
+        char mb[4] = {};
+        int n = WideCharToMultiByte(932, 0, &g.wc, 1, mb, sizeof mb, NULL, NULL);
+        if (n < 1 || n > 2)
+            continue;
+        memcpy(p.bytes, mb, 2);
+        if (n == 1)
+            p.bytes[1] = 0;
+        double X, Y;
+        mapLocal(r, g.u, g.v, &X, &Y);
+        p.x = static_cast<float>(X);
+        p.y = static_cast<float>(Y);
+        out.push_back(p);
+    }
     return 1;
 }

@@ -215,8 +215,39 @@ void vectComputeMinMax(DrawVect* v)
     v->wAttr |= 1;
 }
 
-void vectTransform(DrawVect* v, const Affine& m)
+// Arcs turned into short lines (each figure keeps its start and closing). With mayGrow the
+// buffer is enlarged as needed; otherwise it must fit, or nothing changes (0).
+int vectArcsToLines(DrawVect* v, bool mayGrow)
 {
+    bool arcs = false;
+    for (int i = 0; i < v->nCount && !arcs; ++i)
+        arcs = (v->pPt[i].nCode & 0xFF) == DPT_ARCMID;
+    if (!arcs)
+        return 1;
+    std::vector<DPOINT> pts;
+    std::vector<int> counts;
+    std::vector<char> closed;
+    vectFlatten(v, 0.005, pts, counts, closed);
+    if (static_cast<int>(pts.size()) > v->nMax) {
+        if (!mayGrow)
+            return 0;
+        auto* np = static_cast<VECTPT*>(jMemAlloc(sizeof(VECTPT) * pts.size()));
+        if (!np)
+            return 0;
+        jMemFree(v->pPt);
+        v->pPt = np;
+        v->nMax = static_cast<int>(pts.size());
+    }
+    return setFigures(v, pts, counts, closed);
+}
+
+void vectTransform(DrawVect* v, const Affine& m, bool mayGrow)
+{
+    // Three-point arcs stay circles: under a transform that does not keep circles (a scale that
+    // differs between the axes, a shear) they are made lines first, so the shape stays true.
+    bool similar = fabs((m.a * m.a + m.b * m.b) - (m.c * m.c + m.d * m.d)) < 1e-9 && fabs(m.a * m.c + m.b * m.d) < 1e-9;
+    if (!similar)
+        vectArcsToLines(v, mayGrow);
     for (int i = 0; i < v->nCount; ++i) {
         double x = v->pPt[i].x, y = v->pPt[i].y;
         v->pPt[i].x = static_cast<float>(m.a * x + m.c * y + m.e);
@@ -278,7 +309,7 @@ KVAPI int jVectMove(DrawVect* v, float dx, float dy)
 {
     if (!vectCheck(v))
         return 0;
-    vectTransform(v, {1, 0, 0, 1, dx, dy});
+    vectTransform(v, {1, 0, 0, 1, dx, dy}, false);
     return 1;
 }
 
@@ -287,7 +318,7 @@ KVAPI int jVectResize(DrawVect* v, float cx, float cy, float fx, float fy, int r
     (void)reserved;
     if (!vectCheck(v) || !(fx == fx) || !(fy == fy) || fx == 0 || fy == 0)
         return 0;
-    vectTransform(v, {fx, 0, 0, fy, cx - cx * fx, cy - cy * fy});
+    vectTransform(v, {fx, 0, 0, fy, cx - cx * fx, cy - cy * fy}, false);
     return 1;
 }
 
@@ -296,7 +327,7 @@ KVAPI int jVectRotate(DrawVect* v, float cx, float cy, float radians)
     if (!vectCheck(v) || radians != radians)
         return 0;
     double c = cos(radians), s = sin(radians);
-    vectTransform(v, {c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy});
+    vectTransform(v, {c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy}, false);
     return 1;
 }
 

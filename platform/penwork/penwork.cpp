@@ -66,6 +66,7 @@ int createInfo(HWND hWnd, const PenworkCreate* rec)
     pw->resize.bPenX = pw->resize.bPenY = 0;
     pw->resize.bText = 1;
     pw->nTextEditId = -1;
+    pw->nVeditId = -1;
     pwShapeOptsDefault(&pw->shape);
     jCref2Init(&pw->crSel);
     if (!SetPropA(hWnd, PENWORK_PROP, pw)) {

@@ -536,6 +536,23 @@ int saveFile(PwInfo* pw, const ViewSaveInfo* si)
     return save(pw->gdb, si->dwKindLo ? si->dwKindLo : 0x10, 0, si->szPath, -1) == 1 ? 1 : 0;
 }
 
+// White of the selected images made transparent (on 1) or opaque again (0), through the drawing
+// library's image editing when it has it.
+int whiteTransparent(PwInfo* pw, int on)
+{
+    typedef int(__cdecl * WhiteFn)(HGDB, DOBJ, int, int);
+    WhiteFn white = drawProc<WhiteFn>("jEditWhiteTransparent");
+    if (!white)
+        return 0;
+    IdList l;
+    l.n = pwSelIds(pw, &l.ids);
+    int done = 0;
+    for (int i = 0; i < l.n; ++i)
+        if (jObjGetType(pw->gdb, l.ids[i]) == DOBJ_IMAGE)
+            done |= white(pw->gdb, l.ids[i], on, 250) ? 1 : 0;  // near-white counts as white
+    return done;
+}
+
 LRESULT selPaint(PwInfo* pw, PAINTINFO* out)
 {
     int n = pwSelCount(pw);
@@ -945,6 +962,11 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         break;
     case JM_VIEW_PENTOOUTLINE:
         changed = forSel(pw, opPenToOutline, 0, 0);
+        break;
+    case JM_VIEW_WHITETRANSPARENT:
+    case JM_VIEW_WHITEOPAQUE:
+        changed = whiteTransparent(pw, msg == JM_VIEW_WHITETRANSPARENT);
+        r = changed;
         break;
     case JM_VIEW_COPY:
         return copySel(pw);

@@ -377,6 +377,11 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
     pw->fAppliedSx = pw->fAppliedSy = 1.0f;
     if (pw->bText)
         commitText(pw);
+    if (pwVeditButtonDown(pw, keys, pw->ptDown.x, pw->ptDown.y)) {
+        if (pw->nDrag != PD_NONE)
+            SetCapture(pw->hWnd);
+        return;
+    }
     int tool = pw->nTool;
     PwXform xf;
     pwXform(pw, &xf);
@@ -475,6 +480,10 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
     float dmx = mx - pwMmX(pw, pw->ptDown.x);
     float dmy = my - pwMmY(pw, pw->ptDown.y);
     switch (pw->nDrag) {
+    case PD_VPOINTS:
+    case PD_VRUBBER:
+        pwVeditMove(pw, keys, px, py);
+        break;
     case PD_PENDING:
         if (std::abs(px - pw->ptDown.x) < kPwDragThreshold && std::abs(py - pw->ptDown.y) < kPwDragThreshold)
             break;
@@ -582,7 +591,7 @@ void onMouseMove(PwInfo* pw, WPARAM keys, LPARAM lp)
         break;
     }
     (void)keys;
-    if (pw->nDrag != PD_RUBBER && pw->nDrag != PD_TEXTBOX) {
+    if (pw->nDrag != PD_RUBBER && pw->nDrag != PD_TEXTBOX && pw->nDrag != PD_VRUBBER) {
         pw->ptLast.x = px;
         pw->ptLast.y = py;
     }
@@ -596,6 +605,11 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         ReleaseCapture();
     int px = GET_X_LPARAM(lp), py = GET_Y_LPARAM(lp);
     switch (drag) {
+    case PD_VPOINTS:
+    case PD_VRUBBER:
+        pw->nDrag = drag;
+        pwVeditButtonUp(pw, keys, px, py);
+        break;
     case PD_PENDING:
         // A plain click on one of several selected objects keeps just that one.
         if (!(keys & MK_SHIFT) && pw->nHitId >= 0 && pwSelCount(pw) > 1) {
@@ -676,6 +690,8 @@ int cancelDrag(PwInfo* pw)
     int drag = pw->nDrag;
     if (drag == PD_NONE)
         return 0;
+    if (drag == PD_VPOINTS)
+        pwVeditMove(pw, 0, pw->ptDown.x, pw->ptDown.y);  // the points back where they were picked up
     pw->nDrag = PD_NONE;
     if (GetCapture() == pw->hWnd)
         ReleaseCapture();
@@ -773,6 +789,8 @@ int pwIsBusy(PwInfo* pw)
 void pwSetTool(PwInfo* pw, int tool)
 {
     pwEndInput(pw);
+    if (pw->nVedit)
+        pwVeditEnd(pw, 1);  // a drawing tool ends the vector edit, keeping it
     pw->nTool = tool;
     pw->nPts = 0;
     pwInvalidateOverlay(pw);
@@ -820,8 +838,11 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         return 1;
     }
     if (msg >= JM_VIEW_VEDIT_POINTSELECT && msg <= JM_VIEW_VEDIT_CANCEL) {
-        pw->nVedit = (msg == JM_VIEW_VEDIT_OK || msg == JM_VIEW_VEDIT_CANCEL) ? 0 : static_cast<int>(msg);
-        return 1;
+        LRESULT r = pwVeditMessage(pw, msg, wp, lp, handled);
+        if (*handled)
+            return r;
+        *handled = 1;
+        return 0;
     }
     switch (msg) {
     case JM_VIEW_CROSSCURSOR:
@@ -910,7 +931,7 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
                 return 0;
             }
             if (pw->nVedit) {
-                pw->nVedit = 0;
+                pwVeditEnd(pw, 0);  // Escape cancels the vector edit; the host releases its buttons
                 pwNotify(pw, JM_DOC_NOTIFYTOOL, JM_VIEW_VEDIT_CANCEL, 0);
                 return 0;
             }

@@ -18,6 +18,8 @@ enum PwDrag {
     PD_ZOOM,
     PD_ROTATE,  // Ctrl on a corner handle: turns the selection about its centre
     PD_TEXTBOX,  // text tool pressed: a click starts a text, a drag its frame
+    PD_VPOINTS,  // vector edit: dragging the selected points
+    PD_VRUBBER,  // vector edit: a band selecting points
 };
 
 constexpr int kPwMaxPoints = 4096;
@@ -53,6 +55,9 @@ struct PwInfo {
     ResizeOptions resize;
     int nTool;   // 0 selection, else the JM_VIEW_TOOL_* message that chose it
     int nVedit;  // last vector-edit mode code
+    int nVeditId;   // the shape whose points are edited, -1 none
+    int nVeditSteps;  // undo steps the edit opened (cancel takes them back)
+    BYTE bPtSel[kPwMaxPoints];  // selected points of that shape
     int nSeries;
     PwShapeOpts shape;  // settings of the drawing tools
     Cref2 crSel;
@@ -154,6 +159,15 @@ int pwMoveSel(PwInfo* pw, float dx, float dy);
 int pwResizeSel(PwInfo* pw, float ax, float ay, float sx, float sy);
 int pwTransformDialog(PwInfo* pw, UINT msg);
 LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);
+
+// vector edit (points of one shape)
+int pwVeditActive(PwInfo* pw);
+LRESULT pwVeditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);
+int pwVeditButtonDown(PwInfo* pw, WPARAM keys, int px, int py);
+void pwVeditMove(PwInfo* pw, WPARAM keys, int px, int py);
+void pwVeditButtonUp(PwInfo* pw, WPARAM keys, int px, int py);
+void pwVeditPaint(PwInfo* pw, HDC hdc);
+void pwVeditEnd(PwInfo* pw, int keep);
 
 // input
 LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled);

@@ -353,7 +353,9 @@ void pwPaint(PwInfo* pw, HDC hdc)
             FillRect(pw->hdcBack, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     }
     drawGuides(pw, pw->hdcBack, w, h);
-    if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
+    if (pwVeditActive(pw) && pw->nVeditId >= 0)
+        pwVeditPaint(pw, pw->hdcBack);  // the points instead of the handles
+    else if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
         drawSelection(pw, pw->hdcBack);
     if (pw->nDrag == PD_RUBBER || pw->nDrag == PD_TEXTBOX)
         drawRubber(pw, pw->hdcBack);

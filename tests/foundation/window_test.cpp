@@ -63,6 +63,8 @@ TEST(Window, KvfrontFrameStartsAndCloses)
     ASSERT_NE(frame, nullptr);
     // The window exists from the start of its WM_CREATE; it is shown at the end of start-up.
     WaitForInputIdle(pi.hProcess, 10000);
+    for (int i = 0; i < 200 && !IsWindowVisible(frame); ++i)
+        Sleep(50);
     EXPECT_TRUE(IsWindowVisible(frame));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);

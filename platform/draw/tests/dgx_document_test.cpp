@@ -367,11 +367,6 @@ TEST_F(DgxDocument, DamagedFilesFailCleanlyAndLeaveTheDrawingUnchanged)
         dgxOutEnd(&o);
         return o.buf;
     };
-    auto setU32 = [](std::vector<uint8_t>& p, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            p[at + i] = uint8_t(v >> (8 * i));
-    };
-    (void)setU32;
     struct Inner {
         const char* name;
         const char* tag;
@@ -506,4 +501,48 @@ TEST_F(DgxDocument, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_EQ(0, jFileSave(gdb, 0x10, 0, path.c_str(), -1));
     EXPECT_EQ(before, readAll(path));
     jDrawGDBClose(gdb);
+}
+
+TEST_F(DgxDocument, RecordingModeLogsTheFileCalls)
+{
+    HGDB gdb = testOpenGdb(1);
+    testRect(gdb, 0, 0, 1, 1, 0);
+    std::string path = tempPath("rec.dgx");
+    ASSERT_EQ(1, jDrawTestRecord(1));
+    jFileSave(gdb, 0x10, 0, path.c_str(), -1);
+    STRIPRUN s;
+    memset(&s, 0, sizeof s);
+    jFileLoadDGX(gdb, path.c_str(), kPlain);
+    jFileLoadDGXSrun(path.c_str(), &s);
+    std::vector<uint8_t> tag(kTagSize);
+    jFileLoadDGXTag(path.c_str(), "kv29", tag.data(), kTagSize);
+    jDrawTestRecord(0);
+    char log[2048];
+    jDrawTestLog(log, sizeof log);
+    std::string want = "jFileSave 0x10 0 " + path + " -1\njFileLoadDGX " + path + " plain\njFileLoadDGXSrun " + path +
+                       "\njFileLoadDGXTag " + path + " kv29 40252\n";
+    EXPECT_EQ(want, std::string(log));
+    jDrawGDBClose(gdb);
+}
+
+TEST_F(DgxDocument, JapaneseFolderAndFileNamesWithTrailBackslashBytes)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs the Japanese code page";
+    // "ソ" and "表" end in 0x5C, the backslash byte.
+    std::string dir = tempPath("ソ表");
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    std::string path = dir + "\\看板ソ.dgx";
+    EXPECT_EQ(DFK_DGX, jDCL_FilePathToID(path.c_str()));
+    HGDB a = testOpenGdb(1);
+    testText(a, "表示", 0, 0, 5, 5, 0);
+    jObjDownFlg(a, -1, DFLG_NEW);
+    ASSERT_EQ(1, jFileSave(a, 0x10, 0, path.c_str(), -1));
+    ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kv29", "abc", 3));
+    HGDB b = testOpenGdb(1);
+    ASSERT_EQ(1, jFileLoadDGX(b, path.c_str(), kPlain));
+    jObjDownFlg(b, -1, DFLG_NEW);
+    EXPECT_EQ(testDump(a), testDump(b));
+    jDrawGDBClose(a);
+    jDrawGDBClose(b);
 }

@@ -107,7 +107,7 @@ TEST_F(Clipboard, CopyAndPasteObjectsBetweenDocuments)
 {
     int rect = testRect(a, 0, 0, 20, 10, RGB(255, 0, 0));
     int text = testText(a, "看板の文字", 5, 30, 6, 6, 0);
-    int img = testImage(a, 4, 4, RGB(0, 0, 255), 40, 0, 60, 20);
+    testImage(a, 4, 4, RGB(0, 0, 255), 40, 0, 60, 20);  // not selected: stays behind
     jObjSetLayer(a, text, 1);
     jObjDownFlg(a, -1, DFLG_NEW);
     jObjUpFlg(a, rect, DFLG_SELECTED);
@@ -137,7 +137,6 @@ TEST_F(Clipboard, CopyAndPasteObjectsBetweenDocuments)
     ASSERT_EQ(1, jObjClipPasteByType(a, DCLIP_OBJECTS));
     EXPECT_EQ(5u, ids(a).size());
     EXPECT_EQ(1, jDrawCheck(a));
-    (void)img;
 }
 
 TEST_F(Clipboard, CutRemovesWhatItCopied)
@@ -310,4 +309,26 @@ TEST_F(Clipboard, PasteFollowsThePasteOrderAndEmptyClearsIt)
     EXPECT_EQ(0, jObjClipPaste(b));
     const int bad[1] = {3};
     EXPECT_EQ(0, jObjClipSetPasteType(bad, 1));
+}
+
+TEST_F(Clipboard, CopyAlsoGivesOtherProgramsAPicture)
+{
+    int rect = testRect(a, 10, 10, 30, 20, RGB(255, 0, 0));  // 20 x 10 mm
+    jObjDownFlg(a, -1, DFLG_NEW);
+    jObjUpFlg(a, rect, DFLG_SELECTED);
+    ASSERT_EQ(1, jObjClipCopy(a));
+    EXPECT_EQ(DCLIP_OBJECTS | DCLIP_BITMAP, jObjClipAvailable() & (DCLIP_OBJECTS | DCLIP_BITMAP));
+    // Pasted back as a bitmap it is the rectangle's size and colour.
+    ASSERT_EQ(1, jObjClipPasteByType(b, DCLIP_BITMAP));
+    std::vector<int> got = ids(b);
+    ASSERT_EQ(1u, got.size());
+    auto* p = static_cast<BmpPlace*>(jObjGetPos(b, got[0]));
+    EXPECT_NEAR(20.0, p->pt[2].x - p->pt[1].x, 0.2);
+    EXPECT_NEAR(10.0, p->pt[1].y - p->pt[0].y, 0.2);
+    DbmpDetail d;
+    ASSERT_TRUE(jDbmpGetDetail(p->hBmp, &d));
+    EXPECT_NEAR(118, d.nWidth, 1);  // 150 dpi
+    int r, g, bl, al;
+    jDIBitsGetColor(&d, d.nWidth / 2, d.nHeight / 2, &r, &g, &bl, &al);
+    EXPECT_EQ(RGB(255, 0, 0), RGB(r, g, bl));
 }

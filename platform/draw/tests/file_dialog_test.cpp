@@ -72,9 +72,17 @@ void answerDialog(Seen* seen, const char* name)
     }
     if (!dlg)
         return;
-    Sleep(200);  // let the dialog finish filling itself
-    seen->found = 1;
+    // Let the dialog finish filling itself (slow when many tests share the machine).
     HWND combo = GetDlgItem(dlg, kFileTypeCombo);
+    char probe[MAX_PATH] = {};
+    for (int i = 0; i < 200; ++i) {
+        if (SendMessageA(combo, CB_GETCOUNT, 0, 0) > 0 && SendMessageA(combo, CB_GETCURSEL, 0, 0) >= 0 &&
+            SendMessageA(dlg, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(probe)) > 0)
+            break;
+        Sleep(25);
+    }
+    Sleep(100);
+    seen->found = 1;
     int n = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
         char text[256] = {};

@@ -262,3 +262,49 @@ TEST(FileEps, FilesWithoutAReadablePreviewFail)
         jDrawGDBClose(gdb);
     }
 }
+
+TEST(FileEps, DrawingsExportAsEpsWithAPreviewThisReaderTakes)
+{
+    HGDB gdb = testOpenGdb(1);
+    testRect(gdb, 0, 0, 72 / 2.834645f, 36 / 2.834645f, RGB(255, 0, 0));  // 72 x 36 points
+    testText(gdb, "EPS", 2, 10, 4, 4, 0);
+    testImage(gdb, 3, 2, RGB(0, 0, 255), 5, 2, 15, 8);
+    int hidden = testRect(gdb, 0, 0, 100, 100, RGB(0, 255, 0));
+    jObjDownFlg(gdb, hidden, DFLG_VISIBLE);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    std::string path = tempPath("export.eps");
+    ASSERT_EQ(1, jFileSave(gdb, 0, 1, path.c_str(), -1));
+
+    std::string text;
+    {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        text.resize(GetFileSize(h, nullptr));
+        DWORD got = 0;
+        ReadFile(h, &text[0], DWORD(text.size()), &got, nullptr);
+        CloseHandle(h);
+    }
+    EXPECT_EQ(0u, text.find("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    // The box is that of the shown objects; the hidden green square is neither drawn nor counted.
+    EXPECT_NE(std::string::npos, text.find("%%BoundingBox: 0 0 72 36\n"));
+    EXPECT_NE(std::string::npos, text.find("1 0 0 setrgbcolor"));
+    EXPECT_EQ(std::string::npos, text.find("0 1 0 setrgbcolor"));
+    EXPECT_NE(std::string::npos, text.find("colorimage"));
+    size_t figures = 0;
+    for (size_t at = text.find("moveto"); at != std::string::npos; at = text.find("moveto", at + 1))
+        ++figures;
+    EXPECT_GE(figures, 4u) << "the rectangle and the outlines of E, P and S";
+    EXPECT_NE(std::string::npos, text.find("%%BeginPreview:"));
+    EXPECT_NE(std::string::npos, text.find("%%EOF"));
+
+    Got g;
+    load(path, &g);
+    ASSERT_EQ(1, g.ok);
+    EXPECT_NEAR(25.4, g.wmm, 0.4);
+    EXPECT_NEAR(12.7, g.hmm, 0.4);
+    EXPECT_LE(g.w, 128);
+
+    HGDB empty = testOpenGdb(1);
+    EXPECT_EQ(0, jFileSave(empty, 0, 1, tempPath("empty-export.eps").c_str(), -1));
+    jDrawGDBClose(empty);
+    jDrawGDBClose(gdb);
+}

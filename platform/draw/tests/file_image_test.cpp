@@ -339,3 +339,58 @@ TEST(FileImage, ResolutionReadersTakeOnlySaneValues)
     ASSERT_EQ(1, imageResolution(jpeg, sizeof jpeg, &r));
     EXPECT_NEAR(118 * 2.54, r.fDpiY, 0.01);
 }
+
+TEST(FileImage, PhotographsComeUprightAsTheirExifOrientationAsks)
+{
+    std::string plain = tempPath("camera.jpg");
+    ASSERT_TRUE(writeWic(plain, GUID_ContainerFormatJpeg, 32, 16, 150.0, 0));
+    std::vector<uint8_t> jpeg;
+    {
+        HANDLE h = CreateFileA(plain.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        jpeg.resize(GetFileSize(h, nullptr));
+        DWORD got = 0;
+        ReadFile(h, jpeg.data(), DWORD(jpeg.size()), &got, nullptr);
+        CloseHandle(h);
+    }
+    ASSERT_GT(jpeg.size(), 20u);
+    ASSERT_EQ(0xE0, jpeg[3]);
+    size_t afterApp0 = 4 + (size_t(jpeg[4]) << 8 | jpeg[5]);
+    // APP1 "Exif" with one tag: orientation 6 (the picture is to be turned a quarter clockwise).
+    const uint8_t app1[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', '*', 0, 8, 0, 0, 0,
+                            1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + afterApp0, app1, app1 + sizeof app1);
+    std::string turned = tempPath("turned.jpg");
+    {
+        HANDLE h = CreateFileA(turned.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD done = 0;
+        WriteFile(h, jpeg.data(), DWORD(jpeg.size()), &done, nullptr);
+        CloseHandle(h);
+    }
+    HGDB gdb = openGdb();
+    ASSERT_EQ(1, jFileLoad(gdb, DWORD(DFK_JPEG), 0, turned.c_str()));
+    int n = 0;
+    int* ids = jObjIDOpen(gdb, &n);
+    ASSERT_EQ(1, n);
+    auto* p = static_cast<BmpPlace*>(jObjGetPos(gdb, ids[0]));
+    jObjIDClose(ids);
+    DbmpDetail d;
+    ASSERT_TRUE(jDbmpGetDetail(p->hBmp, &d));
+    EXPECT_EQ(16, d.nWidth);
+    EXPECT_EQ(32, d.nHeight);
+    EXPECT_NEAR(16 * 25.4 / 150, p->pt[2].x - p->pt[1].x, 0.01);
+    EXPECT_NEAR(32 * 25.4 / 150, p->pt[1].y - p->pt[0].y, 0.01);
+    auto at = [&](int x, int y) {
+        int r, g, b, a;
+        jDIBitsGetColor(&d, x, y, &r, &g, &b, &a);
+        return RGB(r, g, b);
+    };
+    auto alike = [](DWORD a, DWORD b) {
+        return abs(int(GetRValue(a)) - int(GetRValue(b))) <= 60 && abs(int(GetGValue(a)) - int(GetGValue(b))) <= 60 &&
+               abs(int(GetBValue(a)) - int(GetBValue(b))) <= 60;
+    };
+    // The stored left (red) half is now the top, the stored top band (green) the right side.
+    EXPECT_TRUE(alike(RGB(255, 0, 0), at(2, 2))) << std::hex << at(2, 2);
+    EXPECT_TRUE(alike(RGB(0, 255, 0), at(15, 2))) << std::hex << at(15, 2);
+    EXPECT_TRUE(alike(RGB(0, 0, 255), at(2, 29))) << std::hex << at(2, 29);
+    jDrawGDBClose(gdb);
+}

@@ -535,3 +535,71 @@ TEST_F(Objects, RecordingModeLogsChangingCalls)
     EXPECT_EQ(jDrawTestLog(small, sizeof small), n) << "the full length, the text cut";
     EXPECT_EQ(strlen(small), 7u);
 }
+
+TEST_F(Objects, TheDatabaseRecordShowsTheDataArea)
+{
+    testRect(gdb, 10, 20, 30, 60, 0);
+    int b = testRect(gdb, -5, 0, 0, 5, 0);
+    EXPECT_FLOAT_EQ(gdb->fDataX, -5);
+    EXPECT_FLOAT_EQ(gdb->fDataY, 0);
+    EXPECT_FLOAT_EQ(gdb->fDataW, 35);
+    EXPECT_FLOAT_EQ(gdb->fDataH, 60);
+    jEditDelete(gdb, b);
+    EXPECT_FLOAT_EQ(gdb->fDataX, 10) << "kept up to date by every change";
+    EXPECT_FLOAT_EQ(gdb->fDataW, 20);
+}
+
+TEST_F(Objects, AlignDistributeAndBreakText)
+{
+    struct Case {
+        int how;
+        float a0, b0, c0;  // the moved coordinate (x0 for 1-3, y0 for 4-6) of each frame after
+    } cases[] = {{1, 0, 0, 0}, {3, 50, 50, 50}, {2, 25, 25, 25}, {6, 0, 0, 0}, {4, 50, 40, 50}, {5, 25, 20, 25}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.how);
+        int a = testRect(gdb, 0, 0, 10, 10, 0);
+        int b = testRect(gdb, 30, 5, 40, 25, 0);
+        int c = testRect(gdb, 50, 50, 60, 60, 0);
+        int list[3] = {a, b, c};
+        ASSERT_EQ(jEditAlign(gdb, 3, list, t.how, 0), 3);
+        MinMax fa = frame(a), fb = frame(b), fc = frame(c);
+        if (t.how <= 3) {
+            EXPECT_NEAR(fa.x0, t.a0, 1e-3);
+            EXPECT_NEAR(fb.x0, t.b0, 1e-3);
+            EXPECT_NEAR(fc.x0, t.c0, 1e-3);
+        } else {
+            EXPECT_NEAR(fa.y0, t.a0, 1e-3);
+            EXPECT_NEAR(fb.y0, t.b0, 1e-3);
+            EXPECT_NEAR(fc.y0, t.c0, 1e-3);
+        }
+        jEditDelete(gdb, -1);
+    }
+    int a = testRect(gdb, 25, 0, 35, 10, 0);
+    int b = testRect(gdb, 32, 0, 42, 10, 0);
+    int c = testRect(gdb, 85, 0, 95, 10, 0);
+    int list[3] = {a, b, c};
+    ASSERT_EQ(jEditDistribute(gdb, 3, list, 0), 3);
+    MinMax fa = frame(a), fb = frame(b), fc = frame(c);
+    EXPECT_NEAR(fb.x0 - fa.x1, fc.x0 - fb.x1, 1e-3) << "equal gaps";
+    EXPECT_NEAR(fa.x0, 25, 1e-3) << "the outermost stay";
+    EXPECT_NEAR(fc.x1, 95, 1e-3);
+    EXPECT_EQ(jEditAlign(gdb, 1, &a, 2, 1), 1);
+    EXPECT_NEAR((frame(a).x0 + frame(a).x1) / 2, 105, 1e-3) << "centred on the A4 sheet";
+
+    int t = testText(gdb, "AB", 0, 100, 10, 10, 0);
+    EXPECT_EQ(jEditBreakText(gdb, t), 2);
+    EXPECT_EQ(jObjGetType(gdb, t), 0);
+    auto all = ids();
+    std::vector<int> texts;
+    for (int id : all)
+        if (jObjGetType(gdb, id) == DOBJ_TEXT)
+            texts.push_back(id);
+    ASSERT_EQ(texts.size(), 2u);
+    auto* r1 = static_cast<TextRec*>(jObjGetPos(gdb, texts[0]));
+    auto* r2 = static_cast<TextRec*>(jObjGetPos(gdb, texts[1]));
+    EXPECT_STREQ(r1->ti.pszText, "A");
+    EXPECT_STREQ(r2->ti.pszText, "B");
+    EXPECT_NEAR(r1->ti.x, 0, 1e-3);
+    EXPECT_GT(r2->ti.x, r1->ti.x);
+    EXPECT_NE(jObjGetFlg(gdb, texts[0]) & DFLG_NEW, 0);
+}

@@ -242,3 +242,128 @@ TEST_F(Render, GradationsAndTranslucentFills)
     EXPECT_EQ(GetRValue(half), 255);
     EXPECT_NEAR(GetGValue(half), 127, 2) << "half of white shows through";
 }
+
+TEST_F(Render, TextsStillDrawAfterTheLibraryWasClosedAndOpenedAgain)
+{
+    testText(gdb, "AB", 10, 90, 20, 20, 0);
+    draw(2.0f);
+    ASSERT_TRUE(inkIn(20, 20, 100, 60));
+    jDrawOpen(NULL, NULL);
+    jDrawClose();  // empties the font caches
+    RECT all = {0, 0, kW, kH};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(2.0f);
+    EXPECT_TRUE(inkIn(20, 20, 100, 60));
+}
+
+TEST_F(Render, ItalicTextLeansByItsAngle)
+{
+    int id = testText(gdb, "I", 10, 90, 40, 40, 0);
+    auto* r = static_cast<TextRec*>(jObjGetPos(gdb, id));
+    auto leftInk = [&](int y0, int y1) {
+        int l = kW;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px(x, y) != kWhite && x < l)
+                    l = x;
+        return l;
+    };
+    draw(2.0f);
+    int uprightTop = leftInk(30, 40), uprightBottom = leftInk(85, 95);
+    ASSERT_LT(uprightTop, kW);
+    EXPECT_NEAR(uprightTop, uprightBottom, 2);
+    r->ti.fItalic = 30;
+    jObjMinMaxReset(gdb, id);
+    RECT all = {0, 0, kW, kH};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(2.0f);
+    int top = leftInk(30, 40), bottom = leftInk(85, 95);
+    // 55 pixels up at tan 30 degrees: about 32 pixels further right.
+    EXPECT_NEAR(top - bottom, 32, 6);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_GT(f.x1 - f.x0, 40) << "the frame takes the lean in";
+}
+
+TEST_F(Render, AStrayPointFigureDoesNotStopTheFill)
+{
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, 80, 80, DPT_START);  // a lone point first
+    jVectAddPoint(v, 10, 20, DPT_START);
+    jVectAddPoint(v, 30, 20, DPT_LINE);
+    jVectAddPoint(v, 30, 40, DPT_LINE);
+    jVectAddPoint(v, 10, 40, DPT_LINE);
+    jVectSetLoop(v);
+    v->fill.dwKind = DFILL_SOLID;
+    jCref2SetRGB(&v->fill.crFill, kRed);
+    v->pen.nLineType = 0;
+    ASSERT_NE(jVectCreate(gdb, v), -1);
+    jdxVectClose(v);
+    draw(2.0f);
+    EXPECT_EQ(px(40, 140), kRed);
+}
+
+TEST_F(Render, DisplayRecordDrawsScrollsAndCopies)
+{
+    testRect(gdb, 10, 20, 30, 40, kRed);
+    ViewRecord v = *jViewGetView(gdb);
+    v.fScaleX = v.fScaleY = 2.0f;
+    v.fOriginX = v.fOriginY = 0;
+    v.dwFlags = DVIEW_NOSELMARKS;
+    jViewSetView(gdb, &v);
+    ASSERT_EQ(jViewDisplaySize(gdb, kW, kH), 1);
+    ASSERT_EQ(jViewDisplayDraw(gdb, NULL), 1);
+    EXPECT_EQ(gdb->disp.nHeight, kH) << "the display record keeps the window height";
+    ASSERT_EQ(jViewBitBlt(&gdb->disp, dc, 0, 0, kW, kH, 0, 0), 1);
+    GdiFlush();
+    EXPECT_EQ(px(40, 140), kRed);
+    ASSERT_EQ(jViewScroll(&gdb->disp, 10, 0), 1);
+    jViewBitBlt(&gdb->disp, dc, 0, 0, kW, kH, 0, 0);
+    GdiFlush();
+    EXPECT_EQ(px(65, 140), kRed) << "the image moved right by 10 pixels";
+    EXPECT_EQ(px(21, 140), kWhite);
+    EXPECT_FLOAT_EQ(gdb->disp.view.fOriginX, -5.0f) << "the display record holds the new position";
+    EXPECT_FLOAT_EQ(jViewGetView(gdb)->fOriginX, -5.0f);
+    jViewDisplayDraw(gdb, NULL);
+    jViewBitBlt(&gdb->disp, dc, 0, 0, kW, kH, 0, 0);
+    GdiFlush();
+    EXPECT_EQ(px(65, 140), kRed) << "a full redraw agrees with the scrolled image";
+    EXPECT_EQ(px(21, 140), kWhite);
+    EXPECT_EQ(jViewDisplaySize(gdb, 0, 0), 1);
+    EXPECT_EQ(jViewDisplayDraw(gdb, NULL), 0) << "no image, nothing drawn";
+}
+
+TEST_F(Render, OffscreenViewAndGuides)
+{
+    struct {
+        int size;
+        HWND wnd;
+        float scale;
+        int w, h;
+    } open = {20, NULL, 1.0f, 64, 32};
+    DrawCtx* off = jdxViewOpenCompatible(&open);
+    ASSERT_NE(off, nullptr);
+    SIZE sz;
+    jdxViewGetSize(off, &sz);
+    EXPECT_EQ(sz.cx, 64);
+    EXPECT_EQ(sz.cy, 32);
+    EXPECT_NE(jdxViewGetDC(off), nullptr);
+    EXPECT_EQ(jdxViewClose(off), 1);
+    open.size = 16;
+    EXPECT_EQ(jdxViewOpenCompatible(&open), nullptr) << "a record of the wrong size";
+
+    jGDBGuideAdd(gdb, 0, 50);  // a vertical guide at x = 50 mm
+    jGDBGuideAdd(gdb, 1, 25);
+    EXPECT_EQ(jGDBGuideFind(gdb, 0, 50.4f, 1.0f), 0);
+    EXPECT_EQ(jGDBGuideFind(gdb, 1, 50.0f, 1.0f), -1);
+    GuideStyle st = {8, RGB(0, 0, 255)};
+    draw(2.0f);
+    DrawCtx ctx;
+    jViewCtxInit(&ctx, dc, gdb, NULL, kW, kH);
+    ASSERT_EQ(jViewDrawXYG(&ctx, jGDBPointXYG(gdb), &st), 1);
+    GdiFlush();
+    EXPECT_EQ(px(100, 10), RGB(0, 0, 255));
+    EXPECT_EQ(px(10, kH - 50), RGB(0, 0, 255));
+    EXPECT_EQ(jGDBGuideDelete(gdb, 0), 1);
+    EXPECT_EQ(jGDBPointXYG(gdb)->nCount, 1);
+}

@@ -145,6 +145,11 @@ TEST(Colours, Palettes)
     EXPECT_EQ(jColPaletteSearchRGB(p, RGB(4, 5, 6)), 1);
     EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(p, 0)), static_cast<DWORD>(RGB(1, 2, 3)));
     EXPECT_EQ(jPaletteRefArray(p), jPaletteGetItem(p, 0));
+    EXPECT_EQ(p->nCount, 2) << "the record's 16-bit count";
+    EXPECT_EQ(p->pItems + 1, jPaletteGetItem(p, 1));
+    for (int i = 2; i < 300; ++i)
+        ASSERT_EQ(jPaletteSetItem(p, -1, &c), i) << "grows";
+    EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(p, 0)), static_cast<DWORD>(RGB(1, 2, 3))) << "kept while growing";
     jColPaletteInit_CMYK(p);
     EXPECT_GT(jPaletteGetNum(p), 5);
     EXPECT_EQ(jCref2GetFlg(jPaletteGetItem(p, 0)), 1);
@@ -295,5 +300,165 @@ TEST(Texts, OutlinesOfTextsAreClosedFigures)
     EXPECT_EQ(small->nCount, 0) << "nothing is half copied";
     jdxVectClose(small);
     jdxVectClose(v);
+    jDrawGDBClose(gdb);
+}
+
+TEST(Texts, JustificationWithinTheFrame)
+{
+    struct Case {
+        WORD layout;
+        float left;  // expected left edge of a 2-character line (10 mm each) in a 100 mm frame
+    } cases[] = {{0x20, 0}, {0x30, 40}, {0x40, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        HGDB gdb = testOpenGdb();
+        TextRec* r = jTextOpen(8);
+        jTextSetText(r, "\x82\x60\x82\x61");  // two full-width letters
+        r->ti.x = 0;
+        r->ti.y = 50;
+        r->ti.fFrameX0 = 0;
+        r->ti.fFrameX1 = 100;
+        r->ti.wLayout = c.layout;
+        int id = jTextCreate(gdb, r);
+        jTextClose(r);
+        MinMax f;
+        jObjGetFrame(gdb, id, &f);
+        EXPECT_NEAR(f.x0, c.left, 1e-3);
+        EXPECT_NEAR(f.x1 - f.x0, 20, 1e-3);
+        jDrawGDBClose(gdb);
+    }
+}
+
+TEST(Texts, VerticalColumnsRunRightToLeftAndWrapAtTheFrame)
+{
+    HGDB gdb = testOpenGdb();
+    TextRec* r = jTextOpen(32);
+    jTextSetText(r, "\x82\x60\x82\x61\r\n\x82\x62");  // two lines
+    r->ti.x = 0;
+    r->ti.y = 100;
+    r->ti.fCharW = r->ti.fCharH = 10;
+    r->ti.bVertical = 1;
+    r->ti.fLinePitch = 0;
+    int id = jTextCreate(gdb, r);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_NEAR(f.x1 - f.x0, 20, 1e-3) << "two columns";
+    EXPECT_NEAR(f.y1 - f.y0, 20, 1e-3) << "the longer column is two characters";
+    // Wrapping at a 25 mm frame breaks a 4-character horizontal line into two.
+    jTextSetText(r, "\x82\x60\x82\x61\x82\x62\x82\x63");
+    r->ti.bVertical = 0;
+    r->ti.bAutoWrap = 1;
+    r->ti.fFrameX1 = 25;
+    r->ti.bFit = 0;
+    int w = jTextCreate(gdb, r);
+    jObjGetFrame(gdb, w, &f);
+    EXPECT_NEAR(f.y1 - f.y0, 20, 1e-3) << "two lines";
+    EXPECT_NEAR(f.x1 - f.x0, 20, 1e-3);
+    // Fitting squeezes the unwrapped line into the frame instead.
+    r->ti.bAutoWrap = 0;
+    r->ti.bFit = 1;
+    int fit = jTextCreate(gdb, r);
+    jObjGetFrame(gdb, fit, &f);
+    EXPECT_NEAR(f.x1 - f.x0, 25, 1e-3);
+    EXPECT_NEAR(f.y1 - f.y0, 10, 1e-3);
+    jTextClose(r);
+    jDrawGDBClose(gdb);
+}
+
+TEST(Shapes, RoundedCornersEffect)
+{
+    HGDB gdb = testOpenGdb();
+    int id = testRect(gdb, 0, 0, 20, 10, 0);
+    ASSERT_EQ(jToolShapeEffect(gdb, id, 1, 100), 1);
+    MinMax f;
+    jObjGetFrame(gdb, id, &f);
+    EXPECT_NEAR(f.x0, 0, 0.5);
+    EXPECT_NEAR(f.x1, 20, 0.5);
+    EXPECT_EQ(jObjHitTest(gdb, 0.2f, 0.2f, 0.05f, 1), -1) << "the corner is cut away";
+    EXPECT_EQ(jObjHitTest(gdb, 10, 5, 0.05f, 1), id);
+    EXPECT_EQ(jToolShapeEffect(gdb, id, 33, 50), 0) << "patterns the library does not offer";
+    jDrawGDBClose(gdb);
+}
+
+TEST(Shapes, ToolShapesAndConversions)
+{
+    HGDB gdb = testOpenGdb();
+    struct Case {
+        const char* what;
+        int (*add)(DrawVect*);
+        MinMax frame;
+    } cases[] = {
+        {"rectangle", [](DrawVect* v) { return jVectRect(v, 0, 0, 20, 10); }, {0, 0, 20, 10}},
+        {"ellipse", [](DrawVect* v) { return jVectEllipse(v, 10, 10, 10, 5); }, {0, 5, 20, 15}},
+        {"rounded", [](DrawVect* v) { return jVectRoundRect(v, 0, 0, 20, 10, 3); }, {0, 0, 20, 10}},
+        {"star", [](DrawVect* v) { return jVectPolygon(v, 0, 0, 10, 5, 0.5f); }, {-9.511f, -8.090f, 9.511f, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawVect* v = jdxVectOpen(200);
+        ASSERT_EQ(c.add(v), 1);
+        EXPECT_NE(v->pPt[v->nCount - 1].nCode & DPT_CLOSE, 0);
+        MinMax mm;
+        jVectGetMinMax(v, &mm);
+        EXPECT_NEAR(mm.x0, c.frame.x0, 0.02);
+        EXPECT_NEAR(mm.y0, c.frame.y0, 0.02);
+        EXPECT_NEAR(mm.x1, c.frame.x1, 0.02);
+        EXPECT_NEAR(mm.y1, c.frame.y1, 0.02);
+        jdxVectClose(v);
+    }
+    // A circle resized unevenly becomes a true ellipse, not a bulging arc.
+    DrawVect* circle = jdxVectOpen(16);
+    jVectEllipse(circle, 0, 0, 10, 10);
+    int cid = jVectCreate(gdb, circle);
+    jdxVectClose(circle);
+    ResizeOptions opt = {0, 0, 0};
+    jEditResize(gdb, cid, 0, 0, 2, 1, &opt);
+    MinMax cf;
+    jObjGetFrame(gdb, cid, &cf);
+    EXPECT_NEAR(cf.x1, 20, 0.02);
+    EXPECT_NEAR(cf.y1, 10, 0.02);
+    EXPECT_EQ(jObjHitTest(gdb, 17.3f, 4.9f, 0.05f, 1), cid) << "inside (x/20)^2 + (y/10)^2 < 1";
+    EXPECT_EQ(jObjHitTest(gdb, 17.3f, 5.3f, 0.05f, 1), -1) << "just outside";
+    jEditDelete(gdb, cid);
+    DrawVect* tiny = jdxVectOpen(3);
+    EXPECT_EQ(jVectRect(tiny, 0, 0, 1, 1), 0);
+    EXPECT_EQ(tiny->nCount, 0);
+    jdxVectClose(tiny);
+
+    int t = testText(gdb, "A", 0, 20, 10, 10, 0);
+    jObjUpFlg(gdb, t, DFLG_SELECTED);
+    int o = jEditTextToOutline(gdb, t);
+    ASSERT_NE(o, -1);
+    EXPECT_EQ(jObjGetType(gdb, t), 0) << "the text is gone";
+    EXPECT_EQ(jObjGetType(gdb, o), DOBJ_SHAPE);
+    EXPECT_EQ(jObjGetFlg(gdb, o) & (DFLG_SELECTED | DFLG_NEW), DFLG_SELECTED | DFLG_NEW);
+
+    DrawVect* line = jdxVectOpen(4);
+    jVectAddPoint(line, 0, 50, DPT_START);
+    jVectAddPoint(line, 40, 50, DPT_LINE);
+    line->pen.fWidth = 2;
+    line->pen.nCap = 3;
+    int l = jVectCreate(gdb, line);
+    jdxVectClose(line);
+    int w = jEditPenToOutline(gdb, l);
+    ASSERT_NE(w, -1);
+    EXPECT_EQ(jObjGetType(gdb, l), 0) << "an unfilled line becomes its outline alone";
+    MinMax f;
+    jObjGetFrame(gdb, w, &f);
+    EXPECT_NEAR(f.y1 - f.y0, 2, 0.05);
+    FILLINFO fill;
+    jObjGetFillInfo(gdb, w, &fill);
+    EXPECT_EQ(jFillinfoGetMainStyle(&fill), DFILL_SOLID);
+
+    int img = testImage(gdb, 2, 2, RGB(255, 255, 255), 0, 0, 10, 10);
+    jDBmpSetColor(static_cast<BmpPlace*>(jObjGetPos(gdb, img))->hBmp, 0, 0, RGB(10, 10, 10));
+    ASSERT_EQ(jEditWhiteTransparent(gdb, img, 1, 250), 1);
+    DbmpDetail d;
+    jDbmpGetDetail(static_cast<BmpPlace*>(jObjGetPos(gdb, img))->hBmp, &d);
+    int r, g, b, a;
+    jDIBitsGetColor(&d, 1, 1, &r, &g, &b, &a);
+    EXPECT_EQ(a, 0);
+    jDIBitsGetColor(&d, 0, 0, &r, &g, &b, &a);
+    EXPECT_EQ(a, 255) << "dark pixels stay";
     jDrawGDBClose(gdb);
 }

@@ -386,3 +386,81 @@ TEST_F(ViewTest, DraggingWithTheTextToolMakesAWrappingFrame)
     EXPECT_LE(f.x1, 40.0f + 1e-3f) << "wrapped inside the frame";
     EXPECT_GT(100.0f - f.y0, 12.0f * 1.5f) << "on more than one line";
 }
+
+namespace {
+
+const DrawVect* vectOf(HGDB gdb, int id)
+{
+    const BYTE* pen = static_cast<const BYTE*>(jObjGetPos(gdb, id));
+    return pen ? reinterpret_cast<const DrawVect*>(pen - offsetof(DrawVect, pen)) : nullptr;
+}
+
+}  // namespace
+
+TEST_F(ViewTest, VectorEditMovesDeletesAndAddsPoints)
+{
+    int a = addRect(10, 10, 30, 30);
+    click(px(20), py(20));
+    send(JM_VIEW_VEDIT_POINTSELECT);
+    // Drag the bottom-right point (30, 10) to (40, 0).
+    drag(px(30), py(10), px(40), py(0));
+    const DrawVect* v = vectOf(gdb(), a);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->nCount, 4);
+    EXPECT_FLOAT_EQ(v->pPt[1].x, 40.0f);
+    EXPECT_FLOAT_EQ(v->pPt[1].y, 0.0f);
+    EXPECT_FLOAT_EQ(frame(a).x1, 40.0f);
+    EXPECT_FLOAT_EQ(v->pPt[0].x, 10.0f) << "only the picked point moved";
+    // Only across: the up-and-down part of the drag is dropped.
+    send(JM_VIEW_VEDIT_MOVEH);
+    drag(px(40), py(0), px(45), py(20));
+    v = vectOf(gdb(), a);
+    EXPECT_FLOAT_EQ(v->pPt[1].x, 45.0f);
+    EXPECT_FLOAT_EQ(v->pPt[1].y, 0.0f);
+    // Delete it: a triangle remains, closed.
+    send(JM_VIEW_VEDIT_DELETEPOINTS);
+    v = vectOf(gdb(), a);
+    ASSERT_EQ(v->nCount, 3);
+    EXPECT_FLOAT_EQ(frame(a).x1, 30.0f);
+    EXPECT_NE(v->pPt[2].nCode & DPT_CLOSE, 0);
+    // A band picks two points; a point is added between them.
+    send(JM_VIEW_VEDIT_POINTSELECT);
+    drag(px(5), py(5), px(12), py(35));  // (10, 10) and (10, 30)... only the first two in order
+    send(JM_VIEW_VEDIT_INVERTSEL);
+    send(JM_VIEW_VEDIT_INVERTSEL);
+    EXPECT_EQ(send(JM_VIEW_VEDIT_ADDPOINT), 1);
+    v = vectOf(gdb(), a);
+    EXPECT_EQ(v->nCount, 4);
+    // Cancel takes the whole edit back.
+    send(JM_VIEW_VEDIT_CANCEL);
+    v = vectOf(gdb(), a);
+    ASSERT_EQ(v->nCount, 4);
+    EXPECT_FLOAT_EQ(v->pPt[1].x, 30.0f);
+    EXPECT_FLOAT_EQ(v->pPt[1].y, 10.0f);
+    // OK keeps it.
+    send(JM_VIEW_VEDIT_POINTSELECT);
+    drag(px(30), py(30), px(35), py(30));
+    send(JM_VIEW_VEDIT_OK);
+    EXPECT_FLOAT_EQ(frame(a).x1, 35.0f);
+    EXPECT_NE(send(JM_VIEW_CANUNDO), 0);
+}
+
+TEST_F(ViewTest, VectorEditClosesAnOpenLine)
+{
+    send(JM_VIEW_TOOL_POLYLINE);
+    click(px(10), py(10));
+    post(WM_MOUSEMOVE, 0, px(50), py(10));
+    click(px(50), py(10));
+    post(WM_MOUSEMOVE, 0, px(50), py(40));
+    click(px(50), py(40));
+    send(JM_VIEW_ENDINPUT);
+    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);  // back to selection, the line stays selected
+    ASSERT_EQ(selected().size(), 1u);
+    int id = selected()[0];
+    send(JM_VIEW_VEDIT_POINTSELECT);
+    EXPECT_EQ(send(JM_VIEW_VEDIT_CLOSEJOIN), 1);
+    const DrawVect* v = vectOf(gdb(), id);
+    EXPECT_NE(v->pPt[v->nCount - 1].nCode & DPT_CLOSE, 0);
+    EXPECT_EQ(send(JM_VIEW_VEDIT_CLOSEJOIN), 0) << "nothing open any more";
+    send(JM_VIEW_VEDIT_OK);
+}
