@@ -24,7 +24,6 @@
 namespace {
 
 constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
-constexpr char kClipboardHuge[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに大きなﾃﾞｰﾀが保存されています。削除しますか？";
 constexpr int kBootStaticId = 1299;
 constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 

@@ -4,7 +4,11 @@
 
 #include <string.h>
 
+#include "frame.h"
+#include "jdraw.h"
 #include "jmsg.h"
+#include "kvapp.h"
+#include "trans.h"
 #include "lists.h"
 #include "winfind.h"
 
@@ -44,9 +48,25 @@ int frameSetupProfiles(const PfSettings* pf)
 // Font list file: no fonts registered.
 void frameRegisterFonts(HWND) {}
 
-// Format records, clipboard paste types, DGX writer information and the print devices'
-// machine folder are not in the drawing library yet: its own defaults stay.
-void frameSetupDrawFormats(HWND, int) {}
+// The edition's DGX filter, the clipboard's paste types, the DGX writer's creator text. The
+// print devices' machine folder has no setter in the drawing library yet: its default stays.
+void frameSetupDrawFormats(HWND, int edition)
+{
+    int index = jFileGetFinfoNum(static_cast<DWORD>(DFK_DGX), 0);
+    FileFinfo finfo;
+    if (index >= 0 && jFileGetFinfo(index, &finfo)) {
+        jFrameSetFinfoFilter(reinterpret_cast<unsigned char*>(&finfo), edition);
+        jFileSetFinfo(index, &finfo);
+    }
+    static const int kPasteTypes[3] = {DCLIP_OBJECTS, DCLIP_METAFILE, DCLIP_BITMAP};
+    jObjClipSetPasteType(kPasteTypes, 3);
+    DGXINFO info = {};
+    info.dwSize = sizeof info;
+    if (jFileGetDGXInfo(&info)) {
+        jFrameSetDgxCreator(reinterpret_cast<unsigned char*>(&info), sizeof info);
+        jFileSetDGXInfo(&info);
+    }
+}
 
 int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
 {
@@ -103,10 +123,12 @@ int frameDocOpenFile(HWND, unsigned long long, const char* path)
     return 0;
 }
 
-// File kinds come from the drawing library's readers; none is known yet.
-unsigned long long frameFileKind(const char*)
+unsigned long long frameFileKind(const char* path)
 {
-    return kFileKindUnknown;
+    if (!path)
+        return kFileKindUnknown;
+    DFKIND kind = jDCL_FilePathToID(path);
+    return kind == DFK_UNKNOWN ? kFileKindUnknown : static_cast<unsigned long long>(kind);
 }
 
 const char* frameLastOpenRequest(void)
@@ -116,8 +138,14 @@ const char* frameLastOpenRequest(void)
 
 // Tool-bar tips: no tool bars.
 void frameToolTipText(HWND, WPARAM, NMHDR*) {}
-// Object clipboard of the drawing library: its size cannot be asked yet, so nothing is offered.
-void frameOfferClipboardEmpty(HWND) {}
+void frameOfferClipboardEmpty(HWND frame)
+{
+    static const char kHuge[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに大きなﾃﾞｰﾀが保存されています。削除しますか？";
+    if (!frameClipboardAsks(jObjClipGetSize(DCLIP_OBJECTS | DCLIP_BITMAP | DCLIP_METAFILE)))
+        return;
+    if (MessageBoxA(frame, jTransText(kHuge, NULL), jAppGetTitle(), MB_YESNO) == IDYES)
+        jObjClipEmpty();
+}
 
 // ---- notification handlers of other parts ---------------------------------------------------
 // Image inlay: no single document window takes drops yet.
@@ -150,7 +178,3 @@ void frameDocBrowseImport(HWND, const char* path, unsigned long long) { remember
 void frameDocImportFile(HWND, const char* path, unsigned long long) { remember(path); }
 // Vector-edit tool bar: none.
 HWND frameVectFixToolbar(void) { return NULL; }
-// Local layer tables come from the drawing library: none can be made yet.
-void* frameLayerTableOpen(int, int, const void*) { return NULL; }
-void frameLayerTableSetRow(void*, int, const void*) {}
-void frameLayerTableClose(void*) {}

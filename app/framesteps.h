@@ -114,7 +114,3 @@ void frameDocBrowseImport(HWND frame, const char* path, unsigned long long kind)
 void frameDocImportFile(HWND doc, const char* path, unsigned long long kind);
 // The vector-edit tool bar (its buttons are pressed by command id); 0 when it does not exist.
 HWND frameVectFixToolbar(void);
-// A local layer table of count rows for JM_VIEW_SETLAYERINFO(-1); NULL when it cannot be made.
-void* frameLayerTableOpen(int count, int current, const void* viewTable);
-void frameLayerTableSetRow(void* table, int index, const void* row66);
-void frameLayerTableClose(void* table);

@@ -18,12 +18,7 @@ namespace {
 
 constexpr int kLayerRowSize = 66;
 constexpr WORD kLayerCurrent = 0x8000;
-
-// The view's layer table as far as the frame reads it.
-struct ViewLayerHead {
-    int nCurrent;
-    int nCount;
-};
+static_assert(sizeof(LayerRow) == kLayerRowSize, "layer rows are 66 bytes");
 
 void copyFolder(char* dst, size_t cap, const char* src)
 {
@@ -370,7 +365,7 @@ LRESULT onLayerSet(HWND frame, WPARAM wParam, LPARAM lParam)
         return 0;
     int index = static_cast<int>(wParam);
     // A row of a stale layer list must not reach past the view's table.
-    const ViewLayerHead* head = reinterpret_cast<const ViewLayerHead*>(SendMessageA(view, JM_VIEW_GETLAYERS, 0, 0));
+    const LayerTable* head = reinterpret_cast<const LayerTable*>(SendMessageA(view, JM_VIEW_GETLAYERS, 0, 0));
     if (!head || index < 0 || index >= head->nCount)
         return 0;
     BYTE row[kLayerRowSize];
@@ -388,20 +383,28 @@ LRESULT onLayerLoad(HWND frame)
     HWND view = jFrameGetActiveView(frame);
     if (!view)
         return 0;
-    const ViewLayerHead* head = reinterpret_cast<const ViewLayerHead*>(SendMessageA(view, JM_VIEW_GETLAYERS, 0, 0));
-    if (!head || head->nCount <= 0)
+    const LayerTable* cur = reinterpret_cast<const LayerTable*>(SendMessageA(view, JM_VIEW_GETLAYERS, 0, 0));
+    if (!cur || cur->nCount <= 0)
         return 0;
-    void* table = frameLayerTableOpen(head->nCount, head->nCurrent, head);
+    LayerTable* table = jDrawLayerOpen(cur->nCount);
     if (!table)
         return 0;
+    table->nCurrent = cur->nCurrent;
+    if (cur->pRows && table->pRows)
+        memcpy(table->pRows, cur->pRows, sizeof(LayerRow) * static_cast<size_t>(cur->nCount));
+    // Rows of the layer window replace the rows of the same index; a list longer than the
+    // view's table (or left over from before a change) stops at the table's end.
     int n = frameLayerWinRowCount();
-    for (int i = 0; i < n && i < head->nCount; ++i) {
-        BYTE row[kLayerRowSize];
-        if (frameLayerWinGetRow(i, row))
-            frameLayerTableSetRow(table, i, row);
+    for (int i = 0; i < n && i < table->nCount; ++i) {
+        LayerRow row;
+        if (!frameLayerWinGetRow(i, &row))
+            continue;
+        table->pRows[i] = row;
+        if (row.wFlags & kLayerCurrent)
+            table->nCurrent = i;
     }
     SendMessageA(view, JM_VIEW_SETLAYERINFO, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(table));
-    frameLayerTableClose(table);
+    jDrawLayerClose(table);
     return 0;
 }
 

@@ -370,3 +370,41 @@ TEST_F(FrameInfoTest, ReleaseLeavesNothing)
     EXPECT_EQ(jFrameClearUrls(NULL), 0);
     EXPECT_EQ(jFrameGetFontIniPath(NULL, NULL), 0);
 }
+
+namespace {
+
+INT_PTR CALLBACK quietDlgProc(HWND, UINT msg, WPARAM, LPARAM)
+{
+    return msg == WM_INITDIALOG;
+}
+
+std::vector<int> controlIds(const char* name)
+{
+    std::vector<int> ids;
+    HWND dlg = CreateDialogParamA(GetModuleHandleA(NULL), name, NULL, quietDlgProc, 0);
+    if (!dlg)
+        return ids;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        ids.push_back(GetDlgCtrlID(c));
+    DestroyWindow(dlg);
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(FrameInfoTest, BootScreenAndItsEnglishTwinHoldTheSameControls)
+{
+    std::vector<int> ja = controlIds("IDD_BLANK_BOOT");
+    std::vector<int> en = controlIds("IDD_BLANK_BOOT_ENG");
+    EXPECT_EQ(ja, std::vector<int>{1299});
+    EXPECT_EQ(ja, en);
+    // The three boot pictures are 273 x 400.
+    for (int id : {287, 303, 323}) {
+        SCOPED_TRACE(id);
+        HBITMAP b = LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(id));
+        SIZE s = bitmapSize(b);
+        EXPECT_EQ(s.cx, 273);
+        EXPECT_EQ(s.cy, 400);
+        DeleteObject(b);
+    }
+}

@@ -419,3 +419,202 @@ TEST_F(FrameNotifyTest, EnableOwnedTouchesOnlyFloatingWindowsItDisabled)
     EXPECT_FALSE(IsWindowEnabled(b)) << "not brought back: it was not disabled here";
     EXPECT_EQ(jWinEnableOwned(frame_, TRUE), 1) << "an extra enable does nothing";
 }
+
+TEST_F(FrameNotifyTest, WizardBarCustomDraw)
+{
+    HWND bar = child(ID_TBWIZ);
+    HDC dc = GetDC(bar);
+    NMTBCUSTOMDRAW cd = {};
+    cd.nmcd.hdr.hwndFrom = bar;
+    cd.nmcd.hdr.idFrom = ID_TBWIZ;
+    cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+    cd.nmcd.hdc = dc;
+    // Pre-paint fills the bar with the frame's bar brush, or a face-colour brush made and freed.
+    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+    EXPECT_EQ(SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd)), CDRF_NOTIFYITEMDRAW);
+    fi_->hBarBrush = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_EQ(SendMessageA(frame_, JM_GETBARBRUSH, 0, 0), reinterpret_cast<LRESULT>(fi_->hBarBrush));
+    EXPECT_EQ(SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd)), CDRF_NOTIFYITEMDRAW);
+    // A hot item is blue and underlined; the font goes into the item's DC, not to the bar.
+    cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    cd.nmcd.uItemState = CDIS_HOT;
+    LRESULT r = SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd));
+    EXPECT_EQ(r & TBCDRF_NOEDGES, TBCDRF_NOEDGES);
+    EXPECT_EQ(cd.clrText, RGB(0, 0, 255));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), fi_->hFont[1]);
+    cd.nmcd.uItemState = 0;
+    SendMessageA(frame_, WM_NOTIFY, ID_TBWIZ, reinterpret_cast<LPARAM>(&cd));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), fi_->hFont[0]);
+    // Other stages and the main tool bar: the default procedure answers.
+    cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
+    EXPECT_EQ(frameTbWizCustomDraw(&cd.nmcd, fi_->hFont), -1);
+    EXPECT_EQ(frameTbMainCustomDraw(&cd.nmcd, fi_->hFont), -1);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    ReleaseDC(bar, dc);
+}
+
+TEST_F(FrameNotifyTest, SystemColourChangeReachesTheModeTabs)
+{
+    HWND tabs = child(ID_MODETAB);
+    SendMessageA(frame_, WM_SYSCOLORCHANGE, 0, 0);
+    pump();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].hwnd, tabs);
+    EXPECT_EQ(g_seen[0].msg, JM_TAB_SYSCOLOR);
+}
+
+TEST_F(FrameNotifyTest, LayerRowsStayInsideTheViewsTable)
+{
+    MDICREATESTRUCTA mcs = {};
+    mcs.szClass = kDocClass;
+    mcs.szTitle = "layers";
+    mcs.hOwner = GetModuleHandleA(NULL);
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    HWND doc = reinterpret_cast<HWND>(SendMessageA(frameMdiClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(doc, nullptr);
+    made_.push_back(doc);
+    HWND view = child(ID_VIEW, doc);
+    ASSERT_EQ(jFrameGetActiveView(frame_), view);
+    static int head[2] = {0, 2};  // current layer 0, two layers
+    g_answer = reinterpret_cast<LRESULT>(head);
+    BYTE row[66] = {};
+    struct Case {
+        int index;
+        WORD flags;
+        std::vector<UINT> sent;
+    } cases[] = {
+        {1, 0x0001, {JM_VIEW_GETLAYERS, JM_VIEW_SETLAYERINFO}},
+        {1, 0x8001, {JM_VIEW_GETLAYERS, JM_VIEW_SETLAYERINFO, JM_VIEW_SETWRITELAYER}},
+        {2, 0x0001, {JM_VIEW_GETLAYERS}},  // a stale row past the view's two layers
+        {-1, 0x0001, {JM_VIEW_GETLAYERS}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        g_seen.clear();
+        memcpy(row, &c.flags, sizeof c.flags);
+        EXPECT_EQ(SendMessageA(frame_, JM_LAYERSET, c.index, reinterpret_cast<LPARAM>(row)), 0);
+        std::vector<UINT> sent;
+        for (const Seen& s : g_seen)
+            sent.push_back(s.msg);
+        EXPECT_EQ(sent, c.sent);
+    }
+    g_answer = 0;
+}
+
+TEST_F(FrameNotifyTest, SendToViewsAndFactories)
+{
+    HWND host = CreateWindowExA(0, kRecClass, "", WS_OVERLAPPED, 0, 0, 100, 100, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    made_.push_back(host);
+    HWND d1 = child(1, host), d2 = child(2, host);
+    HWND v1 = child(ID_VIEW, d1), v2 = child(ID_VIEW, d2);
+    g_seen.clear();
+    EXPECT_EQ(jWinSendToViews(host, 0x8123, 4, 5), 1);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].hwnd, v1);
+    EXPECT_EQ(g_seen[1].hwnd, v2);
+    EXPECT_EQ(g_seen[1].wParam, 4u);
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    struct Made {
+        HWND w;
+        const char* cls;
+        int id;
+    } made[] = {
+        {jWinCreateToolbar(inst, host, 41), "ToolbarWindow32", 41},
+        {jWinCreateScrollBar(inst, host, 42, SBS_VERT), "ScrollBar", 42},
+        {jWinCreateStatic(inst, host, 43), "Static", 43},
+        {jWinCreateTab(inst, host, 44), "SysTabControl32", 44},
+        {winCreateButton(inst, host, 45), "Button", 45},
+    };
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.cls);
+        ASSERT_NE(m.w, nullptr);
+        char cls[64];
+        GetClassNameA(m.w, cls, sizeof cls);
+        EXPECT_STREQ(cls, m.cls);
+        EXPECT_EQ(GetDlgCtrlID(m.w), m.id);
+        RECT rc;
+        GetWindowRect(m.w, &rc);
+        if (m.id != 41) {  // a tool bar sizes itself to its parent
+            EXPECT_TRUE(IsRectEmpty(&rc));
+        }
+    }
+    EXPECT_EQ(jWinCreateStatic(inst, NULL, 1), nullptr);
+    EXPECT_EQ(jWinDestroyChildren(host), 1);
+    EXPECT_EQ(GetWindow(host, GW_CHILD), nullptr);
+}
+
+TEST_F(FrameNotifyTest, LayerListEditsGoBackAsOneTable)
+{
+    MDICREATESTRUCTA mcs = {};
+    mcs.szClass = kDocClass;
+    mcs.szTitle = "layers";
+    mcs.hOwner = GetModuleHandleA(NULL);
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    HWND doc = reinterpret_cast<HWND>(SendMessageA(frameMdiClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(doc, nullptr);
+    made_.push_back(doc);
+    HWND view = child(ID_VIEW, doc);
+    LayerRow rows[2] = {{0x0001, "one"}, {0x8001, "two"}};
+    LayerTable cur = {1, 2, rows};
+    g_answer = reinterpret_cast<LRESULT>(&cur);
+    int live = jMemLiveCount();
+    EXPECT_EQ(SendMessageA(frame_, JM_LAYERLOAD, 0, 0), 0);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].msg, JM_VIEW_GETLAYERS);
+    EXPECT_EQ(g_seen[1].hwnd, view);
+    EXPECT_EQ(g_seen[1].msg, JM_VIEW_SETLAYERINFO);
+    EXPECT_EQ(g_seen[1].wParam, static_cast<WPARAM>(-1));
+    EXPECT_NE(g_seen[1].lParam, reinterpret_cast<LPARAM>(&cur)) << "a table of its own";
+    EXPECT_EQ(jMemLiveCount(), live) << "the local table is closed again";
+    // A view without layers gets nothing.
+    cur.nCount = 0;
+    g_seen.clear();
+    EXPECT_EQ(SendMessageA(frame_, JM_LAYERLOAD, 0, 0), 0);
+    EXPECT_EQ(g_seen.size(), 1u);
+    g_answer = 0;
+}
+
+namespace {
+
+int g_menuItems = -1;
+UINT g_menuFirstId, g_menuLastId;
+
+// Runs inside the pop-up menu's own loop: reads the menu, then ends it.
+void CALLBACK readMenuAndEnd(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND popup = FindWindowA("#32768", NULL);
+    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)) : NULL;
+    if (menu) {
+        g_menuItems = GetMenuItemCount(menu);
+        g_menuFirstId = GetMenuItemID(menu, 0);
+        g_menuLastId = GetMenuItemID(menu, g_menuItems - 1);
+    }
+    KillTimer(NULL, id);
+    EndMenu();
+}
+
+}  // namespace
+
+TEST_F(FrameNotifyTest, PaletteMenuListsTheFilesItsCommandsReach)
+{
+    jmtTLN_DeleteAll(fi_->hPaletteFiles);
+    for (int i = 0; i < 25; ++i) {
+        char name[32], path[64];
+        wsprintfA(name, "palette %d", i);
+        wsprintfA(path, "C:\\\\palettes\\\\p%d.pal", i);
+        jmtTLN_SetText(fi_->hPaletteFiles, -1, name);
+        jmtTLN_SetText(fi_->hPaletteFiles, -1, path);
+    }
+    SetForegroundWindow(frame_);
+    g_menuItems = -1;
+    UINT_PTR timer = SetTimer(NULL, 0, 300, readMenuAndEnd);
+    TnInt r = {};
+    EXPECT_EQ(notify(NULL, ID_PALETTE, TN_PALETTEMENU, &r), 1);
+    KillTimer(NULL, timer);
+    if (g_menuItems < 0)
+        GTEST_SKIP() << "the pop-up menu did not open on this display";
+    EXPECT_EQ(g_menuItems, kPaletteFilesMax) << "only 4600-4619 reach the palette choice";
+    EXPECT_EQ(g_menuFirstId, static_cast<UINT>(IDM_PALETTEFILE_FIRST));
+    EXPECT_EQ(g_menuLastId, static_cast<UINT>(IDM_PALETTEFILE_LAST));
+    jmtTLN_DeleteAll(fi_->hPaletteFiles);
+}

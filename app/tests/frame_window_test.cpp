@@ -16,6 +16,7 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "jdialkit.h"
+#include "jdraw.h"
 #include "jknobset.h"
 #include "jmsg.h"
 #include "kvapp.h"
@@ -57,6 +58,25 @@ bool dropQuit()
     while (PeekMessageA(&m, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
         quit = true;
     return quit;
+}
+
+// Dialogs of this thread as they are destroyed: the boot screen's client size.
+std::vector<SIZE> g_dialogSizes;
+HHOOK g_hook;
+
+LRESULT CALLBACK cbtProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND) {
+        HWND w = reinterpret_cast<HWND>(wParam);
+        char cls[16];
+        GetClassNameA(w, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0) {
+            RECT rc;
+            GetClientRect(w, &rc);
+            g_dialogSizes.push_back({rc.right, rc.bottom});
+        }
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
 // Answers every message box of this process with OK and counts them.
@@ -120,8 +140,11 @@ protected:
         g_docCancels = true;
         g_docCloses = 0;
         live_ = jMemLiveCount();
+        g_dialogSizes.clear();
+        g_hook = SetWindowsHookExA(WH_CBT, cbtProc, NULL, GetCurrentThreadId());
         frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, jAppGetTitle(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                  CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        UnhookWindowsHookEx(g_hook);
         ASSERT_NE(frame_, nullptr);
     }
     void TearDown() override
@@ -159,8 +182,10 @@ TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
     ASSERT_NE(fi, nullptr);
     EXPECT_EQ(jAppGetFrame(), frame_);
     EXPECT_TRUE(IsWindowVisible(frame_));
-    // The boot screen was a real window and is gone again.
-    EXPECT_EQ(FindWindowA("#32770", NULL) == NULL || !IsWindowVisible(FindWindowA("#32770", NULL)), true);
+    // The boot screen was a real dialog the size of its 273 x 400 picture, and is gone again.
+    ASSERT_EQ(g_dialogSizes.size(), 1u);
+    EXPECT_EQ(g_dialogSizes[0].cx, 273);
+    EXPECT_EQ(g_dialogSizes[0].cy, 400);
     // The MDI client: id 121, subclassed, the client of DefFrameProc.
     HWND client = jFrameGetMdiClient(frame_);
     ASSERT_NE(client, nullptr);
@@ -179,6 +204,15 @@ TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
     EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
     EXPECT_STREQ(fi->pEnv->pf.szPfRgb, "");
     EXPECT_STREQ(fi->pEnv->pf.szPfCmyk, "");
+    // The drawing library was set up for this edition's documents.
+    FileFinfo finfo = {};
+    ASSERT_TRUE(jFileGetFinfo(jFileGetFinfoNum(static_cast<DWORD>(DFK_DGX), 0), &finfo));
+    EXPECT_STREQ(finfo.szFilter, "Kavira Pro (*.DGX)|*.dgx|");
+    DGXINFO info = {};
+    info.dwSize = sizeof info;
+    ASSERT_TRUE(jFileGetDGXInfo(&info));
+    EXPECT_STREQ(info.szCreator, "Kavira 3.x");
+    EXPECT_STREQ(info.szComment, "");
     // Steps 25 and 26 posted a new document and the printer check, in this order.
     MSG m;
     ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
@@ -305,6 +339,7 @@ TEST_F(FrameWindowTest, DestroyLeavesNoLeakAndNoRecord)
     EXPECT_FALSE(IsWindow(doc));
     EXPECT_EQ(frameMdiClient(), nullptr);
     EXPECT_EQ(jMemLiveCount(), live_);
+    EXPECT_EQ(jMemCheck(), live_) << "the allocator's own leak check";
     EXPECT_TRUE(dropQuit());
     frame_ = NULL;
 }
@@ -325,4 +360,35 @@ TEST_F(FrameWindowTest, DroppedFilesOfUnknownKindEachGetOneMessage)
     // path buffer counts as such), and the loop goes on to the next file.
     EXPECT_EQ(g_boxes, 3);
     EXPECT_STREQ(frameLastOpenRequest(), "before");
+}
+
+TEST_F(FrameWindowTest, RollPrinterEditionRunsTheRollPrinterMode)
+{
+    DestroyWindow(frame_);
+    dropQuit();
+    jAppSetEdition(EDITION_RJ);
+    frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, jAppGetTitle(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    jAppSetEdition(EDITION_PRO);
+    ASSERT_NE(frame_, nullptr);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    EXPECT_EQ(fi->nUiMode, 2) << "whatever the environment file said";
+    EXPECT_STREQ(fi->pEnv->pf.szPfRgb, "");
+    EXPECT_EQ(fi->pEnv->pf.nPfIntent, 0);
+}
+
+TEST_F(FrameWindowTest, DroppedFilesAfterAnUnknownOneStillOpen)
+{
+    g_boxes = 0;
+    g_stopBoxes = 0;
+    HANDLE t = CreateThread(NULL, 0, answerBoxes, NULL, 0, NULL);
+    frameDocOpenFile(frame_, 0, "before");
+    HDROP drop = makeDrop({"C:\\a\\first.zzz", "C:\\a\\second.dgx"});
+    EXPECT_EQ(SendMessageA(frame_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
+    g_stopBoxes = 1;
+    WaitForSingleObject(t, 5000);
+    CloseHandle(t);
+    EXPECT_EQ(g_boxes, 1);
+    EXPECT_STREQ(frameLastOpenRequest(), "C:\\a\\second.dgx");
 }

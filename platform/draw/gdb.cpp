@@ -76,6 +76,7 @@ KVAPI int jDrawClose(void)
     if (g_openCount > 0 && --g_openCount == 0) {
         jFontClear();
         fontCacheClear();
+        renderFreeScratch();
     }
     return 1;
 }

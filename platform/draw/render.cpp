@@ -401,6 +401,8 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         drawBox(rp, c, 0);
 }
 
+DrawVect* g_scratch = nullptr;  // freed when the library closes (renderFreeScratch)
+
 int callObjProc(RenderPass& rp, DrawBox* b)
 {
     DrawDB* db = rp.db;
@@ -422,12 +424,21 @@ int callObjProc(RenderPass& rp, DrawBox* b)
     } else if (b->nType == DOBJ_TEXT && b->text) {
         if (b->outline)
             vectFree(b->outline);
-        b->outline = vectNew(100000);
+        b->outline = nullptr;
+        // Outlines go through one roomy scratch buffer; the box keeps an exact-size copy.
+        if (!g_scratch)
+            g_scratch = vectNew(100000);
+        DrawVect* scratch = g_scratch;
+        if (scratch) {
+            scratch->nCount = 0;
+            scratch->wAttr = 0;
+            scratch->pen = b->text->ti.paint.pen;
+            scratch->fill = b->text->ti.paint.fill;
+            scratch->fill.wRule = 1;
+            if (textToVect(b->text, scratch))
+                b->outline = vectClone(scratch);
+        }
         if (b->outline) {
-            b->outline->pen = b->text->ti.paint.pen;
-            b->outline->fill = b->text->ti.paint.fill;
-            b->outline->fill.wRule = 1;
-            textToVect(b->text, b->outline);
             b->hdr.wKind = 2;
             b->hdr.pData = b->outline;
         }
@@ -530,6 +541,12 @@ void paintPaperRecord(DrawCtx* ctx, PaintPaper* pp)
 }
 
 }  // namespace
+
+void renderFreeScratch()
+{
+    vectFree(g_scratch);
+    g_scratch = nullptr;
+}
 
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py)
 {
@@ -678,9 +695,9 @@ KVAPI int jViewDisplayDraw(HGDB gdb, const RECT* update)
     return jViewDrawGDB(&gdb->disp, update);
 }
 
-// Shifts the off-screen image by whole pixels (dx right, dy down) and moves its view with it:
-// the display record then holds the new position (what the view adopts from it), and so does
-// the database's view record when the image is the database's own.
+// Shifts the off-screen image by whole pixels (dx right, dy down) and moves the display record's
+// own view with it, so the record carries the position its image now shows. The database's view
+// record is left alone: the view adopts the position (or has set it already) itself.
 KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
 {
     if (!disp || !disp->hdc)
@@ -693,10 +710,6 @@ KVAPI int jViewScroll(DrawCtx* disp, int dx, int dy)
         v.fOriginX -= dx / v.fScaleX;
     if (v.fScaleY != 0)
         v.fOriginY += dy / v.fScaleY;
-    if (dbOf(disp->gdb) && disp == &disp->gdb->disp) {
-        disp->gdb->view.fOriginX = v.fOriginX;
-        disp->gdb->view.fOriginY = v.fOriginY;
-    }
     return 1;
 }
 

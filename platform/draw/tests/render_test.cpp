@@ -323,7 +323,8 @@ TEST_F(Render, DisplayRecordDrawsScrollsAndCopies)
     EXPECT_EQ(px(65, 140), kRed) << "the image moved right by 10 pixels";
     EXPECT_EQ(px(21, 140), kWhite);
     EXPECT_FLOAT_EQ(gdb->disp.view.fOriginX, -5.0f) << "the display record holds the new position";
-    EXPECT_FLOAT_EQ(jViewGetView(gdb)->fOriginX, -5.0f);
+    EXPECT_FLOAT_EQ(jViewGetView(gdb)->fOriginX, 0.0f) << "the database's view waits for the view";
+    jViewSetView(gdb, &gdb->disp.view);  // what the view does when handed the display record
     jViewDisplayDraw(gdb, NULL);
     jViewBitBlt(&gdb->disp, dc, 0, 0, kW, kH, 0, 0);
     GdiFlush();
@@ -366,4 +367,28 @@ TEST_F(Render, OffscreenViewAndGuides)
     EXPECT_EQ(px(10, kH - 50), RGB(0, 0, 255));
     EXPECT_EQ(jGDBGuideDelete(gdb, 0), 1);
     EXPECT_EQ(jGDBPointXYG(gdb)->nCount, 1);
+}
+
+namespace {
+int g_textKind, g_textPoints;
+int __cdecl textProc(DrawCtx*, DrawObjRec* obj, void*)
+{
+    if (obj->wType == DOBJ_TEXT) {
+        g_textKind = obj->wKind;
+        g_textPoints = obj->pData ? static_cast<DrawVect*>(obj->pData)->nCount : 0;
+    }
+    return 0;  // let the view draw it
+}
+}  // namespace
+
+TEST_F(Render, TextsReachTheObjectDrawCallbackAsOutlines)
+{
+    int t = testText(gdb, "AB", 10, 90, 20, 20, 0);
+    jObjUpFlg(gdb, t, DFLG_RIBBON);
+    jViewSetPaintProcs(gdb, NULL, NULL, NULL, textProc, NULL);
+    g_textKind = g_textPoints = 0;
+    draw(2.0f, nullptr, DVIEW_NOSELMARKS | DVIEW_RIBBON);
+    EXPECT_EQ(g_textKind, 2);
+    EXPECT_GT(g_textPoints, 8);
+    EXPECT_TRUE(inkIn(20, 20, 100, 60)) << "answered 0: the view drew the text itself";
 }
