@@ -25,10 +25,16 @@ int jDocTagSanitise(unsigned char* block, int size);
 
 // ---- opening and importing --------------------------------------------------------------------
 HWND jDocNewFromPaper(HWND frame, const PaperInfo* paper);
+// 1 loaded, 0 failed, -1 the user cancelled a question on the way (nothing to report).
 int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* path, int insert);
 HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path);
 int jDocOpenDlg(HWND frame);
 int jDocImportDlg(HWND frame, HWND doc);
+// File > Open in the image-inlay view mode (into the single document window) and in the
+// browse mode (a Word or Excel file for the browse panel).
+int jDocOpenInPlaceDlg(HWND frame);
+int jOfficeFileDlg(HWND frame);
+// 1 imported, 0 failed, -1 cancelled by the user (the document unchanged).
 int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD kindHi);
 int jDocOpenPath(HWND frame, const char* cmdLine, int checkOnly);
 DFKIND jDocKindFromExt(const char* path);

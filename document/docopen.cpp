@@ -163,8 +163,9 @@ int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* p
     } else {
         int edition = jAppGetEdition();
         int choice = (edition == EDITION_LT || edition == EDITION_STD) ? docCorrectedImportChoice(frame, path) : 2;
+        // A cancelled correction is the user's choice, not a failed load: the caller says nothing.
         if (choice == 0)
-            return 0;
+            return -1;
         r = jFileLoad(gdb, kindLo, kindHi, path);
     }
     return r ? 1 : 0;
@@ -194,8 +195,10 @@ HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
     const ViewPaper* bp = view ? reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0)) : NULL;
     if (bp)
         before = *bp;
-    if (!jDocLoadFile(frame, doc, kindLo, kindHi, path, 0)) {
-        loadFailed(frame);
+    int loaded = jDocLoadFile(frame, doc, kindLo, kindHi, path, 0);
+    if (loaded != 1) {
+        if (loaded == 0)
+            loadFailed(frame);
         SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
         return NULL;
     }
@@ -256,11 +259,12 @@ int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD k
     if (mode == 2) {
         mode = docImportSizeAsk(frame);
         if (mode < 0)
-            return 0;
+            return -1;
     }
     SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾌｧｲﾙｲﾝﾎﾟｰﾄ", NULL)));
-    if (!jDocLoadFile(frame, doc, kindLo, kindHi, path, 1))
-        return 0;
+    int loaded = jDocLoadFile(frame, doc, kindLo, kindHi, path, 1);
+    if (loaded != 1)
+        return loaded;
     HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
     SendMessageA(view, JM_VIEW_CLEARFLAGS, 8, 0);
     if (mode == 0) {
@@ -294,8 +298,10 @@ int jDocImportDlg(HWND frame, HWND doc)
     DFKIND kind = jFileOpen(frame, DFO_OPEN, lo, hi, path, 0, 0x80000000u);
     if (kind == DFK_UNKNOWN)
         return 0;
-    if (!jDocImportFile(frame, doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32))) {
-        loadFailed(frame);
+    int imported = jDocImportFile(frame, doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
+    if (imported != 1) {
+        if (imported == 0)
+            loadFailed(frame);
         return 0;
     }
     if (haveEnv && !env.bImportLock) {
@@ -371,7 +377,12 @@ int jDocFrameCommand(HWND frame, int id)
     }
     case kCmdOpen:
         jWinEnableOwned(frame, FALSE);
-        jDocOpenDlg(frame);
+        if (fi->nViewMode == 1)
+            jDocOpenInPlaceDlg(frame);
+        else if (fi->nViewMode == 2)
+            jOfficeFileDlg(frame);
+        else
+            jDocOpenDlg(frame);
         jWinEnableOwned(frame, TRUE);
         return 1;
     case kCmdSave:
@@ -398,4 +409,68 @@ int jDocFrameCommand(HWND frame, int id)
         return 1;
     }
     return 0;
+}
+
+int jDocOpenInPlaceDlg(HWND frame)
+{
+    HWND doc = jFrameGetSingleDoc(frame);
+    HWND view = jDocGetView(doc);
+    if (!view)
+        return 0;
+    EnvSettings env;
+    int haveEnv = jFrameGetEnv(frame, &env);
+    if (haveEnv)
+        jFileSetPath(env.szOpenPath);
+    char path[MAX_PATH] = "";
+    DFKIND kind = jFileOpen(frame, DFO_OPEN, 0x10, 0, path, 0, 0);
+    if (kind == DFK_UNKNOWN)
+        return 0;
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    int ok = 0;
+    if (gdb) {
+        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾌｧｲﾙを開く", NULL)));
+        ViewPaper before = {};
+        const ViewPaper* bp = jViewGetPaper(gdb);
+        if (bp)
+            before = *bp;
+        jEditDelete(gdb, -1);
+        ok = jDocLoadFile(frame, doc, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path, 0);
+        if (ok == 1) {
+            jObjDownFlg(gdb, -1, 0x18);
+            const ViewPaper* after = jViewGetPaper(gdb);
+            if (after && bp) {
+                ViewPaper p = *after;
+                p.dwBorder = before.dwBorder;
+                p.wFlag = before.wFlag;
+                jViewSetPaper(gdb, &p);
+            }
+            SendMessageA(view, JM_VIEW_VIEWALL, 0, 0);
+        } else {
+            // The emptied drawing comes back by undoing the step, and the user is told.
+            SendMessageA(view, JM_VIEW_UNDO, 0, 0);
+            if (ok == 0)
+                loadFailed(frame);
+            ok = 0;
+        }
+    }
+    if (haveEnv && !env.bOpenLock) {
+        char dir[MAX_PATH];
+        jPathGetDir(path, dir);
+        jStrCopyN(env.szOpenPath, dir, sizeof env.szOpenPath);
+        jFrameSetEnv(frame, &env);
+    }
+    return ok;
+}
+
+int jOfficeFileDlg(HWND frame)
+{
+    char path[MAX_PATH] = "";
+    if (jFileDlg(frame, 0, path,
+                 "Wordﾌｧｲﾙ(*.doc;*.docx)|*.doc;*.docx|Excelﾌｧｲﾙ(*.xls;*.xlsx)|*.xls;*.xlsx|", NULL) < 0)
+        return 0;
+    HWND panel = jWinFindChild(frame, 448);
+    if (!panel)
+        return 0;
+    SendMessageA(panel, 0x9101, reinterpret_cast<WPARAM>(path), 0);
+    return 1;
 }

@@ -454,12 +454,11 @@ int jDocGetMdiPlacement(HWND frame, MdiPlacement* out)
     out->dwStyle = fi->nUiMode != 0 ? WS_MAXIMIZE : 0;
     BOOL maximised = FALSE;
     HWND active = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)));
-    if (active) {
+    RECT a;
+    if (active && IsWindow(active) && GetWindowRect(active, &a)) {
         if (maximised) {
             out->dwStyle = WS_MAXIMIZE;
         } else {
-            RECT a;
-            GetWindowRect(active, &a);
             out->dwStyle = 0;
             out->nWidth = a.right - a.left;
             out->nHeight = a.bottom - a.top;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "jpenwork.h"
 #include "kvapp.h"
 #include "recent.h"
+#include "selection.h"
 #include "ruler.h"
 #include "trans.h"
 #include "winfind.h"
@@ -33,30 +35,35 @@ void pump()
     }
 }
 
-// Answers the next modal dialog of this process from another thread, as a user's hand would:
-// a message box by its button, a file dialog by typing the name and pressing OK.
+// Answers the modal dialogs of this process from another thread, one after the other, as a
+// user's hand would: a message box by its button, a file dialog by typing the name and pressing
+// OK. A dialog beyond the planned ones is cancelled and counted, so that a test fails, not hangs.
 class DialogHand {
 public:
-    // button: IDYES, IDNO, IDCANCEL, IDOK; text: a file name to type first (or empty).
-    void answer(int button, const std::string& text = std::string())
+    struct Step {
+        int button;
+        std::string text;
+    };
+    void answer(int button, const std::string& text = std::string()) { plan({{button, text}}); }
+    void plan(const std::vector<Step>& steps)
     {
-        button_ = button;
-        text_ = text;
-        seen_ = false;
+        steps_ = steps;
+        answered_ = 0;
+        extra_ = 0;
         stop_ = false;
         worker_ = std::thread([this] { run(); });
     }
-    // Waits for the hand; true when it answered a dialog.
+    // Stops the hand; true when every planned dialog was answered and no other came.
     bool done()
     {
         if (worker_.joinable()) {
             stop_ = true;
             worker_.join();
         }
-        return seen_;
+        return answered_ == static_cast<int>(steps_.size()) && extra_ == 0;
     }
-    std::string title;   // caption of the dialog answered
-    std::string message; // its static text (message boxes)
+    std::vector<std::string> messages;  // static text of each answered dialog
+    std::string message;                // that of the first
     ~DialogHand() { done(); }
 
 private:
@@ -67,47 +74,65 @@ private:
         GetWindowThreadProcessId(hwnd, &pid);
         char cls[32] = "";
         GetClassNameA(hwnd, cls, sizeof cls);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && !strcmp(cls, "#32770")) {
+        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && !strcmp(cls, "#32770") && hwnd != self->last_) {
             self->found_ = hwnd;
             return FALSE;
         }
         return TRUE;
     }
+    HWND next()
+    {
+        found_ = NULL;
+        if (last_ && !IsWindow(last_))
+            last_ = NULL;
+        EnumWindows(find, reinterpret_cast<LPARAM>(this));
+        return found_;
+    }
     void run()
     {
-        for (int i = 0; i < 300 && !seen_; ++i) {
-            found_ = NULL;
-            EnumWindows(find, reinterpret_cast<LPARAM>(this));
-            if (found_) {
-                Sleep(200);
+        DWORD quietSince = GetTickCount();
+        for (;;) {
+            HWND dlg = next();
+            if (dlg) {
+                Sleep(150);
                 char buf[512] = "";
-                GetWindowTextA(found_, buf, sizeof buf);
-                title = buf;
-                HWND st = GetDlgItem(found_, 0xFFFF);
-                if (st) {
+                HWND st = GetDlgItem(dlg, 0xFFFF);
+                if (st)
                     GetWindowTextA(st, buf, sizeof buf);
-                    message = buf;
+                if (answered_ < static_cast<int>(steps_.size())) {
+                    const Step& s = steps_[answered_];
+                    messages.push_back(buf);
+                    if (answered_ == 0)
+                        message = buf;
+                    if (!s.text.empty()) {
+                        SetDlgItemTextA(dlg, 1148, s.text.c_str());
+                        SetDlgItemTextA(dlg, 1152, s.text.c_str());
+                    }
+                    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(dlg, s.button)));
+                    ++answered_;
+                } else {
+                    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    ++extra_;
                 }
-                if (!text_.empty()) {
-                    SetDlgItemTextA(found_, 1148, text_.c_str());
-                    SetDlgItemTextA(found_, 1152, text_.c_str());
-                }
-                PostMessageA(found_, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetDlgItem(found_, button_)));
-                seen_ = true;
-                return;
+                last_ = dlg;
+                quietSince = GetTickCount();
             }
-            if (stop_ && i > 50)
+            if (stop_ && (answered_ == static_cast<int>(steps_.size()) || GetTickCount() - quietSince > 3000))
+                return;
+            if (GetTickCount() - quietSince > 30000)
                 return;
             Sleep(50);
         }
     }
-    int button_ = IDOK;
-    std::string text_;
+    std::vector<Step> steps_;
     std::thread worker_;
-    std::atomic<bool> seen_{false};
+    std::atomic<int> answered_{0};
+    std::atomic<int> extra_{0};
     std::atomic<bool> stop_{false};
     HWND found_ = NULL;
+    HWND last_ = NULL;
 };
 
 std::string tempDir()
@@ -383,16 +408,9 @@ TEST_F(DocWinTest, CloseAsksOnlyWhenModifiedAndCancelKeepsTheDocument)
 
     // Yes on a never-saved document whose Save As is cancelled keeps it, still modified.
     DialogHand yes;
-    yes.answer(IDYES);
-    DialogHand cancelSave;
-    std::thread later([&] {
-        Sleep(300);
-        cancelSave.answer(IDCANCEL);
-    });
+    yes.plan({{IDYES, ""}, {IDCANCEL, ""}});
     r = SendMessageA(d, WM_CLOSE, 0, 0);
-    later.join();
     EXPECT_TRUE(yes.done());
-    EXPECT_TRUE(cancelSave.done());
     EXPECT_EQ(0, r);
     EXPECT_TRUE(IsWindow(d));
     EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED));
@@ -487,16 +505,10 @@ TEST_F(DocWinTest, ASaveThatWritesNothingSaysSoAndKeepsTheChanges)
     EXPECT_EQ(path, caption(d));
 
     // Closing with Yes: the failed save keeps the window.
-    DialogHand yes, fail;
-    yes.answer(IDYES);
-    std::thread later([&] {
-        Sleep(300);
-        fail.answer(IDOK);
-    });
+    DialogHand yes;
+    yes.plan({{IDYES, ""}, {IDOK, ""}});
     EXPECT_EQ(0, SendMessageA(d, WM_CLOSE, 0, 0));
-    later.join();
     EXPECT_TRUE(yes.done());
-    EXPECT_TRUE(fail.done());
     EXPECT_TRUE(IsWindow(d));
     RemoveDirectoryA(dir.c_str());
 }
@@ -571,6 +583,150 @@ TEST_F(DocWinTest, ImportKeepsThePaperAndSelectsTheNewObjects)
     n = jObjSelectByFlag(gdb(d), n, ids, 1, 0x08);
     jObjIDClose(ids);
     EXPECT_EQ(1, n);
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(DocWinTest, SelectionQueriesAndPlacementOfNewObjects)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    drawRect(d, 40, 40, 120, 100);
+    drawRect(d, 150, 60, 200, 160);
+    HGDB g = gdb(d);
+    int n = 0;
+    int* ids = jObjIDOpen(g, &n);
+    n = jObjSelectByScope(g, n, ids, -1, 2);
+    ASSERT_EQ(2, n);
+    std::vector<int> obj(ids, ids + n);
+    jObjIDClose(ids);
+
+    // Two selected: no single box; one selected: its box.
+    jObjUpFlg(g, obj[0], 0x08);
+    jObjUpFlg(g, obj[1], 0x08);
+    EXPECT_EQ(nullptr, jSelGetFirstBox(g));
+    int count = 0;
+    int* sel = jSelCount(g, &count);
+    ASSERT_NE(nullptr, sel);
+    EXPECT_EQ(2, count);
+    MinMax u;
+    EXPECT_EQ(1, jSelGetUnionFrame(g, count, sel, &u));
+    jObjIDClose(sel);
+    jObjDownFlg(g, obj[1], 0x08);
+    EXPECT_EQ(jObjGetBox(g, obj[0]), jSelGetFirstBox(g));
+    // Both rectangles are drawn black and filled: same colour selects the other as well.
+    EXPECT_EQ(2, jSelSameColor(g));
+    EXPECT_EQ(0, jSelGetLayer(g));
+
+    // New objects centred in the visible area and selected; one on a locked layer is moved only.
+    view(d, JM_VIEW_CLEARFLAGS, 0x08);
+    ASSERT_GE(jViewGetLayerNum(g), 2);
+    jViewSetLayerFlg(g, 1, 0x19 | 0x04);
+    jObjSetLayer(g, obj[1], 1);
+    jObjUpFlg(g, obj[0], 0x10);
+    jObjUpFlg(g, obj[1], 0x10);
+    MinMax before0, before1;
+    jObjGetFrame(g, obj[0], &before0);
+    jObjGetFrame(g, obj[1], &before1);
+    ASSERT_EQ(1, jSelPlaceNew(g, 3, jDocGetView(d)));
+    MinMax a0, a1;
+    jObjGetFrame(g, obj[0], &a0);
+    jObjGetFrame(g, obj[1], &a1);
+    float cx = (std::min(a0.x0, a1.x0) + std::max(a0.x1, a1.x1)) / 2.0f;
+    float cy = (std::min(a0.y0, a1.y0) + std::max(a0.y1, a1.y1)) / 2.0f;
+    const ViewRecord* v = jViewGetView(g);
+    RECT r;
+    GetWindowRect(jDocGetView(d), &r);
+    EXPECT_NEAR((r.right - r.left) / v->fScaleX / 2.0f + v->fOriginX, cx, 0.01f);
+    EXPECT_NEAR((r.bottom - r.top) / v->fScaleY / 2.0f + v->fOriginY, cy, 0.01f);
+    EXPECT_NEAR(before0.x1 - before0.x0, a0.x1 - a0.x0, 0.01f);
+    EXPECT_TRUE(jObjGetFlg(g, obj[0]) & 0x08);
+    EXPECT_FALSE(jObjGetFlg(g, obj[1]) & 0x08);
+    EXPECT_EQ(0, jSelPlace(g, 4, NULL, NULL));
+    EXPECT_EQ(0, jSelPlace(NULL, 1, NULL, NULL));
+    EXPECT_EQ(0, jSelGetUnionFrame(g, 0, NULL, &u));
+}
+
+TEST_F(DocWinTest, PlacementOfTheNextDocumentFollowsTheActiveOne)
+{
+    HWND a = newDoc();
+    ASSERT_TRUE(a);
+    SendMessageA(client_, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+    SetWindowPos(a, NULL, 0, 0, 333, 222, SWP_NOMOVE | SWP_NOZORDER);
+    MdiPlacement pl;
+    ASSERT_EQ(1, jDocGetMdiPlacement(frame_, &pl));
+    EXPECT_EQ(0u, pl.dwStyle);
+    EXPECT_EQ(333, pl.nWidth);
+    EXPECT_EQ(222, pl.nHeight);
+    SendMessageA(client_, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    ASSERT_EQ(1, jDocGetMdiPlacement(frame_, &pl));
+    EXPECT_EQ(static_cast<DWORD>(WS_MAXIMIZE), pl.dwStyle);
+    HWND b = newDoc();
+    EXPECT_TRUE(IsZoomed(b));
+    jWinDestroyDocuments(client_);
+    pump();
+    RECT r;
+    GetWindowRect(client_, &r);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    int style = fi->nMdiStyle;
+    fi->nMdiStyle = 0;
+    ASSERT_EQ(1, jDocGetMdiPlacement(frame_, &pl));
+    EXPECT_EQ(0u, pl.dwStyle);
+    EXPECT_EQ((r.right - r.left) * 5 / 7, pl.nWidth);
+    EXPECT_EQ((r.bottom - r.top) * 5 / 7, pl.nHeight);
+    fi->nMdiStyle = static_cast<int>(WS_MAXIMIZE);
+    jDocGetMdiPlacement(frame_, &pl);
+    EXPECT_EQ(static_cast<DWORD>(WS_MAXIMIZE), pl.dwStyle);
+    fi->nMdiStyle = style;
+    EXPECT_EQ(0, jDocGetMdiPlacement(frame_, NULL));
+}
+
+TEST_F(DocWinTest, TheSingleWindowHasRulersAndNoScrollBarsAndNoQuestion)
+{
+    DocCreateInfo ci;
+    jDocInitCreateInfo(&ci);
+    ci.nParam0 = 1;
+    HWND d = jDocCreateWindow(frame_, GetModuleHandleA(NULL), FALSE, &ci);
+    ASSERT_TRUE(d);
+    SetWindowPos(d, NULL, 0, 0, 300, 200, SWP_NOZORDER);
+    pump();
+    EXPECT_EQ(nullptr, jWinFindChild(d, 112));
+    EXPECT_NE(nullptr, jWinFindChild(d, 115));
+    EXPECT_EQ(1u, jDocGetInfo(d)->create.nParam0);
+    RECT r;
+    GetWindowRect(jDocGetView(d), &r);
+    MapWindowPoints(HWND_DESKTOP, d, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(16, r.left);
+    EXPECT_EQ(0, r.top);
+    EXPECT_EQ(184, r.bottom);
+    drawRect(d, 40, 40, 120, 100);
+    SendMessageA(d, WM_CLOSE, 0, 0);  // default processing: gone, no question
+    EXPECT_FALSE(IsWindow(d));
+}
+
+TEST_F(DocWinTest, FrameCommandsReachTheDocuments)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "recent one.dgx";
+    HWND src = newDoc();
+    drawRect(src, 40, 40, 120, 100);
+    ASSERT_EQ(1, jDocWriteFile(src, 0x10, 0, path.c_str()));
+    jWinDestroyDocuments(client_);
+    jRecentFileAdd(jRecentFileGlobal(), path.c_str());
+    EXPECT_EQ(1, jDocFrameCommand(frame_, 190));
+    HWND d = jWinFindChildByText(client_, path.c_str());
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(1, objectCount(d));
+    EXPECT_EQ(1, jDocFrameCommand(frame_, 40296));
+    HWND n = jFrameGetActiveDoc(frame_);
+    EXPECT_NE(d, n);
+    EXPECT_EQ(1, jDocIsUntitled(n));
+    DialogHand hand;
+    hand.answer(IDCANCEL);
+    EXPECT_EQ(1, jDocFrameCommand(frame_, 40024));  // a never-saved document: Save As is offered
+    EXPECT_TRUE(hand.done());
+    EXPECT_EQ(1, jDocIsUntitled(n));
+    EXPECT_EQ(0, jDocFrameCommand(frame_, 12345));
     DeleteFileA(path.c_str());
     RemoveDirectoryA(dir.c_str());
 }
