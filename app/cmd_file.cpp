@@ -15,6 +15,7 @@
 #include "jdrawfile.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
+#include "papersetup.h"
 #include "recent.h"
 #include "winfind.h"
 
@@ -90,6 +91,25 @@ const char* oneIntFormat(const char* translated, const char* original)
 }
 
 }  // namespace
+
+// New: the paper set-up dialog chooses the paper (and, on OK, the defaults); the machine list
+// is opened before and closed after the dialog, and without one no dialog is shown.
+int cmdFileNew(HWND frame, UINT, WPARAM, LPARAM)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !fi->pEnv)
+        return 0;
+    endInputChild(frame);
+    PaperInfo paper = fi->pEnv->paper;
+    int ok = 0;
+    {
+        OwnedOff off(frame);
+        ok = jPaperSetupRun(frame, &paper);
+    }
+    if (ok)
+        jDocNewFromPaper(frame, &paper);
+    return 1;
+}
 
 int cmdFileOpen(HWND frame, UINT, WPARAM, LPARAM)
 {

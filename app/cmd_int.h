@@ -4,6 +4,7 @@
 #include <windows.h>
 
 // File, print and application commands.
+int cmdFileNew(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileOpen(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileSave(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileSaveAs(HWND frame, UINT id, WPARAM, LPARAM);

@@ -44,6 +44,7 @@ constexpr unsigned R0 = kCmfResult0;
 
 constexpr CmdRow kRows[] = {
     // ---- File, print and application commands ----
+    HANDLER(IDM_FILE_NEW, cmdFileNew),
     HANDLER(IDM_FILE_OPEN, cmdFileOpen),
     HANDLER(IDM_FILE_SAVE, cmdFileSave),
     HANDLER(IDM_FILE_SAVEAS, cmdFileSaveAs),

@@ -29,16 +29,8 @@ void remember(const char* path)
 // Wizard plug-in list (settings store): the wizard list stays empty.
 void frameReadWizardList(HWND, FrameInfo*) {}
 
-// Recent-file list: nothing to empty yet, nothing held, nothing taken.
+// Recent-file list: nothing to empty yet.
 void frameClearRecentFiles(HWND) {}
-int frameRecentFileGet(int, char*)
-{
-    return 0;
-}
-int frameRecentFileAppend(const char*)
-{
-    return 0;
-}
 
 int frameSetupProfiles(const PfSettings* pf)
 {

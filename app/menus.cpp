@@ -186,6 +186,7 @@ void jMenuApplyViewChecks(HMENU menu, const MenuState* state)
 #include "jdraw.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
+#include "recent.h"
 #include "winfind.h"
 
 namespace {
@@ -301,6 +302,8 @@ int jFrameLoadMenu(HWND frame, int uiMode, int viewMode)
     }
     if (old && old != menu)
         DestroyMenu(old);
+    if (viewMode == kViewModeDocuments)
+        jRecentFileMenu(jRecentFileGlobal(), frame, menu, IDM_FILE_EXIT, TRUE);
     DrawMenuBar(frame);
     return 1;
 }

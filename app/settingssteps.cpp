@@ -10,6 +10,7 @@
 #include "listfiles.h"
 #include "menus.h"
 #include "paperfile.h"
+#include "recent.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ int frameDefaultPaper(void* catalogue, PaperInfo* dst)
     dst->fWidth = item.fWidth;
     dst->fHeight = item.fHeight;
     return 1;
+}
+
+int frameRecentFileGet(int slot, char* dst260)
+{
+    return jRecentFileGet(jRecentFileGlobal(), slot, dst260);
+}
+
+int frameRecentFileAppend(const char* path)
+{
+    return jRecentFileAppend(jRecentFileGlobal(), path);
 }
 
 void frameReadMainEnv(HWND frame, FrameInfo*)

@@ -96,3 +96,78 @@ int jGdbGetPaperRect(HGDB gdb, MinMax* out)
         return 0;
     return jSetMinMax(out, p->x, p->y, p->x + p->w, p->y + p->h);
 }
+
+// ---- strip-run preview ---------------------------------------------------------------------
+
+namespace {
+
+float srunFloat(const void* srun, int at)
+{
+    float v;
+    memcpy(&v, static_cast<const char*>(srun) + at, sizeof v);
+    return v;
+}
+
+int srunInt(const void* srun, int at)
+{
+    int v;
+    memcpy(&v, static_cast<const char*>(srun) + at, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+int srunCopiesPerRow(float runWidth, float w, float gap)
+{
+    if (!(w > 0) || !(runWidth >= w))
+        return 0;
+    if (!(gap >= 0))
+        gap = 0;
+    // The first copy needs w, every further one w + gap.
+    double n = 1.0 + (runWidth - w) / (w + gap);
+    return n >= 100000.0 ? 100000 : (int)n;
+}
+
+int srunPreviewLayout(const void* srun, float w, float h, DPOINT* offsets, int max)
+{
+    if (!srun || !offsets || max <= 0)
+        return 0;
+    float gx = srunFloat(srun, kSrunGapXAt), gy = srunFloat(srun, kSrunGapYAt);
+    int perRow = srunCopiesPerRow(srunFloat(srun, kSrunWidthAt), w, gx);
+    int copies = srunInt(srun, kSrunCopiesAt);
+    if (perRow <= 0 || copies <= 0)
+        return 0;
+    int n = copies < max ? copies : max;
+    for (int k = 0; k < n; ++k) {
+        offsets[k].x = (w + gx) * (float)(k % perRow);
+        offsets[k].y = (h + gy) * (float)(k / perRow);
+    }
+    return n;
+}
+
+int srunPreviewDrawImage(DrawCtx* ctx, const BmpPlace* place, const void* srun)
+{
+    if (!ctx || !place || !srun)
+        return 1;
+    MinMax mm;
+    if (!jBmpGetMinMax(place, &mm))
+        return 1;
+    DPOINT offsets[1000];
+    int n = srunPreviewLayout(srun, mm.x1 - mm.x0, mm.y1 - mm.y0, offsets, 1000);
+    for (int k = 0; k < n; ++k) {
+        BmpPlace copy = *place;
+        for (DPOINT& p : copy.pt) {
+            p.x += offsets[k].x;
+            p.y -= offsets[k].y;  // copies go right, then downwards
+        }
+        jViewDrawBmp(ctx, &copy, 0);
+    }
+    return 1;
+}
+
+int __cdecl SrunPreviewDrawProc(DrawCtx* ctx, DrawObjRec* obj, void* srun)
+{
+    if (!ctx || !obj || !srun || obj->wType != 3 || !obj->pData)
+        return 0;
+    return srunPreviewDrawImage(ctx, static_cast<const BmpPlace*>(obj->pData), srun);
+}

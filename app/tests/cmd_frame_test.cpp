@@ -363,7 +363,7 @@ TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
         UINT id;
         int result;
     } cases[] = {
-        {40022, 1}, {40024, 1}, {40025, 1}, {40102, 1}, {40291, 1}, {190, 1},   {194, 1},   {40295, 1},
+        {40002, 1}, {40022, 1}, {40024, 1}, {40025, 1}, {40102, 1}, {40291, 1}, {190, 1},   {194, 1},   {40295, 1},
         {40438, 1}, {40036, 1}, {40037, 1}, {231, 1},   {40383, 1}, {40384, 1}, {40321, 1}, {40221, 1},
         {283, 1},   {288, 1},   {347, 1},   {227, 1},   {201, 1},   {4000, 0},  {4255, 0},  {4256, 0},
         {4600, 0},  {4619, 0},  {4620, 0},  {9999, 0},
@@ -873,4 +873,22 @@ TEST_F(CmdFrameTest, NudgeRunEndsWhenTheFrameLosesActivation)
     EXPECT_EQ(1, steps);
     EXPECT_EQ(kNudgeIdle, jFrameGetInfo(frame_)->nLastNudgeKey);
     g_swallow = true;
+}
+
+// New cancelled: no document, defaults unchanged, owned windows enabled again.
+TEST_F(CmdFrameTest, NewCancelledChangesNothing)
+{
+    HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "tool", WS_POPUP | WS_VISIBLE, 10, 10, 50, 40, frame_,
+                                NULL, GetModuleHandleA(NULL), NULL);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    const PaperInfo before = fi->pEnv->paper;
+    HWND active = jFrameGetActiveChild(frame_);
+    DialogCloser closer(GetCurrentThreadId());
+    closer.watch = tool;
+    command(IDM_FILE_NEW);
+    EXPECT_EQ(active, jFrameGetActiveChild(frame_)) << "no new document";
+    EXPECT_EQ(0, std::memcmp(&before, &fi->pEnv->paper, sizeof before));
+    EXPECT_TRUE(IsWindowEnabled(tool));
+    EXPECT_EQ(0, closer.watchEnabled.load()) << "never enabled while a dialog showed";
+    DestroyWindow(tool);
 }

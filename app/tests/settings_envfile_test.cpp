@@ -13,6 +13,7 @@
 #include "jbase.h"
 #include "kvtest.h"
 #include "lists.h"
+#include "recent.h"
 
 namespace {
 
@@ -365,8 +366,13 @@ TEST(EnvFile, FrameRecordThroughTheFile)
     strcpy(extra.szFolder, "D:\\mine");
     jFolderListSetItem(fi->hSources, -1, &extra);
     int sources = jFolderListGetNum(fi->hSources);
+    RecentFileList* recent = jRecentFileGlobal();
+    jRecentFileInit(recent);
+    jRecentFileAdd(recent, "C:\\old.dgx");
+    jRecentFileAdd(recent, "C:\\a, b.dgx");  // the newest first
     ASSERT_EQ(1, jEnvSaveTo(path.c_str(), fi));
     jFrameFreeInfo(fi);
+    jRecentFileInit(recent);
 
     FrameInfo* next = jFrameCreateInfo();
     ASSERT_TRUE(next != NULL);
@@ -375,6 +381,13 @@ TEST(EnvFile, FrameRecordThroughTheFile)
     EXPECT_EQ(0, next->side1.nMode);
     EXPECT_EQ(17, next->pEnv->nUndoMax);
     EXPECT_STREQ("Rolljet 80", next->pEnv->szPrnName);
+    char slot[260];
+    ASSERT_EQ(1, jRecentFileGet(recent, 0, slot));
+    EXPECT_STREQ("C:\\a, b.dgx", slot);
+    ASSERT_EQ(1, jRecentFileGet(recent, 1, slot));
+    EXPECT_STREQ("C:\\old.dgx", slot);
+    EXPECT_EQ(0, jRecentFileGet(recent, 2, slot));
+    jRecentFileInit(recent);
     // The source list comes back as it was written, the user's item last.
     ASSERT_EQ(sources, jFolderListGetNum(next->hSources));
     FolderItem last;

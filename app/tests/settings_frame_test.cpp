@@ -17,6 +17,10 @@
 #include "jtessel.h"
 #include "kvapp.h"
 #include "menus.h"
+#include "drawtest.h"
+#include "jmsg.h"
+#include "jpenwork.h"
+#include "winfind.h"
 
 namespace {
 
@@ -166,6 +170,90 @@ TEST_F(SettingsFrameTest, SettingsSurviveTheNextRun)
     EXPECT_EQ(0, fi->pEnv->nNetEnv);
     // The advanced mode's menu set is the one loaded at start-up.
     EXPECT_TRUE(hasItem(GetMenu(frame_), IDM_VIEW_SNAPGRID));
+}
+
+
+LRESULT CALLBACK plainDocProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(SettingsFrameTest, InitMenuFollowsTheSelection)
+{
+    ASSERT_TRUE(create() != NULL);
+    ASSERT_EQ(1, jFrameLoadMenu(frame_, 0, 0));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = plainDocProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "KV_SETTINGS_DOC";
+    RegisterClassA(&wc);
+    MDICREATESTRUCTA mcs = {};
+    mcs.szClass = "KV_SETTINGS_DOC";
+    mcs.szTitle = "doc";
+    mcs.hOwner = GetModuleHandleA(NULL);
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    HWND doc = reinterpret_cast<HWND>(SendMessageA(jFrameGetMdiClient(frame_), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_TRUE(doc != NULL);
+    PenworkCreate pc = {GetModuleHandleA(NULL), doc, 1.0f, 0};
+    HWND view = jCreatePenwork(&pc);
+    ASSERT_TRUE(view != NULL);
+    SetWindowLongPtrA(view, GWLP_ID, ID_VIEW);
+    pump();
+    ASSERT_EQ(view, jFrameGetActiveView(frame_));
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    ASSERT_TRUE(gdb != NULL);
+
+    HMENU m = GetMenu(frame_);
+    auto grey = [&](UINT id) {
+        SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
+        return (GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    // An empty drawing: the view's items, but nothing that needs objects.
+    EXPECT_FALSE(grey(IDM_FILE_SAVE));
+    EXPECT_TRUE(grey(IDM_EDIT_SELECTALL));
+    EXPECT_TRUE(grey(IDM_EDIT_CUT));
+
+    int rect = testRect(gdb, 0, 0, 10, 10, 0xFF);
+    int text = testText(gdb, "A", 20, 20, 5, 5, 0);
+    int members[2] = {rect, text};
+    int group = jEditBuiltGroup(gdb, 2, members);
+    ASSERT_NE(-1, group);
+    jObjDownFlg(gdb, -1, DFLG_NEW | DFLG_SELECTED);
+    jObjUpFlg(gdb, group, DFLG_SELECTED);
+    // One selected group whose last child is text.
+    EXPECT_FALSE(grey(IDM_OBJ_MASKMAKE));
+    EXPECT_FALSE(grey(IDM_OBJ_UNGROUP));
+    EXPECT_FALSE(grey(IDM_OBJ_TOFRONT));
+    EXPECT_TRUE(grey(IDM_OBJ_GROUP));
+    EXPECT_TRUE(grey(IDM_OBJ_MASKRELEASE));
+    EXPECT_TRUE(grey(IDM_EDIT_PASTE));  // nothing on the clipboard
+    EXPECT_TRUE(grey(IDM_OBJ_SHOWALL));  // all visible
+    EXPECT_TRUE(grey(IDM_OBJ_UNLOCK));   // all unlocked
+
+    int under = testRect(gdb, 60, 0, 70, 10, 0);
+    int image = testImage(gdb, 2, 2, 0, 40, 0, 50, 10);  // drawn last: the group's last child
+    int withImage[2] = {under, image};
+    int group2 = jEditBuiltGroup(gdb, 2, withImage);
+    ASSERT_NE(-1, group2);
+    jObjDownFlg(gdb, -1, DFLG_NEW | DFLG_SELECTED);
+    jObjUpFlg(gdb, group2, DFLG_SELECTED);
+    EXPECT_TRUE(grey(IDM_OBJ_MASKMAKE));  // the last child is an image
+
+    // Two selected: arranging is grey, grouping and aligning are not.
+    jObjUpFlg(gdb, group, DFLG_SELECTED);
+    EXPECT_TRUE(grey(IDM_OBJ_TOFRONT));
+    EXPECT_TRUE(grey(IDM_OBJ_TOBACK));
+    EXPECT_FALSE(grey(IDM_OBJ_GROUP));
+    EXPECT_FALSE(grey(IDM_LAY_ALIGNLEFT));
+    EXPECT_FALSE(grey(IDM_EDIT_SELECTALL));
+
+    jObjUpFlg(gdb, rect, DFLG_LOCKED);
+    EXPECT_FALSE(grey(IDM_OBJ_UNLOCK));
+    SendMessageA(view, JM_VIEW_SETSHOWGRID, 1, 0);
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
+    EXPECT_TRUE(GetMenuState(m, IDM_VIEW_SHOWGRID, MF_BYCOMMAND) & MF_CHECKED);
+    DestroyWindow(view);
+    SendMessageA(jFrameGetMdiClient(frame_), WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "menus.h"
+#include "trans.h"
 
 namespace {
 
@@ -312,6 +313,40 @@ TEST(MenuSets, NamesByMode)
         else
             EXPECT_STREQ(c.name, got);
     }
+}
+
+TEST(MenuSets, LoadedThroughTheTranslationTable)
+{
+    jTransOpen();
+    jTransLoad(GetModuleHandleA(NULL), kTransResourceId);
+    struct Case {
+        int lang, ui, view;
+        int popups;
+        const wchar_t* first;
+        UINT absent;
+    } cases[] = {
+        {1, 0, 0, 9, L"ﾌｧｲﾙ(&F)", 0},
+        {0, 0, 0, 9, L"File(&F)", IDM_TOOL_RASTERIZE},
+        {0, 1, 0, 9, L"File(&F)", IDM_TOOL_IMAGETEMPLATE},
+        {0, 2, 0, 9, L"File(&F)", IDM_FILE_STRIPPRINT},
+        {0, 9, 0, 9, L"File(&F)", IDM_TOOL_IMAGETEMPLATE},
+        {0, 0, 1, 5, L"ﾌｧｲﾙ(&F)", 0},  // no English twin: the Japanese menu
+        {0, 0, 2, 2, L"ﾌｧｲﾙ(&F)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lang) + "," + std::to_string(c.ui) + "," + std::to_string(c.view));
+        jTransSetLang(c.lang);
+        HMENU m = jMenuLoadSet(GetModuleHandleA(NULL), c.ui, c.view);
+        ASSERT_TRUE(m != NULL);
+        EXPECT_EQ(c.popups, GetMenuItemCount(m));
+        EXPECT_EQ(c.first, itemText(m, 0, true));
+        if (c.absent) {
+            EXPECT_EQ((UINT)-1, GetMenuState(m, c.absent, MF_BYCOMMAND));
+        }
+        DestroyMenu(m);
+    }
+    EXPECT_EQ(NULL, jMenuLoadSet(GetModuleHandleA(NULL), 0, 5));
+    jTransClose();
 }
 
 // ---- enabling rules ----------------------------------------------------------------------

@@ -146,3 +146,47 @@ TEST(MachineCombo, ExclusionsItemDataAndSelection)
 }
 
 }  // namespace
+
+namespace {
+
+struct Srun {
+    unsigned char bytes[126];
+    Srun(int copies, float width, float gx, float gy)
+    {
+        memset(bytes, 0, sizeof bytes);
+        memcpy(bytes + kSrunCopiesAt, &copies, 4);
+        memcpy(bytes + kSrunWidthAt, &width, 4);
+        memcpy(bytes + kSrunGapXAt, &gx, 4);
+        memcpy(bytes + kSrunGapYAt, &gy, 4);
+    }
+};
+
+TEST(StripRunPreview, CopiesInRowsAndColumns)
+{
+    EXPECT_EQ(2, srunCopiesPerRow(100, 40, 10));   // 40 + 10 + 40
+    EXPECT_EQ(1, srunCopiesPerRow(89, 40, 10));
+    EXPECT_EQ(0, srunCopiesPerRow(30, 40, 10));
+    EXPECT_EQ(0, srunCopiesPerRow(100, 0, 10));
+
+    Srun five(5, 100, 10, 5);
+    DPOINT off[10];
+    ASSERT_EQ(5, srunPreviewLayout(five.bytes, 40, 20, off, 10));
+    // Two a row: three rows, the last holding one copy.
+    const float xs[] = {0, 50, 0, 50, 0}, ys[] = {0, 0, 25, 25, 50};
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(xs[k], off[k].x);
+        EXPECT_FLOAT_EQ(ys[k], off[k].y);
+    }
+    Srun narrow(5, 30, 10, 5);
+    EXPECT_EQ(0, srunPreviewLayout(narrow.bytes, 40, 20, off, 10));  // nothing of the image
+
+    // Objects other than images are left to the view.
+    DrawObjRec rec = {};
+    rec.wType = 1;
+    DrawCtx ctx = {};
+    EXPECT_EQ(0, SrunPreviewDrawProc(&ctx, &rec, five.bytes));
+    EXPECT_EQ(0, SrunPreviewDrawProc(&ctx, &rec, NULL));
+}
+
+}  // namespace

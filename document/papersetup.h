@@ -1,0 +1,85 @@
+// Paper set-up: the dialog IDD_SETUP_PAPER through which a new document gets its paper and a
+// document's paper changes; its choice also becomes the environment's default paper.
+#pragma once
+
+#define IDC_PS_MACHINE 1011
+#define IDC_PS_REGISTER 1024
+#define IDC_PS_DELETE 1025
+#define IDC_PS_PAPER 1028
+#define IDC_PS_WIDTH 1032
+#define IDC_PS_HEIGHT 1033
+#define IDC_PS_TITLE 1140
+#define IDC_PS_MCNSETUP 1182
+#define IDC_PS_DRVREFRESH 1181
+#define IDC_PS_TITLELABEL 1214
+#define IDC_PS_DRVPRINTER 1345
+#define IDC_PS_USESIZE 1346
+#define IDC_PS_DRVTAKE 1347
+#define IDC_PS_DRVGROUP 1348
+#define IDC_PS_DRVLABEL1 1349
+#define IDC_PS_DRVREAD 1350
+#define IDC_PS_DRVPAPER 1352
+#define IDC_PS_DRVLABEL2 1353
+#define IDC_PS_DRVSIZE 1354
+#define IDC_PS_DRVLABEL3 1355
+#define IDC_PS_PORTRAIT 1444
+#define IDC_PS_LANDSCAPE 1445
+#define IDC_PS_PREVIEW 1446
+#define IDC_PS_PIC1 1469
+#define IDC_PS_PIC2 1470
+#define IDC_PS_PIC3 1471
+#define IDC_PS_PIC4 1472
+#define IDC_PS_HELP1 1491
+#define IDC_PS_HELP2 1492
+#define IDC_PS_HELP3 1493
+#define IDC_PS_HELP4 1494
+#define IDC_PS_HELP5 1495
+#define IDC_PS_HELP6 1496
+
+#ifndef RC_INVOKED
+
+#include <windows.h>
+
+#include "frameinfo.h"
+#include "jdrawpaper.h"
+#include "jtessel.h"
+
+// Commands the dialog sends or posts to itself.
+enum : int {
+    kPsCmdPreview = 122,
+    kPsCmdPictures = 292,
+    kPsCmdHelp = 393,
+    kPsCmdFillPapers = 395,
+    kPsCmdApply = 396,
+    kPsUserDefined = 1000,  // item data of the user-defined size; 1001 + i: user paper i
+};
+
+struct PaperSetupParam {
+    HMCNDIR hMcnDir;         // opened by the caller, closed after the dialog
+    HTLN hExcludedA;         // kind 1 names in the roll-printer mode, else kind 2
+    HTLN hExcludedB;         // kind 0 names
+    char szMcn[64];          // the machine; on OK the chosen one
+    PaperInfo paper;         // the paper; on OK the chosen one
+    HPAPERLIST hCatalogue;
+    HPAPERLIST hUserPapers;
+    HTSH hMcnHelp;
+};
+
+// Defaults: empty names, 100 x 100 mm, not turned.
+void jPaperInfoInit(PaperInfo* paper);
+// The modal dialog; 1 on OK, 0 on Cancel.
+int jPaperSetupDlg(HINSTANCE instance, HWND owner, PaperSetupParam* param);
+INT_PTR CALLBACK PaperSetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+// Fills the record from the frame (machine folder, lists, machine of the interface mode) and
+// the given paper; opens the machine folder. 0 when the folder cannot be opened.
+int jPaperSetupFill(HWND frame, const PaperInfo* paper, PaperSetupParam* param);
+// The dialog for the frame: paper in and out. On OK the environment's default paper and the
+// machine of the interface mode take the choice; 1. 0 on Cancel or without a machine folder.
+int jPaperSetupRun(HWND frame, PaperInfo* paper);
+// Tests: message boxes of the dialog go here instead (returns the button pressed).
+typedef int (*PaperSetupMsgHook)(HWND owner, const char* text, UINT type);
+void jPaperSetupSetMsgHook(PaperSetupMsgHook hook);
+// Clamp of a typed width or height: at least 5 mm, at most the machine's edit limit.
+float jPaperSetupClamp(float mm, const char* machine);
+
+#endif  // RC_INVOKED

@@ -1,0 +1,305 @@
+// The paper set-up dialog under the test display, driven by the messages a user's actions
+// send: machine and paper choice, sizes clamped, user papers registered and deleted, OK and
+// Cancel, the position kept for the next opening.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "jdevice.h"
+#include "jdrawpaper.h"
+#include "jtessel.h"
+#include "kvapp.h"
+#include "kvtest.h"
+#include "paperfile.h"
+#include "papersetup.h"
+
+namespace {
+
+std::string narrow(const std::wstring& w)
+{
+    char buf[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL);
+    return buf;
+}
+
+void pump()
+{
+    MSG m;
+    for (int round = 0; round < 5; ++round) {
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        Sleep(5);
+    }
+}
+
+std::vector<std::string> g_messages;
+int g_answer = IDOK;
+
+int hook(HWND, const char* text, UINT)
+{
+    g_messages.push_back(text);
+    return g_answer;
+}
+
+const char kUserDefined[] = "ﾕｰｻﾞｰ定義ｻｲｽﾞ";
+
+class PaperSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        jAppSetInstance(GetModuleHandleA(NULL));
+        jPaperSetupSetMsgHook(hook);
+        g_messages.clear();
+        g_answer = IDOK;
+        std::string folder = narrow(kvTempDir()) + "\\printer";
+        CreateDirectoryA(folder.c_str(), NULL);
+        memset(&param_, 0, sizeof param_);
+        param_.hMcnDir = jdxPdevMcnOpenDir(folder.c_str(), 7);
+        for (const char* n : {"Rolljet R50WIDE", "Hidden", "Rolljet R30"}) {
+            MachineRecord m = {};
+            strcpy(m.szName, n);
+            jdxPdevMcnAdd(param_.hMcnDir, &m);
+        }
+        param_.hExcludedA = jmtTLN_Open();
+        param_.hExcludedB = jmtTLN_Open();
+        jmtTLN_SetText(param_.hExcludedB, -1, "Hidden");
+        param_.hCatalogue = jPaperList_Open(1);
+        jPaperList_SetGroupName(param_.hCatalogue, 0, "Rolljet R50WIDE");
+        PaperListItem a4 = {0, "A4", 210.0f, 297.0f};
+        PaperListItem roll = {0, "Roll 500", 500.0f, 1000.0f};
+        jPaperList_SetItem(param_.hCatalogue, -1, &a4);
+        jPaperList_SetItem(param_.hCatalogue, -1, &roll);
+        param_.hUserPapers = jPaperList_Open(0);
+        PaperListItem mine = {0, "Mine", 100.0f, 50.0f};
+        jPaperList_SetItem(param_.hUserPapers, -1, &mine);
+        param_.hMcnHelp = jmtTSH_Open();
+        jmtTSH_SetText(param_.hMcnHelp, 0, 0, "Rolljet R50WIDE");
+        jmtTSH_SetText(param_.hMcnHelp, 0, 1, "first help");
+        jmtTSH_SetText(param_.hMcnHelp, 0, 2, "second help");
+        strcpy(param_.szMcn, "Rolljet R50WIDE");
+        jPaperInfoInit(&param_.paper);
+        strcpy(param_.paper.szName, "A4");
+        param_.paper.fWidth = 123.0f;
+        param_.paper.fHeight = 456.0f;
+    }
+    void TearDown() override
+    {
+        if (dlg_ && IsWindow(dlg_))
+            DestroyWindow(dlg_);
+        pump();
+        jdxPdevMcnClose(param_.hMcnDir);
+        jmtTLN_Close(param_.hExcludedA);
+        jmtTLN_Close(param_.hExcludedB);
+        jPaperList_Close(param_.hCatalogue);
+        jPaperList_Close(param_.hUserPapers);
+        jmtTSH_Close(param_.hMcnHelp);
+        jPaperSetupSetMsgHook(NULL);
+    }
+    HWND open()
+    {
+        dlg_ = CreateDialogParamA(GetModuleHandleA(NULL), "IDD_SETUP_PAPER", NULL, PaperSetupDlgProc,
+                                  reinterpret_cast<LPARAM>(&param_));
+        pump();
+        return dlg_;
+    }
+    std::string text(int id)
+    {
+        char buf[260] = "";
+        GetDlgItemTextA(dlg_, id, buf, sizeof buf);
+        return buf;
+    }
+    std::string comboText(int id)
+    {
+        char buf[260] = "";
+        HWND c = GetDlgItem(dlg_, id);
+        LRESULT sel = SendMessageA(c, CB_GETCURSEL, 0, 0);
+        if (sel != CB_ERR)
+            SendMessageA(c, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)buf);
+        return buf;
+    }
+    std::vector<std::string> comboItems(int id)
+    {
+        std::vector<std::string> out;
+        HWND c = GetDlgItem(dlg_, id);
+        int n = (int)SendMessageA(c, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            char buf[260] = "";
+            SendMessageA(c, CB_GETLBTEXT, (WPARAM)i, (LPARAM)buf);
+            out.push_back(buf);
+        }
+        return out;
+    }
+    void choose(int id, const char* item)
+    {
+        HWND c = GetDlgItem(dlg_, id);
+        LRESULT at = SendMessageA(c, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)item);
+        ASSERT_NE(CB_ERR, at) << item;
+        SendMessageA(c, CB_SETCURSEL, (WPARAM)at, 0);
+        SendMessageA(dlg_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)c);
+        pump();
+    }
+    void type(int id, const char* value)
+    {
+        SetDlgItemTextA(dlg_, id, value);
+        SendMessageA(dlg_, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(dlg_, id));
+        pump();
+    }
+    void click(int id)
+    {
+        SendMessageA(dlg_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dlg_, id));
+        pump();
+    }
+    bool readOnly(int id) { return (GetWindowLongA(GetDlgItem(dlg_, id), GWL_STYLE) & ES_READONLY) != 0; }
+    bool enabled(int id) { return IsWindowEnabled(GetDlgItem(dlg_, id)) != 0; }
+    bool visible(int id) { return (GetWindowLongA(GetDlgItem(dlg_, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+    PaperSetupParam param_;
+    HWND dlg_ = NULL;
+};
+
+TEST_F(PaperSetupTest, OpensOnTheMachineAndPaper)
+{
+    ASSERT_TRUE(open() != NULL);
+    EXPECT_EQ((std::vector<std::string>{"Rolljet R50WIDE", "Rolljet R30"}), comboItems(IDC_PS_MACHINE));
+    EXPECT_EQ("Rolljet R50WIDE", comboText(IDC_PS_MACHINE));
+    std::vector<std::string> papers = comboItems(IDC_PS_PAPER);
+    ASSERT_EQ(4u, papers.size());
+    EXPECT_EQ("A4", comboText(IDC_PS_PAPER));
+    EXPECT_EQ("210.00", text(IDC_PS_WIDTH));
+    EXPECT_EQ("297.00", text(IDC_PS_HEIGHT));
+    EXPECT_TRUE(readOnly(IDC_PS_WIDTH));
+    EXPECT_FALSE(enabled(IDC_PS_REGISTER));
+    EXPECT_FALSE(enabled(IDC_PS_DELETE));
+    EXPECT_FALSE(visible(IDC_PS_TITLE));
+    EXPECT_EQ("first help", text(IDC_PS_HELP6));
+    EXPECT_EQ("second help", text(IDC_PS_HELP1));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dlg_, IDC_PS_PORTRAIT));
+    // A catalogue paper cannot be edited: a typed width is not taken.
+    type(IDC_PS_WIDTH, "999");
+    click(IDC_PS_REGISTER);
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(PaperSetupTest, UserDefinedSizeIsClampedAndRegistered)
+{
+    ASSERT_TRUE(open() != NULL);
+    choose(IDC_PS_PAPER, kUserDefined);
+    // The user-defined entry starts from the size the dialog was opened with.
+    EXPECT_EQ("123.00", text(IDC_PS_WIDTH));
+    EXPECT_EQ("456.00", text(IDC_PS_HEIGHT));
+    EXPECT_FALSE(readOnly(IDC_PS_WIDTH));
+    EXPECT_TRUE(enabled(IDC_PS_REGISTER));
+    EXPECT_FALSE(enabled(IDC_PS_DELETE));
+    EXPECT_TRUE(visible(IDC_PS_TITLE));
+    type(IDC_PS_WIDTH, "2");
+    EXPECT_EQ("5.00", text(IDC_PS_WIDTH));
+    type(IDC_PS_HEIGHT, "99999");
+    EXPECT_EQ("30000.00", text(IDC_PS_HEIGHT));  // no edit limit known: 30000
+    type(IDC_PS_HEIGHT, "abc");
+    EXPECT_EQ("5.00", text(IDC_PS_HEIGHT));
+    type(IDC_PS_HEIGHT, "80");
+
+    struct Refusal {
+        const char* title;
+        const char* message;
+    } refusals[] = {
+        {"", "ﾀｲﾄﾙを入力して下さい"},
+        {kUserDefined, "ﾀｲﾄﾙを変更して登録して下さい"},
+        {"A4", "同名のﾀｲﾄﾙは登録できません"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.title);
+        g_messages.clear();
+        SetDlgItemTextA(dlg_, IDC_PS_TITLE, r.title);
+        click(IDC_PS_REGISTER);
+        ASSERT_EQ(1u, g_messages.size());
+        EXPECT_EQ(r.message, g_messages[0]);
+        EXPECT_EQ(1, jPaperList_GetNum(param_.hUserPapers));
+    }
+
+    // An existing user paper: asked first; Cancel keeps the list.
+    g_messages.clear();
+    g_answer = IDCANCEL;
+    SetDlgItemTextA(dlg_, IDC_PS_TITLE, "Mine");
+    click(IDC_PS_REGISTER);
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_EQ("同名のﾀｲﾄﾙが存在します。\n上書きしますか？", g_messages[0]);
+    PaperListItem it = {44, "", 0, 0};
+    jPaperList_GetItem(param_.hUserPapers, 0, &it);
+    EXPECT_FLOAT_EQ(100.0f, it.fWidth);
+    g_answer = IDOK;
+    click(IDC_PS_REGISTER);
+    ASSERT_EQ(1, jPaperList_GetNum(param_.hUserPapers));
+    jPaperList_GetItem(param_.hUserPapers, 0, &it);
+    EXPECT_FLOAT_EQ(5.0f, it.fWidth);
+    EXPECT_FLOAT_EQ(80.0f, it.fHeight);
+    EXPECT_EQ("Mine", comboText(IDC_PS_PAPER));  // the refill selects the entry
+    EXPECT_TRUE(enabled(IDC_PS_DELETE));
+
+    // A new title with a double-byte character across byte 31 is cut before it.
+    std::string longTitle = std::string(30, 't') + "表";
+    choose(IDC_PS_PAPER, kUserDefined);
+    SetDlgItemTextA(dlg_, IDC_PS_TITLE, longTitle.c_str());
+    click(IDC_PS_REGISTER);
+    ASSERT_EQ(2, jPaperList_GetNum(param_.hUserPapers));
+    jPaperList_GetItem(param_.hUserPapers, 1, &it);
+    EXPECT_EQ(std::string(30, 't'), it.szName);
+    EXPECT_EQ(std::string(30, 't'), comboText(IDC_PS_PAPER));
+
+    // Delete a user paper: no question.
+    g_messages.clear();
+    click(IDC_PS_DELETE);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(1, jPaperList_GetNum(param_.hUserPapers));
+}
+
+TEST_F(PaperSetupTest, OkTakesTheChoiceAndCancelLeavesThePaper)
+{
+    ASSERT_TRUE(open() != NULL);
+    choose(IDC_PS_PAPER, "Roll 500");
+    CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
+    click(IDC_PS_LANDSCAPE);
+    click(IDOK);
+    EXPECT_STREQ("Roll 500", param_.paper.szName);
+    EXPECT_FLOAT_EQ(500.0f, param_.paper.fWidth);
+    EXPECT_FLOAT_EQ(1000.0f, param_.paper.fHeight);
+    EXPECT_EQ(1, param_.paper.bLandPaper);
+    EXPECT_STREQ("Rolljet R50WIDE", param_.paper.szMcn);
+    RECT was;
+    GetWindowRect(dlg_, &was);
+    DestroyWindow(dlg_);
+    pump();
+
+    // Cancel: the paper stays as it was handed in; the machine may have changed.
+    PaperInfo before = param_.paper;
+    ASSERT_TRUE(open() != NULL);
+    RECT now;
+    GetWindowRect(dlg_, &now);
+    EXPECT_EQ(was.left, now.left);  // reopens where it was closed
+    EXPECT_EQ(was.top, now.top);
+    choose(IDC_PS_MACHINE, "Rolljet R30");
+    EXPECT_STREQ("Rolljet R30", param_.szMcn);
+    // No catalogue paper for that machine: the user-defined size and the user papers.
+    EXPECT_EQ((std::vector<std::string>{kUserDefined, "Mine"}), comboItems(IDC_PS_PAPER));
+    EXPECT_EQ(kUserDefined, comboText(IDC_PS_PAPER));
+    click(IDCANCEL);
+    EXPECT_EQ(0, memcmp(&before, &param_.paper, sizeof before));
+}
+
+TEST_F(PaperSetupTest, MachineNotInTheFolder)
+{
+    strcpy(param_.szMcn, "Gone");
+    ASSERT_TRUE(open() != NULL);
+    // The combo falls back to its first machine, which becomes the choice.
+    EXPECT_EQ("Rolljet R50WIDE", comboText(IDC_PS_MACHINE));
+    EXPECT_STREQ("Rolljet R50WIDE", param_.szMcn);
+}
+
+}  // namespace
