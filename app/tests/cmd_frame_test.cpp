@@ -230,7 +230,7 @@ protected:
 
 HWND CmdFrameTest::frame_;
 
-// Rows of the Part's tables, checked against what the view receives.
+// Rows as the menus' tables give them, checked against what the view receives.
 struct ViewRowCase {
     UINT id;
     bool endInput;
