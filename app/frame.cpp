@@ -14,6 +14,7 @@
 #include "jpenwork.h"
 #include "jmsg.h"
 #include "jtessel.h"
+#include "keys.h"
 #include "kvapp.h"
 #include "lists.h"
 #include "notify.h"
@@ -494,6 +495,8 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ACTIVATE:
     case WM_NCACTIVATE:
+        if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
+            frameNudgeEnd(hwnd);  // the arrow key-up goes to the window that took the focus
         return frameOnActivate(hwnd, msg, wParam, lParam);
     case WM_SYSCOLORCHANGE: {
         HWND tabs = jWinFindChild(hwnd, ID_MODETAB);

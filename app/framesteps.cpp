@@ -128,23 +128,6 @@ const char* frameLastOpenRequest(void)
     return g_lastOpen;
 }
 
-// Command handler: no command is taken yet; everything goes on to the default procedure.
-int frameOnCommand(HWND, UINT, WPARAM, LPARAM, int*)
-{
-    return 0;
-}
-
-// Keyboard shortcuts and nudging: not taken.
-int frameOnKeyDown(HWND, WPARAM, LPARAM)
-{
-    return 0;
-}
-
-int frameOnKeyUp(HWND, WPARAM, LPARAM)
-{
-    return 0;
-}
-
 // Tool-bar tips: no tool bars.
 void frameToolTipText(HWND, WPARAM, NMHDR*) {}
 void frameOfferClipboardEmpty(HWND frame)
@@ -157,16 +140,6 @@ void frameOfferClipboardEmpty(HWND frame)
 }
 
 // ---- notification handlers of other parts ---------------------------------------------------
-// Applying tool-window and control changes to the selection: nothing is applied yet.
-LRESULT frameToolPaint(HWND, NMHDR*) { return 0; }
-LRESULT frameToolSpotColor(HWND, NMHDR*) { return 1; }
-LRESULT frameToolPen(HWND, NMHDR*) { return 0; }
-LRESULT frameToolShape(HWND, NMHDR*) { return 0; }
-LRESULT frameToolTanzaku(HWND, NMHDR*) { return 0; }
-LRESULT frameCtlPaintPen(HWND, NMHDR*) { return 0; }
-LRESULT frameCtlSetValue(HWND, NMHDR*) { return 0; }
-LRESULT frameCtlNone(HWND, NMHDR*) { return 0; }
-LRESULT frameCtlPaletteItem(HWND, NMHDR*) { return 0; }
 // Image inlay: no single document window takes drops yet.
 LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
 // Frame layout's drag areas: none known.

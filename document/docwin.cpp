@@ -5,9 +5,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "ctxmenu.h"
 #include "docfile.h"
 #include "jbase.h"
 #include "jpenwork.h"
+#include "keys.h"
 #include "kvapp.h"
 #include "ruler.h"
 #include "trans.h"
@@ -254,6 +256,8 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
 {
     *handled = true;
     switch (msg) {
+    case WM_CONTEXTMENU:
+        return docContextMenu(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
         docDestroy(hwnd);
         *handled = false;
@@ -485,6 +489,8 @@ LRESULT CALLBACK MdiChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         return docClose(hwnd);
     case WM_MDIACTIVATE:
+        if (reinterpret_cast<HWND>(lParam) != hwnd)
+            frameNudgeEnd(GetAncestor(hwnd, GA_ROOT));  // a key-up may never come back here
         docActivated(hwnd, wParam, lParam);
         break;
     case JM_DOC_NOTIFYCHANGE:

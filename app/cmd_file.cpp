@@ -1,0 +1,273 @@
+// File, print and application commands of the frame's command table.
+#include <windows.h>
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "cmd_int.h"
+#include "command.h"
+#include "docfile.h"
+#include "docwin.h"
+#include "frameinfo.h"
+#include "jdrawfile.h"
+#include "jviewmsg.h"
+#include "kvapp.h"
+#include "papersetup.h"
+#include "recent.h"
+#include "winfind.h"
+
+namespace {
+
+void endInputChild(HWND frame)
+{
+    SendMessageA(jFrameGetActiveChildView(frame), JM_VIEW_ENDINPUT, 0, 0);
+}
+
+// The frame's owned (floating tool) windows stay disabled for the whole modal road, whichever
+// way it ends.
+struct OwnedOff {
+    HWND frame;
+    explicit OwnedOff(HWND f) : frame(f) { jWinEnableOwned(frame, FALSE); }
+    ~OwnedOff() { jWinEnableOwned(frame, TRUE); }
+    OwnedOff(const OwnedOff&) = delete;
+    OwnedOff& operator=(const OwnedOff&) = delete;
+};
+
+// Folder of the program (the frame's module), without a trailing backslash.
+int programDir(HWND frame, char* dir, size_t size)
+{
+    HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE));
+    char path[MAX_PATH] = {0};
+    const DWORD n = GetModuleFileNameA(inst, path, sizeof path);
+    if (n == 0 || n >= sizeof path)
+        return 0;
+    char* slash = std::strrchr(path, '\\');
+    if (slash)
+        *slash = 0;
+    return std::snprintf(dir, size, "%s", path) < static_cast<int>(size) ? 1 : 0;
+}
+
+// The translation table writes a line break as the two characters backslash and n. The text
+// is Shift-JIS: a backslash byte that trails a lead byte is part of a character.
+void unescapeLines(char* out, size_t size, const char* text)
+{
+    size_t n = 0;
+    for (const char* p = text; *p && n + 1 < size; ++p) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*p)) && p[1]) {
+            if (n + 2 >= size)
+                break;
+            out[n++] = *p++;
+            out[n++] = *p;
+        } else if (p[0] == '\\' && p[1] == 'n') {
+            out[n++] = '\n';
+            ++p;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = 0;
+}
+
+// A translated format is used only when it holds exactly the one %d of the original (a table
+// row with another conversion would read what was never passed).
+const char* oneIntFormat(const char* translated, const char* original)
+{
+    int ints = 0;
+    for (const char* p = translated; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        if (p[1] != 'd')
+            return original;
+        ++ints;
+    }
+    return ints == 1 ? translated : original;
+}
+
+}  // namespace
+
+// New: the paper set-up dialog chooses the paper (and, on OK, the defaults); the machine list
+// is opened before and closed after the dialog, and without one no dialog is shown.
+int cmdFileNew(HWND frame, UINT, WPARAM, LPARAM)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !fi->pEnv)
+        return 0;
+    endInputChild(frame);
+    PaperInfo paper = fi->pEnv->paper;
+    int ok = 0;
+    {
+        OwnedOff off(frame);
+        ok = jPaperSetupRun(frame, &paper);
+    }
+    if (ok)
+        jDocNewFromPaper(frame, &paper);
+    return 1;
+}
+
+int cmdFileOpen(HWND frame, UINT, WPARAM, LPARAM)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    endInputChild(frame);
+    OwnedOff off(frame);
+    // View modes 1 (image inlay) and 2 (browse) open through their own dialogs, which are not
+    // part of the program yet; nothing is opened in them.
+    if (fi->nViewMode == 0)
+        jDocOpenDlg(frame);
+    return 1;
+}
+
+int cmdFileSave(HWND frame, UINT, WPARAM, LPARAM)
+{
+    endInputChild(frame);
+    HWND child = jFrameGetActiveChild(frame);
+    if (child)
+        jDocSave(frame, child);
+    return 1;
+}
+
+int cmdFileSaveAs(HWND frame, UINT, WPARAM, LPARAM)
+{
+    SendMessageA(jFrameGetActiveView(frame), JM_VIEW_ENDINPUT, 0, 0);
+    HWND doc = jFrameGetActiveDoc(frame);
+    OwnedOff off(frame);
+    if (doc)
+        jDocSaveAsDlg(frame, doc);
+    return 1;
+}
+
+int cmdFileImport(HWND frame, UINT, WPARAM, LPARAM)
+{
+    SendMessageA(jFrameGetActiveView(frame), JM_VIEW_ENDINPUT, 0, 0);
+    HWND doc = jFrameGetActiveDoc(frame);
+    OwnedOff off(frame);
+    if (doc)
+        jDocImportDlg(frame, doc);
+    return 1;
+}
+
+int cmdFileClose(HWND frame, UINT, WPARAM, LPARAM)
+{
+    endInputChild(frame);
+    HWND child = jFrameGetActiveChild(frame);
+    if (child)
+        jDocClose(child);
+    return 1;
+}
+
+int cmdFileQuit(HWND frame, UINT, WPARAM, LPARAM)
+{
+    endInputChild(frame);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    return 1;
+}
+
+// A recent file opens only when the drawing library knows its kind; the text's extension
+// alone decides nothing.
+int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM)
+{
+    endInputChild(frame);
+    char path[kRecentPath] = {0};
+    if (!jRecentFileGet(jRecentFileGlobal(), static_cast<int>(id) - kCmdRecentFirst, path) || !path[0])
+        return 1;
+    const DFKIND kind = jDCL_FilePathToID(path);
+    if (kind == DFK_UNKNOWN)
+        return 0;
+    jDocOpenFile(frame, static_cast<DWORD>(kind & 0xFFFFFFFFu), static_cast<DWORD>(kind >> 32), path);
+    return 1;
+}
+
+// The printer station: started, not waited for. The path is quoted and given as the
+// application name as well, so a program folder with blanks cannot start another program.
+int cmdFilePrinterWindow(HWND frame, UINT, WPARAM, LPARAM)
+{
+    endInputChild(frame);
+    char dir[MAX_PATH], exe[MAX_PATH], cmd[MAX_PATH + 3];
+    bool ok = false;
+    if (programDir(frame, dir, sizeof dir) && std::snprintf(exe, sizeof exe, "%s\\Jobdock.exe", dir) < static_cast<int>(sizeof exe)) {
+        std::snprintf(cmd, sizeof cmd, "\"%s\"", exe);
+        STARTUPINFOA si;
+        std::memset(&si, 0, sizeof si);
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION pi;
+        std::memset(&pi, 0, sizeof pi);
+        if (CreateProcessA(exe, cmd, NULL, NULL, FALSE, 0, NULL, dir, &si, &pi)) {
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+            ok = true;
+        }
+    }
+    if (!ok)
+        MessageBoxA(frame, cmdText("ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました"), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+    return 1;
+}
+
+// The default Windows printer, asked of the common print dialog without showing it.
+int cmdFileCheckPrinter(HWND frame, UINT, WPARAM, LPARAM)
+{
+    PRINTDLGA pd;
+    std::memset(&pd, 0, sizeof pd);
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = frame;
+    pd.Flags = PD_RETURNDEFAULT;
+    if (PrintDlgA(&pd)) {
+        char text[64 + 16] = "szName()";
+        if (pd.hDevMode) {
+            const DEVMODEA* dm = static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode));
+            if (dm) {
+                char name[CCHDEVICENAME + 1] = {0};
+                std::memcpy(name, dm->dmDeviceName, CCHDEVICENAME);
+                std::snprintf(text, sizeof text, "szName(%s)", name);
+                GlobalUnlock(pd.hDevMode);
+            }
+        }
+        MessageBoxA(NULL, text, "Debug Check", MB_OK);
+    } else {
+        MessageBoxA(NULL, cmdText("ﾌﾟﾘﾝﾄがｷｬﾝｾﾙされました"), "Debug Check", MB_OK);
+    }
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    if (pd.hDevNames)
+        GlobalFree(pd.hDevNames);
+    return 1;
+}
+
+int cmdFileManual(HWND frame, UINT, WPARAM, LPARAM)
+{
+    char dir[MAX_PATH], path[MAX_PATH];
+    int r = 2;
+    if (programDir(frame, dir, sizeof dir) && std::snprintf(path, sizeof path, "%s\\manual\\manual2.pdf", dir) < static_cast<int>(sizeof path))
+        r = static_cast<int>(reinterpret_cast<INT_PTR>(ShellExecuteA(frame, "open", path, NULL, NULL, SW_SHOWNORMAL)));
+    if (r > 32)
+        return 1;
+    char text[256];
+    if (r == 2 || r == 3)
+        unescapeLines(text, sizeof text, cmdText("説明書ﾌｧｲﾙが見つかりません。\\n説明書ﾌｧｲﾙは別途入手する必要があります。"));
+    else if (r == 31)
+        std::snprintf(text, sizeof text, "%s", cmdText("説明書ﾌｧｲﾙを開くにはAdobe Readerをｲﾝｽﾄｰﾙする必要があります。"));
+    else
+        std::snprintf(text, sizeof text, oneIntFormat(cmdText("説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), "説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), r);
+    MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
+    return 1;
+}
+
+// End of start-up without a document on the command line: a new document on the default paper.
+int cmdFileStartDoc(HWND frame, UINT, WPARAM, LPARAM)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !fi->pEnv)
+        return 0;
+    endInputChild(frame);
+    jDocNewFromPaper(frame, &fi->pEnv->paper);
+    return 1;
+}

@@ -1,0 +1,35 @@
+// Handlers of the command table that do more than one view message (file and editing rows).
+#pragma once
+
+#include <windows.h>
+
+// File, print and application commands.
+int cmdFileNew(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileOpen(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileSave(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileSaveAs(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileImport(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileClose(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileQuit(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFilePrinterWindow(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileCheckPrinter(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileStartDoc(HWND frame, UINT id, WPARAM, LPARAM);
+
+// Editing commands with handlers of their own.
+int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditFitPage(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditMirrorAsk(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditSameColor(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditDataFrame(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditCrossCursor(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditVectSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditVectEnd(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditLayout(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditPaste(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditDuplicate(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditMask(HWND frame, UINT id, WPARAM, LPARAM);
+
+// Japanese texts through the translation table (the key empty).
+const char* cmdText(const char* japanese);

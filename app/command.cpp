@@ -1,0 +1,290 @@
+// The frame's command dispatch and its one command table.
+//
+// Every menu, tool-bar, shortcut and internal command reaches frameOnCommand. Ids of the wizard
+// and palette-file ranges are decided before the table; every other id is one row below. A row
+// either names a handler of its own or is a view command: end the input in progress, open one
+// undo step under the translated label, send the view one message. The undo step is opened
+// after ending input so that a finished text input is not merged into the command's step.
+#include "command.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cmd_int.h"
+#include "frameinfo.h"
+#include "jviewmsg.h"
+#include "keys.h"
+#include "menus.h"
+#include "trans.h"
+#include "winfind.h"
+
+const char* cmdText(const char* japanese)
+{
+    return jTransText(japanese, NULL);
+}
+
+void cmdBeginStep(HWND view, const char* label, bool translate)
+{
+    if (!view)
+        return;
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    if (label)
+        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(translate ? cmdText(label) : label));
+}
+
+namespace {
+
+constexpr unsigned F = kCmfFocus;
+constexpr unsigned NE = kCmfNoEndInput;
+constexpr unsigned R0 = kCmfResult0;
+
+#define VIEWCMD(id, label, msg, flags) {id, nullptr, label, msg, 0, 0, flags}
+#define VIEWCMDP(id, label, msg, wp, lp, flags) {id, nullptr, label, msg, wp, lp, flags}
+#define HANDLER(id, fn) {id, fn, nullptr, 0, 0, 0, 0}
+
+constexpr CmdRow kRows[] = {
+    // ---- File, print and application commands ----
+    HANDLER(IDM_FILE_NEW, cmdFileNew),
+    HANDLER(IDM_FILE_OPEN, cmdFileOpen),
+    HANDLER(IDM_FILE_SAVE, cmdFileSave),
+    HANDLER(IDM_FILE_SAVEAS, cmdFileSaveAs),
+    HANDLER(IDM_FILE_PLACE, cmdFileImport),
+    HANDLER(IDM_FILE_CLOSE, cmdFileClose),
+    HANDLER(IDM_FILE_EXIT, cmdFileQuit),
+    HANDLER(IDM_FILE_PRINTERWINDOW, cmdFilePrinterWindow),
+    HANDLER(kCmdRecentFirst + 0, cmdFileRecent),
+    HANDLER(kCmdRecentFirst + 1, cmdFileRecent),
+    HANDLER(kCmdRecentFirst + 2, cmdFileRecent),
+    HANDLER(kCmdRecentFirst + 3, cmdFileRecent),
+    HANDLER(kCmdRecentFirst + 4, cmdFileRecent),
+    HANDLER(kCmdCheckPrinter, cmdFileCheckPrinter),
+    HANDLER(IDM_HELP_MANUAL, cmdFileManual),
+    HANDLER(kCmdStartDoc, cmdFileStartDoc),
+
+    // ---- Edit and Object menus ----
+    VIEWCMD(IDM_EDIT_DELETE, "削除", JM_VIEW_DELETE, 0),
+    VIEWCMD(IDM_EDIT_DELETEALL, "全削除", JM_VIEW_DELETEALL, 0),
+    VIEWCMD(IDM_EDIT_SELECTALL, nullptr, JM_VIEW_SELECTALL, 0),
+    VIEWCMD(IDM_EDIT_DESELECT, nullptr, JM_VIEW_SELECTNONE, 0),
+    VIEWCMD(IDM_OBJ_MOVE, nullptr, JM_VIEW_MOVEDLG, 0),
+    VIEWCMD(IDM_OBJ_SCALE, nullptr, JM_VIEW_RESIZEDLG, 0),
+    VIEWCMD(IDM_OBJ_ROTATE, nullptr, JM_VIEW_ROTATEDLG, 0),
+    VIEWCMD(IDM_OBJ_TOFRONT, "最前面へ", JM_VIEW_TOTOP, F),
+    VIEWCMD(IDM_OBJ_FORWARD, "前面へ", JM_VIEW_FORWARD, F),
+    VIEWCMD(IDM_OBJ_BACKWARD, "背面へ", JM_VIEW_BACKWARD, F),
+    VIEWCMD(IDM_OBJ_TOBACK, "最背面へ", JM_VIEW_TOBOTTOM, F),
+    VIEWCMD(IDM_OBJ_GROUP, "ｸﾞﾙｰﾌﾟ", JM_VIEW_GROUP, 0),
+    VIEWCMD(IDM_OBJ_UNGROUP, "ｸﾞﾙｰﾌﾟ解除", JM_VIEW_UNGROUP, 0),
+    VIEWCMD(IDM_OBJ_LOCK, "ﾛｯｸ", JM_VIEW_LOCK, 0),
+    VIEWCMD(IDM_OBJ_UNLOCK, "ﾛｯｸを解除", JM_VIEW_UNLOCK, 0),
+    VIEWCMD(IDM_OBJ_HIDE, "隠す", JM_VIEW_HIDE, 0),
+    VIEWCMD(IDM_OBJ_SHOWALL, "全てを表示", JM_VIEW_SHOWALL, 0),
+    VIEWCMD(IDM_OBJ_EDIT, nullptr, JM_VIEW_EDITOBJECT, 0),
+    VIEWCMD(IDM_OBJ_WHITETRANSSET, "白色透過設定", JM_VIEW_WHITETRANSPARENT, NE),
+    VIEWCMD(IDM_OBJ_WHITETRANSRELEASE, "白色透過解除", JM_VIEW_WHITEOPAQUE, NE),
+    VIEWCMD(IDM_OBJ_LINESTYLE, "線種", JM_VIEW_LINEPATTERNDLG, 0),
+    VIEWCMD(IDM_OBJ_GRADATION, "ｸﾞﾗﾃﾞｰｼｮﾝ", JM_VIEW_GRADIENTDLG, 0),
+    VIEWCMD(40065, "ｶﾗｰﾌﾞﾚﾝﾄﾞ", JM_VIEW_COLORBLEND1, 0),
+    VIEWCMD(40066, "ｶﾗｰﾌﾞﾚﾝﾄﾞ", JM_VIEW_COLORBLEND2, 0),
+    VIEWCMD(40067, "ｶﾗｰﾌﾞﾚﾝﾄﾞ", JM_VIEW_COLORBLEND3, 0),
+    VIEWCMD(IDM_EDIT_CUT, "切り取り", JM_VIEW_CUT, 0),
+    // Copying opens an undo step too: the view's history shows it.
+    VIEWCMD(IDM_EDIT_COPY, "ｺﾋﾟｰ", JM_VIEW_COPY, 0),
+
+    // ---- Text menu and text tools ----
+    VIEWCMD(IDM_TEXT_NEW, "新規文字(枠ｻｲｽﾞ)", JM_VIEW_TOOL_NEWTEXT, 0),
+    VIEWCMD(IDM_TEXT_EDIT, "文字変更", JM_VIEW_TEXTEDIT, 0),
+    VIEWCMD(155, "文字変更", JM_VIEW_TEXTCHANGE, 0),
+    VIEWCMD(IDM_TEXT_OUTLINE, "文字列の分解", JM_VIEW_BREAKTEXT, 0),
+    VIEWCMD(40365, "文字列のｱｳﾄﾗｲﾝ化", JM_VIEW_TEXTTOOUTLINE, 0),
+    VIEWCMD(40143, nullptr, JM_VIEW_CMD40143, 0),
+    VIEWCMD(IDM_TEXT_SERIESFRAME, "連番連文字ﾚｲｱｳﾄ枠編集", JM_VIEW_EDITSERIALFRAME, kCmfAsIs | kCmfChildView),
+
+    // ---- Layout menu and layout tool bar ----
+    VIEWCMD(IDM_LAY_ALIGNLEFT, "左に整列", JM_VIEW_ALIGNLEFT, F),
+    VIEWCMD(IDM_LAY_ALIGNHCENTER, "中央に整列(水平)", JM_VIEW_ALIGNHCENTER, F),
+    VIEWCMD(IDM_LAY_ALIGNRIGHT, "右に整列", JM_VIEW_ALIGNRIGHT, F),
+    VIEWCMD(IDM_LAY_ALIGNTOP, "上に整列", JM_VIEW_ALIGNTOP, F),
+    VIEWCMD(IDM_LAY_ALIGNVCENTER, "中央に整列(垂直)", JM_VIEW_ALIGNVCENTER, F),
+    VIEWCMD(IDM_LAY_ALIGNBOTTOM, "下に整列", JM_VIEW_ALIGNBOTTOM, F),
+    VIEWCMD(IDM_LAY_SPACEH, "水平等間隔", JM_VIEW_DISTRIBUTEH, F),
+    VIEWCMD(IDM_LAY_SPACEV, "垂直等間隔", JM_VIEW_DISTRIBUTEV, F),
+    VIEWCMD(IDM_LAY_FLIPH, "鏡像", JM_VIEW_MIRRORH, F),
+    VIEWCMD(IDM_LAY_FLIPV, "鏡像", JM_VIEW_MIRRORV, F),
+    VIEWCMD(40087, "配置-左端", JM_VIEW_PLACELEFT, 0),
+    VIEWCMD(40089, "配置-右端", JM_VIEW_PLACERIGHT, 0),
+    VIEWCMD(40098, "配置-左右中央", JM_VIEW_PLACEHCENTER, 0),
+    VIEWCMD(40090, "配置-上端", JM_VIEW_PLACETOP, 0),
+    VIEWCMD(40092, "配置-下端", JM_VIEW_PLACEBOTTOM, 0),
+    VIEWCMD(40099, "配置-上下中央", JM_VIEW_PLACEVCENTER, 0),
+    VIEWCMD(40100, "配置-中央", JM_VIEW_PLACECENTER, 0),
+    VIEWCMD(IDM_LAY_REPEATCOPY, nullptr, JM_VIEW_SERIALCOPY, 0),
+    VIEWCMD(IDM_LAY_ROTATEALL, nullptr, JM_VIEW_ROTATEALL, 0),
+
+    // ---- Tools menu entries carried by the view ----
+    VIEWCMD(IDM_TOOL_GRADCONTROL, "ｸﾞﾗﾃﾞｰｼｮﾝｺﾝﾄﾛｰﾙ", JM_VIEW_GRADIENTCTRL, 0),
+    VIEWCMD(IDM_TOOL_EDITIMAGE, "画像編集", JM_VIEW_EDITIMAGE, kCmfOneLookup | R0),
+    VIEWCMD(IDM_TOOL_IMAGECUTTER, "ｲﾒｰｼﾞｶｯﾀｰ", JM_VIEW_IMAGECUTTER, NE | R0),
+    VIEWCMD(IDM_TOOL_RASTERIZE, "", JM_VIEW_RASTERIZEDLG, NE | R0 | kCmfAsIs),
+    VIEWCMD(40410, "ﾍﾟﾝのｱｳﾄﾗｲﾝ化", JM_VIEW_PENTOOUTLINE, NE | R0),
+    VIEWCMD(40285, nullptr, JM_VIEW_SETORIGINTOOL, 0),
+    VIEWCMD(110, "切り取り", JM_VIEW_TOOL_CUTOUT, 0),
+
+    // ---- Drawing tool buttons: the view switches its input tool ----
+    VIEWCMD(107, nullptr, JM_VIEW_TOOL_ZOOM, NE),
+    VIEWCMD(111, nullptr, JM_VIEW_TOOL_HANDSCROLL, NE),
+    VIEWCMD(108, nullptr, JM_VIEW_TOOL_RECT, NE),
+    VIEWCMD(109, nullptr, JM_VIEW_TOOL_CIRCLE, NE),
+    VIEWCMD(128, nullptr, JM_VIEW_TOOL_LINE, NE),
+    VIEWCMD(129, nullptr, JM_VIEW_TOOL_ROUNDRECT, NE),
+    VIEWCMD(130, nullptr, JM_VIEW_TOOL_POLYGON, NE),
+    VIEWCMD(131, nullptr, JM_VIEW_TOOL_BURST, NE),
+    VIEWCMD(132, nullptr, JM_VIEW_TOOL_SQUAREBAR, NE),
+    VIEWCMD(133, nullptr, JM_VIEW_TOOL_ROUNDBAR, NE),
+    VIEWCMD(134, nullptr, JM_VIEW_TOOL_FREEHAND, NE),
+    VIEWCMD(135, nullptr, JM_VIEW_TOOL_POLYLINE, NE),
+    VIEWCMD(136, nullptr, JM_VIEW_TOOL_BEZIER, NE),
+    VIEWCMD(137, nullptr, JM_VIEW_TOOL_ARC, NE),
+    VIEWCMD(203, nullptr, JM_VIEW_TOOL_ELLIPSE, NE),
+
+    // ---- Vector-edit buttons ----
+    VIEWCMD(257, nullptr, JM_VIEW_VEDIT_POINTSELECT, NE),
+    VIEWCMD(258, nullptr, JM_VIEW_VEDIT_SHAPESELECT, NE),
+    VIEWCMD(259, nullptr, JM_VIEW_VEDIT_HANDLESELECT, NE),
+    VIEWCMD(260, nullptr, JM_VIEW_VEDIT_MOVEORTHO, NE),
+    VIEWCMD(261, nullptr, JM_VIEW_VEDIT_MOVEH, NE),
+    VIEWCMD(262, nullptr, JM_VIEW_VEDIT_MOVEV, NE),
+    VIEWCMD(263, nullptr, JM_VIEW_VEDIT_ADDPOINT, NE),
+    VIEWCMD(264, nullptr, JM_VIEW_VEDIT_DELETEPOINTS, NE),
+    VIEWCMD(265, nullptr, JM_VIEW_VEDIT_TOPOLYLINE, NE),
+    VIEWCMD(266, nullptr, JM_VIEW_VEDIT_TOLINE, NE),
+    VIEWCMD(267, nullptr, JM_VIEW_VEDIT_TOBEZIERARC, NE),
+    VIEWCMD(268, nullptr, JM_VIEW_VEDIT_TOBEZIERSECT, NE),
+    VIEWCMD(269, nullptr, JM_VIEW_VEDIT_TOARC, NE),
+    VIEWCMD(270, nullptr, JM_VIEW_VEDIT_TOPOLYLINEDIR, NE),
+    VIEWCMD(271, nullptr, JM_VIEW_VEDIT_TOLINEDIR, NE),
+    VIEWCMD(272, nullptr, JM_VIEW_VEDIT_TOCUBIC, NE),
+    VIEWCMD(273, nullptr, JM_VIEW_VEDIT_MOVESTART, NE),
+    VIEWCMD(274, nullptr, JM_VIEW_VEDIT_SPLITJOIN, NE),
+    VIEWCMD(275, nullptr, JM_VIEW_VEDIT_ROUNDCORNER, NE),
+    VIEWCMD(276, nullptr, JM_VIEW_VEDIT_CHAMFER, NE),
+    VIEWCMD(277, nullptr, JM_VIEW_VEDIT_SMOOTH, NE),
+    VIEWCMD(278, nullptr, JM_VIEW_VEDIT_INVERTSEL, NE),
+    VIEWCMD(279, nullptr, JM_VIEW_VEDIT_ROTATEDIR, NE),
+    VIEWCMD(281, nullptr, JM_VIEW_VEDIT_CLOSEMOVE, NE),
+    VIEWCMD(282, nullptr, JM_VIEW_VEDIT_CLOSEJOIN, NE),
+    VIEWCMD(284, nullptr, JM_VIEW_VEDIT_UNDO, NE),
+    VIEWCMD(285, nullptr, JM_VIEW_VEDIT_REDO, NE),
+    VIEWCMDP(286, nullptr, JM_VIEW_VEDIT_MOVESEL, 0, 0, NE),
+    VIEWCMDP(287, nullptr, JM_VIEW_VEDIT_MOVESEL, 0, 1, NE),
+    VIEWCMD(289, nullptr, JM_VIEW_VEDIT_ROTATEPOINTS, NE),
+
+    // ---- Internal view commands (106 ends input only) ----
+    VIEWCMD(124, nullptr, JM_VIEW_CMD124, 0),
+    VIEWCMD(125, nullptr, JM_VIEW_CMD125, 0),
+    VIEWCMD(126, nullptr, JM_VIEW_CMD126, 0),
+    VIEWCMD(40117, nullptr, JM_VIEW_CMD40117, 0),
+    VIEWCMD(106, nullptr, 0, 0),
+
+    // ---- Editing commands with handlers of their own ----
+    HANDLER(IDM_EDIT_UNDO, cmdEditUndoRedo),
+    HANDLER(IDM_EDIT_REDO, cmdEditUndoRedo),
+    HANDLER(IDM_OBJ_FITPAPER, cmdEditFitPage),
+    HANDLER(kCmdMirrorAll, cmdEditMirrorAsk),
+    HANDLER(kCmdMirrorSel, cmdEditMirrorAsk),
+    HANDLER(IDM_EDIT_SELECTSAMECOLOR, cmdEditSameColor),
+    HANDLER(IDM_LAY_DATAFRAME, cmdEditDataFrame),
+    HANDLER(283, cmdEditCrossCursor),
+    HANDLER(288, cmdEditVectSetup),
+    HANDLER(347, cmdEditVectEnd),
+    HANDLER(227, cmdEditVectEnd),
+    HANDLER(kCmdLayoutRequest, cmdEditLayout),
+    HANDLER(IDM_EDIT_PASTE, cmdEditPaste),
+    HANDLER(IDM_EDIT_DUPLICATE, cmdEditDuplicate),
+    HANDLER(IDM_OBJ_MASKMAKE, cmdEditMask),
+    HANDLER(IDM_OBJ_MASKRELEASE, cmdEditMask),
+};
+
+#undef VIEWCMD
+#undef VIEWCMDP
+#undef HANDLER
+
+constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
+
+// Every id once: a second row of an id would never be reached.
+constexpr bool idsUnique()
+{
+    for (int i = 0; i < kRowCount; ++i)
+        for (int j = i + 1; j < kRowCount; ++j)
+            if (kRows[i].id == kRows[j].id)
+                return false;
+    return true;
+}
+static_assert(idsUnique(), "command ids must be unique");
+
+int runViewRow(HWND frame, const CmdRow& row)
+{
+    auto view = [&]() {
+        return (row.flags & kCmfChildView) ? jFrameGetActiveChildView(frame) : jFrameGetActiveView(frame);
+    };
+    const HWND once = view();
+    auto target = [&]() { return (row.flags & kCmfOneLookup) ? once : view(); };
+    if (!(row.flags & kCmfNoEndInput))
+        SendMessageA(target(), JM_VIEW_ENDINPUT, 0, 0);
+    if (row.label) {
+        const char* label = (row.flags & kCmfAsIs) ? row.label : cmdText(row.label);
+        SendMessageA(target(), JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(label));
+    }
+    if (row.msg)
+        SendMessageA(target(), row.msg, row.wp, row.lp);
+    if (row.flags & kCmfFocus)
+        SetFocus(frame);
+    return (row.flags & kCmfResult0) ? 0 : 1;
+}
+
+}  // namespace
+
+const CmdRow* cmdFindRow(UINT id)
+{
+    for (const CmdRow& row : kRows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+int cmdRowCount(void)
+{
+    return kRowCount;
+}
+
+const CmdRow* cmdRowAt(int index)
+{
+    return index >= 0 && index < kRowCount ? &kRows[index] : nullptr;
+}
+
+int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
+{
+    int dummy = 1;
+    if (!refresh)
+        refresh = &dummy;
+    *refresh = 1;
+    const UINT id = LOWORD(wParam);
+    // Any command may open an undo step: a nudge run of the arrow keys ends here, so that its
+    // next press opens a step of its own.
+    frameNudgeEnd(frame);
+    if (id >= kCmdWizardFirst && id <= kCmdWizardLast) {
+        // The wizard runner is not part of the program yet: the owned windows still go off
+        // and on around the road, and the command is not taken.
+        jWinEnableOwned(frame, FALSE);
+        jWinEnableOwned(frame, TRUE);
+        return 0;
+    }
+    if (id >= kCmdPaletteFirst && id <= kCmdPaletteLast)
+        return 0;  // palette-file choice: not taken until its handler exists
+    const CmdRow* row = cmdFindRow(id);
+    if (!row)
+        return 0;
+    if (row->handler)
+        return row->handler(frame, id, wParam, lParam);
+    return runViewRow(frame, *row);
+}

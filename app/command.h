@@ -1,0 +1,64 @@
+// The frame's command dispatch: wizard and palette-file id ranges, then one command table.
+// frameOnCommand itself is declared with the frame's steps (framesteps.h).
+#pragma once
+
+#include <windows.h>
+
+#include "framesteps.h"
+
+enum : UINT {
+    kCmdWizardFirst = 4000,
+    kCmdWizardLast = 4255,
+    kCmdPaletteFirst = 4600,
+    kCmdPaletteLast = 4619,
+    // Ids without a menu item (tool bars, the layout box, internal requests).
+    kCmdRecentFirst = 190,
+    kCmdRecentLast = 194,
+    kCmdLayoutRequest = 201,     // lParam: LayoutRequest*
+    kCmdRefreshLayBox = 202,
+    kCmdCheckPrinter = 40295,
+    kCmdStartDoc = 40296,
+    kCmdMirrorAll = 40383,
+    kCmdMirrorSel = 40384,
+};
+
+// Row flags of the view-command family.
+enum : unsigned {
+    kCmfNoEndInput = 0x01,  // no JM_VIEW_ENDINPUT first
+    kCmfFocus = 0x02,       // the frame takes the keyboard focus back afterwards
+    kCmfResult0 = 0x04,     // the command answers 0 (it then reaches the MDI child too)
+    kCmfAsIs = 0x08,        // the label is not translated
+    kCmfChildView = 0x10,   // the view of the active MDI child, whatever the view mode
+    kCmfOneLookup = 0x20,   // the view is looked up once for all messages
+};
+
+typedef int (*CmdHandler)(HWND frame, UINT id, WPARAM wParam, LPARAM lParam);
+
+// One row of the command table: a handler of its own, or (handler NULL) a view command that
+// ends input, opens an undo step under label (NULL: none) and sends msg with wp and lp.
+struct CmdRow {
+    UINT id;
+    CmdHandler handler;
+    const char* label;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+    unsigned flags;
+};
+
+// The row of an id, NULL when the table does not hold it.
+const CmdRow* cmdFindRow(UINT id);
+int cmdRowCount(void);
+const CmdRow* cmdRowAt(int index);
+
+// Layout request of the layout box (internal command 201).
+struct LayoutRequest {
+    float rc[4];  // target: min x, min y, max x, max y (mm)
+    DWORD dwFlags;
+    DWORD bEach;
+};
+static_assert(sizeof(LayoutRequest) == 24, "layout request");
+
+// Sends ENDINPUT (and, with a label, BEGINUNDO with the translated label) to a view; nothing
+// for a NULL view.
+void cmdBeginStep(HWND view, const char* label, bool translate = true);

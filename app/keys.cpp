@@ -1,0 +1,163 @@
+#include "keys.h"
+
+#include "docwin.h"
+#include "frameinfo.h"
+#include "jpenwork.h"
+#include "jviewmsg.h"
+#include "menus.h"
+#include "trans.h"
+#include "winfind.h"
+
+namespace {
+
+bool held(int vk)
+{
+    return (GetKeyState(vk) & 0x8000) != 0;
+}
+
+unsigned modifiersNow()
+{
+    return (held(VK_CONTROL) ? unsigned(kKeyCtrl) : 0u) | (held(VK_SHIFT) ? unsigned(kKeyShift) : 0u) | (held(VK_MENU) ? unsigned(kKeyAlt) : 0u);
+}
+
+struct KeyRow {
+    UINT vk;
+    UINT withShift;  // Ctrl+Shift
+    UINT plain;      // Ctrl
+};
+
+// Letters and digits that need Ctrl; the Shift variant where the map has one.
+const KeyRow kCtrlKeys[] = {
+    {'A', IDM_EDIT_DESELECT, IDM_EDIT_SELECTALL},
+    {'B', IDM_OBJ_TOBACK, IDM_OBJ_BACKWARD},
+    {'C', 0, IDM_EDIT_COPY},
+    {'F', IDM_OBJ_TOFRONT, IDM_OBJ_FORWARD},
+    {'G', IDM_OBJ_UNGROUP, IDM_OBJ_GROUP},
+    {'H', IDM_OBJ_SHOWALL, IDM_OBJ_HIDE},
+    {'L', IDM_OBJ_UNLOCK, IDM_OBJ_LOCK},
+    {'N', 0, IDM_FILE_NEW},
+    {'O', 0, IDM_FILE_OPEN},
+    {'S', 0, IDM_FILE_SAVE},
+    {'V', 0, IDM_EDIT_PASTE},
+    {'X', 0, IDM_EDIT_CUT},
+    {'Y', 0, IDM_EDIT_REDO},
+    {'Z', 0, IDM_EDIT_UNDO},
+    {'0', 0, IDM_VIEW_WHOLE},
+    {VK_NUMPAD0, 0, IDM_VIEW_WHOLE},
+    {'1', 0, IDM_VIEW_PAPER},
+    {VK_NUMPAD1, 0, IDM_VIEW_PAPER},
+    {'2', 0, IDM_VIEW_ACTUAL},
+    {VK_NUMPAD2, 0, IDM_VIEW_ACTUAL},
+    {'3', 0, 40416},
+    {VK_NUMPAD3, 0, 40416},
+    {'9', 0, IDM_VIEW_OBJECT},
+    {VK_NUMPAD9, 0, IDM_VIEW_OBJECT},
+    {VK_ADD, 0, IDM_VIEW_ZOOMIN},
+    {VK_SUBTRACT, 0, IDM_VIEW_ZOOMOUT},
+};
+
+void nudge(HWND frame, FrameInfo* fi, UINT vk)
+{
+    HWND doc = jFrameGetActiveDoc(frame);
+    if (!doc)
+        return;
+    HWND view = jDocGetView(doc);
+    if (!view)
+        return;
+    if (SendMessageA(view, JM_VIEW_GETSELCOUNT, 0, 0) <= 0) {
+        const UINT msg = (vk == VK_LEFT || vk == VK_RIGHT) ? WM_HSCROLL : WM_VSCROLL;
+        const int code = (vk == VK_LEFT || vk == VK_UP) ? SB_LINEUP : SB_LINEDOWN;
+        jDocSendScroll(doc, msg, code);
+        return;
+    }
+    // The drawing's y axis points up.
+    NudgeOffset off = {0, 0};
+    switch (vk) {
+    case VK_LEFT: off.dx = -1; break;
+    case VK_RIGHT: off.dx = 1; break;
+    case VK_UP: off.dy = 1; break;
+    default: off.dy = -1; break;
+    }
+    if (fi->nLastNudgeKey == kNudgeIdle) {
+        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("枠移動", NULL)));
+        fi->nLastNudgeKey = static_cast<int>(vk);
+    }
+    SendMessageA(view, JM_VIEW_NUDGE, 0, reinterpret_cast<LPARAM>(&off));
+}
+
+void developerMenu(HWND frame)
+{
+    HMENU menu = LoadMenuA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)), "APPMENU_WRK");
+    if (!menu)
+        return;
+    HMENU sub = GetSubMenu(menu, 0);
+    POINT pt;
+    GetCursorPos(&pt);
+    if (sub)
+        TrackPopupMenu(sub, TPM_RIGHTBUTTON, pt.x, pt.y, 0, frame, NULL);
+    DestroyMenu(menu);
+}
+
+}  // namespace
+
+UINT keyCommandFor(UINT vk, unsigned mods)
+{
+    const bool ctrl = (mods & kKeyCtrl) != 0, shift = (mods & kKeyShift) != 0, alt = (mods & kKeyAlt) != 0;
+    switch (vk) {
+    case VK_TAB: return IDM_OBJ_EDIT;
+    case VK_RETURN: return IDM_TEXT_SETTINGS;
+    case VK_DELETE: return ctrl ? IDM_EDIT_DELETEALL : IDM_EDIT_DELETE;
+    case VK_F4: return alt ? IDM_FILE_EXIT : 0;
+    case '5':
+    case VK_NUMPAD5: return ctrl && alt ? IDM_TEXT_SERIALEDIT : 0;
+    default: break;
+    }
+    if (!ctrl)
+        return 0;
+    for (const KeyRow& row : kCtrlKeys)
+        if (row.vk == vk)
+            return shift && row.withShift ? row.withShift : row.plain;
+    return 0;
+}
+
+void frameNudgeEnd(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (fi)
+        fi->nLastNudgeKey = kNudgeIdle;
+}
+
+int frameOnKeyDown(HWND frame, WPARAM wParam, LPARAM)
+{
+    const UINT vk = static_cast<UINT>(wParam);
+    if (vk >= VK_LEFT && vk <= VK_DOWN) {
+        FrameInfo* fi = jFrameGetInfo(frame);
+        if (fi)
+            nudge(frame, fi, vk);
+        return 0;
+    }
+    const unsigned mods = modifiersNow();
+    if ((mods & (kKeyCtrl | kKeyShift | kKeyAlt)) == (kKeyCtrl | kKeyShift | kKeyAlt)) {
+        // Developer functions; nothing is posted.
+        if (vk == 'M') {
+            developerMenu(frame);
+        } else if (vk == VK_INSERT) {
+            HWND view = jFrameGetActiveView(frame);
+            HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : nullptr;
+            if (gdb)
+                jDrawCheck(gdb);
+        }
+        return 0;
+    }
+    const UINT id = keyCommandFor(vk, mods);
+    if (id)
+        PostMessageA(frame, WM_COMMAND, id, 0);
+    return 0;
+}
+
+int frameOnKeyUp(HWND frame, WPARAM wParam, LPARAM)
+{
+    if (wParam >= VK_LEFT && wParam <= VK_DOWN)
+        frameNudgeEnd(frame);
+    return 0;
+}

@@ -1,0 +1,18 @@
+// Keyboard shortcuts of the frame (no accelerator table): WM_KEYDOWN decoded into the menus'
+// command ids, posted to the frame; arrow keys nudge the selection, or scroll without one.
+// frameOnKeyDown and frameOnKeyUp are declared with the frame's steps (framesteps.h).
+#pragma once
+
+#include <windows.h>
+
+#include "framesteps.h"
+
+constexpr int kNudgeIdle = VK_HOME;  // nLastNudgeKey outside a nudge run
+
+// Modifier state as the decoder reads it.
+enum : unsigned { kKeyCtrl = 1, kKeyShift = 2, kKeyAlt = 4 };
+// The command a key gives with these modifiers; 0 when the key map holds none.
+UINT keyCommandFor(UINT vk, unsigned modifiers);
+// Ends a nudge run: the next arrow press opens an undo step of its own. Called on key-up, by
+// every command, and where the key-up may be lost (deactivation, focus loss).
+void frameNudgeEnd(HWND frame);

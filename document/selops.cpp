@@ -1,0 +1,202 @@
+#include "selops.h"
+
+#include <vector>
+
+#include "jdrawfile.h"
+#include "jviewmsg.h"
+#include "selection.h"
+
+namespace {
+
+struct Ids {
+    int* ids = nullptr;
+    int count = 0;
+    explicit Ids(HGDB gdb)
+    {
+        ids = jObjIDOpen(gdb, &count);
+        if (!ids)
+            count = 0;
+    }
+    ~Ids()
+    {
+        if (ids)
+            jObjIDClose(ids);
+    }
+    Ids(const Ids&) = delete;
+    Ids& operator=(const Ids&) = delete;
+};
+
+void clearFlagEverywhere(HGDB gdb, int bits)
+{
+    Ids all(gdb);
+    for (int i = 0; i < all.count; ++i)
+        jObjDownFlg(gdb, all.ids[i], bits);
+}
+
+void redraw(HWND view)
+{
+    if (!view)
+        return;
+    SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+    SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
+    InvalidateRect(view, NULL, FALSE);
+}
+
+// The selected top-level objects (flags 0x0B: alive, visible, selected), in drawing order.
+std::vector<int> selectedTop(HGDB gdb)
+{
+    std::vector<int> out;
+    Ids all(gdb);
+    if (!all.ids)
+        return out;
+    int n = jObjSelectByScope(gdb, all.count, all.ids, -1, 2);
+    n = jObjSelectByFlag(gdb, n, all.ids, 1, DFLG_SELECTED);
+    out.assign(all.ids, all.ids + n);
+    return out;
+}
+
+}  // namespace
+
+int jSelGetFlagFrame(HGDB gdb, int flags, MinMax* out)
+{
+    if (!gdb || !out)
+        return 0;
+    Ids all(gdb);
+    if (!all.ids)
+        return 0;
+    ObjSelectInfo sel = {};
+    sel.dwMask = 0x41;
+    sel.wFlags = static_cast<WORD>(flags);
+    sel.nScopeId = -1;
+    sel.nScopeMode = 2;
+    const int n = jObjSelect(gdb, all.count, all.ids, &sel);
+    bool have = false;
+    for (int i = 0; i < n; ++i) {
+        MinMax f;
+        if (!jObjGetFrame(gdb, all.ids[i], &f))
+            continue;
+        if (!have) {
+            *out = f;
+            have = true;
+        } else {
+            jMinMaxJudge(out, f.x0, f.y0);
+            jMinMaxJudge(out, f.x1, f.y1);
+        }
+    }
+    return have ? 1 : 0;
+}
+
+int jSelPaste(HGDB gdb, HWND view, int format)
+{
+    if (!gdb)
+        return 0;
+    MMMUnion area;
+    jMMMInit(&area);
+    MinMax f;
+    if (jSelGetFlagFrame(gdb, DFLG_SELECTED, &f))
+        jMMMSetMM(&area, &f);
+    clearFlagEverywhere(gdb, DFLG_NEW);
+    if (jObjClipPasteByType(gdb, format) != 1)
+        return 0;
+    clearFlagEverywhere(gdb, DFLG_SELECTED);
+    // Own objects come back where they were copied; other formats land in the visible part.
+    jSelPlaceNew(gdb, format == 1 ? 1 : 3, view);
+    clearFlagEverywhere(gdb, DFLG_NEW);
+    if (jSelGetFlagFrame(gdb, DFLG_SELECTED, &f))
+        jMMMSetMM(&area, &f);
+    if (view) {
+        MinMax u;
+        if (area.bHas && jMMMGetUnion(&area, &u))
+            SendMessageA(view, JM_VIEW_REDRAWRECT, 1, reinterpret_cast<LPARAM>(&u));
+        SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
+        SendMessageA(view, JM_VIEW_NOTIFYCHANGED, 0, 0);
+    }
+    return 0;
+}
+
+int jSelDuplicate(HGDB gdb, HWND view)
+{
+    HBOX box = gdb ? jSelGetFirstBox(gdb) : nullptr;
+    if (!box)
+        return 0;
+    clearFlagEverywhere(gdb, DFLG_NEW);
+    HBOX copy = jEditCopy(gdb, reinterpret_cast<DOBJ>(box), 5.0f, -5.0f);
+    clearFlagEverywhere(gdb, DFLG_SELECTED);
+    if (copy)
+        jObjBOXUpFlg(copy, DFLG_NEW);
+    jSelPlaceNew(gdb, 1, NULL);
+    clearFlagEverywhere(gdb, DFLG_NEW);
+    redraw(view);
+    return 1;
+}
+
+HBOX jMaskTextToVect(HGDB gdb, HBOX textFrame)
+{
+    if (!gdb || !textFrame || jObjBOXGetType(textFrame) != 11)
+        return nullptr;
+    DrawVect* vect = jdxVectOpen(100000);
+    if (!vect)
+        return nullptr;
+    const int n = jdxBoxGetChildNum(textFrame);
+    for (int i = 0; i < n; ++i)
+        jVectCopyObject(gdb, reinterpret_cast<DOBJ>(jObjBOXGetChild(textFrame, i)), vect);
+    HBOX made = jdxGDB_VectRegist(gdb, vect, textFrame, 1);
+    if (!made) {
+        jdxVectClose(vect);
+        return nullptr;
+    }
+    jEditDelete(gdb, reinterpret_cast<DOBJ>(textFrame));
+    return made;
+}
+
+void jSelSetMask(HWND view, HGDB gdb, int make)
+{
+    if (!gdb)
+        return;
+    if (!make) {
+        std::vector<int> sel = selectedTop(gdb);
+        if (sel.size() == 1 && jEditSetMask(gdb, sel[0], 1)) {
+            jEditBreakGroup(gdb, sel[0]);
+            redraw(view);
+        }
+        return;
+    }
+    clearFlagEverywhere(gdb, DFLG_NEW);
+    std::vector<int> sel = selectedTop(gdb);
+    HBOX group = nullptr;
+    if (sel.size() == 1) {
+        if (jObjGetType(gdb, sel[0]) == 12) {
+            clearFlagEverywhere(gdb, DFLG_SELECTED);
+            if (jEditSetMask(gdb, sel[0], 2))
+                group = jObjGetBox(gdb, sel[0]);
+        }
+    } else if (sel.size() > 1) {
+        const int lastType = jObjGetType(gdb, sel.back());
+        HBOXS list = nullptr;
+        if (lastType == 1 || lastType == 2 || lastType == 11) {
+            list = jBoxsOpen();
+            HBOX last = nullptr;
+            if (lastType == 11)
+                last = jMaskTextToVect(gdb, jObjGetBox(gdb, sel.back()));
+            const size_t others = lastType == 11 ? sel.size() - 1 : sel.size();
+            for (size_t i = 0; list && i < others; ++i)
+                jBoxsAddBox(list, jObjGetBox(gdb, sel[i]));
+            if (list && last)
+                jBoxsAddBox(list, last);
+            if (list && (lastType != 11 || last)) {
+                group = jdxGDB_BoxsBuiltGroup(gdb, list);
+                if (group && !jEditSetMask(gdb, reinterpret_cast<DOBJ>(group), 2))
+                    group = nullptr;
+            }
+            if (list)
+                jBoxsClose(list);
+        }
+    }
+    if (group) {
+        jObjBOXUpFlg(group, DFLG_NEW);
+        clearFlagEverywhere(gdb, DFLG_SELECTED);
+        jSelPlaceNew(gdb, 1, view);
+        clearFlagEverywhere(gdb, DFLG_NEW);
+        redraw(view);
+    }
+}
