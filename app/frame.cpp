@@ -254,8 +254,13 @@ LRESULT frameOnCopyData(HWND hwnd, const COPYDATASTRUCT* data)
 {
     // Another process's data: at most cbData bytes, terminated, before it is read as a text.
     char line[kCopyDataMax + 1];
-    if (jAppCopyDataText(data, line, sizeof line))
-        frameDocOpenPath(hwnd, line, 0);
+    if (!jAppCopyDataText(data, line, sizeof line))
+        return 1;
+    // The starting program waits in SendMessage: let it end now, before opening can show
+    // a message box or a question.
+    if (InSendMessage())
+        ReplyMessage(1);
+    frameDocOpenPath(hwnd, line, 0);
     return 1;
 }
 

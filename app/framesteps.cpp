@@ -4,12 +4,14 @@
 
 #include <string.h>
 
+#include "docfile.h"
 #include "frame.h"
 #include "jdraw.h"
 #include "jmsg.h"
 #include "kvapp.h"
 #include "trans.h"
 #include "lists.h"
+#include "recent.h"
 #include "winfind.h"
 
 namespace {
@@ -30,7 +32,10 @@ void remember(const char* path)
 void frameReadWizardList(HWND, FrameInfo*) {}
 
 // Recent-file list: nothing to empty yet.
-void frameClearRecentFiles(HWND) {}
+void frameClearRecentFiles(HWND)
+{
+    jRecentFileInit(jRecentFileGlobal());
+}
 
 int frameSetupProfiles(const PfSettings* pf)
 {
@@ -100,19 +105,19 @@ void frameLayout(HWND frame, HWND mdiClient)
     MoveWindow(mdiClient, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }
 
-// Opening documents: the request is remembered; no document window is made yet, and a
-// command line is never taken for a known document (so start-up asks for a new one).
-int frameDocOpenPath(HWND, const char* text, int checkOnly)
+// Opening documents through the document windows; the last request is also remembered
+// for the frame's own tests.
+int frameDocOpenPath(HWND frame, const char* text, int checkOnly)
 {
     if (!checkOnly)
         remember(text);
-    return 0;
+    return jDocOpenPath(frame, text, checkOnly);
 }
 
-int frameDocOpenFile(HWND, unsigned long long, const char* path)
+int frameDocOpenFile(HWND frame, unsigned long long kind, const char* path)
 {
     remember(path);
-    return 0;
+    return jDocOpenFile(frame, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path) != NULL;
 }
 
 unsigned long long frameFileKind(const char* path)
@@ -167,6 +172,10 @@ int frameLayerWinRowCount(void) { return 0; }
 int frameLayerWinGetRow(int, void*) { return 0; }
 // Importing a picked file: remembered as the last request.
 void frameDocBrowseImport(HWND, const char* path, unsigned long long) { remember(path); }
-void frameDocImportFile(HWND, const char* path, unsigned long long) { remember(path); }
+void frameDocImportFile(HWND doc, const char* path, unsigned long long kind)
+{
+    remember(path);
+    jDocImportFile(jAppGetFrame(), doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
+}
 // Vector-edit tool bar: none.
 HWND frameVectFixToolbar(void) { return NULL; }

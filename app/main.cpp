@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "frame.h"
+#include "framesteps.h"
 #include "jbase.h"
 #include "kvapp.h"
 #include "msgfilters.h"
@@ -66,7 +67,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         return appExit(0);
     UpdateWindow(frame);
     appFirstShow(frame);
-    // The document named on the command line is opened here once document windows exist.
+    frameDocOpenPath(frame, GetCommandLineA(), 0);
 
     return appExit(runMessageLoop(frame));
 }

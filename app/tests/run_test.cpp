@@ -297,6 +297,12 @@ TEST(KvfrontRun, SecondStartRestoresTheFirst)
     EXPECT_FALSE(IsIconic(frame)) << "the running frame was restored";
     EXPECT_EQ(countFrames(), 1);
     EXPECT_EQ(WaitForSingleObject(first.pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // The handed-over path names no file: the running program says it could not read it.
+    HWND box = waitBox(first);
+    ASSERT_NE(box, nullptr);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 200 && IsWindow(box); ++i)
+        Sleep(25);
     closeFrame(first, frame);
 }
 
