@@ -117,6 +117,8 @@ int frameDocOpenPath(HWND frame, const char* text, int checkOnly)
 int frameDocOpenFile(HWND frame, unsigned long long kind, const char* path)
 {
     remember(path);
+    if (!kind)
+        return 0;  // no kind the drawing library reads
     return jDocOpenFile(frame, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path) != NULL;
 }
 
