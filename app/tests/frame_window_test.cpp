@@ -389,6 +389,7 @@ TEST_F(FrameWindowTest, DroppedFilesAfterAnUnknownOneStillOpen)
     g_stopBoxes = 1;
     WaitForSingleObject(t, 5000);
     CloseHandle(t);
-    EXPECT_EQ(g_boxes, 1);
+    // One box for the file of no known kind, one for the document that cannot be read.
+    EXPECT_EQ(g_boxes, 2);
     EXPECT_STREQ(frameLastOpenRequest(), "C:\\a\\second.dgx");
 }
