@@ -159,7 +159,7 @@ int loadTable(uint32_t* cells, size_t count, int inputs, const char* path)
     return ok;
 }
 
-// Writes the text form in one piece; a failed or short write removes the file.
+// Writes the text form in one piece; a failed write leaves the previous file.
 int saveTable(const uint32_t* cells, int inputs, const char* path)
 {
     if (!cells || !path || !path[0]) return 0;
@@ -183,16 +183,9 @@ int saveTable(const uint32_t* cells, int inputs, const char* path)
             n += (size_t)snprintf(text + n, cap - n, "%d\t%d\t%d\t%d\t%d\t%d\r\n", in[0], in[1], in[2], (int)(c & 0xFF),
                 (int)((c >> 8) & 0xFF), (int)((c >> 16) & 0xFF));
     }
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) {
-        jMemFree(text);
-        return 0;
-    }
-    DWORD done = 0;
-    BOOL ok = WriteFile(h, text, (DWORD)n, &done, NULL) && done == (DWORD)n;
-    if (!CloseHandle(h)) ok = FALSE;
+    // Replaced as a whole: a failed write leaves the previous file as it was.
+    const int ok = jFilesWriteAtomic(path, text, n);
     jMemFree(text);
-    if (!ok) DeleteFileA(path);
     return ok ? 1 : 0;
 }
 

@@ -172,3 +172,15 @@ TEST(Lut, RawTablesAreReadFromTheirFirstByte)
     ASSERT_EQ(jPFCmykLoadCmykLut(c.p, cp.c_str()), 1);
     EXPECT_EQ(c.p->cell[16][0][0][3], pack(1, 2, 3, 4));
 }
+
+TEST(Lut, FailedSaveKeepsThePreviousFile)
+{
+    const std::string path = hwTempPath("kept.txt");
+    ASSERT_TRUE(hwWriteText(path, "previous"));
+    Rgb r;
+    jFilesAtomicTestFail(2);
+    EXPECT_EQ(jPFRgbSaveRgbLut(r.p, path.c_str()), 0);
+    jFilesAtomicTestFail(0);
+    std::vector<unsigned char> b = hwReadAll(path);
+    EXPECT_EQ(std::string(b.begin(), b.end()), "previous");
+}
