@@ -12,7 +12,6 @@
 #include "jbase.h"
 #include "jdevice.h"
 #include "jdrawpdev.h"
-#include "dgx_internal.h"
 
 struct McnDir {
     std::vector<MachineRecord> machines;
@@ -186,7 +185,7 @@ int printerSetup(HMCNDIR dir, const MachineRecord& m, HWND owner)
                                      DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT);
         GlobalUnlock(cur);
         if (r == IDOK)
-            changed = dgxWriteFileAtomic(devModePath(dir, m).c_str(), out.data(), size);
+            changed = jFilesWriteAtomic(devModePath(dir, m).c_str(), out.data(), size);
         ClosePrinter(h);
     }
     GlobalFree(cur);
