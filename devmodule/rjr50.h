@@ -73,27 +73,6 @@ struct PrinterSettings {
     int nPage;            // pages of the document
 };
 
-// The caller's job record.
-struct PrintJob {
-    int lUser;
-    char szDocName[64];
-    GdcContext* pContext;
-    MachineRecord* pMachine;
-    int (*pfnOpenProgress)(int lUser);
-    void (*pfnCloseProgress)(int handle);
-    int nUnused;
-    void (*pfnProgress)(int handle, int position, const char* text);
-    int (*pfnContinue)(int handle);
-};
-static_assert(offsetof(PrintJob, szDocName) == 4, "job record");
-static_assert(offsetof(PrintJob, pContext) == 68, "job record");
-static_assert(offsetof(PrintJob, pMachine) == 72, "job record");
-static_assert(offsetof(PrintJob, pfnOpenProgress) == 76, "job record");
-static_assert(offsetof(PrintJob, pfnCloseProgress) == 80, "job record");
-static_assert(offsetof(PrintJob, pfnProgress) == 88, "job record");
-static_assert(offsetof(PrintJob, pfnContinue) == 92, "job record");
-static_assert(sizeof(PrintJob) == 96, "job record");
-
 typedef void (*EnumMachineFn)(MachineRecord* machine);
 
 // Machines and settings.
