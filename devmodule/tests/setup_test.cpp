@@ -625,3 +625,22 @@ TEST_F(SetupTest, EveryExportIsInTheDefAndFoundByName)
     }
     close(&machine);
 }
+
+TEST_F(SetupTest, TheDeviceLibraryLeadsItsSetUpHereAndSavesTheChange)
+{
+    load(0, "Road R50");
+    close(&machine);  // the device library opens the machine itself
+    int result = runSetup(
+        [](MachineRecord* m, void* owner) { return jPdeviceSetupMachine(m, owner); }, &machine, [] {
+            HWND dlg = waitDialog(IDC_RJ_METHOD);
+            ASSERT_NE(dlg, nullptr);
+            choose(dlg, IDC_RJ_METHOD, 0);  // error diffusion: no screen cell or angle
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_CELL)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_ANGLE)));
+            click(dlg, IDOK);
+        });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(machine.pPrivate, nullptr);  // closed again by the device library
+    std::string printer = section(kvReadFile(folder + L"\\_Road R50.rgs"), "\\DEVICE\\PRINTER");
+    EXPECT_NE(printer.find("\r\nDITHER=0\r\n"), std::string::npos) << printer;
+}
