@@ -90,6 +90,9 @@ KVAPI int jPrintSetCpf(MachineRecord* machine, ColorProfile profile);
 KVAPI int jPrintGetMcnClassName(MachineRecord* machine, char out[64]);
 KVAPI int jPrintSetupParam(MachineRecord* machine, void* param);
 KVAPI int jPrintGetParam(MachineRecord* machine, void* regs);
+// The set-up dialog of an open machine on a copy; on OK (result 1) the edited copy replaces
+// the caller's record. 0 when the machine is not open.
+KVAPI int jPrintSetupMachine(MachineRecord* machine, void* owner);
 
 // Jobs; page units are millimetres unless the machine says otherwise.
 KVAPI int jPrintSetup(PrintJob* job);

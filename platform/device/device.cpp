@@ -10,6 +10,8 @@
 #include "jdraw.h"
 #include "jregs.h"
 
+HINSTANCE g_deviceInstance = NULL;  // the library's own dialogs (profiledlg.cpp)
+
 namespace {
 
 HMODULE g_self = NULL;
@@ -328,12 +330,6 @@ KVAPI int jColorSaveProfiles(const char* path, const ColorProfile* profiles, int
     return ok;
 }
 
-KVAPI int jColorProfileDlg(void*, ColorProfile*)
-{
-    // The profile editor comes with the set-up dialogs; until then nothing is accepted.
-    return 0;
-}
-
 // The link a device module evaluates per pixel: a 17-point grid filled through its separation
 // callback. RGB road: inputs R, G, B. CMYK road (mode 254): inputs C, M, Y, K, handed to the
 // callback as their complements 4080 - C, 4080 - M, 4080 - Y with K, so one callback serves both.
@@ -612,6 +608,6 @@ KVAPI int jPdeviceCloseMachine(MachineRecord* machine)
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH)
-        g_self = instance;
+        g_self = g_deviceInstance = instance;
     return TRUE;
 }
