@@ -12,7 +12,7 @@ command -v pdftoppm >/dev/null || { echo "no pdftoppm"; exit 77; }
 pdf=""
 for _ in $(seq 120); do
   # Only a PDF that arrived after this run's reference picture counts.
-  pdf=$(find "$HOME/PDF" /var/spool/cups-pdf -name "*$job*.pdf" -newer "$ref" 2>/dev/null | head -1)
+  pdf=$(find "$HOME/PDF" /var/spool/cups-pdf -name "*$job*.pdf" ! -name "*_poster*" -newer "$ref" 2>/dev/null | head -1)
   [ -n "$pdf" ] && [ -s "$pdf" ] && break
   sleep 0.5
 done
