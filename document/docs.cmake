@@ -35,11 +35,9 @@ kv_add_test(DocWinTest GUI LOCALE ja TIMEOUT 180
   LIBS KvfrontCore)
 target_include_directories(DocWinTest PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${KV_DOCS_ROOT}/app/res)
 add_dependencies(DocWinTest kvtrans)
-set_tests_properties(DocWinTest PROPERTIES RESOURCE_LOCK kvfront_frame)
 
 kv_add_test(RecentTest GUI SOURCES ${KV_DOCS_ROOT}/app/tests/recent_test.cpp LIBS KvfrontCore)
 kv_add_test(DocRecordsTest SOURCES ${KV_DOCS_ROOT}/document/tests/records_test.cpp LIBS KvfrontCore)
 kv_add_test(DocRulerTest GUI SOURCES ${KV_DOCS_ROOT}/document/tests/ruler_test.cpp LIBS KvfrontCore)
 kv_add_test(KvfrontDocsTest GUI TIMEOUT 180 SOURCES ${KV_DOCS_ROOT}/document/tests/kvfront_docs_test.cpp LIBS KvfrontCore)
 add_dependencies(KvfrontDocsTest KVFRONT)
-set_tests_properties(KvfrontDocsTest PROPERTIES RESOURCE_LOCK kvfront_frame)
