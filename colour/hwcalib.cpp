@@ -255,7 +255,7 @@ CalibCurve* readCurve(HANDLE h, const char* path)
     CalibCurve* cc = jPFCalibCreateCurve(channels, range, limit);
     if (!cc)
         return NULL;
-    hwCopyText(cc->szPath, sizeof cc->szPath, path);
+    jStrCopyBounded(cc->szPath, sizeof cc->szPath, path);
     for (int i = 0; i < cc->nChannels; ++i) {
         cc->ch[i].nPoints = 0;
         memset(cc->ch[i].pt, 0, sizeof cc->ch[i].pt);
@@ -270,19 +270,19 @@ CalibCurve* readCurve(HANDLE h, const char* path)
             continue;
         const char* v = valueOf(l);
         if (keyIs(l, "TITLE   ", 8))
-            hwCopyText(cc->szTitle, sizeof cc->szTitle, v);
+            jStrCopyBounded(cc->szTitle, sizeof cc->szTitle, v);
         else if (keyIs(l, "DESC    ", 8))
-            hwCopyText(cc->szDesc, sizeof cc->szDesc, v);
+            jStrCopyBounded(cc->szDesc, sizeof cc->szDesc, v);
         else if (keyIs(l, "FORMAT_X", 8))
-            hwCopyText(cc->szFormatX, sizeof cc->szFormatX, v);
+            jStrCopyBounded(cc->szFormatX, sizeof cc->szFormatX, v);
         else if (keyIs(l, "FORMAT_Y", 8))
-            hwCopyText(cc->szFormatY, sizeof cc->szFormatY, v);
+            jStrCopyBounded(cc->szFormatY, sizeof cc->szFormatY, v);
         else if (keyIs(l, "CTYPE   ", 8))
             cc->nCType = atoi(v);
         else if (keyIs(l, "NAME ", 5)) {
             int c = channelOfLine(l, cc->nChannels);
             if (c >= 0)
-                hwCopyText(cc->ch[c].szName, sizeof cc->ch[c].szName, v);
+                jStrCopyBounded(cc->ch[c].szName, sizeof cc->ch[c].szName, v);
         } else if (keyIs(l, "LRGB ", 5)) {
             int c = channelOfLine(l, cc->nChannels);
             if (c >= 0) {
@@ -458,8 +458,8 @@ KVAPI CalibCurve* jPFCalibCreateCurve(int channels, int range, int limit)
     cc->nRange = range;
     cc->nLimit = limit;
     cc->nCType = 1;
-    hwCopyText(cc->szFormatX, sizeof cc->szFormatX, kDefaultFormat);
-    hwCopyText(cc->szFormatY, sizeof cc->szFormatY, kDefaultFormat);
+    jStrCopyBounded(cc->szFormatX, sizeof cc->szFormatX, kDefaultFormat);
+    jStrCopyBounded(cc->szFormatY, sizeof cc->szFormatY, kDefaultFormat);
     for (int i = 0; i < channels; ++i) {
         snprintf(cc->ch[i].szName, sizeof cc->ch[i].szName, g_hwJapanese ? "チャンネル %d" : "Channel %d", i + 1);
         cc->ch[i].lrgb = 0;
@@ -500,7 +500,7 @@ KVAPI int jPFCalibSaveCurve(CalibCurve* cc, const char* path)
     if (!cc)
         return 0;
     if (path && path[0])
-        hwCopyText(cc->szPath, sizeof cc->szPath, path);
+        jStrCopyBounded(cc->szPath, sizeof cc->szPath, path);
     if (!cc->szPath[0])
         return 0;
     // 16 channels of 256 points fit well within this.
@@ -509,7 +509,7 @@ KVAPI int jPFCalibSaveCurve(CalibCurve* cc, const char* path)
     if (!len)
         return 0;
     HwFileLock lock;
-    return hwWriteFileWhole(cc->szPath, text.data(), len);
+    return jFilesWriteAtomic(cc->szPath, text.data(), len);
 }
 
 KVAPI int jPFCalibGetCurveInfo(CalibCurve* cc, int* channels, int* range, int* limit)
@@ -583,8 +583,8 @@ KVAPI int jPFCalibSetTitle(CalibCurve* cc, const char* title, const char* desc)
 {
     if (!cc)
         return 0;
-    hwCopyText(cc->szTitle, sizeof cc->szTitle, title);
-    hwCopyText(cc->szDesc, sizeof cc->szDesc, desc);
+    jStrCopyBounded(cc->szTitle, sizeof cc->szTitle, title);
+    jStrCopyBounded(cc->szDesc, sizeof cc->szDesc, desc);
     return 1;
 }
 
@@ -592,7 +592,7 @@ KVAPI int jPFCalibSetToneName(CalibCurve* cc, int channel, const char* name, uin
 {
     if (!channelOk(cc, channel))
         return 0;
-    hwCopyText(cc->ch[channel].szName, sizeof cc->ch[channel].szName, name);
+    jStrCopyBounded(cc->ch[channel].szName, sizeof cc->ch[channel].szName, name);
     cc->ch[channel].lrgb = colour;
     return 1;
 }

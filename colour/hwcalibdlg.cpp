@@ -531,7 +531,7 @@ BOOL initDialog(HWND dlg, CalibCurve* cc)
     g_cal.hGraph = GetDlgItem(dlg, IDC_CAL_GRAPH);
     // File name and folder of the set's path; a path that ends in "\" names no file.
     size_t n = strlen(cc->szPath);
-    hwCopyText(g_cal.szFolder, sizeof g_cal.szFolder, cc->szPath);
+    jStrCopyBounded(g_cal.szFolder, sizeof g_cal.szFolder, cc->szPath);
     if (n > 0 && cc->szPath[n - 1] != '\\') {
         jFilesSplitPath(cc->szPath, g_cal.szFolder, g_cal.szName);
     } else {

@@ -74,10 +74,6 @@ inline void hwLinkCell(int x, int g, int* cell, int* width, int* offset)
 int value255to100Mode(int mode256, int v);
 int value100to255Mode(int mode256, int v);
 
-// Replaces the file with the buffer as a whole (temporary beside it, then one rename); 1 when
-// the file now holds exactly these bytes, 0 with the old file untouched.
-int hwWriteFileWhole(const char* path, const void* data, size_t size);
-
 // A text of the ANSI code page (record texts, paths) as UTF-16, for the dialogs that show
 // it beside texts of their own (written as wide literals so they read right on any system).
 #include <string>

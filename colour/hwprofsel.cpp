@@ -99,7 +99,7 @@ void takeChoice(HWND dlg, int id, const char* list, int count, char* path)
 {
     int sel = (int)SendDlgItemMessageA(dlg, id, CB_GETCURSEL, 0, 0);
     if (sel >= 1 && list && sel <= count)
-        hwCopyText(path, kSlot, list + (size_t)(sel - 1) * kSlot);
+        jStrCopyBounded(path, kSlot, list + (size_t)(sel - 1) * kSlot);
     else
         path[0] = 0;
 }
@@ -158,7 +158,7 @@ KVAPI int jColorLoadIccFileList(char* buffer, int max, const char* space)
     if (!buffer)
         return 0;
     char pattern[kSlot];
-    hwCopyText(pattern, sizeof pattern, buffer);
+    jStrCopyBounded(pattern, sizeof pattern, buffer);
     char folder[kSlot];
     folder[0] = 0;
     jFilesSplitPath(pattern, folder, NULL);
