@@ -467,7 +467,12 @@ INT_PTR CALLBACK ColorPickDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_COMMAND: {
         int id = LOWORD(wp), code = HIWORD(wp);
         if (isValueEdit(id) && code == EN_KILLFOCUS) {
-            editDone(dlg, id);
+            // Only a typed value is taken: reading back an untouched percent display would
+            // round the stored level (1 shows as 0 %) without the user changing anything.
+            if (SendMessageA((HWND)lp, EM_GETMODIFY, 0, 0)) {
+                SendMessageA((HWND)lp, EM_SETMODIFY, FALSE, 0);
+                editDone(dlg, id);
+            }
             return TRUE;
         }
         if (id == IDC_PICK_MODE256 && code == BN_CLICKED) {
@@ -477,8 +482,11 @@ INT_PTR CALLBACK ColorPickDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         if (id == IDOK) {
             // Enter ends the dialog without leaving the edit: take what it holds.
             HWND focus = GetFocus();
-            if (focus && isValueEdit(GetDlgCtrlID(focus)) && GetParent(focus) == dlg)
+            if (focus && isValueEdit(GetDlgCtrlID(focus)) && GetParent(focus) == dlg &&
+                SendMessageA(focus, EM_GETMODIFY, 0, 0)) {
+                SendMessageA(focus, EM_SETMODIFY, FALSE, 0);
                 editDone(dlg, GetDlgCtrlID(focus));
+            }
             *g_pick.value = (uint32_t)g_pick.c << 24 | (uint32_t)g_pick.m << 16 | (uint32_t)g_pick.y << 8 |
                             (uint32_t)g_pick.k;
             EndDialog(dlg, 1);
