@@ -369,7 +369,14 @@ const char* hwCalibFormat(const char* fmt)
 
 int hwCalibSample(const CalibCurve* cc, int channel, float* out, int count)
 {
-    if (!channelOk(cc, channel) || !out || count < 0)
+    if (count < 0)
+        return 0;
+    return hwCalibSampleRange(cc, channel, out, 0, count - 1);
+}
+
+int hwCalibSampleRange(const CalibCurve* cc, int channel, float* out, int first, int last)
+{
+    if (!channelOk(cc, channel) || !out || first < 0)
         return 0;
     const CalibChannel& ch = cc->ch[channel];
     int n = ch.nPoints;
@@ -378,7 +385,7 @@ int hwCalibSample(const CalibCurve* cc, int channel, float* out, int count)
     Segment s{};
     int j = 0;
     Pt prev{}, cur{};
-    for (int k = 0; k < count; ++k) {
+    for (int k = first; k <= last; ++k) {
         float x = (float)k;
         float v;
         if (n < 2 || !(x >= ch.pt[0][0] && x <= ch.pt[n - 1][0]))

@@ -42,8 +42,14 @@ struct CalibDlgState {
     HBITMAP bmp;
     HGDIOBJ oldBmp;
     uint32_t* bits;  // top-down 32-bit pixels of the picture
-    float* samples;  // nRange + 1 curve values
+    float* samples;  // per channel nRange + 1 curve values, valid for the points in snap
     POINT* poly;     // nRange + 1 positions
+    // The points the values were computed for: a drag changes one point of a channel, and
+    // only the inputs of the segments around it need computing again.
+    float snap[HW_CALIB_MAXCHANNELS][HW_CALIB_MAXPOINTS][2];
+    int snapPoints[HW_CALIB_MAXCHANNELS];
+    int snapType;
+    bool snapValid[HW_CALIB_MAXCHANNELS];
 };
 CalibDlgState g_cal;
 
@@ -152,6 +158,46 @@ void square(int x, int y, COLORREF c)
     }
 }
 
+// The curve values of a channel at the inputs 0 to nRange, brought up to date.
+const float* channelValues(int i)
+{
+    CalibCurve* cc = g_cal.cc;
+    const CalibChannel& ch = cc->ch[i];
+    float* values = g_cal.samples + (size_t)i * (size_t)(cc->nRange + 1);
+    int n = ch.nPoints;
+    bool whole = !g_cal.snapValid[i] || g_cal.snapPoints[i] != n || g_cal.snapType != cc->nCType || n < 3;
+    int first = 0, last = cc->nRange;
+    if (!whole) {
+        int f = 0, l = n - 1;
+        while (f < n && ch.pt[f][0] == g_cal.snap[i][f][0] && ch.pt[f][1] == g_cal.snap[i][f][1])
+            ++f;
+        if (f == n)
+            return values;  // nothing changed
+        while (l > f && ch.pt[l][0] == g_cal.snap[i][l][0] && ch.pt[l][1] == g_cal.snap[i][l][1])
+            --l;
+        // A segment depends on its two points and one on either side; changed ends or inputs
+        // that moved change where the segments lie: then the whole channel.
+        bool moved = false;
+        for (int k = f; k <= l; ++k)
+            moved = moved || ch.pt[k][0] != g_cal.snap[i][k][0];
+        if (f == 0 || l == n - 1 || moved) {
+            whole = true;
+        } else {
+            float from = ch.pt[f - 2 < 0 ? 0 : f - 2][0], to = ch.pt[l + 2 > n - 1 ? n - 1 : l + 2][0];
+            first = (int)from;
+            last = (int)to + 1;
+            first = first < 0 ? 0 : first;
+            last = last > cc->nRange ? cc->nRange : last;
+        }
+    }
+    hwCalibSampleRange(cc, i, values, first, last);
+    memcpy(g_cal.snap[i], ch.pt, sizeof g_cal.snap[i]);
+    g_cal.snapPoints[i] = n;
+    g_cal.snapValid[i] = true;
+    g_cal.snapType = cc->nCType;
+    return values;
+}
+
 void writeEdit(HWND dlg, int id, const char* fmt, float v)
 {
     char buf[64];
@@ -178,10 +224,10 @@ void drawCurves(HWND dlg, unsigned mask)
         const CalibChannel& ch = cc->ch[i];
         for (int k = 0; k < ch.nPoints; ++k)
             square(posX(ch.pt[k][0]), posY(ch.pt[k][1]), colour);
-        hwCalibSample(cc, i, g_cal.samples, count);
+        const float* values = channelValues(i);
         for (int x = 0; x < count; ++x) {
             g_cal.poly[x].x = posX((float)x);
-            g_cal.poly[x].y = posY(g_cal.samples[x]);
+            g_cal.poly[x].y = posY(values[x]);
         }
         HPEN pen = CreatePen(PS_SOLID, 1, colour);
         HGDIOBJ old = SelectObject(g_cal.memDC, pen);
@@ -545,7 +591,7 @@ BOOL initDialog(HWND dlg, CalibCurve* cc)
     g_cal.allMask = (1u << cc->nChannels) - 1;
     g_cal.drawMask = g_cal.allMask;
     g_cal.eraseBit = 1u << cc->nChannels;
-    g_cal.samples = static_cast<float*>(jMemAlloc(sizeof(float) * (size_t)(cc->nRange + 1)));
+    g_cal.samples = static_cast<float*>(jMemAlloc(sizeof(float) * (size_t)(cc->nRange + 1) * (size_t)cc->nChannels));
     g_cal.poly = static_cast<POINT*>(jMemAlloc(sizeof(POINT) * (size_t)(cc->nRange + 1)));
     if (!g_cal.samples || !g_cal.poly)
         return FALSE;

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "dlgdriver.h"
 #include "hueway.h"
@@ -157,6 +158,74 @@ TEST(HuewayCalibDlg, DraggingMovesOnePointOrScalesTheChannel)
     // The other channel was not in scope.
     EXPECT_EQ(128.0f, cc->ch[1].pt[1][1]);
     EXPECT_EQ(255.0f, cc->ch[1].pt[2][1]);
+}
+
+// The graph's pixels as they are on the screen.
+std::vector<uint32_t> graphPixels(HWND dlg)
+{
+    HWND g = GetDlgItem(dlg, IDC_CAL_GRAPH);
+    RedrawWindow(g, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    SendMessageA(dlg, WM_NULL, 0, 0);
+    RECT r;
+    GetClientRect(g, &r);
+    HDC dc = GetDC(g);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = r.right;
+    bi.bmiHeader.biHeight = -r.bottom;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> px(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + r.right * r.bottom);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(g, dc);
+    return px;
+}
+
+// The picture after a long drag of inner points (drawn from values computed again only
+// around the moved point) is the picture a fresh editor draws of the same set.
+TEST(HuewayCalibDlg, PictureAfterDraggingEqualsAFreshOne)
+{
+    Curve cc(jPFCalibCreateCurve(16, 255, 255));
+    ASSERT_TRUE(cc.p);
+    for (int c = 0; c < 16; ++c) {
+        jPFCalibSetToneName(cc.p, c, "c", (uint32_t)(0x100F07 * (c + 1)) & 0xFFFFFF);
+        for (int k = 1; k < 255; k += 3)
+            jPFCalibSetToneValue(cc.p, c, (float)k, (float)((k * (c + 3)) % 256));
+    }
+    std::vector<uint32_t> dragged, fresh;
+    runDialog([&] { return edit(cc.p); },
+              [&](HWND dlg) {
+                  for (float x : {100.0f, 160.0f, 31.0f}) {
+                      float y = cc->ch[0].pt[(int)x / 3 + 1][1];
+                      x = cc->ch[0].pt[(int)x / 3 + 1][0];
+                      mouse(dlg, WM_LBUTTONDOWN, graphPos(dlg, cc.p, x, y));
+                      for (int dy = 0; dy < 60; dy += 7)
+                          mouse(dlg, WM_MOUSEMOVE, graphPos(dlg, cc.p, x, (float)(40 + dy * 2)));
+                      mouse(dlg, WM_LBUTTONUP, graphPos(dlg, cc.p, x, 100));
+                  }
+                  dragged = graphPixels(dlg);
+                  clickButton(dlg, IDOK);
+              });
+    runDialog([&] { return edit(cc.p); },
+              [&](HWND dlg) {
+                  fresh = graphPixels(dlg);
+                  clickButton(dlg, IDOK);
+              });
+    ASSERT_FALSE(fresh.empty());
+    ASSERT_EQ(fresh.size(), dragged.size());
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < fresh.size(); ++i)
+        if (fresh[i] != dragged[i] && !differ++)
+            first = i;
+    EXPECT_EQ(0u, differ) << "first at " << first;
 }
 
 TEST(HuewayCalibDlg, RightClickDeletesInnerPointsOnly)
