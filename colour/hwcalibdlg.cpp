@@ -745,7 +745,7 @@ KVAPI void jPFCalibEditCurveDlg(HWND parent, CalibCurve* cc)
     if (!cc || cc->nChannels < 1 || cc->nChannels > HW_CALIB_MAXCHANNELS || cc->nRange < 1 ||
         cc->nRange > HW_CALIB_MAXRANGE || cc->nLimit < 1 || cc->nLimit > HW_CALIB_MAXRANGE)
         return;
-    DialogBoxParamA(g_hwInstance, g_hwJapanese ? "CALIBDLG" : "CALIBDLG_ENG", parent, CalibEditDlgProc, (LPARAM)cc);
+    DialogBoxParamW(g_hwInstance, g_hwJapanese ? L"CALIBDLG" : L"CALIBDLG_ENG", parent, CalibEditDlgProc, (LPARAM)cc);
     if (g_cal.samples)
         jMemFree(g_cal.samples);
     if (g_cal.poly)

@@ -516,6 +516,6 @@ KVAPI uint32_t jColorPickDlg(HWND parent, uint32_t value)
     uint32_t chosen = value;
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&icc);
-    INT_PTR r = DialogBoxParamA(g_hwInstance, "COLORPICKDLG", parent, ColorPickDlgProc, (LPARAM)&chosen);
+    INT_PTR r = DialogBoxParamW(g_hwInstance, L"COLORPICKDLG", parent, ColorPickDlgProc, (LPARAM)&chosen);
     return r == 1 ? chosen : value;
 }

@@ -206,7 +206,7 @@ KVAPI int jColorProfileSelectDlg(HWND parent, PfSettings* pf)
         return 0;
     PfSettings copy = *pf;
     memset(&g_pfDlg, 0, sizeof g_pfDlg);
-    INT_PTR r = DialogBoxParamA(g_hwInstance, g_hwJapanese ? "PFSELECTDLG" : "PFSELECTDLG_ENG", parent,
+    INT_PTR r = DialogBoxParamW(g_hwInstance, g_hwJapanese ? L"PFSELECTDLG" : L"PFSELECTDLG_ENG", parent,
                                 ProfileSelectDlgProc, (LPARAM)&copy);
     freeLists();
     g_pfDlg.pf = NULL;
