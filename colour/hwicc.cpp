@@ -286,7 +286,7 @@ KVAPI IccProfile* jIccLoadHeader(const char* path)
     IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
     if (!icc) return NULL;
     memset(icc, 0, sizeof *icc);
-    hwCopyText(icc->szPath, sizeof icc->szPath, path);
+    jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
     if (!readExact(f.h, &icc->header, 128)) {
         jMemFree(icc);
         return NULL;

@@ -59,8 +59,6 @@ void rjReadPrinterKeys(PrinterSettings* ps, int model, void* regs);
 void rjWritePrinterKeys(const PrinterSettings* ps, void* regs);
 // A profile's two file names rebuilt in the module folder.
 void rjRebuildProfilePaths(ColorProfile* profile);
-// Bounded copy that always terminates.
-void rjCopy(char* dst, const char* src, size_t size);
 
 // Texts of the interface language.
 enum RjText { RJT_OUTPUT, RJT_PROGRESS_FMT, RJT_ABORT, RJT_END };
