@@ -8,6 +8,7 @@
 #include "jbase.h"
 #include "hwicc.h"
 #include "hwint.h"
+#include "hwinterp.h"
 
 // ---- byte order ----------------------------------------------------------------
 
@@ -590,57 +591,46 @@ static inline const void* gridPoint(const IccLut* lut, int index)
     return (const uint8_t*)lut->pClut + (size_t)index * lut->nOut * lut->nPrecision;
 }
 
+// Places each input of 0..max in the lut's grid: cell, width and offset, and the index of the
+// cell's lower corner with the index step of each input (the last input varies fastest).
+static void lutCells(const IccLut* lut, const int* x, unsigned max, int* w, int* d, int* base, int* stride)
+{
+    const int nIn = lut->nIn, G = lut->nGrid;
+    stride[nIn - 1] = 1;
+    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
+    *base = 0;
+    for (int i = 0; i < nIn; ++i) {
+        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / max;
+        if ((int)g >= G - 1) g = (unsigned)(G - 2);
+        const int p0 = (int)(g * max / (unsigned)(G - 1));
+        const int p1 = (int)((g + 1) * max / (unsigned)(G - 1));
+        w[i] = p1 - p0;
+        d[i] = x[i] - p0;
+        *base += (int)g * stride[i];
+    }
+}
+
 KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
-    const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
+    const int nIn = lut->nIn, nOut = lut->nOut, prec = lut->nPrecision;
     const IccLutEntry* ex = lut->pExpanded;
-    int x[4];
+    int x[4] = {0, 0, 0, 0};
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, 65535);
     if (nIn == 3) applyMatrix(lut, x, 65535);
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(curve16(ex, prec, x[i], i, 0), 0, 65535);
 
-    int cell[4];
-    double w[4], d[4];
-    for (int i = 0; i < nIn; ++i) {
-        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / 65535u;
-        if ((int)g >= G - 1) g = (unsigned)(G - 2);
-        const int p0 = (int)(g * 65535u / (unsigned)(G - 1));
-        const int p1 = (int)((g + 1) * 65535u / (unsigned)(G - 1));
-        cell[i] = (int)g;
-        w[i] = p1 - p0;
-        d[i] = x[i] - p0;
-    }
-    int stride[4];
-    stride[nIn - 1] = 1;
-    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
-    int base = 0;
-    for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
-    double sum[4] = {0, 0, 0, 0};
-    double div = 1;
-    for (int i = 0; i < nIn; ++i) div *= w[i];
-    const int corners = 1 << nIn;
-    for (int corner = 0; corner < corners; ++corner) {
-        double weight = 1;
-        int index = base;
-        for (int i = 0; i < nIn; ++i) {
-            if (corner & (1 << (nIn - 1 - i))) {
-                weight *= d[i];
-                index += stride[i];
-            } else {
-                weight *= w[i] - d[i];
-            }
-        }
-        if (weight == 0) continue;
+    int w[4], d[4], stride[4], base;
+    lutCells(lut, x, 65535u, w, d, &base, stride);
+    // 8-bit grid values are taken on the 16-bit scale.
+    auto value = [lut, prec](int index, int o) -> double {
         const void* p = gridPoint(lut, index);
-        for (int o = 0; o < nOut; ++o) {
-            double value = prec == 1 ? ((const uint8_t*)p)[o] * 256.0 : ((const uint16_t*)p)[o];
-            sum[o] += weight * value;
-        }
-    }
+        return prec == 1 ? ((const uint8_t*)p)[o] * 256.0 : ((const uint16_t*)p)[o];
+    };
+    double r[4];
+    hwInterpMultilinear<double>(nIn, d, w, base, stride, nOut, value, r);
     for (int o = 0; o < nOut; ++o) {
-        double r = sum[o] / div;
-        int y = (int)r;
+        int y = (int)r[o];
         y = clampInt(y, 0, 65535);
         v[o] = clampInt(curve16(ex, prec, y, o, 1), 0, 65535);
     }
@@ -650,82 +640,27 @@ KVAPI int jIccLutColor16(IccLut* lut, int* v)
 KVAPI int jIccLutColor(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
-    const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
+    const int nIn = lut->nIn, nOut = lut->nOut, prec = lut->nPrecision;
     const int M = prec == 1 ? 255 : 65535;
     const IccLutEntry* ex = lut->pExpanded;
     auto lookIn = [&](int c, int ch) { return prec == 1 ? ex[c].in[ch] : ex[c / 4].in[ch]; };
     auto lookOut = [&](int c, int ch) { return prec == 1 ? ex[c].out[ch] : ex[c / 4].out[ch]; };
-    auto value = [&](int index, int o) -> long double {
+    auto value = [lut, prec](int index, int o) -> long double {
         const void* p = gridPoint(lut, index);
         return prec == 1 ? ((const uint8_t*)p)[o] : ((const uint16_t*)p)[o];
     };
-    int x[4];
+    int x[4] = {0, 0, 0, 0};
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, M);
     if (nIn == 3) applyMatrix(lut, x, M);
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(lookIn(x[i], i), 0, M);
 
-    int cell[4], w[4], d[4];
-    for (int i = 0; i < nIn; ++i) {
-        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / (unsigned)M;
-        if ((int)g >= G - 1) g = (unsigned)(G - 2);
-        const int p0 = (int)(g * (unsigned)M / (unsigned)(G - 1));
-        const int p1 = (int)((g + 1) * (unsigned)M / (unsigned)(G - 1));
-        cell[i] = (int)g;
-        w[i] = p1 - p0;
-        d[i] = x[i] - p0;
-    }
-    int stride[4];
-    stride[nIn - 1] = 1;
-    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
-    int base = 0;
-    for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
+    int w[4], d[4], stride[4], base;
+    lutCells(lut, x, (unsigned)M, w, d, &base, stride);
     long double out[4] = {0, 0, 0, 0};
-
-    if (nIn == 3) {
-        const float fx = (float)d[0] / (float)w[0];
-        const float fy = (float)d[1] / (float)w[1];
-        const float fz = (float)d[2] / (float)w[2];
-        auto idx = [&](int r, int g, int b) { return base + r * stride[0] + g * stride[1] + b * stride[2]; };
-        int c1, c2;
-        float a, b, c;
-        if (fx >= fy && fy >= fz) {
-            a = fx, b = fy, c = fz, c1 = idx(1, 0, 0), c2 = idx(1, 1, 0);
-        } else if (fx >= fz && fz >= fy) {
-            a = fx, b = fz, c = fy, c1 = idx(1, 0, 0), c2 = idx(1, 0, 1);
-        } else if (fy >= fx && fx >= fz) {
-            a = fy, b = fx, c = fz, c1 = idx(0, 1, 0), c2 = idx(1, 1, 0);
-        } else if (fy >= fz && fz >= fx) {
-            a = fy, b = fz, c = fx, c1 = idx(0, 1, 0), c2 = idx(0, 1, 1);
-        } else if (fz >= fx && fx >= fy) {
-            a = fz, b = fx, c = fy, c1 = idx(0, 0, 1), c2 = idx(1, 0, 1);
-        } else {
-            a = fz, b = fy, c = fx, c1 = idx(0, 0, 1), c2 = idx(0, 1, 1);
-        }
-        const float ab = a - b, bc = b - c;
-        const int i000 = idx(0, 0, 0), i111 = idx(1, 1, 1);
-        for (int o = 0; o < nOut; ++o)
-            out[o] = (1.0L - a) * value(i000, o) + (long double)ab * value(c1, o) + (long double)bc * value(c2, o) +
-                (long double)c * value(i111, o);
-    } else {
-        long double div = 1;
-        for (int i = 0; i < nIn; ++i) div *= w[i];
-        const int corners = 1 << nIn;
-        for (int corner = 0; corner < corners; ++corner) {
-            long double weight = 1;
-            int index = base;
-            for (int i = 0; i < nIn; ++i) {
-                if (corner & (1 << (nIn - 1 - i))) {
-                    weight *= d[i];
-                    index += stride[i];
-                } else {
-                    weight *= w[i] - d[i];
-                }
-            }
-            if (weight == 0) continue;
-            for (int o = 0; o < nOut; ++o) out[o] += weight * value(index, o);
-        }
-        for (int o = 0; o < nOut; ++o) out[o] /= div;
-    }
+    if (nIn == 3)
+        hwInterpTetra<long double>(d, w, base, stride, nOut, value, out);
+    else
+        hwInterpMultilinear<long double>(nIn, d, w, base, stride, nOut, value, out);
     for (int o = 0; o < nOut; ++o) {
         int y = clampInt((int)out[o], 0, M);
         v[o] = clampInt(lookOut(y, o), 0, M);
