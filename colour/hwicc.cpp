@@ -5,6 +5,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "jbase.h"
 #include "hwicc.h"
 #include "hwint.h"
@@ -216,8 +218,14 @@ KVAPI int jIccUnbindTag(IccProfile* icc, uint32_t sig)
 }
 
 // ---- reading ---------------------------------------------------------------------------
+//
+// Each call reads its bytes from the file in one piece (the whole profile for the header and
+// tag table, the tag's own bytes for a tag) and parses them from memory.
 
 namespace {
+
+// Larger than any profile whose luts the engine accepts (256 MB of tables at most).
+constexpr uint64_t kIccMaxFile = (uint64_t)300 * 1024 * 1024;
 
 struct ReadFileGuard {
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -227,27 +235,50 @@ struct ReadFileGuard {
     }
 };
 
-int readExact(HANDLE h, void* buf, DWORD n)
-{
-    DWORD got = 0;
-    if (n == 0) return 1;
-    if (!ReadFile(h, buf, n, &got, NULL)) return 0;
-    return got == n;
-}
+struct BlockGuard {
+    uint8_t* p = NULL;
+    ~BlockGuard()
+    {
+        if (p) jMemFree(p);
+    }
+};
 
-int fileSize(HANDLE h, uint64_t* size)
+// Reads `size` bytes at `offset` of the file into a new jMemAlloc block; NULL when the file
+// cannot be opened, is shorter than offset + size or a read comes up short. Shared reading:
+// other programs (Windows colour management among them) may read the same profile at this
+// moment; our own writers are kept out by the mutex and replace the file whole.
+uint8_t* readBytes(const char* path, uint64_t offset, uint64_t size, uint64_t* fileSize)
 {
+    ReadFileGuard f;
+    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f.h == INVALID_HANDLE_VALUE) return NULL;
     LARGE_INTEGER li;
-    if (!GetFileSizeEx(h, &li) || li.QuadPart < 0) return 0;
-    *size = (uint64_t)li.QuadPart;
-    return 1;
-}
-
-int seekTo(HANDLE h, uint32_t offset)
-{
-    LARGE_INTEGER li;
-    li.QuadPart = offset;
-    return SetFilePointerEx(h, li, NULL, FILE_BEGIN) != 0;
+    if (!GetFileSizeEx(f.h, &li) || li.QuadPart < 0) return NULL;
+    const uint64_t total = (uint64_t)li.QuadPart;
+    if (fileSize) {
+        // The whole file: as long as it is, within the limit.
+        if (total > kIccMaxFile) return NULL;
+        *fileSize = total;
+        offset = 0;
+        size = total;
+    }
+    // The file may have changed since its table was read: check again.
+    if (offset > total || size > total - offset || size > kIccMaxFile) return NULL;
+    uint8_t* block = (uint8_t*)jMemAlloc((size_t)size + 1);
+    if (!block) return NULL;
+    li.QuadPart = (LONGLONG)offset;
+    bool ok = SetFilePointerEx(f.h, li, NULL, FILE_BEGIN) != 0;
+    for (uint64_t done = 0; ok && done < size;) {
+        const DWORD part = size - done > (1u << 20) ? (1u << 20) : (DWORD)(size - done);
+        DWORD got = 0;
+        ok = ReadFile(f.h, block + done, part, &got, NULL) && got == part;
+        done += part;
+    }
+    if (!ok) {
+        jMemFree(block);
+        return NULL;
+    }
+    return block;
 }
 
 uint32_t u32(const uint8_t* p, int swapped)
@@ -269,70 +300,173 @@ int typeIs(const uint8_t* head, const char* type)
     return memcmp(head, type, 4) == 0;
 }
 
+// The tag table is sound when no signature appears twice and no two tags' data overlap, nor
+// lie in the header or the table. Two tags with the very same offset and size share their
+// data, which profiles do (A2B0 and A2B1 often); empty tags occupy nothing.
+int tagTableSound(const IccTagEntry* tags, uint32_t count)
+{
+    if (count == 0) return 1;
+    const uint64_t tableEnd = 132 + 12 * (uint64_t)count;
+    uint32_t* order = (uint32_t*)jMemAlloc(sizeof(uint32_t) * count);
+    if (!order) return 0;
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order, order + count, [tags](uint32_t a, uint32_t b) { return tags[a].sig < tags[b].sig; });
+    int sound = 1;
+    for (uint32_t i = 1; i < count && sound; ++i)
+        if (tags[order[i]].sig == tags[order[i - 1]].sig) sound = 0;
+    std::sort(order, order + count, [tags](uint32_t a, uint32_t b) {
+        return tags[a].offset != tags[b].offset ? tags[a].offset < tags[b].offset : tags[a].size < tags[b].size;
+    });
+    uint64_t end = tableEnd;  // end of the data so far
+    const IccTagEntry* last = NULL;
+    for (uint32_t i = 0; i < count && sound; ++i) {
+        const IccTagEntry* t = &tags[order[i]];
+        if (t->size == 0) continue;
+        if (last && t->offset == last->offset && t->size == last->size) continue;  // shared
+        if (t->offset < end) sound = 0;
+        const uint64_t tagEnd = (uint64_t)t->offset + t->size;
+        if (tagEnd > end) end = tagEnd;
+        last = t;
+    }
+    jMemFree(order);
+    return sound;
+}
+
+// Header and tag table from the profile's bytes into a zeroed object; 1 / 0.
+int parseHeader(const uint8_t* b, uint64_t size, IccProfile* icc)
+{
+    if (size < 132) return 0;
+    memcpy(&icc->header, b, 128);
+    // The file signature: "acsp" in the file's order is the standard, big-endian profile;
+    // "acsp" in the host's order is a profile that lies as it is read; anything else is not
+    // an ICC profile.
+    if (memcmp(b + 36, "acsp", 4) == 0) {
+        icc->bSwapped = 1;
+        hwSwapHeader(&icc->header);
+    } else if (icc->header.dwMagic == HW_SIG('a', 'c', 's', 'p')) {
+        icc->bSwapped = 0;
+    } else {
+        return 0;
+    }
+    const int sw = icc->bSwapped;
+    const uint32_t count = u32(b + 128, sw);
+    // The table has to fit into the file behind the header.
+    if ((uint64_t)count > (size - 132) / 12 || count > 0x7FFFFFFFu / sizeof(IccTagEntry)) return 0;
+    if (count == 0) return 1;
+    IccTagEntry* tags = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * count);
+    if (!tags) return 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = b + 132 + 12 * (size_t)i;
+        tags[i].sig = u32(e, sw);
+        tags[i].offset = u32(e + 4, sw);
+        tags[i].size = u32(e + 8, sw);
+        tags[i].pData = NULL;
+        if ((uint64_t)tags[i].offset + tags[i].size > size) {
+            jMemFree(tags);
+            return 0;
+        }
+    }
+    if (!tagTableSound(tags, count)) {
+        jMemFree(tags);
+        return 0;
+    }
+    icc->pTags = tags;
+    icc->nTagCount = (int)count;
+    return 1;
+}
+
+// A lut8/lut16 body: `p` points behind the type header, `avail` bytes.
+IccLut* parseLut(const uint8_t* p, uint32_t avail, int mft2, int swapped)
+{
+    const uint32_t headBytes = mft2 ? 44 : 40;
+    if (avail < headBytes) return NULL;
+    const int nIn = p[0], nOut = p[1], nGrid = p[2];
+    int nInEntries = 256, nOutEntries = 256;
+    if (mft2) {
+        nInEntries = u16(p + 40, swapped);
+        nOutEntries = u16(p + 42, swapped);
+    }
+    const int prec = mft2 ? 2 : 1;
+    const uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
+    if (bytes == 0 || bytes > (uint64_t)(avail - headBytes)) return NULL;
+    IccLut* lut = hwLutAlloc(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
+    if (!lut) return NULL;
+    for (int i = 0; i < 9; ++i) lut->matrix[i] = (float)((int32_t)u32(p + 4 + 4 * i, swapped) / 65536.0);
+    memcpy(lut->pInTables, p + headBytes, (size_t)bytes);
+    if (swapped && prec == 2) hwRevCopy(lut->pInTables, lut->pInTables, (size_t)bytes / 2, 2);
+    return lut;
+}
+
+// The in-memory form of one tag from its bytes (type header included); NULL when the type is
+// not the one the signature needs or the body does not hold what it claims.
+void* parseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int sw)
+{
+    if (tagSize < 8) return NULL;
+    const uint8_t* p = tag + 8;
+    const uint32_t avail = tagSize - 8;
+    if (hwIsLutSig(sig)) {
+        if (typeIs(tag, "mft1")) return parseLut(p, avail, 0, sw);
+        if (typeIs(tag, "mft2")) return parseLut(p, avail, 1, sw);
+        return NULL;
+    }
+    if (sig == HW_SIG('r', 'T', 'R', 'C') || sig == HW_SIG('g', 'T', 'R', 'C') || sig == HW_SIG('b', 'T', 'R', 'C')) {
+        if (!typeIs(tag, "curv") || avail < 4) return NULL;
+        const uint32_t count = u32(p, sw);
+        if ((uint64_t)count * 2 > (uint64_t)(avail - 4)) return NULL;
+        IccCurve* c = (IccCurve*)jMemAlloc(offsetof(IccCurve, entries) + 2 * (size_t)(count ? count : 1));
+        if (!c) return NULL;
+        c->count = (int)count;
+        memcpy(c->entries, p + 4, 2 * (size_t)count);
+        if (sw) hwRevCopy(c->entries, c->entries, count, 2);
+        return c;
+    }
+    if (sig == HW_SIG('c', 'p', 'r', 't')) {
+        if (!typeIs(tag, "text")) return NULL;
+        char* t = (char*)jMemAlloc((size_t)avail + 1);
+        if (!t) return NULL;
+        memcpy(t, p, avail);
+        t[avail] = 0;  // the file need not terminate it
+        return t;
+    }
+    if (sig == HW_SIG('d', 'e', 's', 'c')) {
+        if (!typeIs(tag, "desc") || avail < 4) return NULL;
+        uint32_t count = u32(p, sw);
+        if (count > avail - 4) count = avail - 4;  // bounded by the tag
+        if (count == 0) return NULL;
+        char* t = (char*)jMemAlloc((size_t)count + 1);
+        if (!t) return NULL;
+        memcpy(t, p + 4, count);
+        t[count] = 0;
+        return t;
+    }
+    // XYZ tags
+    if (!typeIs(tag, "XYZ ") || avail < 12) return NULL;
+    IccXYZ* x = (IccXYZ*)jMemAlloc(sizeof(IccXYZ));
+    if (!x) return NULL;
+    x->X = (float)((int32_t)u32(p, sw) / 65536.0);
+    x->Y = (float)((int32_t)u32(p + 4, sw) / 65536.0);
+    x->Z = (float)((int32_t)u32(p + 8, sw) / 65536.0);
+    return x;
+}
+
 }  // namespace
 
 KVAPI IccProfile* jIccLoadHeader(const char* path)
 {
     if (!path || !path[0]) return NULL;
     HwFileLock lock;
-    ReadFileGuard f;
-    // Shared reading: other programs (Windows colour management among them) may
-    // read the same profile at this moment; our own writers are kept out by the
-    // mutex and open exclusively.
-    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f.h == INVALID_HANDLE_VALUE) return NULL;
     uint64_t size = 0;
-    if (!fileSize(f.h, &size) || size < 132) return NULL;
-
+    BlockGuard file;
+    file.p = readBytes(path, 0, 0, &size);
+    if (!file.p) return NULL;
     IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
     if (!icc) return NULL;
     memset(icc, 0, sizeof *icc);
     jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
-    if (!readExact(f.h, &icc->header, 128)) {
+    if (!parseHeader(file.p, size, icc)) {
         jMemFree(icc);
         return NULL;
     }
-    const uint8_t* magic = (const uint8_t*)&icc->header.dwMagic;
-    if (magic[0] == 'a' && magic[1] == 'c' && magic[2] == 's' && magic[3] == 'p') {
-        icc->bSwapped = 1;
-        hwSwapHeader(&icc->header);
-    }
-    uint8_t buf[12];
-    if (!readExact(f.h, buf, 4)) {
-        jMemFree(icc);
-        return NULL;
-    }
-    const uint32_t count = u32(buf, icc->bSwapped);
-    // The table has to fit into the file behind the header.
-    if ((uint64_t)count > (size - 132) / 12) {
-        jMemFree(icc);
-        return NULL;
-    }
-    if (count > 0) {
-        icc->pTags = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * count);
-        if (!icc->pTags) {
-            jMemFree(icc);
-            return NULL;
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            IccTagEntry* t = &icc->pTags[i];
-            if (!readExact(f.h, buf, 12)) {
-                jMemFree(icc->pTags);
-                jMemFree(icc);
-                return NULL;
-            }
-            t->sig = u32(buf, icc->bSwapped);
-            t->offset = u32(buf + 4, icc->bSwapped);
-            t->size = u32(buf + 8, icc->bSwapped);
-            t->pData = NULL;
-            if ((uint64_t)t->offset + t->size > size) {
-                jMemFree(icc->pTags);
-                jMemFree(icc);
-                return NULL;
-            }
-        }
-    }
-    icc->nTagCount = (int)count;
     return icc;
 }
 
@@ -356,32 +490,6 @@ static int loadAccepted(uint32_t sig)
     }
 }
 
-// Reads a lut8/lut16 body; `avail` is the number of tag bytes behind the type header.
-static IccLut* readLut(HANDLE h, int mft2, uint32_t avail, int swapped)
-{
-    uint8_t head[44];
-    const uint32_t headBytes = mft2 ? 44 : 40;
-    if (avail < headBytes || !readExact(h, head, headBytes)) return NULL;
-    const int nIn = head[0], nOut = head[1], nGrid = head[2];
-    int nInEntries = 256, nOutEntries = 256;
-    if (mft2) {
-        nInEntries = u16(head + 40, swapped);
-        nOutEntries = u16(head + 42, swapped);
-    }
-    const int prec = mft2 ? 2 : 1;
-    const uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-    if (bytes == 0 || bytes > (uint64_t)(avail - headBytes)) return NULL;
-    IccLut* lut = hwLutAlloc(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-    if (!lut) return NULL;
-    for (int i = 0; i < 9; ++i) lut->matrix[i] = (float)((int32_t)u32(head + 4 + 4 * i, swapped) / 65536.0);
-    if (!readExact(h, lut->pInTables, (DWORD)bytes)) {
-        jMemFree(lut);
-        return NULL;
-    }
-    if (swapped && prec == 2) hwRevCopy(lut->pInTables, lut->pInTables, (size_t)bytes / 2, 2);
-    return lut;
-}
-
 KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
 {
     if (!icc || icc->nTagCount <= 0 || !icc->pTags) return NULL;
@@ -393,85 +501,14 @@ KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
             break;
         }
     }
-    if (!entry) return NULL;
-    const uint32_t offset = entry->offset, tagSize = entry->size;
-    const int sw = icc->bSwapped;
-
-    HwFileLock lock;
-    ReadFileGuard f;
-    f.h = CreateFileA(icc->szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f.h == INVALID_HANDLE_VALUE) return NULL;
-    uint64_t size = 0;
-    // The file may have changed since its header was read: check again.
-    if (!fileSize(f.h, &size) || (uint64_t)offset + tagSize > size || tagSize < 8) return NULL;
-    uint8_t type[8];
-    if (!seekTo(f.h, offset) || !readExact(f.h, type, 8)) return NULL;
-    const uint32_t avail = tagSize - 8;
+    if (!entry || entry->size < 8) return NULL;
     void* data = NULL;
-
-    if (hwIsLutSig(sig)) {
-        if (typeIs(type, "mft1"))
-            data = readLut(f.h, 0, avail, sw);
-        else if (typeIs(type, "mft2"))
-            data = readLut(f.h, 1, avail, sw);
-    } else if (sig == HW_SIG('r', 'T', 'R', 'C') || sig == HW_SIG('g', 'T', 'R', 'C') ||
-        sig == HW_SIG('b', 'T', 'R', 'C')) {
-        uint8_t b[4];
-        if (typeIs(type, "curv") && avail >= 4 && readExact(f.h, b, 4)) {
-            const uint32_t count = u32(b, sw);
-            if ((uint64_t)count * 2 <= (uint64_t)(avail - 4)) {
-                IccCurve* c = (IccCurve*)jMemAlloc(offsetof(IccCurve, entries) + 2 * (size_t)(count ? count : 1));
-                if (c) {
-                    c->count = (int)count;
-                    if (readExact(f.h, c->entries, 2 * count)) {
-                        if (sw) hwRevCopy(c->entries, c->entries, count, 2);
-                        data = c;
-                    } else {
-                        jMemFree(c);
-                    }
-                }
-            }
-        }
-    } else if (sig == HW_SIG('c', 'p', 'r', 't')) {
-        if (typeIs(type, "text")) {
-            char* t = (char*)jMemAlloc((size_t)avail + 1);
-            if (t) {
-                if (readExact(f.h, t, avail)) {
-                    t[avail] = 0;  // the file need not terminate it
-                    data = t;
-                } else {
-                    jMemFree(t);
-                }
-            }
-        }
-    } else if (sig == HW_SIG('d', 'e', 's', 'c')) {
-        uint8_t b[4];
-        if (typeIs(type, "desc") && avail >= 4 && readExact(f.h, b, 4)) {
-            uint32_t count = u32(b, sw);
-            if (count > avail - 4) count = avail - 4;  // bounded by the tag
-            if (count > 0) {
-                char* t = (char*)jMemAlloc((size_t)count + 1);
-                if (t) {
-                    if (readExact(f.h, t, count)) {
-                        t[count] = 0;
-                        data = t;
-                    } else {
-                        jMemFree(t);
-                    }
-                }
-            }
-        }
-    } else {  // XYZ tags
-        uint8_t b[12];
-        if (typeIs(type, "XYZ ") && avail >= 12 && readExact(f.h, b, 12)) {
-            IccXYZ* x = (IccXYZ*)jMemAlloc(sizeof(IccXYZ));
-            if (x) {
-                x->X = (float)((int32_t)u32(b, sw) / 65536.0);
-                x->Y = (float)((int32_t)u32(b + 4, sw) / 65536.0);
-                x->Z = (float)((int32_t)u32(b + 8, sw) / 65536.0);
-                data = x;
-            }
-        }
+    {
+        HwFileLock lock;
+        BlockGuard tag;
+        tag.p = readBytes(icc->szPath, entry->offset, entry->size, NULL);
+        if (!tag.p) return NULL;
+        data = parseTag(sig, tag.p, entry->size, icc->bSwapped);
     }
     if (!data) return NULL;
     if (!jIccBindTag(icc, sig, data)) {
