@@ -74,6 +74,26 @@ KVAPI int jLangIsJapanese(const char* langText, unsigned sysLangId);
 // The rule applied to jOemText(1) and GetSystemDefaultLangID().
 KVAPI int jLangDecideJapanese(void);
 
+// ---- small drawing, file dialog, dates ----
+// A line from (x1, y1) to (x2, y2); style 0 solid, 2 dotted.
+KVAPI int jLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int style);
+// A rectangle with a border in `pen`, filled with `brush`; style 1 draws the outline only.
+KVAPI int jRectangle(HDC dc, int left, int top, int right, int bottom, COLORREF pen, COLORREF brush, int style);
+// Clamps the three components to 0-255 in place; the colour to show on the screen.
+KVAPI COLORREF jRGBcorrect(int* r, int* g, int* b);
+// Clamps the four inks to 0-255 in place; C<<24 | M<<16 | Y<<8 | K.
+KVAPI unsigned jCMYKcorrect(int* c, int* m, int* y, int* k);
+// File dialog: mode 0 open, 1 save. The buffer (MAX_PATH bytes) holds the start folder (ending
+// in "\") or a start path and receives the chosen path; filter "label|pattern|...".
+// 1 when a file was chosen, -1 when cancelled.
+KVAPI int jFilesOpen(HWND owner, int mode, char* path, const char* filter);
+// The buffer (at least 32 bytes) carries a date format in ("%04d/%02d/%02d": year, month, day)
+// and the file's local modification date out; 0 (buffer empty) when the file has none.
+KVAPI int jFilesGetFileTime(const char* path, char* buffer);
+// Tidies a text typed into an edit control in place: control characters removed, leading and
+// trailing blanks (also the double-byte blank) trimmed.
+KVAPI int jStrCorrect(char* text);
+
 // ---- call log for tests -------------------------------------------------------------------
 // jTestRecord(1) empties the log and starts recording, jTestRecord(0) empties it and stops.
 // Stand-ins append one line per recorded call ("jmtSetMainWnd 0x000100A2") with
