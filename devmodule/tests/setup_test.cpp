@@ -10,15 +10,14 @@
 #include <string.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "jbase.h"
 #include "jdevice.h"
 #include "jregs.h"
+#include "kvdialog.h"
 #include "kvtest.h"
 #include "rjdecode.h"
 #include "rjr50.h"
@@ -54,139 +53,10 @@ TEST(SetupLanguage, FollowsTheLocaleOfTheRun)
     EXPECT_EQ(japanese(), strcmp(loc, "ja") == 0);
 }
 
-// ---- Finding and driving the dialogs --------------------------------------------------------
-
-struct FindDialog {
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK findDialogProc(HWND w, LPARAM lp)
-{
-    auto* f = reinterpret_cast<FindDialog*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() && strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && IsWindowEnabled(w) &&
-        GetDlgItem(w, f->id)) {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The enabled dialog of this process holding control id (the topmost modal one).
-HWND findDialog(int id)
-{
-    FindDialog f = {id, NULL};
-    EnumWindows(findDialogProc, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
-
-HWND waitDialog(int id, DWORD ms = 10000)
-{
-    for (DWORD waited = 0; waited < ms; waited += 20) {
-        if (HWND w = findDialog(id))
-            return w;
-        Sleep(20);
-    }
-    return NULL;
-}
-
-// Waits until the dialog is gone (or another one has disabled it).
-bool waitGone(HWND dlg, DWORD ms = 10000)
-{
-    for (DWORD waited = 0; waited < ms; waited += 20) {
-        if (!IsWindow(dlg) || !IsWindowVisible(dlg))
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
-// A choice in a drop-down list: the selection moves and the dialog hears of it.
-void choose(HWND dlg, int id, int index)
-{
-    HWND combo = GetDlgItem(dlg, id);
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-
-// A click on a button that closes or changes something.
-void click(HWND dlg, int id)
-{
-    SendMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0);
-}
-
-// A click on a button that opens another modal dialog: the driver must not wait for it.
-void clickOpen(HWND dlg, int id)
-{
-    PostMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0);
-}
-
-std::wstring textOf(HWND w)
-{
-    wchar_t buf[512] = L"";
-    GetWindowTextW(w, buf, 512);
-    return buf;
-}
-
-std::wstring itemText(HWND dlg, int id)
-{
-    return textOf(GetDlgItem(dlg, id));
-}
-
-std::wstring comboText(HWND dlg, int id)
-{
-    HWND combo = GetDlgItem(dlg, id);
-    int sel = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
-    wchar_t buf[256] = L"";
-    if (sel >= 0)
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(buf));
-    return buf;
-}
-
-// The text of a message box (its static 0xFFFF) and its caption.
-struct BoxSeen {
-    std::wstring text, caption;
-};
-BoxSeen answerBox(HWND box, int button)
-{
-    BoxSeen seen{itemText(box, 0xFFFF), textOf(box)};
-    click(box, button);
-    return seen;
-}
-
-BOOL CALLBACK cancelDialogProc(HWND w, LPARAM)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() && strcmp(cls, "#32770") == 0 && IsWindowEnabled(w))
-        PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
-    return TRUE;
-}
-
-// Runs jPrintSetupMachine on this thread while drive() works the dialogs from another one. A
-// driver that stopped early (a failed check) leaves no dialog open: whatever is left is
-// cancelled until the set-up returns.
+// Runs jPrintSetupMachine on this thread while drive() works the dialogs from another one.
 int runSetup(SetupFn setup, MachineRecord* m, const std::function<void()>& drive)
 {
-    std::atomic<bool> done(false);
-    std::thread driver([&] {
-        drive();
-        for (int i = 0; i < 200 && !done; ++i) {
-            Sleep(50);
-            if (!done)
-                EnumWindows(cancelDialogProc, 0);
-        }
-    });
-    int result = setup(m, NULL);
-    done = true;
-    driver.join();
-    return result;
+    return kvRunModal([&] { return setup(m, NULL); }, drive);
 }
 
 // ---- The module in a machine folder of the test's own ---------------------------------------
@@ -289,18 +159,18 @@ TEST_F(SetupTest, RoundTwentyThirtyIsStoredAndPrinted)
 {
     load(0, "Setup R50");
     int result = runSetup(setup, &machine, [] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
         Sleep(100);  // the posted opening commands run first
-        EXPECT_EQ(itemText(dlg, IDC_RJ_NAME), L"Setup R50");
-        choose(dlg, IDC_RJ_METHOD, 1);
-        EXPECT_EQ(comboText(dlg, IDC_RJ_METHOD), japanese() ? L"[網点] Round" : L"Round");
+        EXPECT_EQ(kvItemText(dlg, IDC_RJ_NAME), L"Setup R50");
+        kvChoose(dlg, IDC_RJ_METHOD, 1);
+        EXPECT_EQ(kvComboText(dlg, IDC_RJ_METHOD), japanese() ? L"[網点] Round" : L"Round");
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_CELL)));
-        choose(dlg, IDC_RJ_CELL, 3);
-        EXPECT_EQ(comboText(dlg, IDC_RJ_CELL), L"20 x 20");
-        choose(dlg, IDC_RJ_ANGLE, 2);
-        EXPECT_EQ(comboText(dlg, IDC_RJ_ANGLE), L"30\xFF9F");  // the half-width sound mark
-        click(dlg, IDOK);
+        kvChoose(dlg, IDC_RJ_CELL, 3);
+        EXPECT_EQ(kvComboText(dlg, IDC_RJ_CELL), L"20 x 20");
+        kvChoose(dlg, IDC_RJ_ANGLE, 2);
+        EXPECT_EQ(kvComboText(dlg, IDC_RJ_ANGLE), L"30\xFF9F");  // the half-width sound mark
+        kvClick(dlg, IDOK);
     });
     ASSERT_EQ(result, 1);
     ASSERT_NE(machine.pPrivate, nullptr);
@@ -350,14 +220,14 @@ TEST_F(SetupTest, ABufferSizeOfTwelveThousandBecomesOneThousand)
     load(0, "Buffer R50");
     std::wstring shown;
     int result = runSetup(setup, &machine, [&shown] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        clickOpen(dlg, IDC_RJ_DEVICEDLG);
-        HWND dev = waitDialog(IDC_RJ_BUFFER);
+        kvClickOpen(dlg, IDC_RJ_DEVICEDLG);
+        HWND dev = kvWaitDialog(IDC_RJ_BUFFER);
         ASSERT_NE(dev, nullptr);
         Sleep(100);
         if (IsDlgButtonChecked(dev, IDC_RJ_SPOOL) != BST_CHECKED)
-            click(dev, IDC_RJ_SPOOL);
+            kvClick(dev, IDC_RJ_SPOOL);
         Sleep(100);  // the posted refresh enables the size
         HWND edit = GetDlgItem(dev, IDC_RJ_BUFFER);
         EXPECT_TRUE(IsWindowEnabled(edit));
@@ -367,14 +237,14 @@ TEST_F(SetupTest, ABufferSizeOfTwelveThousandBecomesOneThousand)
         SendMessageW(edit, EM_SETSEL, 0, -1);
         for (wchar_t c : std::wstring(L"12345"))
             SendMessageW(edit, WM_CHAR, c, 1);
-        EXPECT_EQ(textOf(edit), L"12345");
+        EXPECT_EQ(kvText(edit), L"12345");
         SendMessageW(dev, WM_NEXTDLGCTL, 0, FALSE);
-        shown = textOf(edit);
-        click(dev, IDOK);
-        EXPECT_TRUE(waitGone(dev));
-        HWND back = waitDialog(IDC_RJ_METHOD);
+        shown = kvText(edit);
+        kvClick(dev, IDOK);
+        EXPECT_TRUE(kvWaitGone(dev));
+        HWND back = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(back, nullptr);
-        click(back, IDOK);
+        kvClick(back, IDOK);
     });
     ASSERT_EQ(result, 1);
     EXPECT_EQ(shown, L"1000");
@@ -401,32 +271,32 @@ TEST_F(SetupTest, TheFiftyFirstProfileIsRefused)
     ASSERT_EQ(jColorSaveProfiles(cpf.c_str(), list, 49), 1);
     load(0, "Papers R50");
 
-    BoxSeen refused;
+    KvBoxSeen refused;
     std::wstring proposed;
     int result = runSetup(setup, &machine, [&] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
         Sleep(100);
         EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0), 49);
-        EXPECT_EQ(comboText(dlg, IDC_RJ_PROFILE), L"*Standard (297x299)");
+        EXPECT_EQ(kvComboText(dlg, IDC_RJ_PROFILE), L"*Standard (297x299)");
         // "+": the profile dialog proposes a copy named with a "+"; OK adds it as the 50th.
-        clickOpen(dlg, IDC_RJ_PROFADD);
-        HWND pf = waitDialog(1101);
+        kvClickOpen(dlg, IDC_RJ_PROFADD);
+        HWND pf = kvWaitDialog(1101);
         ASSERT_NE(pf, nullptr);
-        proposed = itemText(pf, 1101);
-        click(pf, IDOK);
-        EXPECT_TRUE(waitGone(pf));
+        proposed = kvItemText(pf, 1101);
+        kvClick(pf, IDOK);
+        EXPECT_TRUE(kvWaitGone(pf));
         Sleep(100);
         EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0), 50);
-        EXPECT_EQ(comboText(dlg, IDC_RJ_PROFILE), L"Standard (297x299)+");
+        EXPECT_EQ(kvComboText(dlg, IDC_RJ_PROFILE), L"Standard (297x299)+");
         // "+" once more: refused with the message, nothing added.
-        clickOpen(dlg, IDC_RJ_PROFADD);
-        HWND box = waitDialog(0xFFFF);
+        kvClickOpen(dlg, IDC_RJ_PROFADD);
+        HWND box = kvWaitDialog(0xFFFF);
         ASSERT_NE(box, nullptr);
-        refused = answerBox(box, IDOK);
-        EXPECT_TRUE(waitGone(box));
+        refused = kvAnswerBox(box, IDOK);
+        EXPECT_TRUE(kvWaitGone(box));
         EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0), 50);
-        click(dlg, IDCANCEL);
+        kvClick(dlg, IDCANCEL);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(proposed, L"Standard (297x299)+");
@@ -454,27 +324,27 @@ TEST_F(SetupTest, DeletingTheLastPaperSelectsTheNewLast)
     strcpy(list[2].szName, "Mine");
     ASSERT_EQ(jColorSaveProfiles(cpf.c_str(), list, 3), 1);
     load(0, "Delete R50");
-    BoxSeen asked, builtIn;
+    KvBoxSeen asked, builtIn;
     int result = runSetup(setup, &machine, [&] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
         Sleep(100);
         // The built-in one cannot go.
-        clickOpen(dlg, IDC_RJ_PROFDEL);
-        HWND box = waitDialog(0xFFFF);
+        kvClickOpen(dlg, IDC_RJ_PROFDEL);
+        HWND box = kvWaitDialog(0xFFFF);
         ASSERT_NE(box, nullptr);
-        builtIn = answerBox(box, IDOK);
-        waitGone(box);
-        choose(dlg, IDC_RJ_PROFILE, 2);
-        clickOpen(dlg, IDC_RJ_PROFDEL);
-        box = waitDialog(0xFFFF);
+        builtIn = kvAnswerBox(box, IDOK);
+        kvWaitGone(box);
+        kvChoose(dlg, IDC_RJ_PROFILE, 2);
+        kvClickOpen(dlg, IDC_RJ_PROFDEL);
+        box = kvWaitDialog(0xFFFF);
         ASSERT_NE(box, nullptr);
-        asked = answerBox(box, IDYES);
-        waitGone(box);
+        asked = kvAnswerBox(box, IDYES);
+        kvWaitGone(box);
         Sleep(100);
         EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCURSEL, 0, 0), 1);
-        click(dlg, IDOK);
+        kvClick(dlg, IDOK);
     });
     ASSERT_EQ(result, 1);
     EXPECT_EQ(builtIn.text, japanese() ? L"この用紙を削除することはできません。" : L"Can't delete this Paper.");
@@ -492,14 +362,14 @@ TEST_F(SetupTest, TheR40FormStoresNoCutAndKeepsStyleAndEdge)
     machine.pPrivate->edge = 2;
     machine.pPrivate->cut = 1;
     int result = runSetup(setup, &machine, [] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
         Sleep(100);
         EXPECT_EQ(GetDlgItem(dlg, IDC_RJ_STANDARD), nullptr);
         EXPECT_EQ(GetDlgItem(dlg, IDC_RJ_CUT), nullptr);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_NOGAP)));
-        click(dlg, IDC_RJ_NOGAP);
-        click(dlg, IDOK);
+        kvClick(dlg, IDC_RJ_NOGAP);
+        kvClick(dlg, IDOK);
     });
     ASSERT_EQ(result, 1);
     EXPECT_EQ(machine.pPrivate->cut, 0);
@@ -515,22 +385,22 @@ TEST_F(SetupTest, OverlapMovesAreKeptAndCancelLeavesTheCaller)
     // Options: every move is stored at once, even when the options are cancelled; the set-up
     // then ends with OK.
     int result = runSetup(setup, &machine, [] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        clickOpen(dlg, IDC_RJ_OPTIONDLG);
-        HWND opt = waitDialog(IDC_RJ_OVADJY);
+        kvClickOpen(dlg, IDC_RJ_OPTIONDLG);
+        HWND opt = kvWaitDialog(IDC_RJ_OVADJY);
         ASSERT_NE(opt, nullptr);
-        EXPECT_EQ(itemText(opt, IDC_RJ_OVADJY_TEXT), L"4");
+        EXPECT_EQ(kvItemText(opt, IDC_RJ_OVADJY_TEXT), L"4");
         HWND bar = GetDlgItem(opt, IDC_RJ_OVADJY);
         SendMessageW(bar, TBM_SETPOS, TRUE, 7);
         SendMessageW(opt, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 7), reinterpret_cast<LPARAM>(bar));
         SendMessageW(opt, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(bar));
-        EXPECT_EQ(itemText(opt, IDC_RJ_OVADJY_TEXT), L"7");
-        click(opt, IDCANCEL);
-        waitGone(opt);
-        HWND back = waitDialog(IDC_RJ_METHOD);
+        EXPECT_EQ(kvItemText(opt, IDC_RJ_OVADJY_TEXT), L"7");
+        kvClick(opt, IDCANCEL);
+        kvWaitGone(opt);
+        HWND back = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(back, nullptr);
-        click(back, IDOK);
+        kvClick(back, IDOK);
     });
     ASSERT_EQ(result, 1);
     EXPECT_EQ(machine.pPrivate->ovAdjY, 7);
@@ -539,10 +409,10 @@ TEST_F(SetupTest, OverlapMovesAreKeptAndCancelLeavesTheCaller)
     // Cancel on the set-up leaves the caller's settings as they were.
     PrinterSettings* before = machine.pPrivate;
     result = runSetup(setup, &machine, [] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        choose(dlg, IDC_RJ_METHOD, 0);
-        click(dlg, IDCANCEL);
+        kvChoose(dlg, IDC_RJ_METHOD, 0);
+        kvClick(dlg, IDCANCEL);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(machine.pPrivate, before);
@@ -557,29 +427,29 @@ TEST_F(SetupTest, ThePortComesFromTheSpoolersDialog)
     std::wstring wfile = folder + L"\\typed.prn";
     std::wstring shown;
     int result = runSetup(setup, &machine, [&] {
-        HWND dlg = waitDialog(IDC_RJ_METHOD);
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        clickOpen(dlg, IDC_RJ_DEVICEDLG);
-        HWND dev = waitDialog(IDC_RJ_BUFFER);
+        kvClickOpen(dlg, IDC_RJ_DEVICEDLG);
+        HWND dev = kvWaitDialog(IDC_RJ_BUFFER);
         ASSERT_NE(dev, nullptr);
-        clickOpen(dev, IDC_RJ_DEVICEDLG);
-        HWND port = waitDialog(1202);
+        kvClickOpen(dev, IDC_RJ_DEVICEDLG);
+        HWND port = kvWaitDialog(1202);
         ASSERT_NE(port, nullptr);
         Sleep(100);
         // No printer, a file path typed as the port.
         SendDlgItemMessageW(port, 1201, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         SetDlgItemTextW(port, 1202, wfile.c_str());
-        click(port, IDOK);
-        waitGone(port);
+        kvClick(port, IDOK);
+        kvWaitGone(port);
         Sleep(100);
-        shown = itemText(dev, IDC_RJ_PORT);
-        click(dev, IDOK);
-        waitGone(dev);
+        shown = kvItemText(dev, IDC_RJ_PORT);
+        kvClick(dev, IDOK);
+        kvWaitGone(dev);
         Sleep(100);
-        HWND back = waitDialog(IDC_RJ_METHOD);
+        HWND back = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(itemText(back, IDC_RJ_PORT), wfile);
-        click(back, IDOK);
+        EXPECT_EQ(kvItemText(back, IDC_RJ_PORT), wfile);
+        kvClick(back, IDOK);
     });
     ASSERT_EQ(result, 1);
     EXPECT_EQ(shown, wfile);
@@ -632,15 +502,78 @@ TEST_F(SetupTest, TheDeviceLibraryLeadsItsSetUpHereAndSavesTheChange)
     close(&machine);  // the device library opens the machine itself
     int result = runSetup(
         [](MachineRecord* m, void* owner) { return jPdeviceSetupMachine(m, owner); }, &machine, [] {
-            HWND dlg = waitDialog(IDC_RJ_METHOD);
+            HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
             ASSERT_NE(dlg, nullptr);
-            choose(dlg, IDC_RJ_METHOD, 0);  // error diffusion: no screen cell or angle
+            kvChoose(dlg, IDC_RJ_METHOD, 0);  // error diffusion: no screen cell or angle
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_CELL)));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_ANGLE)));
-            click(dlg, IDOK);
+            kvClick(dlg, IDOK);
         });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(machine.pPrivate, nullptr);  // closed again by the device library
     std::string printer = section(kvReadFile(folder + L"\\_Road R50.rgs"), "\\DEVICE\\PRINTER");
     EXPECT_NE(printer.find("\r\nDITHER=0\r\n"), std::string::npos) << printer;
+}
+
+TEST_F(SetupTest, AnEditedPaperKeepsBareNamesInTheListAndFullPathsInUse)
+{
+    ColorProfile list[50];
+    std::string cpf = path(L"RJR50W.cpf");
+    ASSERT_EQ(jColorLoadProfiles(cpf.c_str(), list, 50), 2);
+    jColorProfileInit(&list[2]);
+    strcpy(list[2].szName, "Mine");
+    strcpy(list[2].szFile1, "mine.lut");
+    ASSERT_EQ(jColorSaveProfiles(cpf.c_str(), list, 3), 1);
+    load(0, "Edit R50");
+    std::wstring shownFile;
+    int result = runSetup(setup, &machine, [&] {
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
+        ASSERT_NE(dlg, nullptr);
+        Sleep(100);
+        kvChoose(dlg, IDC_RJ_PROFILE, 2);
+        kvClickOpen(dlg, IDC_RJ_PROFEDIT);
+        HWND pf = kvWaitDialog(1101);
+        ASSERT_NE(pf, nullptr);
+        shownFile = kvItemText(pf, 1102);
+        SetDlgItemTextW(pf, 1101, L"Mine (297x299)");
+        SetDlgItemTextW(pf, 1104, L"C:\\elsewhere\\mine.clb");
+        kvClick(pf, IDOK);
+        kvWaitGone(pf);
+        Sleep(100);
+        EXPECT_EQ(kvComboText(dlg, IDC_RJ_PROFILE), L"Mine (297x299)");
+        kvClick(dlg, IDOK);
+    });
+    ASSERT_EQ(result, 1);
+    // The dialog showed the file in the machine folder; the list keeps bare names.
+    EXPECT_EQ(shownFile, folder + L"\\mine.lut");
+    ColorProfile back[50];
+    ASSERT_EQ(jColorLoadProfiles(cpf.c_str(), back, 50), 3);
+    EXPECT_STREQ(back[2].szName, "Mine (297x299)");
+    EXPECT_STREQ(back[2].szFile1, "mine.lut");
+    EXPECT_STREQ(back[2].szFile2, "mine.clb");
+    EXPECT_EQ(machine.pPrivate->cpn, 2);
+    EXPECT_EQ(std::string(machine.pPrivate->cpf.szFile2), path(L"mine.clb"));
+    close(&machine);
+}
+
+TEST_F(SetupTest, EachDialogReopensWhereItWasClosed)
+{
+    load(0, "Place R50");
+    RECT first = {}, second = {};
+    for (RECT* seen : {&first, &second}) {
+        int result = runSetup(setup, &machine, [seen] {
+            HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
+            ASSERT_NE(dlg, nullptr);
+            Sleep(100);
+            GetWindowRect(dlg, seen);
+            if (seen->left != 37)  // the user moves it the first time
+                SetWindowPos(dlg, NULL, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            kvClick(dlg, IDCANCEL);
+        });
+        EXPECT_EQ(result, 0);
+    }
+    EXPECT_NE(first.left, 37);
+    EXPECT_EQ(second.left, 37);
+    EXPECT_EQ(second.top, 41);
+    close(&machine);
 }
