@@ -290,9 +290,10 @@ KVAPI int jPFDevsSaveProfile(DeviceProfile* p, const char* path);
 // Dialogs. The path buffers hold 260 characters: a file to open, or a folder ending in "\";
 // they receive the path of the file last saved. Results 1 (OK or created) or 0.
 KVAPI int jCmsDeviceLinkDlg(HWND parent, CmsSettings* cms);
-// The device-link dialog's procedure, exported as _jCmsDeviceLinkDlgProc@16 for callers that
-// run CMSLINKDLG themselves (lParam of WM_INITDIALOG: the record to edit).
-KVAPI INT_PTR WINAPI jCmsDeviceLinkDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+// The device-link dialog's procedure, exported under the decorated name
+// "_jCmsDeviceLinkDlgProc@16" for callers that run CMSLINKDLG themselves (lParam of
+// WM_INITDIALOG: the record to edit); they find it with GetProcAddress by that name.
+typedef INT_PTR(WINAPI* HwLinkDlgProc)(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 KVAPI int jPFCmykProfileDlg(HWND parent, char* path);
 KVAPI int jPFToneBkcCurveDlg(HWND parent, char* path);
 KVAPI int jPFToneDccDlg(HWND parent, char* path);

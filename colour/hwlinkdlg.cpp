@@ -147,6 +147,8 @@ void create(HWND dlg)
 
 }  // namespace
 
+KVAPI INT_PTR WINAPI jCmsDeviceLinkDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+
 KVAPI INT_PTR WINAPI jCmsDeviceLinkDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
