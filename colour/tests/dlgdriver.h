@@ -68,6 +68,7 @@ inline void typeInto(HWND dlg, int id, const char* text)
 {
     HWND edit = GetDlgItem(dlg, id);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(edit, EM_SETMODIFY, TRUE, 0);  // as typing leaves it
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
 }
 
