@@ -118,10 +118,14 @@ int cmdFileOpen(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     endInputChild(frame);
     OwnedOff off(frame);
-    // View modes 1 (image inlay) and 2 (browse) open through their own dialogs, which are not
-    // part of the program yet; nothing is opened in them.
+    // Each view mode opens through its own dialog: documents, the single document window of
+    // the image inlay, a Word or Excel file for the browse panel.
     if (fi->nViewMode == 0)
         jDocOpenDlg(frame);
+    else if (fi->nViewMode == 1)
+        jDocOpenInPlaceDlg(frame);
+    else if (fi->nViewMode == 2)
+        jOfficeFileDlg(frame);
     return 1;
 }
 
@@ -176,7 +180,7 @@ int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM)
 {
     endInputChild(frame);
     char path[kRecentPath] = {0};
-    if (!jRecentFileGet(jRecentFileGlobal(), static_cast<int>(id) - kCmdRecentFirst, path) || !path[0])
+    if (!jRecentFileGet(jRecentFileGlobal(), static_cast<int>(id) - IDM_RECENT_FIRST, path) || !path[0])
         return 1;
     const DFKIND kind = jDCL_FilePathToID(path);
     if (kind == DFK_UNKNOWN)

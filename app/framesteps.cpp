@@ -7,7 +7,7 @@
 #include "docfile.h"
 #include "frame.h"
 #include "jdraw.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "kvapp.h"
 #include "trans.h"
 #include "lists.h"

@@ -149,7 +149,7 @@ protected:
     void ensureDoc()
     {
         if (!jFrameGetActiveDoc(frame_)) {
-            SendMessageA(frame_, WM_COMMAND, kCmdStartDoc, 0);
+            SendMessageA(frame_, WM_COMMAND, IDM_STARTDOC, 0);
             pump();
         }
         doc_ = jFrameGetActiveDoc(frame_);
@@ -402,7 +402,7 @@ TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
     EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_PASTE, 0, &refresh));
     EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_UNDO, 0, &refresh));
     EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_DUPLICATE, 0, &refresh));
-    command(kCmdStartDoc);
+    command(IDM_STARTDOC);
     EXPECT_NE(nullptr, jFrameGetActiveDoc(frame_));
 }
 
@@ -467,7 +467,7 @@ TEST_F(CmdFrameTest, EditingCommandsChangeTheDrawingInOneStepEach)
     // Layout request of the layout box: fit and align in one step.
     command(IDM_EDIT_SELECTALL);
     LayoutRequest req = {{100, 100, 200, 200}, 0x2 | 0x20, 0};
-    command(kCmdLayoutRequest, reinterpret_cast<LPARAM>(&req));
+    command(IDM_LAYOUTREQUEST, reinterpret_cast<LPARAM>(&req));
     EXPECT_EQ(std::string(jTransText("ﾚｲｱｳﾄ", NULL)), undoLabel());
     EXPECT_NEAR(100.0f, frameOf(a).x0, 0.01);
     g_swallow = true;
@@ -722,7 +722,7 @@ TEST_F(CmdFrameTest, OwnedWindowsOffAroundModalRoads)
     {
         DialogCloser closer(GetCurrentThreadId());
         closer.watch = tool;
-        command(kCmdCheckPrinter);
+        command(IDM_PRN_DEBUGCHECK);
         EXPECT_GE(closer.closed.load(), 1);
         EXPECT_EQ(0, closer.watchDisabled.load()) << "other dialogs do not disable them";
     }
@@ -733,7 +733,7 @@ TEST_F(CmdFrameTest, OwnedWindowsOffAroundModalRoads)
 TEST_F(CmdFrameTest, MirrorQuestionAnsweredNoChangesNothing)
 {
     DialogCloser closer(GetCurrentThreadId());
-    for (UINT id : {static_cast<UINT>(kCmdMirrorAll), static_cast<UINT>(kCmdMirrorSel)}) {
+    for (UINT id : {static_cast<UINT>(IDM_LAY_MIRRORALL), static_cast<UINT>(IDM_LAY_MIRRORSEL)}) {
         SCOPED_TRACE(id);
         spy();
         command(id);

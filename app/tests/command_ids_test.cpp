@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "command.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "menus.h"
 
 namespace {

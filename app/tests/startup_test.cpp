@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kvapp.h"
+#include "startup.h"
 #include "kvtest.h"
 #include "lists.h"
 #include "trans.h"

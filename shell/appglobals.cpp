@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "kvapp.h"
+#include "kvids.h"
 #include "trans.h"
 
 namespace {
