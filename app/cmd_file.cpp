@@ -17,6 +17,7 @@
 #include "kvapp.h"
 #include "papersetup.h"
 #include "recent.h"
+#include "sysutil.h"
 #include "winfind.h"
 
 namespace {
@@ -216,8 +217,24 @@ int cmdFilePrinterWindow(HWND frame, UINT, WPARAM, LPARAM)
     return 1;
 }
 
-// The default Windows printer, asked of the common print dialog without showing it.
+// End of start-up: the default printer is opened for use and its details read. When that
+// fails (or there is no default printer at all) the user most likely runs without the rights
+// some functions need, and is told so.
 int cmdFileCheckPrinter(HWND frame, UINT, WPARAM, LPARAM)
+{
+    char name[260] = {0};
+    if (jSysGetDefaultPrinter(name, NULL) && jPrnGetNames(name, NULL, NULL, NULL))
+        return 0;
+    char text[512];
+    unescapeLines(text, sizeof text,
+                  cmdText("権限に制限があるﾕｰｻﾞｰでﾛｸﾞｲﾝされています。ｽｷｬﾝtoﾌﾟﾘﾝﾄなどで一部動作が制限されることがあります。\\n\\nAdministrator権限でﾛｸﾞｲﾝされることをお勧めいたします。"));
+    MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
+    return 0;
+}
+
+// Developer check: the default Windows printer, asked of the common print dialog without
+// showing it.
+int cmdFilePrinterDebugCheck(HWND frame, UINT, WPARAM, LPARAM)
 {
     PRINTDLGA pd;
     std::memset(&pd, 0, sizeof pd);

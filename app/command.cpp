@@ -41,6 +41,7 @@ constexpr unsigned R0 = kCmfResult0;
 #define VIEWCMD(id, label, msg, flags) {id, nullptr, label, msg, 0, 0, flags}
 #define VIEWCMDP(id, label, msg, wp, lp, flags) {id, nullptr, label, msg, wp, lp, flags}
 #define HANDLER(id, fn) {id, fn, nullptr, 0, 0, 0, 0}
+#define HANDLERF(id, fn, flags) {id, fn, nullptr, 0, 0, 0, flags}
 
 constexpr CmdRow kRows[] = {
     // ---- File, print and application commands ----
@@ -57,9 +58,19 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_RECENT_FIRST + 2, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 3, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 4, cmdFileRecent),
-    HANDLER(IDM_PRN_DEBUGCHECK, cmdFileCheckPrinter),
+    HANDLER(IDM_CHECKPRINTER, cmdFileCheckPrinter),
+    HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
+
+    // ---- Internal requests of the frame ----
+    HANDLERF(IDM_RELOADMENU, cmdFrameReloadMenu, kCmfNoRefresh),
+    HANDLER(IDM_NETENV, cmdFrameNetEnv),
+    HANDLER(IDM_REFRESH_TANZAKU, cmdFrameRefreshTanzaku),
+    HANDLER(IDM_REFRESH_LAYBOX, cmdFrameRefreshLayBox),
+    HANDLER(IDM_REFRESH_PALETTE, cmdFrameRefreshPalette),
+    HANDLER(IDM_REFRESH_LAYERS, cmdFrameRefreshLayers),
+    HANDLERF(IDM_REFRESH_PEN, cmdFrameRefreshPen, kCmfNoRefresh),
 
     // ---- Edit and Object menus ----
     VIEWCMD(IDM_EDIT_DELETE, "削除", JM_VIEW_DELETE, 0),
@@ -208,6 +219,7 @@ constexpr CmdRow kRows[] = {
 #undef VIEWCMD
 #undef VIEWCMDP
 #undef HANDLER
+#undef HANDLERF
 
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
 
@@ -284,6 +296,8 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
     const CmdRow* row = cmdFindRow(id);
     if (!row)
         return 0;
+    if (row->flags & kCmfNoRefresh)
+        *refresh = 0;  // the document's status need not be redrawn after this one
     if (row->handler)
         return row->handler(frame, id, wParam, lParam);
     return runViewRow(frame, *row);

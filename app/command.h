@@ -15,6 +15,7 @@ enum : unsigned {
     kCmfAsIs = 0x08,        // the label is not translated
     kCmfChildView = 0x10,   // the view of the active MDI child, whatever the view mode
     kCmfOneLookup = 0x20,   // the view is looked up once for all messages
+    kCmfNoRefresh = 0x40,   // no status refresh of the active document afterwards
 };
 
 typedef int (*CmdHandler)(HWND frame, UINT id, WPARAM wParam, LPARAM lParam);
