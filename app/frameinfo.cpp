@@ -12,6 +12,7 @@
 #include "winprinter.h"
 #include "framesteps.h"
 #include "jbase.h"
+#include "jdrawpdev.h"
 #include "jtessel.h"
 #include "kvapp.h"
 #include "lists.h"
@@ -286,6 +287,8 @@ int jFrameFillInfo(FrameInfo* fi)
     if (fi->pRibbon)
         jRibbonLoad(fi->pRibbon);
     joinPath(fi->szMcnFolder, sizeof fi->szMcnFolder, fi->szDir, "printer");
+    // The print devices find their machines there.
+    jPdevSetMcnFolder(fi->szMcnFolder);
     fi->pWinPrinter = jWinPrnCreate(jAppGetInstance());
     int large = 0, small = 0;
     jFrameLogoIds(jAppGetEdition(), &large, &small);

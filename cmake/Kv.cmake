@@ -116,7 +116,9 @@ function(kv_test_run name)
     TIMEOUT ${timeout}
     ENVIRONMENT "KV_BUILD=${CMAKE_BINARY_DIR};KV_LOCALE=${loc};KV_DIST_UNIX=${KV_DIST};${A_ENV}")
   if(A_GUI)
+    # Each window test on a virtual desktop of its own, so they run side by side.
     set_property(TEST ${name} APPEND PROPERTY LABELS gui)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KV_DESKTOP=1")
   endif()
 endfunction()
 

@@ -223,3 +223,74 @@ static_assert(offsetof(CmsSettings, nIntent) == 1300 && sizeof(CmsSettings) == 1
 static_assert(offsetof(ToneCurve, nCurves) == 324 && offsetof(ToneCurve, pItems) == 328, "ToneCurve");
 static_assert(sizeof(DccSettings) == 20, "DccSettings");
 #endif
+
+// ---- CMYK correction profiles, lookup tables, printer device profiles -----------------
+
+// Correction profile: input curves 0-3 and output curves 4-7 of 65 samples (sample i at
+// input 4i - i/64), then a 33-point CMYK grid, [C][M][Y][K] with K fastest (node n at
+// 8n - n/32), each cell C<<24 | M<<16 | Y<<8 | K.
+struct CmykProfile {
+    char szName[64];
+    char szPath[260];
+    char szComment[500];
+    uint8_t curve[8][65];
+    uint8_t ctrl[8][65];
+    uint32_t grid[33][33][33][33];
+};
+
+// 17-point CMYK to CMYK table (node n at 16n - n/16), cells C<<24 | M<<16 | Y<<8 | K.
+struct CmykLut {
+    uint32_t cell[17][17][17][17];
+};
+
+// 17-point RGB to RGB table, cells R | G<<8 | B<<16.
+struct RgbLut {
+    uint32_t cell[17][17][17];
+};
+
+// A CMYK printer's measured behaviour, written as an ICC output profile.
+struct DeviceProfile {
+    char szName[64];
+    char szPath[260];
+    char szComment[500];
+    float fWhiteX, fWhiteY, fWhiteZ;
+    uint32_t a2b[9][9][9][9];    // CMYK to 8-bit Lab: L | a<<8 | b<<16
+    uint32_t b2a0[17][17][17];   // Lab to CMYK, perceptual
+    uint32_t b2a1[17][17][17];   // Lab to CMYK, colorimetric
+    uint8_t gamut[17][17][17];   // 0 inside the gamut
+};
+
+KVAPI CmykProfile* jPFCmykCreateProfile(void);
+KVAPI int jPFCmykInitProfile(CmykProfile* p);
+KVAPI int jPFCmykLoadProfile(CmykProfile* p, const char* path);
+KVAPI int jPFCmykLoadLutable(CmykProfile* p, const char* path);
+KVAPI int jPFCmykLoadLutableAmatch(CmykProfile* p, const char* path);
+KVAPI int jPFCmykSaveProfile(CmykProfile* p, const char* path);
+KVAPI CmykProfile* jPFCmykCombineProfile(CmsSettings* cms);
+KVAPI CmykProfile* jPFCmykCombineIccProfile(CmsSettings* cms);
+KVAPI void jPFCmykCMYKtoCMYK16(CmykProfile* p, int* v);
+
+KVAPI CmykLut* jPFCmykCreateCmykLut(void);
+KVAPI int jPFCmykInitCmykLut(CmykLut* lut);
+KVAPI int jPFCmykLoadCmykLut(CmykLut* lut, const char* path);
+KVAPI int jPFCmykSaveCmykLut(CmykLut* lut, const char* path);
+KVAPI void jPFCmykLutCMYKtoCMYK16(CmykLut* lut, int* v);
+KVAPI RgbLut* jPFRgbCreateRgbLut(void);
+KVAPI int jPFRgbInitRgbLut(RgbLut* lut);
+KVAPI int jPFRgbLoadRgbLut(RgbLut* lut, const char* path);
+KVAPI int jPFRgbSaveRgbLut(RgbLut* lut, const char* path);
+KVAPI void jPFRgbRGBtoRGB16(RgbLut* lut, int* v);
+
+KVAPI DeviceProfile* jPFDevsCreateProfile(void);
+KVAPI int jPFDevsInitProfile(DeviceProfile* p);
+KVAPI int jPFDevsSaveProfile(DeviceProfile* p, const char* path);
+
+#ifdef __cplusplus
+static_assert(offsetof(CmykProfile, szComment) == 324 && offsetof(CmykProfile, curve) == 824, "CmykProfile");
+static_assert(offsetof(CmykProfile, ctrl) == 1344 && offsetof(CmykProfile, grid) == 1864, "CmykProfile");
+static_assert(sizeof(CmykProfile) == 1864 + 4743684, "CmykProfile: 33^4 cells of 4 bytes");
+static_assert(sizeof(CmykLut) == 334084 && sizeof(RgbLut) == 19652, "lookup tables");
+static_assert(offsetof(DeviceProfile, fWhiteX) == 824 && offsetof(DeviceProfile, a2b) == 836, "DeviceProfile");
+static_assert(offsetof(DeviceProfile, b2a0) == 27080 && offsetof(DeviceProfile, b2a1) == 46732, "DeviceProfile");
+static_assert(offsetof(DeviceProfile, gamut) == 66384 && sizeof(DeviceProfile) == 71300, "DeviceProfile");
+#endif

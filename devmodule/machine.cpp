@@ -14,6 +14,7 @@ char g_rjModulePath[260];
 char g_rjFolder[260];
 int g_rjJapanese;
 ModelEntry* g_rjModels;
+void* g_rjInstance;
 RjCalls g_rjCalls;
 static bool g_rjBound;
 
@@ -148,6 +149,22 @@ void rjRebuildProfilePaths(ColorProfile* profile)
     }
 }
 
+void rjBareProfilePaths(ColorProfile* profile)
+{
+    char* names[2] = {profile->szFile1, profile->szFile2};
+    for (char* name : names) {
+        name[259] = 0;
+        char bare[260];
+        rjCopy(bare, bareName(name), sizeof bare);
+        rjCopy(name, bare, 260);
+    }
+}
+
+int rjValidModel(int model)
+{
+    return validModel(model) ? 1 : 0;
+}
+
 // Settings files are outside input: every number is brought into the range the set-up dialog
 // gives, texts are copied bounded.
 void rjReadPrinterKeys(PrinterSettings* ps, int model, void* regs)
@@ -248,8 +265,9 @@ int rjCallsReady(void)
     return c.colToCmyk16 && c.rgbToCmyk && c.cmykToRgb && c.cmykToGray && c.cmsSetup && c.cmsRelease;
 }
 
-int rjModuleInit(const char* modulePath, void*)
+int rjModuleInit(const char* modulePath, void* moduleHandle)
 {
+    g_rjInstance = moduleHandle;
     rjCopy(g_rjModulePath, modulePath, sizeof g_rjModulePath);
     rjCopy(g_rjFolder, modulePath, sizeof g_rjFolder);
     char* name = const_cast<char*>(bareName(g_rjFolder));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test under Wine (one Xvfb, one wineserver).
-# Extra arguments go to ctest, e.g. scripts/test.sh -R Hueway
+# Builds everything and runs every test under Wine (one Xvfb, one wineserver; window tests on
+# virtual desktops of their own). Extra arguments go to ctest, e.g. scripts/test.sh -R Hueway
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -10,6 +10,41 @@ export BUILD_DIR=$build
 cd "$build"
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-# Wine itself now and then crashes on exit when many programs end at once (a SIGSEGV of the
-# Unix process after every test passed): such a test gets one more run; a real failure fails twice.
-ctest --output-on-failure -j"$jobs" --repeat until-pass:2 "$@"
+start=$(date +%s)
+set +e
+ctest --output-on-failure -j"$jobs" "$@"
+rc=$?
+set -e
+# Wine itself now and then crashes on exit when many programs end at once: the test program
+# reported every test passed, then the Unix process died. Only such a failure gets one more
+# run, and every rerun is listed, so a flaky test still shows.
+if [ "$rc" -ne 0 ] && [ -f Testing/Temporary/LastTestsFailed.log ]; then
+  reruns=()
+  real=()
+  while IFS=: read -r _ name; do
+    [ -n "$name" ] || continue
+    out=$(awk -v n="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Testing: " n "$" { on = 1; next }
+      on && index($0, "\"" n "\" end time:") == 1 { exit }
+      on { print }' Testing/Temporary/LastTest.log)
+    if grep -q '^\[  PASSED  \]' <<<"$out" && ! grep -q '^\[  FAILED  \]' <<<"$out"; then
+      reruns+=("$name")
+    else
+      real+=("$name")
+    fi
+  done < Testing/Temporary/LastTestsFailed.log
+  if [ "${#real[@]}" -eq 0 ] && [ "${#reruns[@]}" -gt 0 ]; then
+    pattern="^($(IFS='|'; echo "${reruns[*]}"))\$"
+    echo "test.sh: rerunning ${#reruns[@]} test(s) that passed every case and then crashed on exit: ${reruns[*]}"
+    set +e
+    ctest --output-on-failure -j"$jobs" -R "$pattern"
+    rc=$?
+    set -e
+  fi
+  echo "test.sh: reruns: ${reruns[*]:-none}"
+  [ "${#real[@]}" -gt 0 ] && echo "test.sh: failed: ${real[*]}"
+else
+  echo "test.sh: reruns: none"
+fi
+echo "test.sh: $(( $(date +%s) - start )) s of tests"
+exit "$rc"

@@ -20,72 +20,20 @@ namespace {
 
 std::string narrow(const std::wstring& w)
 {
-    char b[MAX_PATH * 2] = "";
-    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, b, sizeof b, NULL, NULL);
-    return b;
+    return kvNarrow(w);
 }
 
-void writeBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD put = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, NULL);
-    CloseHandle(h);
-}
-
-struct Program {
-    PROCESS_INFORMATION pi = {};
-    ~Program()
-    {
-        if (pi.hProcess) {
-            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(pi.hProcess, 99);
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
-    }
-};
+using Program = KvProcess;
 
 void start(Program& p, const std::wstring& dir, const std::wstring& args)
 {
-    std::wstring exe = dir + L"\\KVFRONT.exe";
-    std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, dir.c_str(), &si, &p.pi));
+    ASSERT_TRUE(kvStart(p, dir + L"\\KVFRONT.exe", args, dir));
 }
 
-struct Search {
-    DWORD pid;
-    const char* cls;
-    HWND found;
-};
-
-BOOL CALLBACK findProc(HWND w, LPARAM l)
-{
-    auto* s = reinterpret_cast<Search*>(l);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[64];
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->pid && strcmp(cls, s->cls) == 0 && IsWindowVisible(w)) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
+// A shown top-level window of the process.
 HWND waitTop(const Program& p, const char* cls, DWORD ms)
 {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-        Search s = {p.pi.dwProcessId, cls, NULL};
-        EnumWindows(findProc, reinterpret_cast<LPARAM>(&s));
-        if (s.found)
-            return s.found;
-        if (WaitForSingleObject(p.pi.hProcess, 50) == WAIT_OBJECT_0)
-            return NULL;
-    }
-    return NULL;
+    return kvWaitTop(p, cls, ms, true);
 }
 
 std::string textOf(HWND w)
@@ -147,9 +95,8 @@ void drawRect(HWND view, int x0, int y0, int x1, int y1)
 
 TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
 {
-    std::wstring dir = kvTempDir() + L"\\kvfront docs";
-    kvCopyTree(kvDistDir(), dir);
-    writeBytes(dir + L"\\Base.ini", "[Oem]\r\nProduct=KaviraPro\r\nLanguage=english\r\n");
+    std::wstring dir = kvProgramCopy(L"kvfront docs");
+    kvWriteFile(dir + L"\\Base.ini", "[Oem]\r\nProduct=KaviraPro\r\nLanguage=english\r\n");
     std::wstring docs = dir + L"\\my signs";
     CreateDirectoryW(docs.c_str(), NULL);
     std::string path = narrow(docs) + "\\shop front.dgx";

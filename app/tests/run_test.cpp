@@ -20,92 +20,41 @@ bool japaneseLocale()
     return loc && strcmp(loc, "ja") == 0;
 }
 
-void writeBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, NULL);
-    CloseHandle(h);
-}
-
 // A copy of the installed layout for one test, with the Base texts and the mode file given.
 // modeFile NULL removes the mode file.
 std::wstring programFolder(const wchar_t* name, const char* product, const char* language, const char* modeFile)
 {
-    std::wstring dir = kvTempDir() + L"\\" + name;
-    kvCopyTree(kvDistDir(), dir);
+    std::wstring dir = kvProgramCopy(name);
     std::string ini = "[Oem]\r\nProduct=" + std::string(product) + "\r\nLanguage=" + language + "\r\n";
-    writeBytes(dir + L"\\Base.ini", ini);
+    EXPECT_TRUE(kvWriteFile(dir + L"\\Base.ini", ini));
     std::wstring mode = dir + L"\\ini\\KVFRONTmode.ini";
     if (modeFile)
-        writeBytes(mode, modeFile);
+        EXPECT_TRUE(kvWriteFile(mode, modeFile));
     else
         DeleteFileW(mode.c_str());
     return dir;
 }
 
-struct Program {
-    PROCESS_INFORMATION pi = {};
+// KVFRONT started from a program folder, with the command line it was given.
+struct Program : KvProcess {
     std::wstring commandLine;
-    ~Program()
-    {
-        if (pi.hProcess) {
-            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(pi.hProcess, 99);
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
-    }
 };
 
 void start(Program& p, const std::wstring& dir, const std::wstring& args = L"")
 {
     std::wstring exe = dir + L"\\KVFRONT.exe";
     p.commandLine = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
-    std::wstring cmd = p.commandLine;
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, dir.c_str(), &si, &p.pi));
-}
-
-struct Search {
-    DWORD pid;
-    const char* cls;
-    HWND found;
-};
-
-BOOL CALLBACK findProc(HWND w, LPARAM l)
-{
-    auto* s = reinterpret_cast<Search*>(l);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[64];
-    GetClassNameA(w, cls, sizeof cls);
-    if ((s->pid == 0 || pid == s->pid) && strcmp(cls, s->cls) == 0) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
+    ASSERT_TRUE(kvStart(p, exe, args, dir));
 }
 
 HWND findTop(DWORD pid, const char* cls)
 {
-    Search s = {pid, cls, NULL};
-    EnumWindows(findProc, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    return kvFindTop(pid, cls);
 }
 
-// Waits for a top-level window of the process; NULL when the process ended or time ran out.
-HWND waitTop(const Program& p, const char* cls, DWORD ms = 20000)
+HWND waitTop(const Program& p, const char* cls)
 {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-        if (HWND w = findTop(p.pi.dwProcessId, cls))
-            return w;
-        if (WaitForSingleObject(p.pi.hProcess, 50) == WAIT_OBJECT_0)
-            return findTop(p.pi.dwProcessId, cls);
-    }
-    return NULL;
+    return kvWaitTop(p, cls);
 }
 
 // The frame of the process once its creation has shown it.
@@ -128,11 +77,7 @@ int countFrames()
 
 DWORD waitExit(const Program& p, DWORD ms = 20000)
 {
-    if (WaitForSingleObject(p.pi.hProcess, ms) != WAIT_OBJECT_0)
-        return 0xDEAD;
-    DWORD code = 0xDEAD;
-    GetExitCodeProcess(p.pi.hProcess, &code);
-    return code;
+    return kvWaitExit(p, ms);
 }
 
 std::string textOf(HWND w)

@@ -11,64 +11,27 @@
 
 namespace {
 
-std::string narrow(const std::wstring& w)
-{
-    char buf[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL);
-    return buf;
-}
-
 std::string readFile(const std::string& path)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return "<none>";
-    std::string out;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, NULL) && got)
-        out.append(buf, got);
-    CloseHandle(h);
-    return out;
+    return kvReadFile(std::wstring(path.begin(), path.end()));
 }
 
 void writeFile(const std::string& path, const std::string& text)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD put = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &put, NULL);
-    CloseHandle(h);
+    std::wstring w(path.begin(), path.end());
+    ASSERT_TRUE(kvWriteFile(w, text));
 }
 
-struct ProgramRun {
-    PROCESS_INFORMATION pi = {};
+struct ProgramRun : KvProcess {
     HWND frame = NULL;
 };
 
-HWND findFrame(DWORD pid)
+// Started from the test's own copy of the layout, where it writes its settings.
+bool start(ProgramRun& r, const std::wstring& dir)
 {
-    HWND w = NULL;
-    while ((w = FindWindowExA(NULL, w, "KAVIRA30J", NULL)) != NULL) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == pid && IsWindowVisible(w))
-            return w;
-    }
-    return NULL;
-}
-
-bool start(ProgramRun& r)
-{
-    std::wstring exe = kvDistPath(L"KVFRONT.exe");
-    std::wstring cmd = L"\"" + exe + L"\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    if (!CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, kvDistDir().c_str(), &si, &r.pi))
+    if (!kvStart(r, dir + L"\\KVFRONT.exe", L"", dir))
         return false;
-    for (int i = 0; i < 300 && !r.frame; ++i) {
-        Sleep(50);
-        r.frame = findFrame(r.pi.dwProcessId);
-    }
+    r.frame = kvWaitTop(r, "KAVIRA30J", 15000, true);
     return r.frame != NULL;
 }
 
@@ -76,13 +39,7 @@ DWORD stop(ProgramRun& r)
 {
     if (r.frame)
         PostMessageA(r.frame, WM_CLOSE, 0, 0);
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(r.pi.hProcess, 20000) != WAIT_OBJECT_0)
-        TerminateProcess(r.pi.hProcess, 99);
-    GetExitCodeProcess(r.pi.hProcess, &code);
-    CloseHandle(r.pi.hThread);
-    CloseHandle(r.pi.hProcess);
-    return code;
+    return kvWaitExit(r, 20000);
 }
 
 std::string valueOf(const std::string& file, const std::string& lead)
@@ -96,15 +53,16 @@ std::string valueOf(const std::string& file, const std::string& lead)
 
 TEST(SettingsProgram, SettingsOfOneRunAreThereInTheNext)
 {
-    std::string env = narrow(kvDistDir()) + "\\KVFRONT.env";
-    std::string papers = narrow(kvDistDir()) + "\\KVFRONTPaper.env";
+    std::wstring dir = kvProgramCopy(L"settings");
+    std::string env = kvNarrow(dir) + "\\KVFRONT.env";
+    std::string papers = kvNarrow(dir) + "\\KVFRONTPaper.env";
     DeleteFileA(env.c_str());
     DeleteFileA(papers.c_str());
     // Internet functions already answered, so no question stops the start.
     writeFile(env, "NETENV      = 0\r\n");
 
     ProgramRun first;
-    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(start(first, dir));
     // The frame has its menu (the menu's items cannot be read from another process under
     // Wine; the sets themselves are checked in the frame tests).
     EXPECT_TRUE(GetMenu(first.frame) != NULL);
@@ -125,7 +83,7 @@ TEST(SettingsProgram, SettingsOfOneRunAreThereInTheNext)
     writeFile(papers, "\"Mine, wide\",300.00,120.50\r\n");
 
     ProgramRun second;
-    ASSERT_TRUE(start(second));
+    ASSERT_TRUE(start(second, dir));
     EXPECT_TRUE(GetMenu(second.frame) != NULL);
     EXPECT_EQ(0u, stop(second));
     written = readFile(env);

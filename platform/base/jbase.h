@@ -37,6 +37,62 @@ KVAPI int jFilesGets(HANDLE file, char* buffer, int size);
 KVAPI int jFilesPuts(HANDLE file, const char* text);
 // Case-insensitive compare of n characters, 0 when equal.
 KVAPI int jStrCmpNI(const char* a, const char* b, int n);
+// Copies at most size-1 bytes of src (NULL: empty) into dst, never splitting a Shift-JIS
+// double-byte character, and terminates it; returns the bytes copied. Size 0 writes nothing.
+KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src);
+
+// ---- atomic file replacement ----------------------------------------------------------------
+// Every writer of a whole file goes through these: the new contents are written to a temporary
+// file beside the target ("~kvXXXX.tmp"), flushed and moved over it. On any failure the
+// temporary is deleted and the previous file stays as it was, byte for byte. A folder or a
+// read-only file is never replaced. Paths are in the ANSI code page.
+typedef struct AtomicWrite {
+    HANDLE hFile;          // the temporary, open for writing; INVALID_HANDLE_VALUE when none
+    char szPath[MAX_PATH];  // the target (full path)
+    char szTemp[MAX_PATH];  // the temporary
+    int bFailed;           // set by a failed write: the commit then refuses
+} AtomicWrite;
+// Whole buffer in one call; 1 when the file was replaced.
+KVAPI int jFilesWriteAtomic(const char* path, const void* data, size_t size);
+// Streaming form: Begin returns the temporary's handle (INVALID_HANDLE_VALUE on failure; call
+// Abort or nothing then). Write with jFilesAtomicWrite or jFilesPuts/WriteFile on the handle
+// (a caller that writes by itself sets bFailed when a write fails). Commit flushes, closes and
+// replaces (1) or deletes the temporary and returns 0. Abort deletes the temporary; it is
+// harmless after Commit or a failed Begin.
+KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path);
+KVAPI int jFilesAtomicWrite(AtomicWrite* aw, const void* data, size_t size);
+KVAPI int jFilesAtomicCommit(AtomicWrite* aw);
+KVAPI void jFilesAtomicAbort(AtomicWrite* aw);
+// Tests only: make every following atomic write fail at one step (0 off, 1 creating the
+// temporary, 2 half way through writing, 3 flushing, 4 the final move).
+KVAPI void jFilesAtomicTestFail(int step);
+
+// ---- interface language ---------------------------------------------------------------------
+// Japanese exactly when the text is "japanese" (case-sensitive); an empty or NULL text
+// decides by the system's default language (0x0411 Japanese).
+KVAPI int jLangIsJapanese(const char* langText, unsigned sysLangId);
+// The rule applied to jOemText(1) and GetSystemDefaultLangID().
+KVAPI int jLangDecideJapanese(void);
+
+// ---- small drawing, file dialog, dates ----
+// A line from (x1, y1) to (x2, y2); style 0 solid, 2 dotted.
+KVAPI int jLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int style);
+// A rectangle with a border in `pen`, filled with `brush`; style 1 draws the outline only.
+KVAPI int jRectangle(HDC dc, int left, int top, int right, int bottom, COLORREF pen, COLORREF brush, int style);
+// Clamps the three components to 0-255 in place; the colour to show on the screen.
+KVAPI COLORREF jRGBcorrect(int* r, int* g, int* b);
+// Clamps the four inks to 0-255 in place; C<<24 | M<<16 | Y<<8 | K.
+KVAPI unsigned jCMYKcorrect(int* c, int* m, int* y, int* k);
+// File dialog: mode 0 open, 1 save. The buffer (MAX_PATH bytes) holds the start folder (ending
+// in "\") or a start path and receives the chosen path; filter "label|pattern|...".
+// 1 when a file was chosen, -1 when cancelled.
+KVAPI int jFilesOpen(HWND owner, int mode, char* path, const char* filter);
+// The buffer (at least 32 bytes) carries a date format in ("%04d/%02d/%02d": year, month, day)
+// and the file's local modification date out; 0 (buffer empty) when the file has none.
+KVAPI int jFilesGetFileTime(const char* path, char* buffer);
+// Tidies a text typed into an edit control in place: control characters removed, leading and
+// trailing blanks (also the double-byte blank) trimmed.
+KVAPI int jStrCorrect(char* text);
 
 // ---- call log for tests -------------------------------------------------------------------
 // jTestRecord(1) empties the log and starts recording, jTestRecord(0) empties it and stops.

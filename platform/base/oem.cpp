@@ -61,3 +61,17 @@ KVAPI const char* jOemText(int which)
     }
     return "";
 }
+
+KVAPI int jLangIsJapanese(const char* langText, unsigned sysLangId)
+{
+    // A text chooses by itself, compared exactly ("Japanese" is not it); an empty text
+    // leaves the choice to the system's default language.
+    if (!langText || !langText[0])
+        return sysLangId == 0x0411 ? 1 : 0;
+    return strcmp(langText, "japanese") == 0 ? 1 : 0;
+}
+
+KVAPI int jLangDecideJapanese(void)
+{
+    return jLangIsJapanese(jOemText(1), GetSystemDefaultLangID());
+}

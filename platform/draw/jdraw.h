@@ -796,11 +796,7 @@ KVAPI int jDibBitsFloodFill(BYTE* pixels, int w0, int w, int h, int x, int y, in
                             DibEffectProc proc, int param, int reserved);
 
 // ---- dialogs and colour profiles ----
-typedef struct PfSettings {
-    char szPfRgb[260];
-    char szPfCmyk[260];
-    int nPfIntent;  // -1 never set, 0-3
-} PfSettings;
+#include "pfsettings.h"
 KVAPI int jFontSelectDlg(HWND owner, int number);
 KVAPI int jColPaletteDlg(HWND owner, HDPALETTE pal, int index);
 KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);

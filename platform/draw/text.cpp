@@ -662,11 +662,25 @@ KVAPI int jTextCopy(TextRec* dst, const TextRec* src)
     return 1;
 }
 
+// A text longer than the record's buffer gets a buffer of its own length, so an object's text
+// can grow (its record was made for the text it held).
 KVAPI int jTextSetText(TextRec* rec, const char* text)
 {
     if (!rec || !rec->ti.pszText || rec->ti.nTextMax < 1)
         return 0;
-    strCopy(rec->ti.pszText, rec->ti.nTextMax, text ? text : "");
+    const char* s = text ? text : "";
+    size_t need = strlen(s) + 1;
+    if (need > static_cast<size_t>(rec->ti.nTextMax)) {
+        if (need > static_cast<size_t>(kMaxText))
+            return 0;
+        char* buf = static_cast<char*>(jMemAlloc(need));
+        if (!buf)
+            return 0;
+        jMemFree(rec->ti.pszText);
+        rec->ti.pszText = buf;
+        rec->ti.nTextMax = static_cast<int>(need);
+    }
+    memcpy(rec->ti.pszText, s, need);
     return 1;
 }
 

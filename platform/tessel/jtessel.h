@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "kvapi.h"
 
@@ -35,6 +36,26 @@ KVAPI int jmtClientMgn(HWND wnd, RECT* out);
 KVAPI int jmtPatBlt(HDC dc, int x, int y, int w, int h, COLORREF colour, DWORD rop);
 // Copies the whole bitmap to (x, y).
 KVAPI int jmtPaintBitmap(HDC dc, HBITMAP bitmap, int x, int y);
+
+// ---- image lists, icons and picture buttons -----------------------------------------------
+
+// An image list cut from bitmap resource bitmapId into cx-wide images (as many as the bitmap's
+// width holds); flags are ILC_* (ILC_COLOR8|ILC_MASK, ILC_COLOR24, ...); with ILC_MASK a
+// non-zero mask colour is transparent. NULL on failure.
+KVAPI HIMAGELIST jmtImageListCreateBitmap(int cx, int cy, UINT flags, HINSTANCE instance, int bitmapId,
+                                          COLORREF mask);
+// An icon of the w x h cell at (x, y) of the bitmap; the key colour is transparent
+// (0xFF000000: the colour of the cell's top-left pixel). NULL when the cell lies outside.
+KVAPI HICON jmtMenuBmptoIcon(HWND hwnd, HBITMAP bitmap, int x, int y, int w, int h, COLORREF key);
+// The same from bitmap resource bitmapId.
+KVAPI HICON jmtLoadBmptoIcon(HINSTANCE instance, HWND hwnd, int bitmapId, int x, int y, int w, int h, COLORREF key);
+// An owner-drawn push button child with that id (hidden, zero size: the caller places it).
+KVAPI HWND jmtBtnOwnerDrawCreate(HINSTANCE instance, HWND parent, int id);
+// Draws an owner-drawn button's face for its state with icons {normal, pushed, disabled}
+// (a missing pushed or disabled icon: the normal one, greyed when disabled). 1, 0 for no button.
+KVAPI int jmtBtnOwnerDrawIcon(const DRAWITEMSTRUCT* dis, const HICON* icons);
+// A filled rectangle with a 1-pixel outline; style 5 draws the outline dotted.
+KVAPI int jmtRectangle(HDC dc, const RECT* rc, COLORREF outline, COLORREF fill, int style, int reserved);
 
 // ---- growable arrays of fixed-size records ------------------------------------------------
 

@@ -47,30 +47,16 @@ TEST(Window, ClassWindowPaintsAndTakesInput)
 TEST(Window, KvfrontFrameStartsAndCloses)
 {
     // A copy of the layout: the program writes its settings files where it runs.
-    std::wstring dir = kvTempDir() + L"\\prog";
-    kvCopyTree(kvDistDir(), dir);
-    std::wstring exe = dir + L"\\KVFRONT.exe";
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::wstring cmd = L"\"" + exe + L"\"";
-    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, dir.c_str(), &si, &pi));
-    HWND frame = NULL;
-    for (int i = 0; i < 200 && !frame; ++i) {
-        Sleep(50);
-        frame = FindWindowA("KAVIRA30J", NULL);
-    }
+    std::wstring dir = kvProgramCopy(L"prog");
+    KvProcess p;
+    ASSERT_TRUE(kvStart(p, dir + L"\\KVFRONT.exe", L"", dir));
+    HWND frame = kvWaitTop(p, "KAVIRA30J", 10000);
     ASSERT_NE(frame, nullptr);
     // The window exists from the start of its WM_CREATE; it is shown at the end of start-up.
-    WaitForInputIdle(pi.hProcess, 10000);
+    WaitForInputIdle(p.pi.hProcess, 10000);
     for (int i = 0; i < 200 && !IsWindowVisible(frame); ++i)
         Sleep(50);
     EXPECT_TRUE(IsWindowVisible(frame));
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    EXPECT_EQ(kvWaitExit(p, 10000), 0u);
 }

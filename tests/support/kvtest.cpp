@@ -5,6 +5,8 @@
 
 #include "kvtest.h"
 
+#include <string.h>
+
 namespace {
 
 std::wstring g_temp;
@@ -27,6 +29,24 @@ void removeTree(const std::wstring& dir)
         FindClose(h);
     }
     RemoveDirectoryW(dir.c_str());
+}
+
+// On a virtual desktop of its own the program's exit code does not reach the test runner:
+// scripts/wine-run.sh names a file to carry it.
+void reportExitCode(int rc)
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"KV_EXITFILE", path, MAX_PATH);
+    if (!n || n >= MAX_PATH)
+        return;
+    char text[16];
+    int len = wsprintfA(text, "%d", rc);
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD put = 0;
+    WriteFile(h, text, static_cast<DWORD>(len), &put, NULL);
+    CloseHandle(h);
 }
 
 }  // namespace
@@ -69,6 +89,118 @@ std::wstring kvDistPath(const wchar_t* relative)
     return kvDistDir() + L"\\" + relative;
 }
 
+std::string kvNarrow(const std::wstring& w)
+{
+    char buf[MAX_PATH * 2] = "";
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL);
+    return buf;
+}
+
+bool kvWriteFile(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD put = 0;
+    BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, NULL);
+    return CloseHandle(h) && ok && put == bytes.size();
+}
+
+std::string kvReadFile(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                           NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return "<none>";
+    std::string out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, NULL) && got)
+        out.append(buf, got);
+    CloseHandle(h);
+    return out;
+}
+
+std::wstring kvProgramCopy(const wchar_t* name)
+{
+    std::wstring dir = kvTempDir() + L"\\" + name;
+    kvCopyTree(kvDistDir(), dir);
+    return dir;
+}
+
+KvProcess::~KvProcess()
+{
+    if (pi.hProcess) {
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(pi.hProcess, 99);
+            WaitForSingleObject(pi.hProcess, 5000);
+        }
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+}
+
+bool kvStart(KvProcess& p, const std::wstring& exe, const std::wstring& args, const std::wstring& dir)
+{
+    std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    return CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, dir.empty() ? NULL : dir.c_str(), &si,
+                          &p.pi) != FALSE;
+}
+
+namespace {
+
+struct TopSearch {
+    DWORD pid;
+    const char* cls;
+    bool visibleOnly;
+    HWND found;
+};
+
+BOOL CALLBACK topSearchProc(HWND w, LPARAM l)
+{
+    auto* s = reinterpret_cast<TopSearch*>(l);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if ((s->pid == 0 || pid == s->pid) && strcmp(cls, s->cls) == 0 && (!s->visibleOnly || IsWindowVisible(w))) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND kvFindTop(DWORD pid, const char* cls, bool visibleOnly)
+{
+    TopSearch s = {pid, cls, visibleOnly, NULL};
+    EnumWindows(topSearchProc, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND kvWaitTop(const KvProcess& p, const char* cls, DWORD ms, bool visibleOnly)
+{
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        if (HWND w = kvFindTop(p.pi.dwProcessId, cls, visibleOnly))
+            return w;
+        if (WaitForSingleObject(p.pi.hProcess, 50) == WAIT_OBJECT_0)
+            return kvFindTop(p.pi.dwProcessId, cls, visibleOnly);
+    }
+    return NULL;
+}
+
+DWORD kvWaitExit(const KvProcess& p, DWORD ms)
+{
+    if (WaitForSingleObject(p.pi.hProcess, ms) != WAIT_OBJECT_0)
+        return 0xDEAD;
+    DWORD code = 0xDEAD;
+    GetExitCodeProcess(p.pi.hProcess, &code);
+    return code;
+}
+
 std::wstring kvTempDir()
 {
     if (g_temp.empty()) {
@@ -93,5 +225,6 @@ int main(int argc, char** argv)
     int rc = RUN_ALL_TESTS();
     if (!g_temp.empty())
         removeTree(g_temp);
+    reportExitCode(rc);
     return rc;
 }

@@ -15,6 +15,33 @@ std::wstring kvDistPath(const wchar_t* relative);
 
 #include <windows.h>
 
+// The narrow (ANSI code page) form of a path, as the program's own char APIs take it.
+std::string kvNarrow(const std::wstring& w);
+// Writes bytes into a file, creating or replacing it; false when it cannot.
+bool kvWriteFile(const std::wstring& path, const std::string& bytes);
+// The bytes of a file; "<none>" when it cannot be read.
+std::string kvReadFile(const std::wstring& path);
+// A copy of the installed layout in this test's temporary folder, named name: a program
+// started from there writes its settings into the copy.
+std::wstring kvProgramCopy(const wchar_t* name);
+
+// A program a test starts; still running when the record goes, it is ended.
+struct KvProcess {
+    PROCESS_INFORMATION pi = {};
+    KvProcess() = default;
+    KvProcess(const KvProcess&) = delete;
+    KvProcess& operator=(const KvProcess&) = delete;
+    ~KvProcess();
+};
+// Starts exe (quoted as the first word of its command line) with args in folder dir.
+bool kvStart(KvProcess& p, const std::wstring& exe, const std::wstring& args, const std::wstring& dir);
+// A top-level window of class cls of process pid (0: any process); visibleOnly skips hidden ones.
+HWND kvFindTop(DWORD pid, const char* cls, bool visibleOnly = false);
+// Waits for such a window of the process; NULL when the process ended or time ran out.
+HWND kvWaitTop(const KvProcess& p, const char* cls, DWORD ms = 20000, bool visibleOnly = false);
+// The exit code once the process ended, 0xDEAD when it still runs after ms.
+DWORD kvWaitExit(const KvProcess& p, DWORD ms = 20000);
+
 // GetProcAddress into a typed pointer (through void* so no cast warning hides a wrong type).
 template <class F>
 F kvProc(HMODULE module, const char* name)

@@ -1,0 +1,251 @@
+// Atomic file replacement, the bounded double-byte-safe copy and the language rule.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "jbase.h"
+#include "kvtest.h"
+
+namespace {
+
+std::string ansi(const std::wstring& w)
+{
+    char buf[MAX_PATH * 2];
+    int n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL);
+    return n > 0 ? std::string(buf) : std::string();
+}
+
+std::string readAll(const std::string& path)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, NULL) && got)
+        out.append(buf, got);
+    CloseHandle(h);
+    return out;
+}
+
+// Names in the folder other than the ones a test made: a leftover temporary shows here.
+int countFiles(const std::string& folder)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    int n = 0;
+    do {
+        if (strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, ".."))
+            ++n;
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return n;
+}
+
+class AtomicFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int serial = 0;
+        dir = ansi(kvTempDir()) + "\\a" + std::to_string(++serial);
+        ASSERT_TRUE(CreateDirectoryA(dir.c_str(), NULL));
+        target = dir + "\\target.dat";
+    }
+    void TearDown() override { jFilesAtomicTestFail(0); }
+    std::string dir;
+    std::string target;
+};
+
+}  // namespace
+
+TEST_F(AtomicFiles, WritesNewAndReplacesOld)
+{
+    ASSERT_EQ(jFilesWriteAtomic(target.c_str(), "first", 5), 1);
+    EXPECT_EQ(readAll(target), "first");
+    ASSERT_EQ(jFilesWriteAtomic(target.c_str(), "second one", 10), 1);
+    EXPECT_EQ(readAll(target), "second one");
+    ASSERT_EQ(jFilesWriteAtomic(target.c_str(), "", 0), 1);  // an empty file is a file
+    EXPECT_EQ(readAll(target), "");
+    EXPECT_EQ(countFiles(dir), 1);
+}
+
+// Whatever step fails, the previous file is left byte for byte and no temporary stays.
+TEST_F(AtomicFiles, FailureAtEveryStepKeepsThePreviousFile)
+{
+    std::string old(70000, '\0');
+    for (size_t i = 0; i < old.size(); ++i)
+        old[i] = char(i * 7 + 3);
+    ASSERT_EQ(jFilesWriteAtomic(target.c_str(), old.data(), old.size()), 1);
+    const std::string fresh(90000, 'x');
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        jFilesAtomicTestFail(step);
+        EXPECT_EQ(jFilesWriteAtomic(target.c_str(), fresh.data(), fresh.size()), 0);
+        jFilesAtomicTestFail(0);
+        EXPECT_EQ(readAll(target), old);
+        EXPECT_EQ(countFiles(dir), 1);
+    }
+}
+
+TEST_F(AtomicFiles, StreamingCommitAndAbort)
+{
+    ASSERT_EQ(jFilesWriteAtomic(target.c_str(), "old", 3), 1);
+    AtomicWrite aw;
+    HANDLE h = jFilesAtomicBegin(&aw, target.c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // The temporary is beside the target and recognisably ours.
+    char folder[MAX_PATH], name[MAX_PATH];
+    jFilesSplitPath(aw.szTemp, folder, name);
+    EXPECT_EQ(_stricmp(folder, dir.c_str()), 0) << aw.szTemp;
+    EXPECT_EQ(strncmp(name, "~kv", 3), 0) << name;
+    EXPECT_EQ(_stricmp(name + strlen(name) - 4, ".tmp"), 0) << name;
+    ASSERT_EQ(jFilesPuts(h, "line one"), 1);
+    ASSERT_EQ(jFilesAtomicWrite(&aw, "tail", 4), 1);
+    EXPECT_EQ(readAll(target), "old");  // nothing shows before the commit
+    ASSERT_EQ(jFilesAtomicCommit(&aw), 1);
+    EXPECT_EQ(readAll(target), "line one\r\ntail");
+    jFilesAtomicAbort(&aw);  // harmless after a commit
+    EXPECT_EQ(readAll(target), "line one\r\ntail");
+
+    ASSERT_NE(jFilesAtomicBegin(&aw, target.c_str()), INVALID_HANDLE_VALUE);
+    jFilesPuts(aw.hFile, "never seen");
+    jFilesAtomicAbort(&aw);
+    EXPECT_EQ(readAll(target), "line one\r\ntail");
+    EXPECT_EQ(countFiles(dir), 1);
+    EXPECT_EQ(jFilesAtomicCommit(&aw), 0);  // nothing left to commit
+
+    // A writer that saw its own write fail marks the record; the commit refuses.
+    ASSERT_NE(jFilesAtomicBegin(&aw, target.c_str()), INVALID_HANDLE_VALUE);
+    jFilesPuts(aw.hFile, "half");
+    aw.bFailed = 1;
+    EXPECT_EQ(jFilesAtomicCommit(&aw), 0);
+    EXPECT_EQ(readAll(target), "line one\r\ntail");
+    EXPECT_EQ(countFiles(dir), 1);
+}
+
+// A failed write half way through a stream: the commit refuses and the old file stays.
+TEST_F(AtomicFiles, StreamingWriteFailureHalfWay)
+{
+    ASSERT_EQ(jFilesWriteAtomic(target.c_str(), "keep me", 7), 1);
+    AtomicWrite aw;
+    ASSERT_NE(jFilesAtomicBegin(&aw, target.c_str()), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(jFilesAtomicWrite(&aw, "start ", 6), 1);
+    jFilesAtomicTestFail(2);
+    EXPECT_EQ(jFilesAtomicWrite(&aw, "the rest of it", 14), 0);
+    jFilesAtomicTestFail(0);
+    EXPECT_EQ(aw.bFailed, 1);
+    EXPECT_EQ(jFilesAtomicWrite(&aw, "more", 4), 0);  // stays failed
+    EXPECT_EQ(jFilesAtomicCommit(&aw), 0);
+    EXPECT_EQ(readAll(target), "keep me");
+    EXPECT_EQ(countFiles(dir), 1);
+}
+
+TEST_F(AtomicFiles, RefusedTargets)
+{
+    // Read-only: Windows refuses to rename over it, so we refuse on Wine too.
+    ASSERT_EQ(jFilesWriteAtomic(target.c_str(), "locked", 6), 1);
+    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(jFilesWriteAtomic(target.c_str(), "new", 3), 0);
+    AtomicWrite aw;
+    EXPECT_EQ(jFilesAtomicBegin(&aw, target.c_str()), INVALID_HANDLE_VALUE);
+    jFilesAtomicAbort(&aw);
+    EXPECT_EQ(readAll(target), "locked");
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Read-only set while the stream was open: the commit still refuses.
+    ASSERT_NE(jFilesAtomicBegin(&aw, target.c_str()), INVALID_HANDLE_VALUE);
+    jFilesAtomicWrite(&aw, "late", 4);
+    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(jFilesAtomicCommit(&aw), 0);
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(readAll(target), "locked");
+    EXPECT_EQ(countFiles(dir), 1);
+
+    // A folder is not replaced; a missing folder, an empty or overlong path fail cleanly.
+    const std::string sub = dir + "\\folder";
+    ASSERT_TRUE(CreateDirectoryA(sub.c_str(), NULL));
+    EXPECT_EQ(jFilesWriteAtomic(sub.c_str(), "x", 1), 0);
+    EXPECT_EQ(jFilesWriteAtomic((dir + "\\missing\\f.dat").c_str(), "x", 1), 0);
+    EXPECT_EQ(jFilesWriteAtomic("", "x", 1), 0);
+    EXPECT_EQ(jFilesWriteAtomic(NULL, "x", 1), 0);
+    EXPECT_EQ(jFilesWriteAtomic(target.c_str(), NULL, 1), 0);
+    EXPECT_EQ(jFilesWriteAtomic((dir + "\\" + std::string(300, 'n')).c_str(), "x", 1), 0);
+    EXPECT_EQ(jFilesAtomicBegin(NULL, target.c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(jFilesAtomicCommit(NULL), 0);
+    jFilesAtomicAbort(NULL);
+    EXPECT_EQ(readAll(target), "locked");
+    EXPECT_EQ(countFiles(dir), 2);
+}
+
+// The replaced file is found again after the current folder changed.
+TEST_F(AtomicFiles, RelativePathKeptAcrossFolderChange)
+{
+    char was[MAX_PATH];
+    GetCurrentDirectoryA(sizeof was, was);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    AtomicWrite aw;
+    HANDLE h = jFilesAtomicBegin(&aw, "rel.dat");
+    SetCurrentDirectoryA(was);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    jFilesAtomicWrite(&aw, "rel", 3);
+    ASSERT_EQ(jFilesAtomicCommit(&aw), 1);
+    EXPECT_EQ(readAll(dir + "\\rel.dat"), "rel");
+}
+
+TEST(StrCopyBounded, Cases)
+{
+    // "\x83\x5C" is a Shift-JIS character whose trail byte is a backslash.
+    struct Case {
+        const char* src;
+        size_t size;
+        const char* want;
+    } cases[] = {
+        {"abc", 4, "abc"},
+        {"abcd", 4, "abc"},
+        {"abc", 1, ""},
+        {NULL, 4, ""},
+        {"ab\x83\x5C", 4, "ab"},          // the character would be split: left out whole
+        {"ab\x83\x5C", 5, "ab\x83\x5C"},
+        {"\x88\xA0\x88\xA1x", 4, "\x88\xA0"},
+        {"\x88\xA0\x88\xA1x", 6, "\x88\xA0\x88\xA1x"},
+        {"a\xE0\x40z", 3, "a"},           // 0xE0-0xFC leads too
+        {"ab\x83", 8, "ab\x83"},          // a lone lead byte at the end is copied as it is
+        {"\xA6\xA7\xA8", 3, "\xA6\xA7"},  // half-width katakana are single bytes
+    };
+    for (const Case& c : cases) {
+        char buf[16];
+        memset(buf, '#', sizeof buf);
+        size_t n = jStrCopyBounded(buf, c.size, c.src);
+        EXPECT_STREQ(buf, c.want) << (c.src ? c.src : "(null)") << " size " << c.size;
+        EXPECT_EQ(n, strlen(c.want));
+        EXPECT_EQ(buf[c.size], '#');  // nothing past the given size
+    }
+    char untouched = '#';
+    EXPECT_EQ(jStrCopyBounded(&untouched, 0, "abc"), 0u);
+    EXPECT_EQ(untouched, '#');
+    EXPECT_EQ(jStrCopyBounded(NULL, 4, "abc"), 0u);
+}
+
+TEST(Language, Rule)
+{
+    struct Case {
+        const char* text;
+        unsigned lang;
+        int want;
+    } cases[] = {
+        {"japanese", 0x0409, 1}, {"japanese", 0x0411, 1}, {"Japanese", 0x0411, 0}, {"JAPANESE", 0x0411, 0},
+        {"english", 0x0411, 0},  {"", 0x0411, 1},         {"", 0x0409, 0},         {NULL, 0x0411, 1},
+        {NULL, 0x0409, 0},       {"japanese ", 0x0411, 0}, {" japanese", 0x0411, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jLangIsJapanese(c.text, c.lang), c.want) << (c.text ? c.text : "(null)") << " " << c.lang;
+    // The decision of this process: Base.ini is absent beside the test program.
+    EXPECT_EQ(jLangDecideJapanese(), jLangIsJapanese(jOemText(1), GetSystemDefaultLangID()));
+}
