@@ -2,10 +2,13 @@
 // Every export is a plain cdecl function with an undecorated name (Hueway.def).
 #pragma once
 
+#include <windows.h>
+
 #include <stddef.h>
 #include <stdint.h>
 
 #include "kvapi.h"
+#include "pfsettings.h"
 
 // Four-character signatures as 32-bit numbers, first character in the high byte.
 #define HW_SIG(a, b, c, d)                                                                                             \
@@ -128,6 +131,35 @@ struct DccSettings {
     ToneCurve* pCurves;
 };
 
+// ---- calibration curves --------------------------------------------------------
+
+#define HW_CALIB_MAXCHANNELS 16
+#define HW_CALIB_MAXPOINTS 256
+
+// One measured channel: its name, the colour the editor draws it in (PackedRgb) and its
+// points (input, output), kept in ascending input order without equal inputs.
+struct CalibChannel {
+    char szName[32];
+    uint32_t lrgb;
+    int nPoints;
+    float pt[HW_CALIB_MAXPOINTS][2];
+};
+
+// A set of one to sixteen channels (one flat block; released with jPFCalibReleaseCurve).
+// The block always holds sixteen channel slots; nChannels of them are in use.
+struct CalibCurve {
+    char szTitle[128];
+    char szDesc[128];
+    char szPath[260];
+    int nChannels;  // 1-16
+    int nRange;     // inputs 0 to nRange
+    int nLimit;     // outputs 0 to nLimit
+    int nCType;     // 1 smooth, otherwise linear
+    char szFormatX[8];
+    char szFormatY[8];
+    CalibChannel ch[HW_CALIB_MAXCHANNELS];
+};
+
 // ---- frame (value scaling, shared release) ---------------------------------
 KVAPI int Value255to100(int v);
 KVAPI int Value100to255(int v);
@@ -183,6 +215,26 @@ KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k);
 KVAPI int jColorRGBtoGRAY(int r, int g, int b);
 KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k);
 
+// ---- profile selection ------------------------------------------------------------------
+KVAPI int jColorProfileSelectDlg(HWND parent, PfSettings* pf);
+KVAPI int jColorLoadIccFileList(char* buffer, int max, const char* space);
+
+// ---- calibration curves -------------------------------------------------------------------
+KVAPI CalibCurve* jPFCalibCreateCurve(int channels, int range, int limit);
+KVAPI int jPFCalibInitCurve(CalibCurve* cc);
+KVAPI CalibCurve* jPFCalibLoadCurve(const char* path);
+KVAPI int jPFCalibSaveCurve(CalibCurve* cc, const char* path);
+KVAPI int jPFCalibGetCurveInfo(CalibCurve* cc, int* channels, int* range, int* limit);
+KVAPI float jPFCalibGetToneValue(CalibCurve* cc, int channel, float input);
+KVAPI int jPFCalibSetToneValue(CalibCurve* cc, int channel, float input, float output);
+KVAPI int jPFCalibDeleteToneValue(CalibCurve* cc, int channel, float input);
+KVAPI int jPFCalibSetTitle(CalibCurve* cc, const char* title, const char* desc);
+KVAPI int jPFCalibSetToneName(CalibCurve* cc, int channel, const char* name, uint32_t colour);
+KVAPI void jPFCalibEditCurveDlg(HWND parent, CalibCurve* cc);
+
+// ---- CMYK colour picker --------------------------------------------------------------------
+KVAPI uint32_t jColorPickDlg(HWND parent, uint32_t value);
+
 // ---- colour-management settings ----------------------------------------------------------
 KVAPI int jCmsInitCms(CmsSettings* cms);
 
@@ -222,6 +274,10 @@ static_assert(offsetof(LinkProfile, pGrid) == 1872, "LinkProfile");
 static_assert(offsetof(CmsSettings, nIntent) == 1300 && sizeof(CmsSettings) == 1332, "CmsSettings");
 static_assert(offsetof(ToneCurve, nCurves) == 324 && offsetof(ToneCurve, pItems) == 328, "ToneCurve");
 static_assert(sizeof(DccSettings) == 20, "DccSettings");
+static_assert(sizeof(CalibChannel) == 2088 && offsetof(CalibChannel, nPoints) == 36, "CalibChannel");
+static_assert(offsetof(CalibCurve, nChannels) == 516 && offsetof(CalibCurve, nCType) == 528, "CalibCurve");
+static_assert(offsetof(CalibCurve, szFormatX) == 532 && offsetof(CalibCurve, ch) == 548, "CalibCurve");
+static_assert(sizeof(CalibCurve) == 548 + 16 * 2088, "CalibCurve");
 #endif
 
 // ---- CMYK correction profiles, lookup tables, printer device profiles -----------------

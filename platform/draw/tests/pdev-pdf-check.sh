@@ -12,7 +12,7 @@ command -v pdftoppm >/dev/null || { echo "no pdftoppm"; exit 77; }
 pdf=""
 for _ in $(seq 120); do
   # Only a PDF that arrived after this run's reference picture counts.
-  pdf=$(find "$HOME/PDF" /var/spool/cups-pdf -name "*$job*.pdf" -newer "$ref" 2>/dev/null | head -1)
+  pdf=$(find "$HOME/PDF" /var/spool/cups-pdf -name "*$job*.pdf" ! -name "*_poster*" -newer "$ref" 2>/dev/null | head -1)
   [ -n "$pdf" ] && [ -s "$pdf" ] && break
   sleep 0.5
 done
@@ -43,4 +43,38 @@ for colour in 'rgb(255,0,0)' 'rgb(0,0,255)' 'rgb(0,160,0)' 'rgb(0,0,0)'; do
     fi
   done
 done
+
+# The poster: nine A4 sheets, each tile 210 x 297 mm, stepping 200 and 287 mm.
+poster_ref=${ref%.bmp}-poster.bmp
+if [ -f "$poster_ref" ]; then
+  ppdf=""
+  for _ in $(seq 120); do
+    ppdf=$(find "$HOME/PDF" /var/spool/cups-pdf -name "*${job}_poster*.pdf" -newer "$poster_ref" 2>/dev/null | head -1)
+    [ -n "$ppdf" ] && [ -s "$ppdf" ] && break
+    sleep 0.5
+  done
+  [ -n "$ppdf" ] || { echo "no PDF of the poster arrived"; exit 1; }
+  sleep 1
+  rm -f "$work"/sheet*.png
+  pdftoppm -r 50 -png "$ppdf" "$work/sheet" || exit 1
+  sheets=$(ls "$work"/sheet*.png | wc -l)
+  echo "poster: $sheets sheets"
+  [ "$sheets" = 9 ] || { echo "  expected 9 sheets"; status=1; }
+  args=()
+  i=0
+  for s in $(ls "$work"/sheet*.png | sort -V); do
+    c=$((i % 3)); r=$((i / 3))
+    # 50 dpi: 200 mm = 393.7 px, 287 mm = 565.0 px; each sheet cut to its tile (the PDF page is A4).
+    x=$(( (c * 200 * 500 + 127) / 254 )); y=$(( (r * 287 * 500 + 127) / 254 ))
+    args+=( \( "$s" -crop 413x585+0+0 +repage \) -geometry +$x+$y -composite )
+    i=$((i + 1))
+  done
+  convert -size 827x1169 xc:white "${args[@]}" "$work/poster.png" || exit 1
+  convert "$poster_ref" "$work/poster-ref.png" || exit 1
+  diff=$(compare -metric AE -fuzz 20% "$work/poster.png" "$work/poster-ref.png" null: 2>&1 | cut -d' ' -f1)
+  total=$((827 * 1169))
+  echo "poster: $diff of $total pixels differ"
+  # Edges of shapes and glyphs may fall a pixel apart where the sheets meet: well under 1 %.
+  if [ -z "$diff" ] || [ "${diff%.*}" -gt $((total / 100)) ]; then status=1; fi
+fi
 exit $status

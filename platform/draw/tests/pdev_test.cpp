@@ -539,3 +539,54 @@ TEST(PdevWinPrinter, AnA4DrawingPrintsToThePdfPrinter)
     jdxPdevMcnClose(dir);
     jDrawGDBClose(gdb);
 }
+
+// A 420 x 594 mm poster divided into A4 tiles with 10 mm overlap: as many sheets as the grid
+// has tiles; pdev-pdf-check.sh stitches the sheets at their overlap and compares the poster.
+TEST(PdevWinPrinter, ADividedPosterPrintsOneSheetPerTile)
+{
+    const char* out = getenv("KV_PDF_JOB");
+    std::string folder = narrow(kvTempDir()) + "\\poster";
+    CreateDirectoryA(folder.c_str(), NULL);
+    jPdevSetMcnFolder(folder.c_str());
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder.c_str(), PDEV_MCN_WINPRINTERS);
+    ASSERT_NE(dir, nullptr);
+    int index = findWinPrinter(dir, "KV_PDF");
+    if (index < 0) {
+        jdxPdevMcnClose(dir);
+        GTEST_SKIP() << "no printer KV_PDF on this machine";
+    }
+    HGDB gdb = testOpenGdb();
+    const DWORD colours[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0), RGB(255, 160, 0)};
+    for (int i = 0; i < 12; ++i) {
+        float x = 15.0f + (i % 3) * 135, y = 20.0f + (i / 3) * 140;
+        testRect(gdb, x, y, x + 110, y + 115, colours[i % 4]);
+    }
+    testText(gdb, "\x83\x7c\x83\x58\x83\x5e\x81\x5b", 150, 300, 40, 40, 0);  // ポスター
+    HPDEV dev = jPdevOpen();
+    const float area[4] = {0, 0, 420, 594};
+    jPdevSetArea(dev, area);
+    jPdevInitTileArea(dev);
+    PdevDevInfo di;
+    jPdevGetDevInfo(dev, &di);
+    di.bDivide = 1;
+    di.fDivW = 210;
+    di.fDivH = 297;
+    di.fOverX = di.fOverY = 10;
+    snprintf(di.szJob, sizeof di.szJob, "%s_poster", out && out[0] ? out : "pdevtest");
+    ASSERT_EQ(jPdevSetDevInfo(dev, &di), 1);
+    int cols, rows;
+    ASSERT_EQ(pdevTileGrid(420, 594, 210, 297, 10, &cols, &rows), 1);
+    ASSERT_EQ(jPdevSelectMcn(dev, dir, index), 1);
+    ASSERT_EQ(jPdevPrint(NULL, gdb, dev, 0, 0), 1) << jPdevGetLastError(dev);
+    EXPECT_EQ(jPdevGetLastPages(dev), cols * rows);
+    EXPECT_EQ(cols * rows, 9);
+    const char* ref = getenv("KV_PDF_REF");
+    if (ref && ref[0]) {
+        std::string poster = ref;
+        poster.replace(poster.size() - 4, 4, "-poster.bmp");
+        EXPECT_TRUE(writeReference(gdb, 420, 594, 50, poster));
+    }
+    jPdevClose(dev);
+    jdxPdevMcnClose(dir);
+    jDrawGDBClose(gdb);
+}
