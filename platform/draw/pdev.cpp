@@ -771,6 +771,13 @@ KVAPI int jPdevSetDevInfo(HPDEV dev, const PdevDevInfo* di)
     if (v.nJobs < 1 || v.nJobs > 999)
         v.nJobs = 1;
     dev->di = v;
+    // The block's print area, when it has one, is the area that prints.
+    if (v.fAreaW > 0 && v.fAreaH > 0) {
+        dev->area[0] = v.fAreaX;
+        dev->area[1] = v.fAreaY;
+        dev->area[2] = v.fAreaX + v.fAreaW;
+        dev->area[3] = v.fAreaY + v.fAreaH;
+    }
     return 1;
 }
 
