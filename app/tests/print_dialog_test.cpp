@@ -284,9 +284,28 @@ protected:
                 ran = true;
             }
         });
+        // Any other dialog (a message box) is read and closed, so that the test fails, not hangs.
+        std::atomic<bool> stop(false);
+        std::vector<std::string> others;
+        std::thread watcher([&] {
+            while (!stop) {
+                HWND box = ran ? findDialog(0xFFFF) : NULL;
+                if (box && !GetDlgItem(box, IDC_PRN_MACHINE)) {
+                    others.push_back(text(box, 0xFFFF));
+                    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    Sleep(300);
+                }
+                Sleep(50);
+            }
+        });
         SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(IDM_FILE_PRINT, 0), 0);
         user.join();
+        stop = true;
+        watcher.join();
         EXPECT_TRUE(ran) << "no print dialog";
+        for (const std::string& o : others)
+            ADD_FAILURE() << "unexpected message: " << o;
         pump();
     }
     static HWND frame_;

@@ -366,7 +366,13 @@ int printWinPrinter(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<Pde
     char name[33];
     lstrcpynA(name, dev->di.szJob[0] ? dev->di.szJob : "Kavira", sizeof name);
     doc.lpszDocName = name;
-    if (StartDocA(dc, &doc) <= 0) {
+    // The spooler may refuse a job for a moment while another one is being handed over.
+    int started = StartDocA(dc, &doc);
+    for (int retry = 0; started <= 0 && retry < 5; ++retry) {
+        Sleep(400);
+        started = StartDocA(dc, &doc);
+    }
+    if (started <= 0) {
         DeleteDC(dc);
         setError(dev, PT_START_DOC);
         return finish(dev, owner, 0, 0);
