@@ -13,6 +13,10 @@
 #include "lists.h"
 #include "recent.h"
 #include "winfind.h"
+#include "bars.h"
+#include "layout.h"
+#include "toolhost.h"
+#include "twbase.h"
 
 namespace {
 
@@ -85,21 +89,27 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
     return 1;
 }
 
-// Tool bars, tab bars, logo, status bar, side windows and drag bars: none yet.
-void frameCreateBars(HWND, FrameInfo*) {}
+// Tab bars, tool bars, logo, status bar, news bars, dock frame, drag bars and side windows.
+void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
 // Default text attributes of the text tool window: nothing to hand over yet.
 void frameSetDefaultTextInfo(void) {}
-// Tool windows by id: none can be opened yet.
-void frameOpenToolWin(HWND, int, int, int, int) {}
-// Bars: none to show.
-void frameShowBars(HWND, FrameInfo*) {}
+void frameOpenToolWin(HWND frame, int id, int mode, int uiMode, int viewMode)
+{
+    toolWinOpen(frame, jAppGetInstance(), id, mode, uiMode, viewMode);
+}
+void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
 // Drive snapshot of the developer tools: none taken.
 void frameCheckDrives(void) {}
 
 void frameLayout(HWND frame, HWND mdiClient)
 {
-    if (!frame || !mdiClient)
+    if (!frame)
         return;
+    if (LayoutFrame(frame))
+        return;
+    if (!mdiClient)
+        return;
+    // No frame record (the frame is going away): the client keeps the whole area.
     RECT rc;
     GetClientRect(frame, &rc);
     MoveWindow(mdiClient, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
@@ -135,8 +145,7 @@ const char* frameLastOpenRequest(void)
     return g_lastOpen;
 }
 
-// Tool-bar tips: no tool bars.
-void frameToolTipText(HWND, WPARAM, NMHDR*) {}
+void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
 void frameOfferClipboardEmpty(HWND frame)
 {
     static const char kHuge[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに大きなﾃﾞｰﾀが保存されています。削除しますか？";
@@ -149,18 +158,23 @@ void frameOfferClipboardEmpty(HWND frame)
 // ---- notification handlers of other parts ---------------------------------------------------
 // Image inlay: no single document window takes drops yet.
 LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
-// Frame layout's drag areas: none known.
-int frameMapToolRect(HWND, HWND, int, RECT*) { return 0; }
-// Tool-window host: no rectangles collected, nothing placed, docked or repainted.
-int frameCollectToolRects(HWND, RECT*, int, int) { return 0; }
-void frameClampToolWin(HWND, HWND, int) {}
-void frameToggleDock(HWND, HWND, int) {}
-void frameSaveMoved(HWND, HWND, int) {}
-void frameRepaintBars(HWND) {}
-void frameSpotColorRefresh(HWND, HWND) {}
-// Mode and screen bars: no mode commands yet.
-void frameModeBarPostCommand(HWND, HWND) {}
-void frameScreenBarPostCommand(HWND, HWND) {}
+int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out) { return frameMapToolRectIn(frame, tool, id, out); }
+int frameCollectToolRects(HWND frame, RECT* buffer, int nMax, int excludeId)
+{
+    return jToolWinCollectRects(frame, buffer, nMax, excludeId);
+}
+void frameClampToolWin(HWND frame, HWND tool, int id) { toolWinClampPlace(frame, tool, id, 0); }
+void frameToggleDock(HWND frame, HWND, int id) { toolWinPostToggleDock(frame, id); }
+void frameSaveMoved(HWND frame, HWND tool, int id) { toolWinToggleRoll(frame, tool, id); }
+void frameRepaintBars(HWND frame) { toolWinRepaintBars(frame); }
+void frameSpotColorRefresh(HWND frame, HWND spotWin)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (fi && spotWin)
+        SendMessageA(spotWin, JM_TW_SETRIBBON, reinterpret_cast<WPARAM>(fi->pRibbon), 0);
+}
+void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
+void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
 // Palette-file list from the palette folder: stays as it is.
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
 // Palette charts: none made.
@@ -179,5 +193,4 @@ void frameDocImportFile(HWND doc, const char* path, unsigned long long kind)
     remember(path);
     jDocImportFile(jAppGetFrame(), doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
 }
-// Vector-edit tool bar: none.
-HWND frameVectFixToolbar(void) { return NULL; }
+HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }

@@ -78,6 +78,10 @@ JM_DECLARE_APP(JM_BRW_GETBROWSER, 0xB111);   // result the thumbnail browser win
 // Posted to the frame to destroy a tool window that reported TN_CLOSED once its send returned:
 // wParam the window.
 JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
+// Posted to the frame to dock or float a kind-2 window whose toggle gesture it was told of:
+// wParam the tool-window id. The window that reported the gesture is still inside its send
+// then, so it is closed and opened again only from the frame's queue.
+JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
 // JM_TASKLOG (0xBFFF, lParam a line for the task log 440) is declared in kvapp.h beside
 // jAppTaskLog, which sends it.
 

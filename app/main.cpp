@@ -8,6 +8,7 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "kvapp.h"
+#include "winfind.h"
 #include "msgfilters.h"
 #include "trans.h"
 
@@ -27,9 +28,9 @@ int runMessageLoop(HWND frame)
             return 0;
         if (jTextWinIsDialogMessage(&msg))
             continue;
-        if (jPenWinIsDialogMessage(GetDlgItem(frame, kPenWinId), &msg))
+        if (jPenWinIsDialogMessage(jWinFindById(frame, kPenWinId), &msg))
             continue;
-        if (jShapeWinIsDialogMessage(GetDlgItem(frame, kShapeWinId), &msg))
+        if (jShapeWinIsDialogMessage(jWinFindById(frame, kShapeWinId), &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

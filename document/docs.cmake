@@ -10,6 +10,7 @@ target_sources(KvfrontCore PRIVATE
   ${KV_DOCS_ROOT}/print/printsettings.cpp
   ${KV_DOCS_ROOT}/toolwin/ruler.cpp
   ${KV_DOCS_ROOT}/document/docwin.cpp
+  ${KV_DOCS_ROOT}/document/docstatus.cpp
   ${KV_DOCS_ROOT}/document/docdefaults.cpp
   ${KV_DOCS_ROOT}/document/selection.cpp
   ${KV_DOCS_ROOT}/document/docopen.cpp
@@ -20,6 +21,7 @@ target_link_libraries(KvfrontCore PUBLIC Draw Penwork)
 # Japanese texts of the system (translation keys, messages) as Shift-JIS bytes.
 kv_sjis_sources(
   ${KV_DOCS_ROOT}/document/docwin.cpp
+  ${KV_DOCS_ROOT}/document/docstatus.cpp
   ${KV_DOCS_ROOT}/document/docdefaults.cpp
   ${KV_DOCS_ROOT}/document/docopen.cpp
   ${KV_DOCS_ROOT}/document/docsave.cpp
