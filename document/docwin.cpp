@@ -303,11 +303,9 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         return 0;
     case JM_DOC_UPDATESTATUS: {
         DocInfo* di = jDocGetInfo(hwnd);
+        // The pen window's refresh (command 382) is not sent from here: a command ends the
+        // arrow keys' nudge run, and every nudge refreshes the status.
         docStatusUpdate(hwnd, jDocGetView(hwnd), di ? di->nPreview : 0, isMdiDoc(hwnd));
-        // The pen window follows the selection too.
-        HWND frame = frameOf(hwnd);
-        if (frame)
-            SendMessageA(frame, WM_COMMAND, 382, 0);
         return 0;
     }
     case JM_DOC_SHOWCURSORPOS:
