@@ -13,6 +13,7 @@
 #include "../print/winprinter.h"
 #include "framesteps.h"
 #include "jbase.h"
+#include "jdrawpdev.h"
 #include "jtessel.h"
 #include "kvapp.h"
 #include "lists.h"
@@ -30,15 +31,6 @@ constexpr ToolWinSeed kSeeds[kToolWinSeedCount] = {
     {385, 2, 0x13, "srcfinder"}, {328, 2, 0x13, "srcdirect"}, {303, 2, 0x13, "browse"},
     {470, 2, 0x13, "rjtanzaku"}, {119, 2, 0x13, "tbmain"},    {344, 2, 0x13, "tbwiz"},
 };
-
-void copyText(char* dst, size_t cap, const char* src)
-{
-    if (!src)
-        src = "";
-    size_t n = strnlen(src, cap - 1);
-    memcpy(dst, src, n);
-    dst[n] = '\0';
-}
 
 // dir + "\" + name, cut to the buffer.
 void joinPath(char* dst, size_t cap, const char* dir, const char* name)
@@ -116,8 +108,8 @@ int jEnvInitDefaultsIn(EnvSettings* env, const char* dir)
         dir = "";
     memset(env, 0, sizeof *env);
     joinPath(env->szFontFolder, sizeof env->szFontFolder, dir, "FONT");
-    copyText(env->szOpenPath, sizeof env->szOpenPath, dir);
-    copyText(env->szImportPath, sizeof env->szImportPath, dir);
+    jStrCopyBounded(env->szOpenPath, sizeof env->szOpenPath, dir);
+    jStrCopyBounded(env->szImportPath, sizeof env->szImportPath, dir);
     env->bUndoUse = 1;
     env->nUndoMax = 3;
     env->nSelectArea = 1;
@@ -232,7 +224,7 @@ int jFrameSetFinfoFilter(unsigned char* record, int edition)
         return 0;
     char* filter = reinterpret_cast<char*>(record + kFinfoFilterOffset);
     memset(filter, 0, kFinfoFilterSize);
-    copyText(filter, kFinfoFilterSize, jFrameDgxFilter(edition));
+    jStrCopyBounded(filter, kFinfoFilterSize, jFrameDgxFilter(edition));
     return 1;
 }
 
@@ -289,6 +281,8 @@ int jFrameFillInfo(FrameInfo* fi)
     if (fi->pRibbon)
         jRibbonLoad(fi->pRibbon);
     joinPath(fi->szMcnFolder, sizeof fi->szMcnFolder, fi->szDir, "printer");
+    // The print devices find their machines there.
+    jPdevSetMcnFolder(fi->szMcnFolder);
     fi->pWinPrinter = jWinPrnCreate(jAppGetInstance());
     int large = 0, small = 0;
     jFrameLogoIds(jAppGetEdition(), &large, &small);

@@ -2,10 +2,13 @@
 // Every export is a plain cdecl function with an undecorated name (Hueway.def).
 #pragma once
 
+#include <windows.h>
+
 #include <stddef.h>
 #include <stdint.h>
 
 #include "kvapi.h"
+#include "pfsettings.h"
 
 // Four-character signatures as 32-bit numbers, first character in the high byte.
 #define HW_SIG(a, b, c, d)                                                                                             \
@@ -128,6 +131,35 @@ struct DccSettings {
     ToneCurve* pCurves;
 };
 
+// ---- calibration curves --------------------------------------------------------
+
+#define HW_CALIB_MAXCHANNELS 16
+#define HW_CALIB_MAXPOINTS 256
+
+// One measured channel: its name, the colour the editor draws it in (PackedRgb) and its
+// points (input, output), kept in ascending input order without equal inputs.
+struct CalibChannel {
+    char szName[32];
+    uint32_t lrgb;
+    int nPoints;
+    float pt[HW_CALIB_MAXPOINTS][2];
+};
+
+// A set of one to sixteen channels (one flat block; released with jPFCalibReleaseCurve).
+// The block always holds sixteen channel slots; nChannels of them are in use.
+struct CalibCurve {
+    char szTitle[128];
+    char szDesc[128];
+    char szPath[260];
+    int nChannels;  // 1-16
+    int nRange;     // inputs 0 to nRange
+    int nLimit;     // outputs 0 to nLimit
+    int nCType;     // 1 smooth, otherwise linear
+    char szFormatX[8];
+    char szFormatY[8];
+    CalibChannel ch[HW_CALIB_MAXCHANNELS];
+};
+
 // ---- frame (value scaling, shared release) ---------------------------------
 KVAPI int Value255to100(int v);
 KVAPI int Value100to255(int v);
@@ -183,6 +215,26 @@ KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k);
 KVAPI int jColorRGBtoGRAY(int r, int g, int b);
 KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k);
 
+// ---- profile selection ------------------------------------------------------------------
+KVAPI int jColorProfileSelectDlg(HWND parent, PfSettings* pf);
+KVAPI int jColorLoadIccFileList(char* buffer, int max, const char* space);
+
+// ---- calibration curves -------------------------------------------------------------------
+KVAPI CalibCurve* jPFCalibCreateCurve(int channels, int range, int limit);
+KVAPI int jPFCalibInitCurve(CalibCurve* cc);
+KVAPI CalibCurve* jPFCalibLoadCurve(const char* path);
+KVAPI int jPFCalibSaveCurve(CalibCurve* cc, const char* path);
+KVAPI int jPFCalibGetCurveInfo(CalibCurve* cc, int* channels, int* range, int* limit);
+KVAPI float jPFCalibGetToneValue(CalibCurve* cc, int channel, float input);
+KVAPI int jPFCalibSetToneValue(CalibCurve* cc, int channel, float input, float output);
+KVAPI int jPFCalibDeleteToneValue(CalibCurve* cc, int channel, float input);
+KVAPI int jPFCalibSetTitle(CalibCurve* cc, const char* title, const char* desc);
+KVAPI int jPFCalibSetToneName(CalibCurve* cc, int channel, const char* name, uint32_t colour);
+KVAPI void jPFCalibEditCurveDlg(HWND parent, CalibCurve* cc);
+
+// ---- CMYK colour picker --------------------------------------------------------------------
+KVAPI uint32_t jColorPickDlg(HWND parent, uint32_t value);
+
 // ---- colour-management settings ----------------------------------------------------------
 KVAPI int jCmsInitCms(CmsSettings* cms);
 
@@ -222,4 +274,79 @@ static_assert(offsetof(LinkProfile, pGrid) == 1872, "LinkProfile");
 static_assert(offsetof(CmsSettings, nIntent) == 1300 && sizeof(CmsSettings) == 1332, "CmsSettings");
 static_assert(offsetof(ToneCurve, nCurves) == 324 && offsetof(ToneCurve, pItems) == 328, "ToneCurve");
 static_assert(sizeof(DccSettings) == 20, "DccSettings");
+static_assert(sizeof(CalibChannel) == 2088 && offsetof(CalibChannel, nPoints) == 36, "CalibChannel");
+static_assert(offsetof(CalibCurve, nChannels) == 516 && offsetof(CalibCurve, nCType) == 528, "CalibCurve");
+static_assert(offsetof(CalibCurve, szFormatX) == 532 && offsetof(CalibCurve, ch) == 548, "CalibCurve");
+static_assert(sizeof(CalibCurve) == 548 + 16 * 2088, "CalibCurve");
+#endif
+
+// ---- CMYK correction profiles, lookup tables, printer device profiles -----------------
+
+// Correction profile: input curves 0-3 and output curves 4-7 of 65 samples (sample i at
+// input 4i - i/64), then a 33-point CMYK grid, [C][M][Y][K] with K fastest (node n at
+// 8n - n/32), each cell C<<24 | M<<16 | Y<<8 | K.
+struct CmykProfile {
+    char szName[64];
+    char szPath[260];
+    char szComment[500];
+    uint8_t curve[8][65];
+    uint8_t ctrl[8][65];
+    uint32_t grid[33][33][33][33];
+};
+
+// 17-point CMYK to CMYK table (node n at 16n - n/16), cells C<<24 | M<<16 | Y<<8 | K.
+struct CmykLut {
+    uint32_t cell[17][17][17][17];
+};
+
+// 17-point RGB to RGB table, cells R | G<<8 | B<<16.
+struct RgbLut {
+    uint32_t cell[17][17][17];
+};
+
+// A CMYK printer's measured behaviour, written as an ICC output profile.
+struct DeviceProfile {
+    char szName[64];
+    char szPath[260];
+    char szComment[500];
+    float fWhiteX, fWhiteY, fWhiteZ;
+    uint32_t a2b[9][9][9][9];    // CMYK to 8-bit Lab: L | a<<8 | b<<16
+    uint32_t b2a0[17][17][17];   // Lab to CMYK, perceptual
+    uint32_t b2a1[17][17][17];   // Lab to CMYK, colorimetric
+    uint8_t gamut[17][17][17];   // 0 inside the gamut
+};
+
+KVAPI CmykProfile* jPFCmykCreateProfile(void);
+KVAPI int jPFCmykInitProfile(CmykProfile* p);
+KVAPI int jPFCmykLoadProfile(CmykProfile* p, const char* path);
+KVAPI int jPFCmykLoadLutable(CmykProfile* p, const char* path);
+KVAPI int jPFCmykLoadLutableAmatch(CmykProfile* p, const char* path);
+KVAPI int jPFCmykSaveProfile(CmykProfile* p, const char* path);
+KVAPI CmykProfile* jPFCmykCombineProfile(CmsSettings* cms);
+KVAPI CmykProfile* jPFCmykCombineIccProfile(CmsSettings* cms);
+KVAPI void jPFCmykCMYKtoCMYK16(CmykProfile* p, int* v);
+
+KVAPI CmykLut* jPFCmykCreateCmykLut(void);
+KVAPI int jPFCmykInitCmykLut(CmykLut* lut);
+KVAPI int jPFCmykLoadCmykLut(CmykLut* lut, const char* path);
+KVAPI int jPFCmykSaveCmykLut(CmykLut* lut, const char* path);
+KVAPI void jPFCmykLutCMYKtoCMYK16(CmykLut* lut, int* v);
+KVAPI RgbLut* jPFRgbCreateRgbLut(void);
+KVAPI int jPFRgbInitRgbLut(RgbLut* lut);
+KVAPI int jPFRgbLoadRgbLut(RgbLut* lut, const char* path);
+KVAPI int jPFRgbSaveRgbLut(RgbLut* lut, const char* path);
+KVAPI void jPFRgbRGBtoRGB16(RgbLut* lut, int* v);
+
+KVAPI DeviceProfile* jPFDevsCreateProfile(void);
+KVAPI int jPFDevsInitProfile(DeviceProfile* p);
+KVAPI int jPFDevsSaveProfile(DeviceProfile* p, const char* path);
+
+#ifdef __cplusplus
+static_assert(offsetof(CmykProfile, szComment) == 324 && offsetof(CmykProfile, curve) == 824, "CmykProfile");
+static_assert(offsetof(CmykProfile, ctrl) == 1344 && offsetof(CmykProfile, grid) == 1864, "CmykProfile");
+static_assert(sizeof(CmykProfile) == 1864 + 4743684, "CmykProfile: 33^4 cells of 4 bytes");
+static_assert(sizeof(CmykLut) == 334084 && sizeof(RgbLut) == 19652, "lookup tables");
+static_assert(offsetof(DeviceProfile, fWhiteX) == 824 && offsetof(DeviceProfile, a2b) == 836, "DeviceProfile");
+static_assert(offsetof(DeviceProfile, b2a0) == 27080 && offsetof(DeviceProfile, b2a1) == 46732, "DeviceProfile");
+static_assert(offsetof(DeviceProfile, gamut) == 66384 && sizeof(DeviceProfile) == 71300, "DeviceProfile");
 #endif

@@ -34,12 +34,6 @@ struct HwFileLock {
     HwFileLock& operator=(const HwFileLock&) = delete;
 };
 
-// 1 when the language text (or, when it is empty, the system language) is Japanese.
-int hwLanguageIsJapanese(const char* text, unsigned langId);
-
-// Bounded copy that always terminates the destination.
-void hwCopyText(char* dst, size_t size, const char* src);
-
 // Wait cursor kept for the whole fill of a link.
 struct HwWaitCursor {
     HCURSOR old;
@@ -73,3 +67,17 @@ inline void hwLinkCell(int x, int g, int* cell, int* width, int* offset)
 // Either scale for dialogs with a 256-step switch.
 int value255to100Mode(int mode256, int v);
 int value100to255Mode(int mode256, int v);
+
+// A text of the ANSI code page (record texts, paths) as UTF-16, for the dialogs that show
+// it beside texts of their own (written as wide literals so they read right on any system).
+#include <string>
+inline std::wstring hwWide(const char* s)
+{
+    if (!s || !s[0]) return std::wstring();
+    int n = MultiByteToWideChar(CP_ACP, 0, s, -1, NULL, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, s, -1, &w[0], n);
+    w.resize((size_t)n - 1);
+    return w;
+}

@@ -19,6 +19,7 @@ extern char g_rjModulePath[260];
 extern char g_rjFolder[260];
 extern int g_rjJapanese;
 extern ModelEntry* g_rjModels;
+extern void* g_rjInstance;  // the module file's instance: its dialogs and pictures
 
 // Builds the globals for the module file at path (model table, language); 0 when the table
 // cannot be allocated. rjModuleTerm frees them.
@@ -59,8 +60,10 @@ void rjReadPrinterKeys(PrinterSettings* ps, int model, void* regs);
 void rjWritePrinterKeys(const PrinterSettings* ps, void* regs);
 // A profile's two file names rebuilt in the module folder.
 void rjRebuildProfilePaths(ColorProfile* profile);
-// Bounded copy that always terminates.
-void rjCopy(char* dst, const char* src, size_t size);
+// The same names cut back to bare file names, as the model table keeps them.
+void rjBareProfilePaths(ColorProfile* profile);
+// 1 for a row of the model table.
+int rjValidModel(int model);
 
 // Texts of the interface language.
 enum RjText { RJT_OUTPUT, RJT_PROGRESS_FMT, RJT_ABORT, RJT_END };

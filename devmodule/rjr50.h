@@ -73,27 +73,6 @@ struct PrinterSettings {
     int nPage;            // pages of the document
 };
 
-// The caller's job record.
-struct PrintJob {
-    int lUser;
-    char szDocName[64];
-    GdcContext* pContext;
-    MachineRecord* pMachine;
-    int (*pfnOpenProgress)(int lUser);
-    void (*pfnCloseProgress)(int handle);
-    int nUnused;
-    void (*pfnProgress)(int handle, int position, const char* text);
-    int (*pfnContinue)(int handle);
-};
-static_assert(offsetof(PrintJob, szDocName) == 4, "job record");
-static_assert(offsetof(PrintJob, pContext) == 68, "job record");
-static_assert(offsetof(PrintJob, pMachine) == 72, "job record");
-static_assert(offsetof(PrintJob, pfnOpenProgress) == 76, "job record");
-static_assert(offsetof(PrintJob, pfnCloseProgress) == 80, "job record");
-static_assert(offsetof(PrintJob, pfnProgress) == 88, "job record");
-static_assert(offsetof(PrintJob, pfnContinue) == 92, "job record");
-static_assert(sizeof(PrintJob) == 96, "job record");
-
 typedef void (*EnumMachineFn)(MachineRecord* machine);
 
 // Machines and settings.
@@ -111,6 +90,9 @@ KVAPI int jPrintSetCpf(MachineRecord* machine, ColorProfile profile);
 KVAPI int jPrintGetMcnClassName(MachineRecord* machine, char out[64]);
 KVAPI int jPrintSetupParam(MachineRecord* machine, void* param);
 KVAPI int jPrintGetParam(MachineRecord* machine, void* regs);
+// The set-up dialog of an open machine on a copy; on OK (result 1) the edited copy replaces
+// the caller's record. 0 when the machine is not open.
+KVAPI int jPrintSetupMachine(MachineRecord* machine, void* owner);
 
 // Jobs; page units are millimetres unless the machine says otherwise.
 KVAPI int jPrintSetup(PrintJob* job);

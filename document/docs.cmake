@@ -9,6 +9,7 @@ target_sources(KvfrontCore PRIVATE
   ${KV_DOCS_ROOT}/app/recent.cpp
   ${KV_DOCS_ROOT}/print/printsettings.cpp
   ${KV_DOCS_ROOT}/toolwin/ruler.cpp
+  ${KV_DOCS_ROOT}/toolwin/ruler23.cpp
   ${KV_DOCS_ROOT}/document/docwin.cpp
   ${KV_DOCS_ROOT}/document/docstatus.cpp
   ${KV_DOCS_ROOT}/document/docdefaults.cpp
@@ -41,5 +42,6 @@ add_dependencies(DocWinTest kvtrans)
 kv_add_test(RecentTest GUI SOURCES ${KV_DOCS_ROOT}/app/tests/recent_test.cpp LIBS KvfrontCore)
 kv_add_test(DocRecordsTest SOURCES ${KV_DOCS_ROOT}/document/tests/records_test.cpp LIBS KvfrontCore)
 kv_add_test(DocRulerTest GUI SOURCES ${KV_DOCS_ROOT}/document/tests/ruler_test.cpp LIBS KvfrontCore)
+kv_add_test(PreviewRulerTest GUI SOURCES ${KV_DOCS_ROOT}/toolwin/tests/ruler23_test.cpp LIBS KvfrontCore)
 kv_add_test(KvfrontDocsTest GUI TIMEOUT 180 SOURCES ${KV_DOCS_ROOT}/document/tests/kvfront_docs_test.cpp LIBS KvfrontCore)
 add_dependencies(KvfrontDocsTest KVFRONT)

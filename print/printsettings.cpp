@@ -4,26 +4,6 @@
 #include <math.h>
 #include <string.h>
 
-int printDevInfoLibInit(PdevDevInfo* di)
-{
-    // Until the drawing library's print device gives its initialiser: a cleared block at
-    // 100 %, one job, no division.
-    if (!di)
-        return 0;
-    memset(di, 0, sizeof *di);
-    di->fScaleX = di->fScaleY = 1.0f;
-    di->nJobs = 1;
-    return 1;
-}
-
-int printStripRunLibInit(STRIPRUN* sr)
-{
-    if (!sr)
-        return 0;
-    memset(sr, 0, sizeof *sr);
-    return 1;
-}
-
 int jPrintInitSettings(PrintSettings* ps)
 {
     if (!ps)
@@ -32,7 +12,7 @@ int jPrintInitSettings(PrintSettings* ps)
     ps->fRollWidth = 0.0f;
     ps->bScale = 0;
     ps->fOffX = ps->fOffY = 0.0f;
-    printDevInfoLibInit(&ps->di);
+    jPdevDevInfoInit(&ps->di);
     ps->di.fDivW = ps->di.fDivH = 0.0f;
     ps->di.fOverX = ps->di.fOverY = 0.0f;
     ps->bBgColor = 1;
@@ -43,7 +23,7 @@ int jPrintInitStripRun(STRIPRUN* sr)
 {
     if (!sr)
         return 0;
-    printStripRunLibInit(sr);
+    jSTRIPRUNInit(sr);
     sr->nCopies = 4;
     sr->fRollWidth = 610.0f;
     sr->nRows = 1;

@@ -6,27 +6,9 @@
 #include <stddef.h>
 
 #include "jdraw.h"  // STRIPRUN
+#include "jdrawpdev.h"  // PdevDevInfo
 
 #pragma pack(push, 1)
-
-// The print device's settings (the drawing library's block): only the named fields are ours.
-struct PdevDevInfo {
-    char szJob[32];         // @0: job name, 31 characters at most
-    float fAreaX, fAreaY;   // @32
-    float fAreaW, fAreaH;   // @40
-    float fScaleX, fScaleY; // @48: 1.0 = 100 %
-    int bRotate;            // @56
-    BYTE b60[8];            // @60
-    int bDivide;            // @68: division on (mode 2)
-    int nTiles;             // @72: selected tiles, 0 = every tile
-    int nTile[10000];       // @76: selected tile numbers
-    float fDivW, fDivH;     // @40076: divided width and length, mm
-    float fOverX, fOverY;   // @40084: overlaps
-    BYTE b40092[4];         // @40092
-    int nCrop;              // @40096: 3 on, 0 off
-    int nJobs;              // @40100: copies of the job
-    BYTE b40104[16];        // @40104
-};
 
 struct PrintSettings {
     int nMode;         // @0: 0 whole, 1 tiled along the roll, 2 divided
@@ -40,10 +22,6 @@ struct PrintSettings {
 
 #pragma pack(pop)
 
-static_assert(sizeof(PdevDevInfo) == 40120, "device block");
-static_assert(offsetof(PdevDevInfo, bDivide) == 68 && offsetof(PdevDevInfo, nTile) == 76, "division block");
-static_assert(offsetof(PdevDevInfo, fDivW) == 40076 && offsetof(PdevDevInfo, fOverX) == 40084, "divided sizes");
-static_assert(offsetof(PdevDevInfo, nCrop) == 40096 && offsetof(PdevDevInfo, nJobs) == 40100, "crop and jobs");
 static_assert(sizeof(PrintSettings) == 40144, "print settings");
 static_assert(offsetof(PrintSettings, di) == 20 && offsetof(PrintSettings, bBgColor) == 40140, "print settings");
 
@@ -87,7 +65,3 @@ int jPrintOrientXor(int landscape, int rotate);
 // 1 when settings read from a file can be used as they are: known mode, tile count and tile
 // numbers in range, every float finite (texts are terminated by the reader).
 int jPrintSettingsValid(const PrintSettings* ps);
-// The device block's own defaults (the drawing library's initialiser).
-int printDevInfoLibInit(PdevDevInfo* di);
-// The strip-run record's own defaults (the drawing library's initialiser).
-int printStripRunLibInit(STRIPRUN* sr);

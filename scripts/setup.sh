@@ -20,6 +20,7 @@ packages=(
   imagemagick cups printer-driver-cups-pdf libcups2:i386
   googletest locales dpkg-dev xz-utils
   icc-profiles-free colord-data
+  liblcms2-utils
 )
 
 need_install=0

@@ -16,17 +16,27 @@ kv_locale() {
   esac
 }
 
-# Creates the prefix with the font substitutes the program's faces need.
+# Creates the prefix with the font substitutes the program's faces need. The stamp names what
+# the prefix was made from, so a changed set-up makes it anew.
 kv_make_prefix() {
-  [ -f "$WINEPREFIX/.kv-ready" ] && return 0
-  local here
+  local here stamp
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  stamp="fonts-2 $(md5sum < "$here/wine-prefix.reg" | cut -c1-32)"
+  [ -f "$WINEPREFIX/.kv-ready" ] && [ "$(cat "$WINEPREFIX/.kv-ready")" = "$stamp" ] && return 0
   rm -rf "$WINEPREFIX"
   LC_ALL=C wineboot -i >/dev/null 2>&1 || true
   wineserver -w
+  # Wine's own bitmap face of "MS Sans Serif" (package fonts-wine): the registry of a new prefix
+  # names it in the Fonts folder, where this Wine does not put it. It stands in for the bitmap
+  # face "MS Serif" (see wine-prefix.reg): a raster face never shrinks below its smallest size,
+  # so the 3-pixel font the rulers ask for comes out readable, as on Windows.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/sserife.fon "$fonts/" 2>/dev/null ||
+    echo "wine-env: /usr/share/wine/fonts/sserife.fon missing (package fonts-wine): ruler numbers will be tiny" >&2
   local reg=$KV_BUILD/.kv-prefix.reg
   iconv -f UTF-8 -t UTF-16 "$here/wine-prefix.reg" > "$reg"
   LC_ALL=C wine regedit /S "$(kv_winpath "$reg")" >/dev/null 2>&1
   wineserver -w
-  touch "$WINEPREFIX/.kv-ready"
+  echo "$stamp" > "$WINEPREFIX/.kv-ready"
 }

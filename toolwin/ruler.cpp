@@ -118,10 +118,15 @@ void paintScale(HDC dc, const ScaleInfo* si)
     HGDIOBJ oldFont = SelectObject(dc, font);
     int step = jScaleStep(si->fScale);
     // Too small a scale has no step: the ruler stays blank rather than dividing by zero.
-    if (step > 0) {
+    // So does an origin so far out that tick values would overflow or stop advancing; ticks
+    // stand at least 2 pixels apart, which bounds their number.
+    int length = si->nDir == 0 ? w : h;
+    float last = step > 0 ? static_cast<float>(length) / si->fScale + si->fOrigin : 0.0f;
+    if (step > 0 && fabsf(si->fOrigin) < 1.0e8f && fabsf(last) < 1.0e8f) {
         int first = (static_cast<int>(si->fOrigin) / step) * step;
-        float last = static_cast<float>(si->nDir == 0 ? w : h) / si->fScale + si->fOrigin;
-        for (float v = static_cast<float>(first); v <= last; v += static_cast<float>(step)) {
+        int count = 0;
+        for (float v = static_cast<float>(first); v <= last && count < length / 2 + 3;
+             v = static_cast<float>(first + ++count * step)) {
             int label = 0;
             int len = jScaleTickLength(static_cast<int>(v), step, si->nDir == 0 ? h : w, &label);
             char text[32] = "";

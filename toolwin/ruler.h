@@ -1,7 +1,7 @@
 // Rulers: a child window drawing a millimetre scale along one edge of a drawing area, with a
 // red cursor marker, blue marks (document guides) and notifications of mouse actions to its
-// parent. Here the class of the document windows' rulers, and the document rulers and scroll
-// bars laid out around the view.
+// parent. Here the class of the document windows' rulers, the two classes of the previews'
+// rulers, and the document rulers and scroll bars laid out around the view.
 #pragma once
 
 #include <windows.h>
@@ -37,6 +37,8 @@ struct ScaleInfo {
     float fRPress, fRRelease;
 };
 
+static_assert(sizeof(ScaleInfo) == 4064, "ruler record: 6 words, a rectangle, the count, 1000 marks, 5 values");
+
 struct ScaleNotify {
     HWND hWnd;
     UINT nMsg;
@@ -52,6 +54,19 @@ static_assert(sizeof(ScaleNotify) == 48, "ruler notification");
 
 HWND jScaleRegister(HINSTANCE inst, HWND parent);
 LRESULT CALLBACK ScaleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The rulers of the previews, with the same messages and record. Class 2 (page preview): a
+// non-zero mode runs the scale from the right (or top) edge, numbers are never negated, the
+// marker follows the pointer only while it is inside and JM_SCALE_SETCURSOR without a value
+// hides it. Class 3 (index-print preview): value v stands at pixel v x scale + origin from the
+// left or top edge (origin is the pixel of value 0, the scale may be negative), vertical ticks
+// grow from the left edge, no mode; pointer and cursor as class 2.
+constexpr char kScale2Class[] = "VELLO_SCALE_CONTROL2";
+constexpr char kScale3Class[] = "VELLO_SCALE_CONTROL3";
+HWND jScale2Register(HINSTANCE inst, HWND parent);
+HWND jScale3Register(HINSTANCE inst, HWND parent);
+LRESULT CALLBACK Scale2Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK Scale3Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Tick step for a scale (pixels per mm); 0 when the scale is too small for ticks.
 int jScaleStep(float scale);
 // Length of the tick at value iv with step s in a ruler of height h; *label set when labelled.

@@ -51,7 +51,7 @@ TEST_F(ModuleTest, ExportsUnderTheirNames)
 {
     const char* names[] = {"jPrintEnumMachine", "jPrintOpenMachine", "jPrintCloseMachine", "jPrintSaveMachine",
                            "jPrintLoadMachine", "jPrintGetPort", "jPrintSetPort", "jPrintGetCpfPath", "jPrintGetCpf",
-                           "jPrintSetCpf", "jPrintGetMcnClassName", "jPrintSetupParam", "jPrintGetParam",
+                           "jPrintSetCpf", "jPrintGetMcnClassName", "jPrintSetupParam", "jPrintGetParam", "jPrintSetupMachine",
                            "jPrintSetup", "jPrintStartDoc", "jPrintStartPage", "jPrintDrawPage", "jPrintEndPage",
                            "jPrintEndDoc", "jPrintCmsSetup", "RgbToCmykFunc16", "RgbToCmykFunc16_80"};
     for (const char* name : names) {

@@ -97,7 +97,7 @@ TEST(MachineCombo, ExclusionsItemDataAndSelection)
 {
     std::string folder = narrow(kvTempDir()) + "\\printer";
     CreateDirectoryA(folder.c_str(), NULL);
-    HMCNDIR dir = jdxPdevMcnOpenDir(folder.c_str(), 7);
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder.c_str(), PDEV_MCN_MODULES);
     ASSERT_TRUE(dir != NULL);
     for (const char* n : {"Rolljet 50", "Hidden", "Inkjet", "Rolljet 80"}) {
         MachineRecord m = machine(n);

@@ -62,7 +62,7 @@ protected:
         std::string folder = narrow(kvTempDir()) + "\\printer";
         CreateDirectoryA(folder.c_str(), NULL);
         memset(&param_, 0, sizeof param_);
-        param_.hMcnDir = jdxPdevMcnOpenDir(folder.c_str(), 7);
+        param_.hMcnDir = jdxPdevMcnOpenDir(folder.c_str(), PDEV_MCN_MODULES);
         for (const char* n : {"Rolljet R50WIDE", "Hidden", "Rolljet R30"}) {
             MachineRecord m = {};
             strcpy(m.szName, n);

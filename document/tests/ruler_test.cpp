@@ -69,6 +69,16 @@ TEST_F(RulerTest, MarksStopAtTheirLimitAndACursorNeedsAValue)
     SendMessageA(ruler_, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&zero), 0);
     UpdateWindow(ruler_);
     EXPECT_EQ(0.0f, info().fScale);
+    // An origin beyond 16,777,216 mm, where adding a step of 1 to a float no longer changes it:
+    // the ruler paints (blank) instead of hanging.
+    float scale = 2.0f, distant = 3.0e7f;
+    SendMessageA(ruler_, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&scale), 0);
+    SendMessageA(ruler_, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&distant), 0);
+    UpdateWindow(ruler_);
+    distant = 3.0e9f;
+    SendMessageA(ruler_, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&distant), 0);
+    UpdateWindow(ruler_);
+    EXPECT_EQ(3.0e9f, info().fOrigin);
 }
 
 TEST_F(RulerTest, ClickAndDragAreReported)

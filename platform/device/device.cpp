@@ -10,6 +10,8 @@
 #include "jdraw.h"
 #include "jregs.h"
 
+HINSTANCE g_deviceInstance = NULL;  // the library's own dialogs (profiledlg.cpp)
+
 namespace {
 
 HMODULE g_self = NULL;
@@ -328,12 +330,6 @@ KVAPI int jColorSaveProfiles(const char* path, const ColorProfile* profiles, int
     return ok;
 }
 
-KVAPI int jColorProfileDlg(void*, ColorProfile*)
-{
-    // The profile editor comes with the set-up dialogs; until then nothing is accepted.
-    return 0;
-}
-
 // The link a device module evaluates per pixel: a 17-point grid filled through its separation
 // callback. RGB road: inputs R, G, B. CMYK road (mode 254): inputs C, M, Y, K, handed to the
 // callback as their complements 4080 - C, 4080 - M, 4080 - Y with K, so one callback serves both.
@@ -425,14 +421,168 @@ KVAPI int jPdeviceReadMachineParam(MachineRecord* machine, void* regs)
     return 1;
 }
 
+KVAPI int jPdeviceIsWinPrinter(const MachineRecord* machine)
+{
+    return machine && machine->nModel == MCN_MODEL_WINPRINTER && !machine->szModule[0] &&
+                   memchr(machine->szOutFile, 0, sizeof machine->szOutFile) && machine->szOutFile[0]
+               ? 1
+               : 0;
+}
+
+namespace {
+
+// A Windows printer machine is ready when the spooler knows its printer.
+int winPrinterReady(MachineRecord* machine)
+{
+    HANDLE h = NULL;
+    if (!OpenPrinterA(machine->szOutFile, &h, NULL))
+        return 0;
+    ClosePrinter(h);
+    return 1;
+}
+
+}  // namespace
+
 KVAPI int jPdeviceLoadMachine(MachineRecord* machine)
 {
+    if (jPdeviceIsWinPrinter(machine))
+        return winPrinterReady(machine);
     return callMachine(machine, "jPrintLoadMachine");
 }
 
 KVAPI int jPdeviceOpenMachine(MachineRecord* machine)
 {
+    if (jPdeviceIsWinPrinter(machine))
+        return winPrinterReady(machine);
     return callMachine(machine, "jPrintOpenMachine");
+}
+
+KVAPI int jPdeviceGetPort(MachineRecord* machine, char device[260], char port[260])
+{
+    if (!machine || !device || !port)
+        return 0;
+    device[0] = port[0] = 0;
+    if (jPdeviceIsWinPrinter(machine)) {
+        HANDLE h = NULL;
+        if (!OpenPrinterA(machine->szOutFile, &h, NULL))
+            return 0;
+        DWORD need = 0;
+        GetPrinterA(h, 2, NULL, 0, &need);
+        int ok = 0;
+        if (need > 0 && need < (1u << 20)) {
+            auto* info = static_cast<PRINTER_INFO_2A*>(jMemAlloc(need));
+            if (info && GetPrinterA(h, 2, reinterpret_cast<BYTE*>(info), need, &need)) {
+                lstrcpynA(device, info->pPrinterName ? info->pPrinterName : machine->szOutFile, 260);
+                lstrcpynA(port, info->pPortName ? info->pPortName : "", 260);
+                ok = 1;
+            }
+            jMemFree(info);
+        }
+        ClosePrinter(h);
+        return ok;
+    }
+    typedef int (*PortFn)(MachineRecord*, char*, char*);
+    PortFn f = moduleProc<PortFn>(machine, "jPrintGetPort");
+    if (!f)
+        return 0;
+    bool opened = false;
+    if (!machine->pPrivate) {
+        // The stored settings, else the model's defaults.
+        if (!callMachine(machine, "jPrintLoadMachine") && !callMachine(machine, "jPrintOpenMachine"))
+            return 0;
+        opened = true;
+    }
+    int ok = f(machine, device, port);
+    device[259] = port[259] = 0;
+    if (opened)
+        callMachine(machine, "jPrintCloseMachine");
+    return ok && (device[0] || port[0]) ? 1 : 0;
+}
+
+KVAPI int jPdeviceSetupEnable(const MachineRecord* machine)
+{
+    if (jPdeviceIsWinPrinter(machine))
+        return 0;  // the printer's own properties are reached through the drawing library
+    return moduleProc<void*>(machine, "jPrintSetupMachine") ? 1 : 0;
+}
+
+KVAPI int jPdeviceSetupMachine(MachineRecord* machine, void* owner)
+{
+    typedef int (*SetupFn)(MachineRecord*, void*);
+    SetupFn f = jPdeviceIsWinPrinter(machine) ? NULL : moduleProc<SetupFn>(machine, "jPrintSetupMachine");
+    if (!f)
+        return 0;
+    // The module's dialog works on the machine's private settings: open them first, and
+    // keep a change only when it is saved.
+    bool opened = false;
+    if (!machine->pPrivate) {
+        // The stored settings, else the model's defaults.
+        if (!callMachine(machine, "jPrintLoadMachine") && !callMachine(machine, "jPrintOpenMachine"))
+            return 0;
+        opened = true;
+    }
+    int changed = f(machine, owner);
+    if (changed && !callMachine(machine, "jPrintSaveMachine"))
+        changed = 0;
+    if (opened)
+        callMachine(machine, "jPrintCloseMachine");
+    return changed ? 1 : 0;
+}
+
+namespace {
+
+typedef int (*JobFn)(PrintJob*);
+typedef int (*JobRectFn)(PrintJob*, float, float, float, float);
+typedef int (*JobIntFn)(PrintJob*, int);
+
+MachineRecord* jobMachine(PrintJob* job)
+{
+    return job && job->pMachine && !jPdeviceIsWinPrinter(job->pMachine) ? job->pMachine : NULL;
+}
+
+int callJob(PrintJob* job, const char* name)
+{
+    JobFn f = jobMachine(job) ? moduleProc<JobFn>(job->pMachine, name) : NULL;
+    return f ? f(job) : 0;
+}
+
+int callJobRect(PrintJob* job, const char* name, float x0, float y0, float x1, float y1)
+{
+    JobRectFn f = jobMachine(job) ? moduleProc<JobRectFn>(job->pMachine, name) : NULL;
+    return f ? f(job, x0, y0, x1, y1) : 0;
+}
+
+}  // namespace
+
+KVAPI int jPdeviceSetup(PrintJob* job)
+{
+    return callJob(job, "jPrintSetup");
+}
+
+KVAPI int jPdeviceStartDoc(PrintJob* job)
+{
+    return callJob(job, "jPrintStartDoc");
+}
+
+KVAPI int jPdeviceStartPage(PrintJob* job, float x0, float y0, float x1, float y1)
+{
+    return callJobRect(job, "jPrintStartPage", x0, y0, x1, y1);
+}
+
+KVAPI int jPdeviceDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
+{
+    return callJobRect(job, "jPrintDrawPage", x0, y0, x1, y1);
+}
+
+KVAPI int jPdeviceEndPage(PrintJob* job, int abort)
+{
+    JobIntFn f = jobMachine(job) ? moduleProc<JobIntFn>(job->pMachine, "jPrintEndPage") : NULL;
+    return f ? f(job, abort) : 0;
+}
+
+KVAPI int jPdeviceEndDoc(PrintJob* job)
+{
+    return callJob(job, "jPrintEndDoc");
 }
 
 KVAPI int jPdeviceSetupParam(MachineRecord* machine, void* regs)
@@ -443,17 +593,21 @@ KVAPI int jPdeviceSetupParam(MachineRecord* machine, void* regs)
 
 KVAPI int jPdeviceSaveMachine(MachineRecord* machine)
 {
+    if (jPdeviceIsWinPrinter(machine))
+        return 1;
     return callMachine(machine, "jPrintSaveMachine");
 }
 
 KVAPI int jPdeviceCloseMachine(MachineRecord* machine)
 {
+    if (jPdeviceIsWinPrinter(machine))
+        return 1;
     return callMachine(machine, "jPrintCloseMachine");
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH)
-        g_self = instance;
+        g_self = g_deviceInstance = instance;
     return TRUE;
 }

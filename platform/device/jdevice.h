@@ -72,6 +72,32 @@ static_assert(offsetof(MachineRecord, pPrivate) == 344, "machine record");
 static_assert(offsetof(MachineRecord, szOutFile) == 352, "machine record");
 static_assert(sizeof(MachineRecord) == 612, "machine record");
 
+// A print job handed to a device module: the drawing context it pulls its bands from, the
+// machine, and the caller's progress and continue callbacks (continue: 1 = go on).
+struct PrintJob {
+    int lUser;
+    char szDocName[64];
+    GdcContext* pContext;
+    MachineRecord* pMachine;
+    int (*pfnOpenProgress)(int lUser);
+    void (*pfnCloseProgress)(int handle);
+    int nUnused;
+    void (*pfnProgress)(int handle, int position, const char* text);
+    int (*pfnContinue)(int handle);
+};
+static_assert(offsetof(PrintJob, szDocName) == 4, "job record");
+static_assert(offsetof(PrintJob, pContext) == 68, "job record");
+static_assert(offsetof(PrintJob, pMachine) == 72, "job record");
+static_assert(offsetof(PrintJob, pfnOpenProgress) == 76, "job record");
+static_assert(offsetof(PrintJob, pfnCloseProgress) == 80, "job record");
+static_assert(offsetof(PrintJob, pfnProgress) == 88, "job record");
+static_assert(offsetof(PrintJob, pfnContinue) == 92, "job record");
+static_assert(sizeof(PrintJob) == 96, "job record");
+
+// A machine that is a Windows printer rather than a device module's model: no module, the
+// printer's name in szOutFile. The machine folder lists one for every installed printer.
+enum { MCN_MODEL_WINPRINTER = 0x5750 };
+
 struct LinkProfile;  // the colour engine's link
 typedef int (*SepFunc)(int v[4]);
 
@@ -108,3 +134,18 @@ KVAPI int jPdeviceOpenMachine(MachineRecord* machine);
 KVAPI int jPdeviceSetupParam(MachineRecord* machine, void* regs);
 KVAPI int jPdeviceSaveMachine(MachineRecord* machine);
 KVAPI int jPdeviceCloseMachine(MachineRecord* machine);
+KVAPI int jPdeviceIsWinPrinter(const MachineRecord* machine);
+// The machine's set-up dialog (the module's jPrintSetupMachine on an opened machine); 1 when the
+// settings changed and were saved, 0 when cancelled or the module has none (see SetupEnable).
+KVAPI int jPdeviceSetupMachine(MachineRecord* machine, void* owner);
+KVAPI int jPdeviceSetupEnable(const MachineRecord* machine);
+// Device (spooler printer) and port of the machine; 1 when at least one is known.
+KVAPI int jPdeviceGetPort(MachineRecord* machine, char device[260], char port[260]);
+// A job's calls, led to the machine's module (calling order: Setup, StartDoc, per page
+// StartPage, DrawPage once or more, EndPage, then EndDoc).
+KVAPI int jPdeviceSetup(PrintJob* job);
+KVAPI int jPdeviceStartDoc(PrintJob* job);
+KVAPI int jPdeviceStartPage(PrintJob* job, float x0, float y0, float x1, float y1);
+KVAPI int jPdeviceDrawPage(PrintJob* job, float x0, float y0, float x1, float y1);
+KVAPI int jPdeviceEndPage(PrintJob* job, int abort);
+KVAPI int jPdeviceEndDoc(PrintJob* job);

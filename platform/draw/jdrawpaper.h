@@ -70,7 +70,10 @@ static_assert(sizeof(McnInfo) == 72, "McnInfo layout");
 typedef struct McnDir* HMCNDIR;
 
 // The machines of a machine folder: every device module (*.dll) in it is asked for its
-// models (jPrintEnumMachine). NULL when the folder does not exist.
+// models (jPrintEnumMachine); with PDEV_MCN_WINPRINTERS in flags (7 has it) one machine for
+// every installed Windows printer follows, named "<printer> (ﾌﾟﾘﾝﾀﾄﾞﾗｲﾊﾞ)" ("(Printer Driver)"
+// in English). NULL when the folder does not exist.
+enum { PDEV_MCN_MODULES = 1, PDEV_MCN_WINPRINTERS = 2 };
 KVAPI HMCNDIR jdxPdevMcnOpenDir(const char* folder, int flags);
 KVAPI void jdxPdevMcnClose(HMCNDIR dir);
 KVAPI int jdxPdevMcnGetNum(HMCNDIR dir);
@@ -85,5 +88,11 @@ KVAPI int jdxPdevMcnSetup(HMCNDIR dir, int index, HWND owner);
 // Driver machines' DEVMODE / DEVNAMES (movable, freed by the caller); NULL for other machines.
 KVAPI HGLOBAL jdxPdevMcnGetDevMode(HMCNDIR dir, int index);
 KVAPI HGLOBAL jdxPdevMcnGetDevNames(HMCNDIR dir, int index);
+// Device (spooler printer) and port of the machine; 0 when neither is known.
+KVAPI int jdxPdevMcnGetDevicePort(HMCNDIR dir, int index, int reserved, char* device, char* port);
+// Removes the machine from the opened list only (never from the folder).
+KVAPI int jdxPdevMcnDelete(HMCNDIR dir, int index);
+// Looks for the machines of the folder; their number.
+KVAPI int jdxPdevScanMachine(const char* folder);
 // Test and tool hook: adds a machine record to an opened list (a copy); the index or -1.
 KVAPI int jdxPdevMcnAdd(HMCNDIR dir, const struct MachineRecord* machine);

@@ -183,6 +183,38 @@ int editText(PwInfo* pw)
     }
     // The text tool window shows the attributes of the text being edited.
     pwNotify(pw, JM_DOC_SETTEXTINFO, 0, reinterpret_cast<LPARAM>(&rec->ti));
+    pwInvalidate(pw);  // the object is drawn again without itself: only the copy being edited shows
+    return 1;
+}
+
+// The text tool gives one text: when its input ends the selection tool is back.
+void endTextTool(PwInfo* pw)
+{
+    if (pw->nTool == JM_VIEW_TOOL_NEWTEXT)
+        pw->nTool = 0;
+}
+
+void clearTextInput(PwInfo* pw)
+{
+    pw->bText = 0;
+    DestroyCaret();
+    pw->nTextLen = 0;
+    pw->szText[0] = 0;
+    pw->szComp[0] = 0;
+    pw->bLead = 0;
+    pw->nTextEditId = -1;
+    endTextTool(pw);
+}
+
+// Escape: nothing typed is kept; a text being edited stays as it was.
+int cancelText(PwInfo* pw)
+{
+    int edited = pw->nTextEditId >= 0;
+    clearTextInput(pw);
+    if (edited)
+        pwInvalidate(pw);  // the hidden object shows again
+    else
+        pwInvalidateOverlay(pw);
     return 1;
 }
 
@@ -228,7 +260,7 @@ void typeByte(PwInfo* pw, BYTE c)
         backspaceText(pw);
         return;
     }
-    if (c == '\r') {
+    if (c == '\r' || c == '\n') {  // Shift+Enter gives CR, Ctrl+Enter LF: a new line
         appendText(pw, "\r\n", 2);
         return;
     }
@@ -247,7 +279,8 @@ int commitText(PwInfo* pw)
     pw->bText = 0;
     DestroyCaret();
     int done = 0;
-    if (pw->nTextEditId >= 0) {
+    int edited = pw->nTextEditId >= 0;
+    if (edited) {
         TextRec* rec = static_cast<TextRec*>(jObjGetPos(pw->gdb, pw->nTextEditId));
         const char* old = rec ? rec->ti.pszText : NULL;
         if (rec && std::strcmp(old ? old : "", pw->szText) != 0) {
@@ -284,12 +317,11 @@ int commitText(PwInfo* pw)
             }
         }
     }
-    pw->nTextLen = 0;
-    pw->szText[0] = 0;
-    pw->szComp[0] = 0;
-    pw->nTextEditId = -1;
+    clearTextInput(pw);
     if (done)
         pwChanged(pw);
+    else if (edited)
+        pwInvalidate(pw);  // unchanged: the object hidden while it was edited shows again
     else
         pwInvalidateOverlay(pw);
     return done;
@@ -926,7 +958,11 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
         if (wp == VK_ESCAPE) {
             if (cancelDrag(pw))
                 return 0;
-            if (pw->bText || pw->nPts > 0) {
+            if (pw->bText) {
+                cancelText(pw);
+                return 0;
+            }
+            if (pw->nPts > 0) {
                 pwEndInput(pw);
                 return 0;
             }
@@ -945,8 +981,12 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
             }
             return 0;
         }
-        if (pw->bText)
+        if (pw->bText) {
+            // Enter ends the input; with Shift or Ctrl it is a new line (WM_CHAR brings it).
+            if (wp == VK_RETURN && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0)
+                commitText(pw);
             return 0;  // typed keys belong to the text; WM_CHAR carries them
+        }
         if (wp == VK_RETURN && isPointTool(pw->nTool) && pw->nPts > 0) {
             pwEndInput(pw);
             return 0;

@@ -104,7 +104,13 @@ void renderDrawing(PwInfo* pw, int w, int h)
         RECT rc;
         if (!IntersectRect(&rc, &pw->rcDirty, &all))
             rc = all;
+        // A text being edited in place is not drawn: the copy being typed stands in its place.
+        int hide = pw->bText && pw->nTextEditId >= 0 && (jObjGetFlg(pw->gdb, pw->nTextEditId) & DFLG_VISIBLE);
+        if (hide)
+            jObjDownFlg(pw->gdb, pw->nTextEditId, DFLG_VISIBLE);
         jViewDisplayDraw(pw->gdb, &rc);
+        if (hide)
+            jObjUpFlg(pw->gdb, pw->nTextEditId, DFLG_VISIBLE);
         pw->bDirty = 0;
         SetRectEmpty(&pw->rcDirty);
     }

@@ -357,21 +357,6 @@ KVAPI int jSplClose(SplJob job)
     return 1;
 }
 
-KVAPI int jSplGetDevicePortDlg(void*, char device[260], char port[260])
-{
-    // The port dialogs come with the set-up dialogs; until then nothing is chosen.
-    (void)device;
-    (void)port;
-    return 0;
-}
-
-KVAPI int jSplGetDevicePortNetworkDlg(void*, char device[260], char port[260], const char*)
-{
-    (void)device;
-    (void)port;
-    return 0;
-}
-
 KVAPI int jSplTestRecord(int on)
 {
     g_record = on != 0;
@@ -394,7 +379,11 @@ KVAPI int jSplTestFailStatusAfter(int calls)
     return 1;
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+HINSTANCE g_spoolInstance = NULL;  // the library's own dialogs (portdlg.cpp)
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
+    if (reason == DLL_PROCESS_ATTACH)
+        g_spoolInstance = instance;
     return TRUE;
 }

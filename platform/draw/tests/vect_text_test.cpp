@@ -245,6 +245,17 @@ TEST(Texts, CopyInfoKeepsEachSidesBuffer)
     jTextClose(b);
 }
 
+TEST(Texts, SetTextGrowsTheRecordsBuffer)
+{
+    TextRec* r = jTextOpen(4);
+    ASSERT_EQ(jTextSetText(r, "abcdefgh"), 1);
+    EXPECT_STREQ(r->ti.pszText, "abcdefgh") << "an edited text keeps every character";
+    EXPECT_GE(r->ti.nTextMax, 9);
+    ASSERT_EQ(jTextSetText(r, "x"), 1);
+    EXPECT_STREQ(r->ti.pszText, "x");
+    jTextClose(r);
+}
+
 TEST(Fonts, RegistryOfHeadingsFilesAndTrueTypeFaces)
 {
     jFontClear();

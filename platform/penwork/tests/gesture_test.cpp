@@ -248,7 +248,7 @@ TEST_F(ViewTest, BackspaceRemovesDoubleByteCharactersWhole)
     click(px(20), py(100));
     typeBytes("A\x82\xa0\x82\xa2");  // A, "あ", "い"
     typeBytes("\b");
-    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);  // Escape ends the input
+    post(WM_KEYDOWN, VK_RETURN, 0, 0);  // Enter ends the input
     ASSERT_EQ(objectCount(), 1);
     const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(gdb(), selected()[0]));
     EXPECT_STREQ(rec->ti.pszText, "A\x82\xa0");
@@ -260,8 +260,9 @@ TEST_F(ViewTest, TextEditInPlaceChangesTheText)
     click(px(20), py(100));
     typeBytes("old");
     send(JM_VIEW_ENDINPUT);
-    send(JM_VIEW_TOOL_NEWTEXT);  // the text tool stays; back to selection by Escape
-    post(WM_KEYDOWN, VK_ESCAPE, 0, 0);
+    ViewToolRecord t = {};
+    send(JM_VIEW_GETTOOL, 0, reinterpret_cast<LPARAM>(&t));
+    EXPECT_EQ(t.nTool, 0) << "the text tool gives one text";
     ASSERT_EQ(send(JM_VIEW_TEXTEDIT), 1);
     EXPECT_GE(eventCount(JM_DOC_SETTEXTINFO), 1) << "the text window shows its attributes";
     typeBytes("\b\b\bnew");

@@ -1,0 +1,414 @@
+// CMYK correction profile: the record and its identity, the grid evaluation,
+// the two raw table files (.lut, .amt), and the ICC device-link form that is
+// read and written.
+#include <stdio.h>
+#include <string.h>
+
+#include <memory>
+
+#include "jbase.h"
+#include "hwcmyk.h"
+#include "hwicc.h"
+#include "hwint.h"
+
+namespace {
+
+const uint32_t kSigA2B0 = HW_SIG('A', '2', 'B', '0');
+const uint32_t kSigDesc = HW_SIG('d', 'e', 's', 'c');
+const size_t kGridBytes = sizeof(((CmykProfile*)0)->grid);  // 4,743,684
+const uint32_t kLutFileBytes = 972 + 4743684;
+const uint32_t kAmtFileBytes = 256 + 4743684;
+
+// The first `max` bytes of src up to its NUL, cut to fit dst with its NUL.
+void copyBounded(char* dst, size_t dstSize, const char* src, size_t max)
+{
+    size_t n = 0;
+    while (n < max && src[n]) ++n;
+    if (n >= dstSize) n = dstSize - 1;
+    memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+struct FileGuard {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    ~FileGuard()
+    {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+struct BlockGuard {
+    void* p;
+    ~BlockGuard()
+    {
+        if (p) jMemFree(p);
+    }
+};
+
+// Identity input curves: sample i = its input, control points at both ends.
+void identityCurve(CmykProfile* p, int n)
+{
+    for (int i = 0; i < 65; ++i) {
+        p->curve[n][i] = (uint8_t)hwCmykSampleInput(i);
+        p->ctrl[n][i] = (i == 0 || i == 64) ? 1 : 0;
+    }
+}
+
+// Reads a raw table file of exactly `fileBytes` bytes: a header of `headBytes`
+// with the name at 0 and the comment at `commentAt` (at most `commentMax` bytes),
+// then the grid. Anything else leaves the profile as it was.
+int loadRawTable(CmykProfile* p, const char* path, uint32_t headBytes, uint32_t fileBytes, uint32_t commentAt,
+    uint32_t commentMax)
+{
+    if (!p || !path || !path[0]) return 0;
+    HwFileLock lock;
+    FileGuard f;
+    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f.h == INVALID_HANDLE_VALUE) return 0;
+    LARGE_INTEGER size;
+    // A table of another size is not one of ours: reading it would leave part of the grid stale.
+    if (!GetFileSizeEx(f.h, &size) || size.QuadPart != (LONGLONG)fileBytes) return 0;
+    BlockGuard buf {jMemAlloc(fileBytes)};
+    if (!buf.p) return 0;
+    DWORD got = 0;
+    if (!ReadFile(f.h, buf.p, fileBytes, &got, NULL) || got != fileBytes) return 0;
+    const char* head = (const char*)buf.p;
+    copyBounded(p->szName, sizeof p->szName, head, commentAt);
+    copyBounded(p->szComment, sizeof p->szComment, head + commentAt, commentMax);
+    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
+    // Cells are little-endian words on file, as in memory here.
+    memcpy(p->grid, head + headBytes, kGridBytes);
+    for (int n = 0; n < 4; ++n) identityCurve(p, n);
+    return 1;
+}
+
+// ---- the description text -----------------------------------------------------------
+
+const char kMarker[] = "_HUEWAY_10J";
+const char kMarkerOld[] = "_QZCMS_IJP10J";
+
+// Length of the line that starts at p (up to LF or NUL).
+size_t lineLength(const char* p)
+{
+    size_t n = 0;
+    while (p[n] && p[n] != '\n') ++n;
+    return n;
+}
+
+// The value of a "KEY:" line: from the second position after the colon to the line end.
+const char* lineValue(const char* line, size_t keyLen, size_t* len)
+{
+    const size_t total = lineLength(line);
+    if (total <= keyLen + 1) {
+        *len = 0;
+        return line + total;
+    }
+    *len = total - keyLen - 1;
+    return line + keyLen + 1;
+}
+
+void readFlags(uint8_t* flags, const char* text, size_t len)
+{
+    size_t n = len < 65 ? len : 65;
+    for (size_t i = 0; i < n; ++i) flags[i] = text[i] == '0' ? 0 : 1;
+    if (n < 65) flags[n] = 1;
+}
+
+void readDescription(CmykProfile* p, const char* text)
+{
+    if (strncmp(text, kMarker, sizeof kMarker - 1) != 0 && strncmp(text, kMarkerOld, sizeof kMarkerOld - 1) != 0)
+        return;
+    int ctrl = 0, ctl2 = 0;
+    for (const char* lf = strchr(text, '\n'); lf; lf = strchr(lf + 1, '\n')) {
+        const char* line = lf + 1;
+        size_t len = 0;
+        if (strncmp(line, "NAME:", 5) == 0) {
+            const char* v = lineValue(line, 5, &len);
+            copyBounded(p->szName, sizeof p->szName, v, len);
+        } else if (strncmp(line, "CTRL:", 5) == 0) {
+            const char* v = lineValue(line, 5, &len);
+            if (ctrl < 4) readFlags(p->ctrl[ctrl], v, len);
+            ++ctrl;
+        } else if (strncmp(line, "CTL2:", 5) == 0) {
+            const char* v = lineValue(line, 5, &len);
+            if (ctl2 < 4) readFlags(p->ctrl[4 + ctl2], v, len);
+            ++ctl2;
+        } else if (ctl2 == 4) {
+            // The comment is the rest of the text: its own lines are not read as keys.
+            jStrCopyBounded(p->szComment, sizeof p->szComment, line);
+            return;
+        }
+    }
+}
+
+// A 256-step curve from the n entries of a 16-bit table: entries at k x 255 / (n - 1)
+// with their high bytes, gaps filled linearly.
+void curveFrom16(const uint16_t* entries, int n, int out[256])
+{
+    char filled[256] = {0};
+    for (int k = 0; k < n; ++k) {
+        const int pos = k * 255 / (n - 1);
+        out[pos] = entries[k] >> 8;
+        filled[pos] = 1;
+    }
+    int last = 0;
+    for (int d = 1; d < 256; ++d) {
+        if (!filled[d]) continue;
+        for (int l = last + 1; l < d; ++l) out[l] = out[last] + (out[d] - out[last]) * (l - last) / (d - last);
+        last = d;
+    }
+}
+
+void readTable(CmykProfile* p, IccLut* lut)
+{
+    // Only a four-in, four-out table is a correction; others keep what the profile holds.
+    if (lut->nIn != 4 || lut->nOut != 4) return;
+    if (lut->nPrecision == 1) {
+        const uint8_t* in = (const uint8_t*)lut->pInTables;
+        const uint8_t* out = (const uint8_t*)lut->pOutTables;
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < 65; ++i) {
+                p->curve[c][i] = in[c * 256 + hwCmykSampleInput(i)];
+                p->curve[4 + c][i] = out[c * 256 + hwCmykSampleInput(i)];
+            }
+    } else {
+        const uint16_t* in = (const uint16_t*)lut->pInTables;
+        const uint16_t* out = (const uint16_t*)lut->pOutTables;
+        int steps[256];
+        for (int c = 0; c < 4; ++c) {
+            curveFrom16(in + c * lut->nInEntries, lut->nInEntries, steps);
+            for (int i = 0; i < 65; ++i) p->curve[c][i] = (uint8_t)steps[hwCmykSampleInput(i)];
+            curveFrom16(out + c * lut->nOutEntries, lut->nOutEntries, steps);
+            for (int i = 0; i < 65; ++i) p->curve[4 + c][i] = (uint8_t)steps[hwCmykSampleInput(i)];
+        }
+    }
+    if (lut->nPrecision == 1 && lut->nGrid == 33) {
+        const uint8_t* g = (const uint8_t*)lut->pClut;
+        uint32_t* cell = &p->grid[0][0][0][0];
+        for (size_t i = 0; i < 33 * 33 * 33 * 33; ++i, g += 4)
+            cell[i] = ((uint32_t)g[0] << 24) | ((uint32_t)g[1] << 16) | ((uint32_t)g[2] << 8) | g[3];
+        return;
+    }
+    if (!jIccLutSetup(lut)) return;
+    const int shift = lut->nPrecision == 2 ? 8 : 0;
+    for (int c = 0; c < 33; ++c)
+        for (int m = 0; m < 33; ++m)
+            for (int y = 0; y < 33; ++y)
+                for (int k = 0; k < 33; ++k) {
+                    int v[4] = {hwCmykNodeInput(c) << shift, hwCmykNodeInput(m) << shift,
+                        hwCmykNodeInput(y) << shift, hwCmykNodeInput(k) << shift};
+                    jIccLutColor(lut, v);
+                    for (int o = 0; o < 4; ++o) v[o] = (v[o] >> shift) & 0xFF;
+                    p->grid[c][m][y][k] = ((uint32_t)v[0] << 24) | ((uint32_t)v[1] << 16) | ((uint32_t)v[2] << 8) | v[3];
+                }
+    jIccLutClose(lut);
+}
+
+int loadIcc(CmykProfile* p, const char* path)
+{
+    IccProfile* icc = jIccLoadHeader(path);
+    if (!icc) return 0;
+    HwWaitCursor wait;
+    for (int i = 0; i < icc->nTagCount; ++i) jIccLoadTag(icc, icc->pTags[i].sig);
+    for (int i = 0; i < icc->nTagCount; ++i)
+        if (icc->pTags[i].sig == kSigDesc && icc->pTags[i].pData) {
+            readDescription(p, (const char*)icc->pTags[i].pData);
+            break;
+        }
+    for (int i = 0; i < icc->nTagCount; ++i)
+        if (icc->pTags[i].sig == kSigA2B0 && icc->pTags[i].pData) {
+            readTable(p, (IccLut*)icc->pTags[i].pData);
+            break;
+        }
+    jIccRelease(icc);
+    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
+    return 1;
+}
+
+// Extension of a path (from its last dot, dot included) compared without case.
+int hasExtension(const char* path, const char* ext)
+{
+    const char* dot = strrchr(path, '.');
+    return dot && lstrcmpiA(dot, ext) == 0;
+}
+
+}  // namespace
+
+// ---- shared with the combinations and the editor ----------------------------------------
+
+void hwCmykCurveTable(const CmykProfile* p, int n, uint8_t out[256])
+{
+    int pts[65][2];
+    int count = 0;
+    for (int i = 0; i < 65; ++i)
+        if (p->ctrl[n][i]) pts[count][0] = hwCmykSampleInput(i), pts[count][1] = p->curve[n][i], ++count;
+    for (int x = 0; x < 256; ++x) {
+        int v = jPFToneGetSplineTone(pts, count, x);
+        out[x] = (uint8_t)(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+}
+
+void hwCmykApplyCurveRule(CmykProfile* p, int n)
+{
+    uint8_t table[256];
+    hwCmykCurveTable(p, n, table);
+    for (int i = 0; i < 65; ++i)
+        if (!p->ctrl[n][i]) p->curve[n][i] = table[hwCmykSampleInput(i)];
+}
+
+int hwHasExtension(const char* path, const char* ext)
+{
+    return path && hasExtension(path, ext);
+}
+
+// ---- exports --------------------------------------------------------------------------------
+
+KVAPI CmykProfile* jPFCmykCreateProfile(void)
+{
+    CmykProfile* p = (CmykProfile*)jMemAlloc(sizeof(CmykProfile));
+    if (!p) return NULL;
+    jPFCmykInitProfile(p);
+    return p;
+}
+
+KVAPI int jPFCmykInitProfile(CmykProfile* p)
+{
+    if (!p) return 0;
+    memset(p, 0, sizeof *p);
+    strcpy(p->szName, "\x96\xb3\x91\xe8");  // "無題" (untitled)
+    for (int n = 0; n < 8; ++n) identityCurve(p, n);
+    for (int c = 0; c < 33; ++c)
+        for (int m = 0; m < 33; ++m)
+            for (int y = 0; y < 33; ++y)
+                for (int k = 0; k < 33; ++k)
+                    p->grid[c][m][y][k] = ((uint32_t)hwCmykNodeInput(c) << 24) |
+                        ((uint32_t)hwCmykNodeInput(m) << 16) | ((uint32_t)hwCmykNodeInput(y) << 8) |
+                        (uint32_t)hwCmykNodeInput(k);
+    return 1;
+}
+
+KVAPI void jPFCmykCMYKtoCMYK16(CmykProfile* p, int* v)
+{
+    if (!p || !v) return;
+    int i[4], w[4], f[4];
+    for (int n = 0; n < 4; ++n) {
+        // Inputs outside 0-255 are held at the ends rather than read outside the grid.
+        const int x = v[n] < 0 ? 0 : (v[n] > 255 ? 255 : v[n]);
+        i[n] = x >> 3;
+        w[n] = i[n] == 31 ? 7 : 8;
+        f[n] = x & 7;  // 255: cell 31 at offset 7 of width 7, the last node
+    }
+    const int N = w[0] * w[1] * w[2] * w[3];
+    int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int a = 0; a < 2; ++a) {
+        const int wa = a ? f[0] : w[0] - f[0];
+        if (!wa) continue;
+        for (int b = 0; b < 2; ++b) {
+            const int wb = wa * (b ? f[1] : w[1] - f[1]);
+            if (!wb) continue;
+            for (int c = 0; c < 2; ++c) {
+                const int wc = wb * (c ? f[2] : w[2] - f[2]);
+                if (!wc) continue;
+                const uint32_t* row = p->grid[i[0] + a][i[1] + b][i[2] + c];
+                for (int d = 0; d < 2; ++d) {
+                    const int wd = wc * (d ? f[3] : w[3] - f[3]);
+                    if (!wd) continue;
+                    const uint32_t cell = row[i[3] + d];
+                    s0 += wd * (int)(cell >> 24);
+                    s1 += wd * (int)((cell >> 16) & 0xFF);
+                    s2 += wd * (int)((cell >> 8) & 0xFF);
+                    s3 += wd * (int)(cell & 0xFF);
+                }
+            }
+        }
+    }
+    v[0] = s0 * 16 / N;
+    v[1] = s1 * 16 / N;
+    v[2] = s2 * 16 / N;
+    v[3] = s3 * 16 / N;
+}
+
+KVAPI int jPFCmykLoadLutable(CmykProfile* p, const char* path)
+{
+    return loadRawTable(p, path, 972, kLutFileBytes, 472, 500);
+}
+
+KVAPI int jPFCmykLoadLutableAmatch(CmykProfile* p, const char* path)
+{
+    // The comment field ends with the 256-byte header.
+    return loadRawTable(p, path, 256, kAmtFileBytes, 64, 192);
+}
+
+KVAPI int jPFCmykLoadProfile(CmykProfile* p, const char* path)
+{
+    if (!p || !path || !path[0]) return 0;
+    if (hasExtension(path, ".lut")) return jPFCmykLoadLutable(p, path);
+    if (hasExtension(path, ".amt")) return jPFCmykLoadLutableAmatch(p, path);
+    return loadIcc(p, path);
+}
+
+const char g_hwMakerNotice[] = "Copyright (c) Kavira. Made by the Hueway colour engine.";
+
+KVAPI int jPFCmykSaveProfile(CmykProfile* p, const char* path)
+{
+    if (!p || !path) return 0;
+    IccProfile* icc = jIccCreate(1);
+    if (!icc) return 0;
+    int ok = 1;
+    auto bind = [&](uint32_t sig, void* data) {
+        if (!data) {
+            ok = 0;
+            return;
+        }
+        if (!jIccBindTag(icc, sig, data)) {
+            jMemFree(data);
+            ok = 0;
+        }
+    };
+
+    char* cprt = (char*)jMemAlloc(sizeof g_hwMakerNotice);
+    if (cprt) memcpy(cprt, g_hwMakerNotice, sizeof g_hwMakerNotice);
+    bind(HW_SIG('c', 'p', 'r', 't'), cprt);
+
+    const size_t descSize = 64 + sizeof p->szName + 8 * 80 + sizeof p->szComment;
+    char* desc = (char*)jMemAlloc(descSize);
+    if (desc) {
+        size_t n = (size_t)snprintf(desc, descSize, "%s\nNAME: %.63s", kMarker, p->szName);
+        for (int set = 0; set < 2; ++set)
+            for (int c = 0; c < 4; ++c) {
+                n += (size_t)snprintf(desc + n, descSize - n, "\n%s", set ? "CTL2: " : "CTRL: ");
+                for (int i = 0; i < 65; ++i) n += (size_t)snprintf(desc + n, descSize - n, "%d", p->ctrl[set * 4 + c][i]);
+            }
+        snprintf(desc + n, descSize - n, "\n%.499s", p->szComment);
+    }
+    bind(kSigDesc, desc);
+
+    bind(HW_SIG('p', 's', 'e', 'q'), jMemAlloc(12));  // a count of 0, no records
+
+    IccLut* lut = hwLutAlloc(1, 4, 4, 33, 256, 256);
+    if (lut) {
+        uint8_t table[256];
+        uint8_t* in = (uint8_t*)lut->pInTables;
+        uint8_t* out = (uint8_t*)lut->pOutTables;
+        for (int c = 0; c < 4; ++c) {
+            hwCmykCurveTable(p, c, table);
+            memcpy(in + c * 256, table, 256);
+            hwCmykCurveTable(p, 4 + c, table);
+            memcpy(out + c * 256, table, 256);
+        }
+        uint8_t* g = (uint8_t*)lut->pClut;
+        const uint32_t* cell = &p->grid[0][0][0][0];
+        for (size_t i = 0; i < 33 * 33 * 33 * 33; ++i, g += 4) {
+            g[0] = (uint8_t)(cell[i] >> 24);
+            g[1] = (uint8_t)(cell[i] >> 16);
+            g[2] = (uint8_t)(cell[i] >> 8);
+            g[3] = (uint8_t)cell[i];
+        }
+    }
+    bind(kSigA2B0, lut);
+
+    if (!jIccSaveLinkProfile(icc, path)) ok = 0;
+    jIccRelease(icc);
+    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
+    return ok;
+}

@@ -1,0 +1,328 @@
+// Plain 17-point lookup tables: CMYK to CMYK and RGB to RGB, their text form
+// ("#begindata" and one line per node) that is read and written, their raw
+// form that is read, and their evaluation on the sixteen-fold scale.
+#include <stdio.h>
+#include <string.h>
+
+#include <utility>
+
+#include "jbase.h"
+#include "hwint.h"
+
+namespace {
+
+const int kNodes = 17;
+const size_t kCmykCells = 17 * 17 * 17 * 17;
+const size_t kRgbCells = 17 * 17 * 17;
+// Larger files are no table of ours (a CMYK text table is about 2.4 MB).
+const uint32_t kMaxFile = 32u << 20;
+
+inline int nodeInput(int n)
+{
+    return 16 * n - n / 16;
+}
+
+struct Buffer {
+    char* p = nullptr;
+    size_t n = 0;
+    ~Buffer()
+    {
+        if (p) jMemFree(p);
+    }
+};
+
+// The whole file, read at once; 0 when it cannot be opened or read.
+int readWhole(const char* path, Buffer* b)
+{
+    if (!path || !path[0]) return 0;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    LARGE_INTEGER size;
+    int ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart <= (LONGLONG)kMaxFile;
+    if (ok) {
+        b->n = (size_t)size.QuadPart;
+        b->p = (char*)jMemAlloc(b->n + 1);
+        DWORD got = 0;
+        ok = b->p && (b->n == 0 || (ReadFile(h, b->p, (DWORD)b->n, &got, NULL) && got == b->n));
+        if (ok) b->p[b->n] = 0;
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+// Lines as the line reader gives them: split at LF, CR before it dropped, at most
+// 511 characters kept. Returns the start of the next line (or NULL at the end).
+const char* nextLine(const char* p, const char* end, char* line, size_t* len)
+{
+    if (p >= end) return nullptr;
+    const char* lf = (const char*)memchr(p, '\n', (size_t)(end - p));
+    const char* stop = lf ? lf : end;
+    size_t n = (size_t)(stop - p);
+    if (n && p[n - 1] == '\r') --n;
+    if (n > 511) n = 511;
+    memcpy(line, p, n);
+    line[n] = 0;
+    *len = n;
+    return lf ? lf + 1 : end;
+}
+
+int isRawByte(unsigned char c)
+{
+    return (c >= 1 && c <= 8) || (c >= 14 && c <= 31);
+}
+
+inline int isSeparator(char c)
+{
+    return c == '\t' || c == ' ' || c == ',';
+}
+
+// The numbers of a node line. -1 when a field holds something else than a
+// decimal integer, else the count read (at most max).
+int readNumbers(const char* p, int* out, int max)
+{
+    int n = 0;
+    for (;;) {
+        while (isSeparator(*p)) ++p;
+        if (!*p) return n;
+        const char* start = p;
+        int neg = 0;
+        if (*p == '+' || *p == '-') neg = *p++ == '-';
+        long v = 0;
+        while (*p >= '0' && *p <= '9') {
+            if (v < 100000000) v = v * 10 + (*p - '0');
+            ++p;
+        }
+        if (*p && !isSeparator(*p)) return -1;
+        if (p == start) return -1;
+        if (n >= max) return -1;  // too many fields: not a node line of this table
+        out[n++] = (int)(neg ? -v : v);
+    }
+}
+
+inline int nodeOf(int x)
+{
+    return (x + x / 255) / 16;
+}
+
+// Reads a table file into cells (count cells, `inputs` inputs per node). A text
+// file is read into a copy first: a damaged line leaves the caller's table as it was.
+int loadTable(uint32_t* cells, size_t count, int inputs, const char* path)
+{
+    Buffer b;
+    if (!cells || !readWhole(path, &b)) return 0;
+    const char* end = b.p + b.n;
+    const char* p = b.p;
+    char line[512];
+    size_t len = 0;
+    int text = 0, raw = 0;
+    while (!text && !raw && (p = nextLine(p, end, line, &len)) != nullptr) {
+        for (size_t i = 0; i < len && !raw; ++i) raw = isRawByte((unsigned char)line[i]);
+        if (!raw && lstrcmpiA(line, "#begindata") == 0) text = 1;
+    }
+    if (raw) {
+        // The raw table is the file itself, cell for cell: any other size is damaged.
+        if (b.n != count * 4) return 0;
+        memcpy(cells, b.p, count * 4);
+        return 1;
+    }
+    if (!text) return 0;
+    uint32_t* work = (uint32_t*)jMemAlloc(count * 4);
+    if (!work) return 0;
+    memcpy(work, cells, count * 4);
+    int ok = 1;
+    const int fields = inputs * 2;
+    while (ok && (p = nextLine(p, end, line, &len)) != nullptr) {
+        int v[8];
+        const int n = readNumbers(line, v, fields);
+        if (n == 0) continue;  // a blank line is no node
+        if (n != fields) {
+            ok = 0;
+            break;
+        }
+        size_t index = 0;
+        for (int i = 0; i < inputs; ++i) {
+            // Inputs outside 0-255 have no node: the file is damaged.
+            if (v[i] < 0 || v[i] > 255) ok = 0;
+            index = index * kNodes + (size_t)nodeOf(v[i]);
+        }
+        if (!ok) break;
+        uint32_t cell;
+        if (inputs == 4)
+            cell = ((uint32_t)(v[4] & 0xFF) << 24) | ((uint32_t)(v[5] & 0xFF) << 16) | ((uint32_t)(v[6] & 0xFF) << 8) |
+                (uint32_t)(v[7] & 0xFF);
+        else
+            cell = (uint32_t)(v[3] & 0xFF) | ((uint32_t)(v[4] & 0xFF) << 8) | ((uint32_t)(v[5] & 0xFF) << 16);
+        work[index] = cell;
+    }
+    if (ok) memcpy(cells, work, count * 4);
+    jMemFree(work);
+    return ok;
+}
+
+// Writes the text form in one piece; a failed write leaves the previous file.
+int saveTable(const uint32_t* cells, int inputs, const char* path)
+{
+    if (!cells || !path || !path[0]) return 0;
+    const size_t count = inputs == 4 ? kCmykCells : kRgbCells;
+    const size_t cap = 16 + count * (inputs * 2 * 4 + 2);
+    char* text = (char*)jMemAlloc(cap);
+    if (!text) return 0;
+    size_t n = (size_t)snprintf(text, cap, "#begindata\r\n");
+    for (size_t i = 0; i < count; ++i) {
+        int in[4];
+        size_t r = i;
+        for (int a = inputs - 1; a >= 0; --a) {
+            in[a] = nodeInput((int)(r % kNodes));
+            r /= kNodes;
+        }
+        const uint32_t c = cells[i];
+        if (inputs == 4)
+            n += (size_t)snprintf(text + n, cap - n, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\r\n", in[0], in[1], in[2], in[3],
+                (int)(c >> 24), (int)((c >> 16) & 0xFF), (int)((c >> 8) & 0xFF), (int)(c & 0xFF));
+        else
+            n += (size_t)snprintf(text + n, cap - n, "%d\t%d\t%d\t%d\t%d\t%d\r\n", in[0], in[1], in[2], (int)(c & 0xFF),
+                (int)((c >> 8) & 0xFF), (int)((c >> 16) & 0xFF));
+    }
+    // Replaced as a whole: a failed write leaves the previous file as it was.
+    const int ok = jFilesWriteAtomic(path, text, n);
+    jMemFree(text);
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- CMYK table -------------------------------------------------------------------------
+
+KVAPI CmykLut* jPFCmykCreateCmykLut(void)
+{
+    CmykLut* lut = (CmykLut*)jMemAlloc(sizeof(CmykLut));
+    if (lut) jPFCmykInitCmykLut(lut);
+    return lut;
+}
+
+KVAPI int jPFCmykInitCmykLut(CmykLut* lut)
+{
+    if (!lut) return 0;
+    for (int c = 0; c < kNodes; ++c)
+        for (int m = 0; m < kNodes; ++m)
+            for (int y = 0; y < kNodes; ++y)
+                for (int k = 0; k < kNodes; ++k)
+                    lut->cell[c][m][y][k] = ((uint32_t)nodeInput(c) << 24) | ((uint32_t)nodeInput(m) << 16) |
+                        ((uint32_t)nodeInput(y) << 8) | (uint32_t)nodeInput(k);
+    return 1;
+}
+
+KVAPI int jPFCmykLoadCmykLut(CmykLut* lut, const char* path)
+{
+    if (!lut) return 0;
+    return loadTable(&lut->cell[0][0][0][0], kCmykCells, 4, path);
+}
+
+KVAPI int jPFCmykSaveCmykLut(CmykLut* lut, const char* path)
+{
+    if (!lut) return 0;
+    return saveTable(&lut->cell[0][0][0][0], 4, path);
+}
+
+KVAPI void jPFCmykLutCMYKtoCMYK16(CmykLut* lut, int* v)
+{
+    if (!lut || !v) return;
+    int i[4], w[4], f[4];
+    for (int n = 0; n < 4; ++n) {
+        const int x = v[n] < 0 ? 0 : (v[n] > 255 ? 255 : v[n]);
+        i[n] = x >> 4;
+        w[n] = i[n] == 15 ? 15 : 16;
+        f[n] = x & 15;  // 255: cell 15 at offset 15 of width 15, the last node
+    }
+    const int N = w[0] * w[1] * w[2] * w[3];
+    int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int a = 0; a < 2; ++a) {
+        const int wa = a ? f[0] : w[0] - f[0];
+        if (!wa) continue;
+        for (int b = 0; b < 2; ++b) {
+            const int wb = wa * (b ? f[1] : w[1] - f[1]);
+            if (!wb) continue;
+            for (int c = 0; c < 2; ++c) {
+                const int wc = wb * (c ? f[2] : w[2] - f[2]);
+                if (!wc) continue;
+                const uint32_t* row = lut->cell[i[0] + a][i[1] + b][i[2] + c];
+                for (int d = 0; d < 2; ++d) {
+                    const int wd = wc * (d ? f[3] : w[3] - f[3]);
+                    if (!wd) continue;
+                    const uint32_t cell = row[i[3] + d];
+                    s0 += wd * (int)(cell >> 24);
+                    s1 += wd * (int)((cell >> 16) & 0xFF);
+                    s2 += wd * (int)((cell >> 8) & 0xFF);
+                    s3 += wd * (int)(cell & 0xFF);
+                }
+            }
+        }
+    }
+    v[0] = s0 * 16 / N;
+    v[1] = s1 * 16 / N;
+    v[2] = s2 * 16 / N;
+    v[3] = s3 * 16 / N;
+}
+
+// ---- RGB table --------------------------------------------------------------------------
+
+KVAPI RgbLut* jPFRgbCreateRgbLut(void)
+{
+    RgbLut* lut = (RgbLut*)jMemAlloc(sizeof(RgbLut));
+    if (lut) jPFRgbInitRgbLut(lut);
+    return lut;
+}
+
+KVAPI int jPFRgbInitRgbLut(RgbLut* lut)
+{
+    if (!lut) return 0;
+    for (int r = 0; r < kNodes; ++r)
+        for (int g = 0; g < kNodes; ++g)
+            for (int b = 0; b < kNodes; ++b)
+                lut->cell[r][g][b] =
+                    (uint32_t)nodeInput(r) | ((uint32_t)nodeInput(g) << 8) | ((uint32_t)nodeInput(b) << 16);
+    return 1;
+}
+
+KVAPI int jPFRgbLoadRgbLut(RgbLut* lut, const char* path)
+{
+    if (!lut) return 0;
+    return loadTable(&lut->cell[0][0][0], kRgbCells, 3, path);
+}
+
+KVAPI int jPFRgbSaveRgbLut(RgbLut* lut, const char* path)
+{
+    if (!lut) return 0;
+    return saveTable(&lut->cell[0][0][0], 3, path);
+}
+
+KVAPI void jPFRgbRGBtoRGB16(RgbLut* lut, int* v)
+{
+    if (!lut || !v) return;
+    int i[3];
+    float t[3];
+    for (int n = 0; n < 3; ++n) {
+        const int x = v[n] < 0 ? 0 : (v[n] > 255 ? 255 : v[n]);
+        i[n] = x >> 4;
+        t[n] = (float)(x & 15) / (float)(i[n] == 15 ? 15 : 16);
+    }
+    // The axis order of the three fractions, largest first.
+    int o1 = 0, o2 = 1, o3 = 2;
+    if (t[o1] < t[o2]) std::swap(o1, o2);
+    if (t[o2] < t[o3]) std::swap(o2, o3);
+    if (t[o1] < t[o2]) std::swap(o1, o2);
+    int a[3] = {i[0], i[1], i[2]};
+    const uint32_t c000 = lut->cell[a[0]][a[1]][a[2]];
+    a[o1] += 1;
+    const uint32_t ca = lut->cell[a[0]][a[1]][a[2]];
+    a[o2] += 1;
+    const uint32_t cb = lut->cell[a[0]][a[1]][a[2]];
+    const uint32_t c111 = lut->cell[i[0] + 1][i[1] + 1][i[2] + 1];
+    const float t1 = t[o1], t2 = t[o2], t3 = t[o3];
+    for (int ch = 0; ch < 3; ++ch) {
+        const int s = ch * 8;
+        const float value = (1.0f - t1) * (float)((c000 >> s) & 0xFF) + (t1 - t2) * (float)((ca >> s) & 0xFF) +
+            (t2 - t3) * (float)((cb >> s) & 0xFF) + t3 * (float)((c111 >> s) & 0xFF);
+        v[ch] = (int)(value * 16.0f);
+    }
+}

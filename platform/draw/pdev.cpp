@@ -1,0 +1,1109 @@
+// Draw: the print device. Its settings, the band renderer both print roads share, the
+// Windows printer road, the device-module (roll printer) road, strip runs and job blocks.
+#include <windows.h>
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "drawint.h"
+#include "jbase.h"
+#include "jdevice.h"
+#include "jdraw.h"
+#include "jdrawpdev.h"
+#include "pdev_layout.h"
+
+struct PdevSpcTable {
+    std::vector<PdevSpcItem> items;
+};
+
+struct PdevDevice {
+    char tag[4];
+    float area[4];  // normalised x1 < x2, y1 < y2; all 0 = none set
+    int objId;
+    int hasMcn;
+    MachineRecord mcn;
+    PdevDevInfo di;
+    PdevSpcTable spc;
+    Cref2 tombo;
+    int hasBg;
+    Cref2 bg;
+    int lastPages;
+    int lastStatus;  // 1 printed, 0 failed, 2 cancelled
+    char lastError[256];
+    int quiet;
+};
+
+namespace {
+
+char g_mcnFolder[MAX_PATH];
+double g_matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+bool japanese()
+{
+    return jLangDecideJapanese() != 0;
+}
+
+// Texts of the print device, Shift-JIS / English.
+enum PdevText {
+    PT_NO_MACHINE,
+    PT_NO_AREA,
+    PT_NOTHING,
+    PT_MACHINE_OPEN,
+    PT_PRINTER_DC,
+    PT_START_DOC,
+    PT_PAGE,
+    PT_MEMORY,
+    PT_CANCELLED,
+    PT_MODULE_DOC,
+    PT_MODULE_PAGE,
+    PT_PROGRESS,
+    PT_TITLE,
+};
+
+const char* text(PdevText t)
+{
+    static const char* const ja[] = {
+        "\x8b\x40\x8a\x42\x82\xaa\x91\x49\x82\xce\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1",  // 機械が選ばれていません
+        "\x88\xf3\x8d\xfc\x94\xcd\x88\xcd\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1",          // 印刷範囲がありません
+        "\x88\xf3\x8d\xfc\x82\xb7\x82\xe9\x83\x79\x81\x5b\x83\x57\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1",  // 印刷するページがありません
+        "\x8b\x40\x8a\x42\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1",                          // 機械を開けません
+        "\x83\x76\x83\x8a\x83\x93\x83\x5e\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1",          // プリンタを開けません
+        "\x88\xf3\x8d\xfc\x82\xf0\x8e\x6e\x82\xdf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1",          // 印刷を始められません
+        "\x83\x79\x81\x5b\x83\x57\x82\xf0\x8f\x6f\x97\xcd\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1",  // ページを出力できません
+        "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1",                  // メモリが足りません
+        "\x88\xf3\x8d\xfc\x82\xcd\x92\x86\x8e\x7e\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd",          // 印刷は中止されました
+        "\x8b\x40\x8a\x42\x82\xaa\x88\xf3\x8d\xfc\x82\xf0\x8e\xf3\x82\xaf\x95\x74\x82\xaf\x82\xdc\x82\xb9\x82\xf1",  // 機械が印刷を受け付けません
+        "\x8b\x40\x8a\x42\x82\xaa\x83\x79\x81\x5b\x83\x57\x82\xf0\x8e\xf3\x82\xaf\x95\x74\x82\xaf\x82\xdc\x82\xb9\x82\xf1",  // 機械がページを受け付けません
+        "\x8f\x6f\x97\xcd\x92\x86 %d / %d \x83\x79\x81\x5b\x83\x57 %d%%",                            // 出力中 %d / %d ページ %d%%
+        "\x88\xf3\x8d\xfc",                                                                          // 印刷
+    };
+    static const char* const en[] = {
+        "No machine is chosen.",
+        "There is no area to print.",
+        "There is no page to print.",
+        "The machine cannot be opened.",
+        "The printer cannot be opened.",
+        "The print job cannot be started.",
+        "A page could not be printed.",
+        "Not enough memory.",
+        "Printing was cancelled.",
+        "The machine does not accept the job.",
+        "The machine does not accept the page.",
+        "Printing page %d of %d: %d%%",
+        "Print",
+    };
+    return japanese() ? ja[t] : en[t];
+}
+
+bool deviceOk(const PdevDevice* d)
+{
+    return d && memcmp(d->tag, "PDEV", 4) == 0;
+}
+
+void setError(PdevDevice* d, PdevText t)
+{
+    lstrcpynA(d->lastError, text(t), sizeof d->lastError);
+}
+
+// ---- the band renderer ------------------------------------------------------------------------
+
+// The drawing's own paint callbacks (the editor's, the preview's) stay out of a print.
+struct PlainDraw {
+    DrawDB* db;
+    DrawPaintProc pre, post;
+    DrawObjProc obj;
+    explicit PlainDraw(HGDB gdb) : db(dbOf(gdb)), pre(nullptr), post(nullptr), obj(nullptr)
+    {
+        if (db) {
+            pre = db->pre;
+            post = db->post;
+            obj = db->objProc;
+            db->pre = db->post = nullptr;
+            db->objProc = nullptr;
+        }
+    }
+    ~PlainDraw()
+    {
+        if (db) {
+            db->pre = pre;
+            db->post = post;
+            db->objProc = obj;
+        }
+    }
+};
+
+struct Dib {
+    HDC dc = NULL;
+    HBITMAP bmp = NULL;
+    HGDIOBJ old = NULL;
+    uint32_t* px = NULL;
+    int w = 0, h = 0;
+    bool make(int width, int height)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        dc = CreateCompatibleDC(NULL);
+        void* bits = NULL;
+        bmp = dc ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0) : NULL;
+        if (!bmp || !bits)
+            return false;
+        old = SelectObject(dc, bmp);
+        px = static_cast<uint32_t*>(bits);
+        w = width;
+        h = height;
+        return true;
+    }
+    ~Dib()
+    {
+        if (old)
+            SelectObject(dc, old);
+        if (bmp)
+            DeleteObject(bmp);
+        if (dc)
+            DeleteDC(dc);
+    }
+};
+
+// Renders the drawing region (ox, oy origin mm at the left and bottom edges, scale pixels per
+// mm) into a DIB of w x h.
+bool renderRegion(HGDB gdb, Dib& dib, float scX, float scY, float ox, float oy, COLORREF back)
+{
+    ViewRecord view = {};
+    view.nWidth = dib.w;
+    view.nHeight = dib.h;
+    view.dwSize = sizeof view;
+    view.dwFlags = DVIEW_NOPAPER | DVIEW_NOSELMARKS;
+    view.fScaleX = scX;
+    view.fScaleY = scY;
+    view.fOriginX = ox;
+    view.fOriginY = oy;
+    view.fQuality = 2.0f;
+    view.crBack = back;
+    DrawCtx ctx;
+    if (!jViewCtxInit(&ctx, dib.dc, gdb, &view, dib.w, dib.h))
+        return false;
+    int ok = jViewDrawGDB(&ctx, NULL);
+    GdiFlush();
+    return ok != 0;
+}
+
+struct BandJob {
+    HGDB gdb;
+    const PdevDevice* dev;
+    const PdevPage* page;
+};
+
+void cropMarks(HDC dc, const PdevPlace& p, float dpmX, float dpmY, int l, int t, COLORREF c)
+{
+    const float len = 6.0f, gap = 2.0f;
+    float x0 = p.px, y0 = p.py, x1 = p.px + p.placedW(), y1 = p.py + p.placedH();
+    int pw = static_cast<int>(0.15f * dpmX + 0.5f);
+    HPEN pen = CreatePen(PS_SOLID, pw < 1 ? 1 : pw, c);
+    HGDIOBJ old = SelectObject(dc, pen);
+    auto line = [&](float ax, float ay, float bx, float by) {
+        MoveToEx(dc, static_cast<int>(lroundf(ax * dpmX)) - l, static_cast<int>(lroundf(ay * dpmY)) - t, NULL);
+        LineTo(dc, static_cast<int>(lroundf(bx * dpmX)) - l, static_cast<int>(lroundf(by * dpmY)) - t);
+    };
+    for (float x : {x0, x1}) {
+        float dir = x == x0 ? -1.0f : 1.0f;
+        for (float y : {y0, y1}) {
+            float dy = y == y0 ? -1.0f : 1.0f;
+            line(x + dir * gap, y, x + dir * (gap + len), y);      // across
+            line(x, y + dy * gap, x, y + dy * (gap + len));        // along
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+// One band of a page: dots [l, r) x [t, b) at dpm dots per mm, into a top-down DIB of the
+// band's size (white paper, the pieces with their background, crop marks).
+bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r, int b, Dib& band)
+{
+    const int bw = r - l, bh = b - t;
+    if (!band.make(bw, bh))
+        return false;
+    std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
+    const COLORREF back = job.dev->hasBg ? jCref2GetRGB(&job.dev->bg) & 0xFFFFFF : RGB(255, 255, 255);
+    for (const PdevPlace& p : job.page->places) {
+        int X0 = static_cast<int>(lroundf(p.px * dpmX)), Y0 = static_cast<int>(lroundf(p.py * dpmY));
+        int X1 = static_cast<int>(lroundf((p.px + p.placedW()) * dpmX));
+        int Y1 = static_cast<int>(lroundf((p.py + p.placedH()) * dpmY));
+        int ix0 = std::max(X0, l), iy0 = std::max(Y0, t), ix1 = std::min(X1, r), iy1 = std::min(Y1, b);
+        if (ix0 >= ix1 || iy0 >= iy1)
+            continue;
+        const int iw = ix1 - ix0, ih = iy1 - iy0;
+        Dib sub;
+        if (!p.rot) {
+            if (!sub.make(iw, ih))
+                return false;
+            float sclX = p.scX * dpmX, sclY = p.scY * dpmY;
+            float ox = p.sx0 - (p.px * dpmX - ix0) / sclX;
+            float oy = p.sy1 + (p.py * dpmY - iy0 - ih) / sclY;
+            if (!renderRegion(job.gdb, sub, sclX, sclY, ox, oy, back))
+                return false;
+            for (int y = 0; y < ih; ++y)
+                memcpy(band.px + static_cast<size_t>(iy0 - t + y) * bw + (ix0 - l), sub.px + static_cast<size_t>(y) * iw,
+                       sizeof(uint32_t) * iw);
+        } else {
+            // Turned clockwise: render the piece upright (its columns are page rows, its top
+            // row the page's right-hand column) and turn the pixels.
+            if (!sub.make(ih, iw))
+                return false;
+            float sclX = p.scX * dpmY, sclY = p.scY * dpmX;
+            float ox = p.sx0 - (p.py * dpmY - iy0) / sclX;
+            float oy = p.sy0 + (ix0 - p.px * dpmX) / sclY;
+            if (!renderRegion(job.gdb, sub, sclX, sclY, ox, oy, back))
+                return false;
+            for (int y = 0; y < ih; ++y) {
+                uint32_t* dst = band.px + static_cast<size_t>(iy0 - t + y) * bw + (ix0 - l);
+                for (int x = 0; x < iw; ++x)
+                    dst[x] = sub.px[static_cast<size_t>(iw - 1 - x) * ih + y];
+            }
+        }
+    }
+    if (job.dev->di.nCrop) {
+        COLORREF c = jCref2GetRGB(&job.dev->tombo) & 0xFFFFFF;
+        for (const PdevPlace& p : job.page->places)
+            cropMarks(band.dc, p, dpmX, dpmY, l, t, c);
+        GdiFlush();
+    }
+    return true;
+}
+
+// ---- print set-up shared by the roads -------------------------------------------------------
+
+bool layoutOf(const PdevDevice* dev, PdevLayoutIn* in)
+{
+    memcpy(in->area, dev->area, sizeof in->area);
+    in->di = dev->di;
+    memcpy(in->matrix, g_matrix, sizeof in->matrix);
+    return dev->area[2] > dev->area[0] && dev->area[3] > dev->area[1];
+}
+
+int finish(PdevDevice* dev, HWND owner, int status, int pages)
+{
+    dev->lastStatus = status;
+    dev->lastPages = pages;
+    if (status == 1)
+        dev->lastError[0] = 0;
+    if (status == 0 && !dev->quiet && owner && IsWindow(owner))
+        MessageBoxA(owner, dev->lastError, text(PT_TITLE), MB_OK | MB_ICONHAND);
+    return status == 1 ? 1 : 0;
+}
+
+struct Progress {
+    HPROGRESS wnd = NULL;
+    int pages = 1, page = 0;
+    explicit Progress(HWND owner) { wnd = jdxProgressStart(owner); }
+    ~Progress()
+    {
+        if (wnd)
+            jdxProgressEnd(wnd);
+    }
+    // 0 when the user cancelled.
+    int step(int percent)
+    {
+        if (!wnd)
+            return 1;
+        char buf[160];
+        snprintf(buf, sizeof buf, text(PT_PROGRESS), page + 1, pages, percent);
+        jdxProgressSetText(wnd, (page * 100 + percent) / (pages > 0 ? pages : 1), buf);
+        return jdxProgressPeekMsg(wnd);
+    }
+};
+
+// ---- road (a): a Windows printer ----------------------------------------------------------
+
+HDC printerDC(const MachineRecord& m)
+{
+    // The set-up's stored settings when there are some.
+    HMCNDIR dir = g_mcnFolder[0] ? jdxPdevMcnOpenDir(g_mcnFolder, PDEV_MCN_WINPRINTERS) : NULL;
+    HGLOBAL dm = NULL;
+    for (int i = 0; dir && i < jdxPdevMcnGetNum(dir) && !dm; ++i) {
+        const MachineRecord* r = jdxPdevMcnGetMcnInfo(dir, i);
+        if (r && jPdeviceIsWinPrinter(r) && strcmp(r->szOutFile, m.szOutFile) == 0)
+            dm = jdxPdevMcnGetDevMode(dir, i);
+    }
+    if (dir)
+        jdxPdevMcnClose(dir);
+    DEVMODEA* mode = dm ? static_cast<DEVMODEA*>(GlobalLock(dm)) : NULL;
+    HDC dc = CreateDCA("WINSPOOL", m.szOutFile, NULL, mode);
+    if (dm) {
+        GlobalUnlock(dm);
+        GlobalFree(dm);
+    }
+    return dc;
+}
+
+int printWinPrinter(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPage>& pages)
+{
+    HDC dc = printerDC(dev->mcn);
+    if (!dc) {
+        setError(dev, PT_PRINTER_DC);
+        return finish(dev, owner, 0, 0);
+    }
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    const int resX = GetDeviceCaps(dc, HORZRES), resY = GetDeviceCaps(dc, VERTRES);
+    // The bands are rendered at the printer's resolution up to 300 dpi and stretched to it.
+    const float rdpiX = static_cast<float>(dpiX > 300 ? 300 : dpiX), rdpiY = static_cast<float>(dpiY > 300 ? 300 : dpiY);
+    const float dpmX = rdpiX / 25.4f, dpmY = rdpiY / 25.4f;
+    const float kx = dpiX / rdpiX, ky = dpiY / rdpiY;
+    DOCINFOA doc = {};
+    doc.cbSize = sizeof doc;
+    char name[33];
+    lstrcpynA(name, dev->di.szJob[0] ? dev->di.szJob : "Kavira", sizeof name);
+    doc.lpszDocName = name;
+    if (StartDocA(dc, &doc) <= 0) {
+        DeleteDC(dc);
+        setError(dev, PT_START_DOC);
+        return finish(dev, owner, 0, 0);
+    }
+    Progress prog(owner);
+    const int copies = dev->di.nJobs > 0 && dev->di.nJobs <= 999 ? dev->di.nJobs : 1;
+    prog.pages = copies * static_cast<int>(pages.size());
+    int status = 1, done = 0;
+    PlainDraw plain(gdb);
+    for (int c = 0; c < copies && status == 1; ++c) {
+        for (const PdevPage& pg : pages) {
+            if (StartPage(dc) <= 0) {
+                setError(dev, PT_PAGE);
+                status = 0;
+                break;
+            }
+            // Page dots from the paper's top-left corner; what lies past the printable area
+            // is clipped by the printer.
+            int pw = static_cast<int>(ceilf(pg.w * dpmX)), ph = static_cast<int>(ceilf(pg.h * dpmY));
+            int maxW = static_cast<int>((resX + offX) / kx) + 1, maxH = static_cast<int>((resY + offY) / ky) + 1;
+            pw = std::min(pw, maxW);
+            ph = std::min(ph, maxH);
+            const int bandH = std::max(1, std::min(ph, 4000000 / std::max(1, pw)));
+            BandJob job{gdb, dev, &pg};
+            for (int t = 0; t < ph && status == 1; t += bandH) {
+                int b = std::min(ph, t + bandH);
+                Dib band;
+                if (!renderBand(job, dpmX, dpmY, 0, t, pw, b, band)) {
+                    setError(dev, PT_MEMORY);
+                    status = 0;
+                    break;
+                }
+                BITMAPINFO bi = {};
+                bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+                bi.bmiHeader.biWidth = band.w;
+                bi.bmiHeader.biHeight = -band.h;
+                bi.bmiHeader.biPlanes = 1;
+                bi.bmiHeader.biBitCount = 32;
+                bi.bmiHeader.biCompression = BI_RGB;
+                int dx = static_cast<int>(lroundf(0 * kx)) - offX, dy = static_cast<int>(lroundf(t * ky)) - offY;
+                int dw = static_cast<int>(lroundf(band.w * kx)), dh = static_cast<int>(lroundf(b * ky)) - static_cast<int>(lroundf(t * ky));
+                StretchDIBits(dc, dx, dy, dw, dh, 0, 0, band.w, band.h, band.px, &bi, DIB_RGB_COLORS, SRCCOPY);
+                if (!prog.step(b * 100 / ph)) {
+                    status = 2;
+                    break;
+                }
+            }
+            if (status == 2) {
+                AbortDoc(dc);
+                break;
+            }
+            if (EndPage(dc) <= 0 && status == 1) {
+                setError(dev, PT_PAGE);
+                status = 0;
+            }
+            if (status != 1)
+                break;
+            ++done;
+            ++prog.page;
+        }
+    }
+    if (status == 1) {
+        if (EndDoc(dc) <= 0) {
+            setError(dev, PT_PAGE);
+            status = 0;
+        }
+    } else if (status == 0) {
+        AbortDoc(dc);
+    } else {
+        setError(dev, PT_CANCELLED);
+    }
+    DeleteDC(dc);
+    return finish(dev, owner, status, done);
+}
+
+// ---- road (b): a device module through the device library ---------------------------------
+
+struct ModuleJob {
+    BandJob band;
+    float unit;  // mm per page unit
+    Progress* prog;
+    PdevDevice* dev;
+    int cancelled;
+    int failed;
+};
+
+int moduleBand(void* user, GdcPixel* buffer, int l, int t, int r, int b, int, float dotsX, float dotsY)
+{
+    auto* j = static_cast<ModuleJob*>(user);
+    Dib band;
+    if (!renderBand(j->band, dotsX / j->unit, dotsY / j->unit, l, t, r, b, band)) {
+        j->failed = 1;
+        return 0;
+    }
+    const int w = r - l, h = b - t;
+    for (int k = 0; k < h; ++k) {
+        const uint32_t* src = band.px + static_cast<size_t>(k) * w;
+        GdcPixel* dst = buffer + static_cast<size_t>(h - 1 - k) * w;
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = src[x];
+            dst[x] = GdcPixel{{static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v), 0},
+                              {0, 0, 0},
+                              GDC_RGB};
+        }
+    }
+    return 1;
+}
+
+int jobOpenProgress(int user)
+{
+    return user;
+}
+
+void jobCloseProgress(int)
+{
+}
+
+void jobProgress(int handle, int position, const char*)
+{
+    auto* j = reinterpret_cast<ModuleJob*>(static_cast<INT_PTR>(handle));
+    if (j && position >= 0 && position <= 100 && !j->prog->step(position))
+        j->cancelled = 1;
+}
+
+int jobContinue(int handle)
+{
+    auto* j = reinterpret_cast<ModuleJob*>(static_cast<INT_PTR>(handle));
+    if (!j)
+        return 1;
+    if (!j->cancelled && j->prog->wnd && !jdxProgressPeekMsg(j->prog->wnd))
+        j->cancelled = 1;
+    return j->cancelled || j->failed ? 0 : 1;
+}
+
+int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPage>& pages)
+{
+    MachineRecord m = dev->mcn;
+    m.pPrivate = NULL;
+    if (!jPdeviceLoadMachine(&m) && !jPdeviceOpenMachine(&m)) {
+        setError(dev, PT_MACHINE_OPEN);
+        return finish(dev, owner, 0, 0);
+    }
+    Progress prog(owner);
+    const int copies = dev->di.nJobs > 0 && dev->di.nJobs <= 999 ? dev->di.nJobs : 1;
+    prog.pages = copies * static_cast<int>(pages.size());
+    ModuleJob mj{{gdb, dev, NULL}, m.bDirectUnit ? 25.4f : 1.0f, &prog, dev, 0, 0};
+    GdcContext ctx = {};
+    ctx.nSize = sizeof ctx;
+    ctx.pUser = &mj;
+    ctx.pfnBand = moduleBand;
+    PrintJob job = {};
+    job.lUser = static_cast<int>(reinterpret_cast<INT_PTR>(&mj));
+    lstrcpynA(job.szDocName, dev->di.szJob[0] ? dev->di.szJob : "Kavira", 32);
+    job.pContext = &ctx;
+    job.pMachine = &m;
+    job.pfnOpenProgress = jobOpenProgress;
+    job.pfnCloseProgress = jobCloseProgress;
+    job.pfnProgress = jobProgress;
+    job.pfnContinue = jobContinue;
+    PlainDraw plain(gdb);
+    int status = 1, done = 0;
+    if (!jPdeviceSetup(&job) || !jPdeviceStartDoc(&job)) {
+        setError(dev, PT_MODULE_DOC);
+        jPdeviceCloseMachine(&m);
+        return finish(dev, owner, 0, 0);
+    }
+    for (int c = 0; c < copies && status == 1; ++c) {
+        for (const PdevPage& pg : pages) {
+            mj.band.page = &pg;
+            const float w = pg.w / mj.unit, h = pg.h / mj.unit;
+            // The drawing fills the page: the module draws the page's whole extent.
+            ctx.extent[0] = ctx.extent[1] = 0;
+            ctx.extent[2] = std::max(0, static_cast<int>(w * ctx.fDotsX) - 1);
+            ctx.extent[3] = std::max(0, static_cast<int>(h * ctx.fDotsY) - 1);
+            if (!jPdeviceStartPage(&job, 0, 0, w, h)) {
+                setError(dev, PT_MODULE_PAGE);
+                status = 0;
+                break;
+            }
+            int drawn = jPdeviceDrawPage(&job, 0, 0, w, h);
+            if (!drawn || mj.cancelled || mj.failed) {
+                status = mj.cancelled && !mj.failed ? 2 : 0;
+                if (status == 0)
+                    setError(dev, mj.failed ? PT_MEMORY : PT_MODULE_PAGE);
+                // The module closes the stream validly: its abort trailer.
+                jPdeviceEndPage(&job, 1);
+                break;
+            }
+            jPdeviceEndPage(&job, 0);
+            ++done;
+            ++prog.page;
+        }
+    }
+    jPdeviceEndDoc(&job);
+    jPdeviceCloseMachine(&m);
+    if (status == 2)
+        setError(dev, PT_CANCELLED);
+    return finish(dev, owner, status, done);
+}
+
+int printPages(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPage>& pages)
+{
+    if (!dbOf(gdb)) {
+        setError(dev, PT_NOTHING);
+        return finish(dev, owner, 0, 0);
+    }
+    if (!dev->hasMcn) {
+        setError(dev, PT_NO_MACHINE);
+        return finish(dev, owner, 0, 0);
+    }
+    if (pages.empty()) {
+        setError(dev, PT_NOTHING);
+        return finish(dev, owner, 0, 0);
+    }
+    if (jPdeviceIsWinPrinter(&dev->mcn))
+        return printWinPrinter(owner, gdb, dev, pages);
+    return printModule(owner, gdb, dev, pages);
+}
+
+}  // namespace
+
+// ---- the device --------------------------------------------------------------------------------
+
+KVAPI int jPdevSetMcnFolder(const char* folder)
+{
+    if (!folder || strlen(folder) >= sizeof g_mcnFolder)
+        return 0;
+    strcpy(g_mcnFolder, folder);
+    return 1;
+}
+
+KVAPI const char* jPdevGetMcnFolder(void)
+{
+    return g_mcnFolder;
+}
+
+KVAPI HPDEV jPdevOpen(void)
+{
+    auto* d = static_cast<PdevDevice*>(jMemAlloc(sizeof(PdevDevice)));
+    if (!d)
+        return NULL;
+    new (&d->spc) PdevSpcTable();
+    memcpy(d->tag, "PDEV", 4);
+    d->objId = -1;
+    jPdevDevInfoInit(&d->di);
+    jCref2Init(&d->tombo);
+    jCref2SetRGB(&d->tombo, 0);
+    d->lastStatus = 1;
+    return d;
+}
+
+KVAPI int jPdevClose(HPDEV dev)
+{
+    if (!deviceOk(dev))
+        return 0;
+    dev->spc.~PdevSpcTable();
+    memset(dev->tag, 0, 4);
+    jMemFree(dev);
+    return 1;
+}
+
+KVAPI int jPdevSetArea(HPDEV dev, const float* r)
+{
+    if (!deviceOk(dev) || !r)
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        if (!isfinite(r[i]))
+            return 0;
+    dev->area[0] = std::min(r[0], r[2]);
+    dev->area[1] = std::min(r[1], r[3]);
+    dev->area[2] = std::max(r[0], r[2]);
+    dev->area[3] = std::max(r[1], r[3]);
+    return 1;
+}
+
+KVAPI int jPdevInitTileArea(HPDEV dev)
+{
+    if (!deviceOk(dev))
+        return 0;
+    PdevDevInfo& di = dev->di;
+    di.fAreaX = dev->area[0];
+    di.fAreaY = dev->area[1];
+    di.fAreaW = dev->area[2] - dev->area[0];
+    di.fAreaH = dev->area[3] - dev->area[1];
+    // The tiles default to the whole area; a selection past the new grid is dropped.
+    if (!(di.fDivW > 0))
+        di.fDivW = di.fAreaW;
+    if (!(di.fDivH > 0))
+        di.fDivH = di.fAreaH;
+    int cols, rows;
+    if (!pdevTileGrid(di.fAreaW, di.fAreaH, di.fDivW, di.fDivH, std::max(di.fOverX, di.fOverY), &cols, &rows))
+        di.nTiles = 0;
+    for (int i = 0; i < di.nTiles; ++i)
+        if (di.nTile[i] < 0 || di.nTile[i] >= cols * rows)
+            di.nTiles = 0;
+    return 1;
+}
+
+KVAPI int jPdevSetObj(HPDEV dev, int id, int)
+{
+    // Only the whole drawing prints: a single object is not a print of its own.
+    if (!deviceOk(dev) || id != -1)
+        return 0;
+    dev->objId = -1;
+    return 1;
+}
+
+KVAPI int jPdevSelectMcn(HPDEV dev, HMCNDIR dir, int index)
+{
+    const MachineRecord* m = deviceOk(dev) ? jdxPdevMcnGetMcnInfo(dir, index) : NULL;
+    if (!m)
+        return 0;
+    dev->mcn = *m;
+    dev->mcn.pPrivate = NULL;
+    dev->hasMcn = 1;
+    return 1;
+}
+
+namespace {
+int findMcn(HMCNDIR dir, const char* name)
+{
+    for (int i = 0; i < jdxPdevMcnGetNum(dir); ++i) {
+        const MachineRecord* m = jdxPdevMcnGetMcnInfo(dir, i);
+        if (m && strcmp(m->szName, name) == 0)
+            return i;
+    }
+    return -1;
+}
+}  // namespace
+
+KVAPI int jPdevSetMcn(HPDEV dev, const char* folder, const char* name)
+{
+    if (!deviceOk(dev) || !name)
+        return 0;
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder && folder[0] ? folder : g_mcnFolder, 7);
+    if (!dir)
+        return 0;
+    int i = findMcn(dir, name);
+    int ok = i >= 0 && jPdevSelectMcn(dev, dir, i);
+    jdxPdevMcnClose(dir);
+    return ok;
+}
+
+KVAPI int jPdevMcnSetup(const char* folder, const char* name, HWND owner)
+{
+    if (!name)
+        return 0;
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder && folder[0] ? folder : g_mcnFolder, 7);
+    if (!dir)
+        return 0;
+    int i = findMcn(dir, name);
+    int go = 0;
+    if (i >= 0) {
+        // A machine without a set-up dialog goes on as it is; a dialog's Cancel stops.
+        go = jdxPdevMcnSetupEnable(dir, i) ? jdxPdevMcnSetup(dir, i, owner) : 1;
+    }
+    jdxPdevMcnClose(dir);
+    return go;
+}
+
+KVAPI const MachineRecord* jPdevGetMcn(HPDEV dev)
+{
+    return deviceOk(dev) && dev->hasMcn ? &dev->mcn : NULL;
+}
+
+KVAPI int jPdevDevInfoInit(PdevDevInfo* di)
+{
+    if (!di)
+        return 0;
+    memset(di, 0, sizeof *di);
+    di->fScaleX = di->fScaleY = 1.0f;
+    di->nCrop = 0;
+    di->nJobs = 1;
+    return 1;
+}
+
+KVAPI int jPdevGetDevInfo(HPDEV dev, PdevDevInfo* di)
+{
+    if (!deviceOk(dev) || !di)
+        return 0;
+    *di = dev->di;
+    return 1;
+}
+
+KVAPI int jPdevSetDevInfo(HPDEV dev, const PdevDevInfo* di)
+{
+    if (!deviceOk(dev) || !di)
+        return 0;
+    // Settings come from documents and jobs: bounded before they are used.
+    PdevDevInfo v = *di;
+    v.szJob[sizeof v.szJob - 1] = 0;
+    const float fl[] = {v.fScaleX, v.fScaleY, v.fDivW, v.fDivH, v.fOverX, v.fOverY, v.fAreaX, v.fAreaY, v.fAreaW, v.fAreaH};
+    for (float f : fl)
+        if (!isfinite(f))
+            return 0;
+    if (v.nTiles < 0 || v.nTiles > 10000)
+        return 0;
+    if (!(v.fScaleX > 0) || v.fScaleX > 100)
+        v.fScaleX = 1.0f;
+    if (!(v.fScaleY > 0) || v.fScaleY > 100)
+        v.fScaleY = 1.0f;
+    if (v.nJobs < 1 || v.nJobs > 999)
+        v.nJobs = 1;
+    dev->di = v;
+    return 1;
+}
+
+KVAPI HPDEVSPC jPdevGetSpc(HPDEV dev)
+{
+    return deviceOk(dev) ? &dev->spc : NULL;
+}
+
+KVAPI int jPdevSpcSetItem(HPDEVSPC spc, int index, const PdevSpcItem* item)
+{
+    if (!spc || !item)
+        return -1;
+    PdevSpcItem v = *item;
+    v.szName[sizeof v.szName - 1] = 0;
+    if (index == -1) {
+        if (spc->items.size() >= 64)
+            return -1;
+        spc->items.push_back(v);
+        return static_cast<int>(spc->items.size()) - 1;
+    }
+    if (index < 0 || index >= static_cast<int>(spc->items.size()))
+        return -1;
+    spc->items[static_cast<size_t>(index)] = v;
+    return index;
+}
+
+KVAPI int jPdevSpcGetNum(HPDEVSPC spc)
+{
+    return spc ? static_cast<int>(spc->items.size()) : 0;
+}
+
+KVAPI int jPdevSpcGetItem(HPDEVSPC spc, int index, PdevSpcItem* item)
+{
+    if (!spc || !item || index < 0 || index >= static_cast<int>(spc->items.size()))
+        return 0;
+    *item = spc->items[static_cast<size_t>(index)];
+    return 1;
+}
+
+KVAPI int jPdevSetTomboColor(HPDEV dev, const Cref2* c)
+{
+    if (!deviceOk(dev) || !c)
+        return 0;
+    dev->tombo = *c;
+    return 1;
+}
+
+KVAPI int jPdevSetBgColor(HPDEV dev, const Cref2* c)
+{
+    if (!deviceOk(dev))
+        return 0;
+    dev->hasBg = c ? 1 : 0;
+    if (c)
+        dev->bg = *c;
+    return 1;
+}
+
+KVAPI int jPdevGetMatrix(double* m)
+{
+    if (!m)
+        return 0;
+    memcpy(m, g_matrix, sizeof g_matrix);
+    return 1;
+}
+
+KVAPI int jPdevSetMatrix(const double* m)
+{
+    if (!pdevMatrixPrintable(m))
+        return 0;
+    memcpy(g_matrix, m, sizeof g_matrix);
+    return 1;
+}
+
+KVAPI int jPdevPrint(HWND owner, HGDB gdb, HPDEV dev, int, int)
+{
+    if (!deviceOk(dev))
+        return 0;
+    PdevLayoutIn in;
+    std::vector<PdevPage> pages;
+    if (!layoutOf(dev, &in)) {
+        setError(dev, PT_NO_AREA);
+        return finish(dev, owner, 0, 0);
+    }
+    pdevLayoutPages(in, &pages);
+    return printPages(owner, gdb, dev, pages);
+}
+
+KVAPI int jPdevPrintTile(HWND owner, HGDB gdb, HPDEV dev, const STRIPRUN* sr, int, int)
+{
+    if (!deviceOk(dev))
+        return 0;
+    if (!sr)
+        return jPdevPrint(owner, gdb, dev, 0, 0);
+    PdevLayoutIn in;
+    if (!layoutOf(dev, &in)) {
+        setError(dev, PT_NO_AREA);
+        return finish(dev, owner, 0, 0);
+    }
+    in.di.bDivide = 0;
+    PdevStripIn s{};
+    s.copies = sr->nCopies;
+    s.rows = sr->nRows;
+    s.turned = sr->nOrient == 3 ? 1 : 0;
+    // The device's own rotation is the strip's orientation code.
+    in.di.bRotate = 0;
+    s.rollWidth = jSrunGetSrunWidth(sr);
+    s.left = isfinite(sr->f17[0]) && sr->f17[0] > 0 ? sr->f17[0] : 0.0f;
+    s.lead = 0;
+    s.spaceX = isfinite(sr->fSpaceX) ? std::max(0.0f, sr->fSpaceX) : 0.0f;
+    s.spaceY = isfinite(sr->fSpaceY) ? std::max(0.0f, sr->fSpaceY) : 0.0f;
+    s.crop = sr->nCrop & 0x20 ? 1 : 0;
+    s.byRow = (sr->dwFlags & 0xF0) == 0x20 ? 1 : 0;
+    std::vector<PdevPage> pages;
+    pdevLayoutStrip(in, s, &pages);
+    return printPages(owner, gdb, dev, pages);
+}
+
+KVAPI int jPdevPrintTile2(HWND owner, HGDB gdb, HPDEV dev, const SRUNV* sv, int, int)
+{
+    if (!deviceOk(dev) || !sv || sv->nSize != static_cast<int>(sizeof(SRUNV)))
+        return 0;
+    PdevLayoutIn in;
+    if (!layoutOf(dev, &in)) {
+        setError(dev, PT_NO_AREA);
+        return finish(dev, owner, 0, 0);
+    }
+    in.di.bDivide = 0;
+    in.di.bRotate = 0;
+    float off[4] = {0, 0, 0, 0};
+    jSrunvGetPaperOfset(sv, off, 0, 0);
+    PdevStripIn s{};
+    s.copies = sv->nCopies;
+    s.rows = sv->nRows;
+    s.turned = sv->nRotate ? 1 : 0;
+    s.rollWidth = jSrunvGetSrunWidth(sv);
+    s.left = off[0];
+    s.lead = off[1];
+    s.spaceX = isfinite(sv->fSpaceX) ? std::max(0.0f, sv->fSpaceX) : 0.0f;
+    s.spaceY = isfinite(sv->fSpaceY) ? std::max(0.0f, sv->fSpaceY) : 0.0f;
+    s.crop = sv->nCrop & 32 ? 1 : 0;
+    s.byRow = 0;
+    std::vector<PdevPage> pages;
+    pdevLayoutStrip(in, s, &pages);
+    if (!pages.empty() && off[3] > 0)
+        pages.back().h += off[3];  // the tail of the strip
+    return printPages(owner, gdb, dev, pages);
+}
+
+KVAPI int jPdevGetLastPages(HPDEV dev)
+{
+    return deviceOk(dev) ? dev->lastPages : 0;
+}
+
+KVAPI const char* jPdevGetLastError(HPDEV dev)
+{
+    return deviceOk(dev) ? dev->lastError : "";
+}
+
+KVAPI int jPdevGetLastStatus(HPDEV dev)
+{
+    return deviceOk(dev) ? dev->lastStatus : 0;
+}
+
+KVAPI int jPdevSetQuiet(HPDEV dev, int quiet)
+{
+    if (!deviceOk(dev))
+        return 0;
+    dev->quiet = quiet ? 1 : 0;
+    return 1;
+}
+
+// ---- strip runs ---------------------------------------------------------------------------------
+
+KVAPI int jSTRIPRUNInit(STRIPRUN* sr)
+{
+    if (!sr)
+        return 0;
+    memset(sr, 0, sizeof *sr);
+    sr->nCopies = 1;
+    sr->nRows = 1;
+    sr->dwFlags = 0x10;
+    sr->n28 = 1;
+    return 1;
+}
+
+KVAPI float jSrunGetSrunWidth(const STRIPRUN* sr)
+{
+    if (!sr || !isfinite(sr->fRollWidth) || !(sr->fRollWidth > 0))
+        return 0.0f;
+    // The left and right margins of the roll (@64, @68) are not printed on.
+    float l = isfinite(sr->f17[0]) && sr->f17[0] > 0 ? sr->f17[0] : 0.0f;
+    float r = isfinite(sr->f17[1]) && sr->f17[1] > 0 ? sr->f17[1] : 0.0f;
+    float w = sr->fRollWidth - l - r;
+    return w > 0 ? w : 0.0f;
+}
+
+KVAPI int jStripRunChk(float w, float len, float gap)
+{
+    if (!isfinite(w) || !isfinite(len) || !isfinite(gap) || len + gap <= 0)
+        return 0;
+    double n = floor((static_cast<double>(w) + gap) / (static_cast<double>(len) + gap));
+    if (!(n >= 1))
+        return 0;
+    return n > 100000 ? 100000 : static_cast<int>(n);
+}
+
+KVAPI int jsSRUNV_Init(SRUNV* sv)
+{
+    if (!sv || sv->nSize != static_cast<int>(sizeof(SRUNV)))
+        return 0;
+    memset(reinterpret_cast<char*>(sv) + 4, 0, sizeof *sv - 4);
+    sv->nCopies = 1;
+    sv->fRollWidth = 610.0f;
+    sv->nRows = 1;
+    sv->fSpaceX = sv->fSpaceY = 5.0f;
+    sv->n96 = 32;
+    return 1;
+}
+
+KVAPI float jSrunvGetSrunWidth(const SRUNV* sv)
+{
+    if (!sv || !isfinite(sv->fRollWidth) || !(sv->fRollWidth > 0))
+        return 0.0f;
+    float l = isfinite(sv->f36[1]) && sv->f36[1] > 0 ? sv->f36[1] : 0.0f;
+    float r = isfinite(sv->f36[2]) && sv->f36[2] > 0 ? sv->f36[2] : 0.0f;
+    float w = sv->fRollWidth - l - r;
+    return w > 0 ? w : 0.0f;
+}
+
+KVAPI int jSrunvGetPaperOfset(const SRUNV* sv, float* out, int, int)
+{
+    if (!sv || !out)
+        return 0;
+    // [0] left margin, [1] lead of the strip, [2] right margin, [3] tail of the strip.
+    auto pos = [](float v) { return isfinite(v) && v > 0 ? v : 0.0f; };
+    out[0] = pos(sv->f36[1]);
+    out[1] = pos(sv->f24[1]);
+    out[2] = pos(sv->f36[2]);
+    out[3] = pos(sv->f36[0]);
+    return 1;
+}
+
+// ---- job blocks -------------------------------------------------------------------------------
+
+namespace {
+
+#pragma pack(push, 1)
+struct DevBlock {
+    char tag[4];  // "PDV1"
+    char szMcn[64];
+    float area[4];
+    int objId;
+};
+struct DevSettingBlock {
+    char tag[4];  // "PDS1"
+    PdevDevInfo di;
+    Cref2 tombo;
+    int hasBg;
+    Cref2 bg;
+    int nSpc;
+    PdevSpcItem spc[16];
+};
+#pragma pack(pop)
+
+const char kDevBlock[] = "kvpdev";
+const char kDevSettingBlock[] = "kvpdevset";
+
+}  // namespace
+
+KVAPI int jFileSaveDGXDev(const char* path, HPDEV dev)
+{
+    if (!deviceOk(dev) || !path || !dev->hasMcn)
+        return 0;
+    DevBlock b = {};
+    memcpy(b.tag, "PDV1", 4);
+    lstrcpynA(b.szMcn, dev->mcn.szName, sizeof b.szMcn);
+    memcpy(b.area, dev->area, sizeof b.area);
+    b.objId = dev->objId;
+    return jFileSaveDGXTag(path, kDevBlock, &b, sizeof b);
+}
+
+KVAPI int jFileSaveDGXDevSetting(const char* path, HPDEV dev)
+{
+    if (!deviceOk(dev) || !path)
+        return 0;
+    auto* b = static_cast<DevSettingBlock*>(jMemAlloc(sizeof(DevSettingBlock)));
+    if (!b)
+        return 0;
+    memcpy(b->tag, "PDS1", 4);
+    b->di = dev->di;
+    b->tombo = dev->tombo;
+    b->hasBg = dev->hasBg;
+    b->bg = dev->bg;
+    b->nSpc = std::min<int>(16, static_cast<int>(dev->spc.items.size()));
+    for (int i = 0; i < b->nSpc; ++i)
+        b->spc[i] = dev->spc.items[static_cast<size_t>(i)];
+    int ok = jFileSaveDGXTag(path, kDevSettingBlock, b, sizeof *b);
+    jMemFree(b);
+    return ok;
+}
+
+KVAPI int jFileLoadDGXDev(const char* path, HPDEV dev)
+{
+    if (!deviceOk(dev) || !path)
+        return 0;
+    DevBlock b;
+    if (!jFileLoadDGXTag(path, kDevBlock, &b, sizeof b) || memcmp(b.tag, "PDV1", 4) != 0)
+        return 0;
+    b.szMcn[sizeof b.szMcn - 1] = 0;
+    if (!jPdevSetArea(dev, b.area))
+        return 0;
+    jPdevSetObj(dev, -1, 0);
+    return jPdevSetMcn(dev, g_mcnFolder, b.szMcn);
+}
+
+KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev)
+{
+    if (!deviceOk(dev) || !path)
+        return 0;
+    auto* b = static_cast<DevSettingBlock*>(jMemAlloc(sizeof(DevSettingBlock)));
+    if (!b)
+        return 0;
+    int ok = jFileLoadDGXTag(path, kDevSettingBlock, b, sizeof *b) && memcmp(b->tag, "PDS1", 4) == 0 &&
+             b->nSpc >= 0 && b->nSpc <= 16 && jPdevSetDevInfo(dev, &b->di);
+    if (ok) {
+        b->tombo.szName[63] = b->bg.szName[63] = 0;
+        dev->tombo = b->tombo;
+        dev->hasBg = b->hasBg ? 1 : 0;
+        dev->bg = b->bg;
+        dev->spc.items.clear();
+        for (int i = 0; i < b->nSpc; ++i)
+            jPdevSpcSetItem(&dev->spc, -1, &b->spc[i]);
+    }
+    jMemFree(b);
+    return ok;
+}

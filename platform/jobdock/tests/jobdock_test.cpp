@@ -1,0 +1,263 @@
+// The printer station on a copy of the installed layout: a hot-folder job is printed to the
+// machine it names and only then moved to Done; a job that cannot print stays, marked failed,
+// with the reason in the log; a cancelled job stays and the log says so.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "jdevice.h"
+#include "jdraw.h"
+#include "jdrawpdev.h"
+#include "kvtest.h"
+#include "rjdecode.h"
+
+namespace {
+
+std::string narrow(const std::wstring& w)
+{
+    char buf[MAX_PATH * 2];
+    return WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL) ? buf : "";
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+bool exists(const std::string& p)
+{
+    return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+HGDB openGdb()
+{
+    DrawGDBOpenInfo info = {};
+    info.nMaxObjects = 10000;
+    info.nLayers = 4;
+    info.fScaleX = info.fScaleY = 1.0f;
+    return jDrawGDBOpen(&info);
+}
+
+int rect(HGDB gdb, float x0, float y0, float x1, float y1)
+{
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, x0, y0, DPT_START);
+    jVectAddPoint(v, x1, y0, DPT_LINE);
+    jVectAddPoint(v, x1, y1, DPT_LINE);
+    jVectAddPoint(v, x0, y1, DPT_LINE);
+    jVectSetLoop(v);
+    int id = jVectCreate(gdb, v);
+    jdxVectClose(v);
+    jEditSetPaint(gdb, id, 0, 1);
+    jEditSetColorRGB(gdb, id, RGB(0, 0, 0));
+    return id;
+}
+
+// A layout of its own: the programs, the machine folder with RJR50, whose first machine sends
+// its stream to the given device (a printer queue) or port (a file).
+struct Station {
+    std::string root, hot, mcnFolder, machineName;
+    MachineRecord machine = {};
+    HMCNDIR dir = NULL;
+    int index = -1;
+    bool setUp(const char* name, const char* device, const char* port)
+    {
+        root = narrow(kvTempDir()) + "\\" + name;
+        CreateDirectoryA(root.c_str(), NULL);
+        kvCopyTree(kvDistDir(), std::wstring(root.begin(), root.end()));
+        hot = root + "\\HotFolder";
+        CreateDirectoryA(hot.c_str(), NULL);
+        mcnFolder = root + "\\Printer";
+        jPdevSetMcnFolder(mcnFolder.c_str());
+        dir = jdxPdevMcnOpenDir(mcnFolder.c_str(), 1);
+        if (!dir || jdxPdevMcnGetNum(dir) < 1)
+            return false;
+        index = 0;
+        machine = *jdxPdevMcnGetMcnInfo(dir, 0);
+        machineName = machine.szName;
+        MachineRecord m = machine;
+        if (!jPdeviceLoadMachine(&m) && !jPdeviceOpenMachine(&m))
+            return false;
+        typedef int (*SetPortFn)(MachineRecord*, const char*, const char*);
+        auto setPort = kvProc<SetPortFn>(GetModuleHandleW(L"RJR50.dll"), "jPrintSetPort");
+        bool ok = setPort && setPort(&m, device, port) && jPdeviceSaveMachine(&m);
+        jPdeviceCloseMachine(&m);
+        return ok;
+    }
+    // A job as KVFRONT leaves it: the drawing, the device, its settings.
+    bool submit(const char* name, float w, float h, float rx0, float ry0, float rx1, float ry1, const char* machineOverride = NULL)
+    {
+        HGDB gdb = openGdb();
+        rect(gdb, rx0, ry0, rx1, ry1);
+        HPDEV dev = jPdevOpen();
+        const float area[4] = {0, 0, w, h};
+        jPdevSetArea(dev, area);
+        jPdevInitTileArea(dev);
+        jPdevSetObj(dev, -1, 0);
+        bool ok = jPdevSelectMcn(dev, dir, index) != 0;
+        std::string tmp = hot + "\\" + name + ".tmp", path = hot + "\\" + name + ".psx";
+        ok = ok && jFileSave(gdb, 0x10, 0, tmp.c_str(), -1) && jFileSaveDGXDev(tmp.c_str(), dev) &&
+             jFileSaveDGXDevSetting(tmp.c_str(), dev);
+        if (ok && machineOverride) {
+            // The same job naming a machine this folder does not have.
+            HPDEV other = jPdevOpen();
+            MachineRecord fake = machine;
+            strcpy(fake.szName, machineOverride);
+            HMCNDIR d2 = jdxPdevMcnOpenDir(mcnFolder.c_str(), 1);
+            int i = jdxPdevMcnAdd(d2, &fake);
+            jPdevSetArea(other, area);
+            ok = jPdevSelectMcn(other, d2, i) && jFileSaveDGXDev(tmp.c_str(), other);
+            jdxPdevMcnClose(d2);
+            jPdevClose(other);
+        }
+        ok = ok && MoveFileA(tmp.c_str(), path.c_str());
+        jPdevClose(dev);
+        jDrawGDBClose(gdb);
+        return ok;
+    }
+    // Starts the station as KVFRONT does and waits for it; its exit code.
+    int run(std::atomic<bool>* cancel = NULL)
+    {
+        std::string exe = root + "\\Jobdock.exe";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION pi = {};
+        char cmd[] = "";
+        if (!CreateProcessA(exe.c_str(), cmd, NULL, NULL, FALSE, 0, NULL, root.c_str(), &si, &pi))
+            return -100;
+        std::thread user;
+        if (cancel)
+            user = std::thread([&] {
+                for (int i = 0; i < 1200 && !*cancel; ++i) {
+                    HWND w = FindWindowW(L"KvProgressWnd", NULL);
+                    if (w) {
+                        Sleep(300);
+                        PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                        *cancel = true;
+                    }
+                    Sleep(50);
+                }
+            });
+        WaitForSingleObject(pi.hProcess, 180000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        if (cancel) {
+            *cancel = true;
+            user.join();
+        }
+        return static_cast<int>(code);
+    }
+    ~Station()
+    {
+        if (dir)
+            jdxPdevMcnClose(dir);
+    }
+};
+
+struct Box {
+    int rows = 0, minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+
+bool decode(const std::string& bytes, int height, Box* b, std::vector<RjCmd>* cmds)
+{
+    if (!rjDecode(bytes, *cmds))
+        return false;
+    for (const RjCmd& c : *cmds) {
+        if (c.name != "T")
+            continue;
+        int y = height - 1 - b->rows++;
+        for (size_t x = 0; x < c.dots.size() * 8; ++x)
+            if ((c.dots[x >> 3] >> (7 - (x & 7))) & 1) {
+                b->minX = std::min<int>(b->minX, static_cast<int>(x));
+                b->maxX = std::max<int>(b->maxX, static_cast<int>(x));
+                b->minY = std::min(b->minY, y);
+                b->maxY = std::max(b->maxY, y);
+            }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(Jobdock, AJobPrintsToTheRawQueueAndThenMovesToDone)
+{
+    char queueName[64] = "", queueFile[MAX_PATH] = "";
+    GetEnvironmentVariableA("KV_QUEUE_NAME", queueName, sizeof queueName);
+    GetEnvironmentVariableA("KV_QUEUE_FILE", queueFile, sizeof queueFile);
+    HANDLE printer = NULL;
+    if (!queueName[0] || !OpenPrinterA(queueName, &printer, NULL))
+        GTEST_SKIP() << "no printer " << queueName << " (CUPS raw queue) in this Wine prefix";
+    ClosePrinter(printer);
+    Station st;
+    ASSERT_TRUE(st.setUp("queue", queueName, ""));
+    size_t before = readAll(queueFile).size();
+    // A black rectangle of 30 x 20 mm at (10, 10) on a 60 x 40 mm page.
+    ASSERT_TRUE(st.submit("KV3A001", 60, 40, 10, 10, 40, 30));
+    EXPECT_EQ(st.run(), 1);
+    EXPECT_FALSE(exists(st.hot + "\\KV3A001.psx"));
+    EXPECT_TRUE(exists(st.hot + "\\Done\\KV3A001.psx"));
+    EXPECT_NE(readAll(st.hot + "\\Jobdock.log").find("KV3A001.psx\tprinted"), std::string::npos);
+    std::string got;
+    for (int i = 0; i < 300; ++i) {  // the queue delivers in its own time
+        got = readAll(queueFile);
+        if (got.size() > before && got.size() >= before + 16 && got.compare(got.size() - 2, 2, "\x1bR") == 0)
+            break;
+        Sleep(100);
+    }
+    ASSERT_GT(got.size(), before) << "nothing reached the queue";
+    const double dpmX = st.machine.nDpiX / 25.4, dpmY = st.machine.nDpiY / 25.4;
+    const int height = static_cast<int>(40 * static_cast<float>(dpmY));
+    Box b;
+    std::vector<RjCmd> cmds;
+    ASSERT_TRUE(decode(got.substr(before), height, &b, &cmds));
+    EXPECT_NEAR(b.minX, 10 * dpmX, 3);
+    EXPECT_NEAR(b.maxX, 40 * dpmX, 3);
+    EXPECT_NEAR(b.minY, 10 * dpmY, 3);  // 30 mm up is 10 mm down from the top
+    EXPECT_NEAR(b.maxY, 30 * dpmY, 3);
+}
+
+TEST(Jobdock, AJobForAMissingMachineStaysMarkedFailed)
+{
+    Station st;
+    std::string port;
+    ASSERT_TRUE(st.setUp("missing", "", (narrow(kvTempDir()) + "\\missing.prn").c_str()));
+    ASSERT_TRUE(st.submit("KV3B001", 60, 40, 10, 10, 40, 30, "No such machine"));
+    EXPECT_EQ(st.run(), -1);
+    EXPECT_TRUE(exists(st.hot + "\\KV3B001.psx"));
+    EXPECT_FALSE(exists(st.hot + "\\Done\\KV3B001.psx"));
+    std::string mark = readAll(st.hot + "\\KV3B001.psx.failed");
+    EXPECT_FALSE(mark.empty());
+    std::string log = readAll(st.hot + "\\Jobdock.log");
+    EXPECT_NE(log.find("KV3B001.psx\tfailed\t" + mark), std::string::npos) << log;
+    // A marked job is not tried again.
+    EXPECT_EQ(st.run(), 0);
+}
+
+TEST(Jobdock, CancelStopsALongRollJobWithAValidStreamEnd)
+{
+    Station st;
+    std::string port = narrow(kvTempDir()) + "\\cancel.prn";
+    ASSERT_TRUE(st.setUp("cancel", "", port.c_str()));
+    ASSERT_TRUE(st.submit("KV3C001", 300, 4000, 0, 0, 300, 4000));
+    std::atomic<bool> cancel(false);
+    EXPECT_EQ(st.run(&cancel), -1);
+    EXPECT_TRUE(exists(st.hot + "\\KV3C001.psx"));
+    EXPECT_NE(readAll(st.hot + "\\Jobdock.log").find("KV3C001.psx\tcancelled"), std::string::npos);
+    Box b;
+    std::vector<RjCmd> cmds;
+    ASSERT_TRUE(decode(readAll(port), 0, &b, &cmds));
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(cmds.back().name, "R");
+    EXPECT_LT(b.rows, static_cast<int>(4000 * st.machine.nDpiY / 25.4));
+}

@@ -1,0 +1,299 @@
+// The preview ruler classes 2 and 3 under the display: where their ticks stand (read back from
+// the screen), the cursor marker, and what they report of the pointer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ruler.h"
+
+namespace {
+
+std::vector<ScaleNotify> g_notes;
+
+LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == JM_SCALE_NOTIFY && lParam)
+        g_notes.push_back(*reinterpret_cast<const ScaleNotify*>(lParam));
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+bool black(COLORREF c)
+{
+    return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80;
+}
+
+class PreviewRulerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = parentProc;
+        wc.hInstance = inst;
+        wc.lpszClassName = "KV_RULER23_PARENT";
+        RegisterClassA(&wc);
+        parent_ = CreateWindowExA(0, "KV_RULER23_PARENT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, NULL,
+                                  NULL, inst, NULL);
+        ASSERT_TRUE(parent_);
+        g_notes.clear();
+    }
+    void TearDown() override { DestroyWindow(parent_); }
+
+    // A ruler of the class (2 or 3): direction, size, scale and origin.
+    HWND make(int cls, int dir, int w, int h, float scale, float origin)
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        HWND r = cls == 3 ? jScale3Register(inst, parent_) : jScale2Register(inst, parent_);
+        EXPECT_TRUE(r);
+        if (!r)
+            return NULL;
+        SendMessageA(r, JM_SCALE_SETDIR, dir, 0);
+        MoveWindow(r, 10, 10, w, h, TRUE);
+        set(r, scale, origin);
+        return r;
+    }
+    static void set(HWND r, float scale, float origin)
+    {
+        SendMessageA(r, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&scale), 0);
+        SendMessageA(r, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&origin), 0);
+        UpdateWindow(r);
+    }
+    static ScaleInfo info(HWND r)
+    {
+        ScaleInfo si;
+        memset(&si, 0, sizeof si);
+        SendMessageA(r, JM_SCALE_GETINFO, 0, reinterpret_cast<LPARAM>(&si));
+        return si;
+    }
+    static COLORREF pixel(HWND r, int x, int y)
+    {
+        UpdateWindow(r);
+        HDC dc = GetDC(r);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(r, dc);
+        return c;
+    }
+    // Black pixels of column x from row y0 to y1 (inclusive), or of row y over columns x0 to x1.
+    static int blackInColumn(HWND r, int x, int y0, int y1)
+    {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            n += black(pixel(r, x, y));
+        return n;
+    }
+    static int blackInRow(HWND r, int y, int x0, int x1)
+    {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            n += black(pixel(r, x, y));
+        return n;
+    }
+    HWND parent_ = NULL;
+};
+
+TEST_F(PreviewRulerTest, EachClassHasItsNameRecordAndDefaults)
+{
+    for (int cls : {2, 3}) {
+        SCOPED_TRACE(cls);
+        HWND r = cls == 3 ? jScale3Register(GetModuleHandleA(NULL), parent_) : jScale2Register(GetModuleHandleA(NULL), parent_);
+        ASSERT_TRUE(r);
+        char name[64] = "";
+        GetClassNameA(r, name, sizeof name);
+        EXPECT_STREQ(name, cls == 3 ? kScale3Class : kScale2Class);
+        EXPECT_NE(GetPropA(r, name), nullptr) << "the record hangs under the class name";
+        EXPECT_TRUE(IsWindowVisible(r));
+        EXPECT_EQ(GetWindowLongA(r, GWL_STYLE) & WS_CHILD, static_cast<LONG>(WS_CHILD));
+        ScaleInfo si = info(r);
+        EXPECT_EQ(si.nDir, 0);
+        EXPECT_EQ(si.nMode, 0);
+        EXPECT_EQ(si.fOrigin, 0.0f);
+        EXPECT_EQ(si.fScale, 1.0f);
+        EXPECT_EQ(si.bCursor, 0);
+        EXPECT_EQ(si.nMarks, 0);
+        SendMessageA(r, JM_SCALE_SETMODE, 1, 0);
+        EXPECT_EQ(info(r).nMode, cls == 3 ? 0 : 1) << "class 3 has no mode";
+        for (int i = 0; i < kScaleMarksMax + 3; ++i) {
+            float v = static_cast<float>(i);
+            SendMessageA(r, JM_SCALE_ADDMARK, reinterpret_cast<WPARAM>(&v), 0);
+        }
+        EXPECT_EQ(info(r).nMarks, kScaleMarksMax) << "further marks are not kept";
+        DestroyWindow(r);
+        EXPECT_EQ(GetPropA(r, name), nullptr);
+    }
+}
+
+// At 4 pixels per mm a centimetre tick (full height) stands every 40 pixels and its label ends
+// before the next 5 mm tick, so the columns checked below carry only their own tick.
+TEST_F(PreviewRulerTest, Class2ModeRunsTheScaleFromTheFarEnd)
+{
+    HWND h = make(2, 0, 220, 16, 4.0f, 0.0f);
+    // Normal: value v at x = 4v. 10 mm (x 40) full, 15 mm (x 60) an 8-pixel tick.
+    EXPECT_EQ(blackInColumn(h, 40, 9, 13), 5);
+    EXPECT_EQ(blackInColumn(h, 60, 0, 7), 8);
+    EXPECT_EQ(blackInColumn(h, 60, 9, 13), 0);
+    // From the far end: x = 220 - 4v. 40 mm at x 60 (full), 45 mm at x 40 (8 pixels).
+    SendMessageA(h, JM_SCALE_SETMODE, 1, 0);
+    EXPECT_EQ(blackInColumn(h, 60, 9, 13), 5);
+    EXPECT_EQ(blackInColumn(h, 40, 0, 7), 8);
+    EXPECT_EQ(blackInColumn(h, 40, 9, 13), 0);
+
+    HWND v = make(2, 1, 16, 220, 4.0f, 0.0f);
+    // Normal: row 219 - 4v from the bottom; 40 mm at row 59 is a full tick, row 40 has none.
+    EXPECT_EQ(blackInRow(v, 59, 1, 5), 5);
+    EXPECT_EQ(blackInRow(v, 40, 1, 14), 0);
+    // From the far end: row 4v from the top; ticks grow leftwards from the right edge.
+    SendMessageA(v, JM_SCALE_SETMODE, 1, 0);
+    EXPECT_EQ(blackInRow(v, 40, 1, 5), 5) << "10 mm, full";
+    EXPECT_EQ(blackInRow(v, 60, 8, 14), 7) << "15 mm, 8 pixels from the right edge";
+    EXPECT_EQ(blackInRow(v, 60, 1, 6), 0);
+}
+
+TEST_F(PreviewRulerTest, Class3PlacesValueZeroAtTheOriginPixelAndMirrorsANegativeScale)
+{
+    HWND h = make(3, 0, 220, 16, 4.0f, 60.0f);
+    EXPECT_EQ(blackInColumn(h, 60, 9, 13), 5) << "value 0 at pixel 60";
+    EXPECT_EQ(blackInColumn(h, 20, 9, 13), 5) << "-10 mm";
+    EXPECT_EQ(blackInColumn(h, 80, 0, 7), 8) << "+5 mm: 8 pixels";
+    EXPECT_EQ(blackInColumn(h, 40, 0, 7), 5) << "-5 mm: remainders are negative, 5 pixels";
+    set(h, -4.0f, 60.0f);
+    EXPECT_EQ(blackInColumn(h, 60, 9, 13), 5);
+    EXPECT_EQ(blackInColumn(h, 100, 9, 13), 5) << "-10 mm now right of zero";
+    EXPECT_EQ(blackInColumn(h, 40, 0, 7), 8) << "+5 mm now left of zero";
+    EXPECT_EQ(blackInColumn(h, 80, 0, 7), 5);
+
+    HWND v = make(3, 1, 16, 220, 4.0f, 60.0f);
+    EXPECT_EQ(blackInRow(v, 60, 1, 14), 14) << "0 mm, the full breadth";
+    EXPECT_EQ(blackInRow(v, 80, 0, 7), 8) << "5 mm grows from the left edge";
+    EXPECT_EQ(blackInRow(v, 80, 9, 14), 0);
+}
+
+TEST_F(PreviewRulerTest, NoScaleDrawsNoTicksAndMapsNoValue)
+{
+    for (int cls : {2, 3})
+        for (float scale : {0.0f, 0.001f, -0.001f}) {
+            SCOPED_TRACE(std::to_string(cls) + " " + std::to_string(scale));
+            HWND h = make(cls, 0, 220, 16, scale, 5.0f);
+            EXPECT_EQ(blackInRow(h, 8, 2, 217), 0) << "the border only";
+            SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(50, 5));
+            ASSERT_FALSE(g_notes.empty());
+            EXPECT_TRUE(std::isfinite(g_notes.back().fValue));
+            DestroyWindow(h);
+        }
+    // Far from zero the ruler stays blank rather than overflowing its tick values.
+    HWND h = make(2, 0, 220, 16, 4.0f, 3.0e9f);
+    EXPECT_EQ(blackInRow(h, 8, 2, 217), 0);
+    HWND k = make(3, 0, 220, 16, 4.0f, -1.0e10f);
+    EXPECT_EQ(blackInRow(k, 8, 2, 217), 0);
+}
+
+TEST_F(PreviewRulerTest, CursorWithoutAValueHidesTheMarker)
+{
+    for (int cls : {2, 3}) {
+        SCOPED_TRACE(cls);
+        HWND h = make(cls, 0, 220, 16, 4.0f, 0.0f);
+        float v = 25.5f;  // x 102, between two ticks
+        SendMessageA(h, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&v), 0);
+        EXPECT_EQ(info(h).bCursor, 1);
+        EXPECT_EQ(pixel(h, 102, 4), RGB(255, 0, 0));
+        InvalidateRect(h, NULL, FALSE);
+        EXPECT_EQ(pixel(h, 102, 4), RGB(255, 0, 0)) << "a repaint draws it where it stood";
+        SendMessageA(h, JM_SCALE_SETCURSOR, 0, 0);
+        EXPECT_EQ(info(h).bCursor, 0);
+        EXPECT_EQ(pixel(h, 102, 4), RGB(255, 255, 255));
+        SendMessageA(h, JM_SCALE_SETCURSOR, 0, 0);  // hidden twice: nothing to erase
+        EXPECT_EQ(pixel(h, 102, 4), RGB(255, 255, 255));
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(PreviewRulerTest, MarkerAndCaptureFollowThePointerOnlyInside)
+{
+    HWND h = make(2, 0, 220, 16, 4.0f, 0.0f);
+    SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(40, 5));
+    EXPECT_EQ(GetCapture(), h);
+    EXPECT_EQ(info(h).bCursor, 1);
+    EXPECT_FLOAT_EQ(info(h).fCursor, 10.0f);
+    ASSERT_EQ(g_notes.size(), 1u);
+    EXPECT_EQ(g_notes[0].nMsg, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_FLOAT_EQ(g_notes[0].fValue, 10.0f);
+    SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(-5, 5));  // left of the ruler (signed)
+    EXPECT_NE(GetCapture(), h);
+    EXPECT_EQ(info(h).bCursor, 0);
+    EXPECT_EQ(g_notes.size(), 2u) << "reported all the same";
+    EXPECT_FLOAT_EQ(info(h).fMove, -1.25f);
+
+    // A press on the ruler keeps the mouse while dragged out, so the release is reported.
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 60));
+    EXPECT_EQ(GetCapture(), h);
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+    EXPECT_NE(GetCapture(), h);
+    ScaleNotify last = g_notes.back();
+    EXPECT_EQ(last.nMsg, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(last.bDrag, 1);
+    EXPECT_FLOAT_EQ(last.fPress, 5.0f);
+    EXPECT_FLOAT_EQ(last.fRelease, 15.0f);
+    // A click: within 2 pixels, no values.
+    SendMessageA(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 5));
+    SendMessageA(h, WM_RBUTTONUP, 0, MAKELPARAM(22, 7));
+    EXPECT_EQ(g_notes.back().nMsg, static_cast<UINT>(WM_RBUTTONUP));
+    EXPECT_EQ(g_notes.back().bDrag, 0);
+    EXPECT_EQ(g_notes.back().fPress, 0.0f);
+    EXPECT_EQ(info(h).fRRelease, 5.5f);
+}
+
+TEST_F(PreviewRulerTest, PointerValuesFollowEachClassesPlacement)
+{
+    struct Case {
+        int cls, dir, mode;
+        float scale, origin;
+        int x, y;
+        float expect;
+    } cases[] = {
+        {2, 0, 0, 4.0f, 10.0f, 20, 5, 15.0f},   // x / scale + origin
+        {2, 0, 1, 4.0f, 0.0f, 20, 5, 50.0f},    // from the right edge of 220
+        {2, 1, 0, 4.0f, 0.0f, 5, 200, 5.0f},    // from the bottom of 220
+        {2, 1, 1, 4.0f, 0.0f, 5, 40, 10.0f},    // from the top
+        {3, 0, 0, 4.0f, 60.0f, 100, 5, 10.0f},  // (x - origin) / scale
+        {3, 0, 0, -4.0f, 60.0f, 100, 5, -10.0f},
+        {3, 1, 0, 4.0f, 60.0f, 5, 40, -5.0f},  // vertical: from the top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cls) + "/" + std::to_string(c.dir) + "/" + std::to_string(c.mode));
+        HWND r = make(c.cls, c.dir, c.dir ? 16 : 220, c.dir ? 220 : 16, c.scale, c.origin);
+        SendMessageA(r, JM_SCALE_SETMODE, c.mode, 0);
+        SendMessageA(r, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
+        EXPECT_FLOAT_EQ(info(r).fMove, c.expect);
+        EXPECT_FLOAT_EQ(g_notes.back().fValue, c.expect);
+        if (c.cls == 3) {
+            // The marker stands where the ticks put the value.
+            EXPECT_EQ(info(r).bCursor, 1);
+            COLORREF tip = c.dir ? pixel(r, 13, c.y) : pixel(r, c.x - 1, 3);  // beside the tick at x
+            EXPECT_EQ(tip, RGB(255, 0, 0));
+        }
+        DestroyWindow(r);
+    }
+}
+
+TEST_F(PreviewRulerTest, EachClassKeepsItsOwnLastNotification)
+{
+    HWND a = make(2, 0, 220, 16, 4.0f, 0.0f);
+    HWND b = make(3, 0, 220, 16, 4.0f, 0.0f);
+    SendMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    SendMessageA(a, WM_LBUTTONUP, 0, MAKELPARAM(20, 5));
+    ScaleNotify n2 = {}, n3 = {};
+    SendMessageA(a, JM_SCALE_GETLASTNOTIFY, 0, reinterpret_cast<LPARAM>(&n2));
+    SendMessageA(b, JM_SCALE_GETLASTNOTIFY, 0, reinterpret_cast<LPARAM>(&n3));
+    EXPECT_EQ(n2.hWnd, a);
+    EXPECT_EQ(n2.nMsg, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(n3.hWnd, nullptr) << "class 3 has heard nothing";
+    make(2, 0, 100, 16, 1.0f, 0.0f);  // a new ruler of class 2 clears its class's copy
+    SendMessageA(a, JM_SCALE_GETLASTNOTIFY, 0, reinterpret_cast<LPARAM>(&n2));
+    EXPECT_EQ(n2.hWnd, nullptr);
+}
+
+}  // namespace
