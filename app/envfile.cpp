@@ -372,7 +372,7 @@ void readPlace(EnvFileData* d, const char* value)
         return;
     if (f->nCount == 10) {
         char name[16];
-        envCopyText(name, sizeof name, f->pszField[0]);
+        jStrCopyBounded(name, sizeof name, f->pszField[0]);
         int id = jToolWinDescFindName(d->hToolWins, name);
         int state = envReadInt(f->pszField[1]);
         int place = state & 0x0F;

@@ -60,17 +60,6 @@ std::string statusText(HWND bar, int part)
     return buf;
 }
 
-int undoSteps(HWND view)
-{
-    int n = 0;
-    while (SendMessageA(view, JM_VIEW_CANUNDO, 0, 0) && n < 100) {
-        SendMessageA(view, JM_VIEW_UNDO, 0, 0);
-        ++n;
-    }
-    for (int i = 0; i < n; ++i)
-        SendMessageA(view, JM_VIEW_REDO, 0, 0);
-    return n;
-}
 
 HWND toolbarIn(HWND w)
 {
