@@ -1,5 +1,6 @@
-// Steps whose readers, writers, windows and handlers live in other parts of the program.
-// Each body says what it will call; until then it leaves the frame's defaults.
+// Steps of the frame that call other parts of the program: recent files, colour profiles,
+// the drawing library's formats, the frame's place, documents opened for the frame and the
+// clipboard offer. The hooks still waiting for their parts are in framehooks.cpp.
 #include "framesteps.h"
 
 #include <string.h>
@@ -7,16 +8,13 @@
 #include "docfile.h"
 #include "frame.h"
 #include "jdraw.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "kvapp.h"
 #include "trans.h"
 #include "lists.h"
 #include "recent.h"
 #include "winfind.h"
-#include "bars.h"
 #include "layout.h"
-#include "toolhost.h"
-#include "twbase.h"
 
 namespace {
 
@@ -32,8 +30,6 @@ void remember(const char* path)
 
 }  // namespace
 
-// Wizard plug-in list (settings store): the wizard list stays empty.
-void frameReadWizardList(HWND, FrameInfo*) {}
 
 // Recent-file list: nothing to empty yet.
 void frameClearRecentFiles(HWND)
@@ -46,8 +42,6 @@ int frameSetupProfiles(const PfSettings* pf)
     return pf ? jCol2SetupProfile(pf->szPfRgb, pf->szPfCmyk, pf->nPfIntent) : 0;
 }
 
-// Font list file: no fonts registered.
-void frameRegisterFonts(HWND) {}
 
 // The edition's DGX filter, the clipboard's paste types, the DGX writer's creator text. The
 // print devices' machine folder has no setter in the drawing library yet: its default stays.
@@ -89,17 +83,6 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
     return 1;
 }
 
-// Tab bars, tool bars, logo, status bar, news bars, dock frame, drag bars and side windows.
-void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
-// Default text attributes of the text tool window: nothing to hand over yet.
-void frameSetDefaultTextInfo(void) {}
-void frameOpenToolWin(HWND frame, int id, int mode, int uiMode, int viewMode)
-{
-    toolWinOpen(frame, jAppGetInstance(), id, mode, uiMode, viewMode);
-}
-void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
-// Drive snapshot of the developer tools: none taken.
-void frameCheckDrives(void) {}
 
 void frameLayout(HWND frame, HWND mdiClient)
 {
@@ -145,7 +128,6 @@ const char* frameLastOpenRequest(void)
     return g_lastOpen;
 }
 
-void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
 void frameOfferClipboardEmpty(HWND frame)
 {
     static const char kHuge[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに大きなﾃﾞｰﾀが保存されています。削除しますか？";
@@ -155,37 +137,7 @@ void frameOfferClipboardEmpty(HWND frame)
         jObjClipEmpty();
 }
 
-// ---- notification handlers of other parts ---------------------------------------------------
-// Image inlay: no single document window takes drops yet.
-LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
-int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out) { return frameMapToolRectIn(frame, tool, id, out); }
-int frameCollectToolRects(HWND frame, RECT* buffer, int nMax, int excludeId)
-{
-    return jToolWinCollectRects(frame, buffer, nMax, excludeId);
-}
-void frameClampToolWin(HWND frame, HWND tool, int id) { toolWinClampPlace(frame, tool, id, 0); }
-void frameToggleDock(HWND frame, HWND, int id) { toolWinPostToggleDock(frame, id); }
-void frameSaveMoved(HWND frame, HWND tool, int id) { toolWinToggleRoll(frame, tool, id); }
-void frameRepaintBars(HWND frame) { toolWinRepaintBars(frame); }
-void frameSpotColorRefresh(HWND frame, HWND spotWin)
-{
-    FrameInfo* fi = jFrameGetInfo(frame);
-    if (fi && spotWin)
-        SendMessageA(spotWin, JM_TW_SETRIBBON, reinterpret_cast<WPARAM>(fi->pRibbon), 0);
-}
-void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
-void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
-// Palette-file list from the palette folder: stays as it is.
-void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
-// Palette charts: none made.
-void framePaletteChart(HWND, int) {}
-// Index print dialog: not run.
-void frameIndexPrint(HWND, HTLN) {}
-// Task-log window: no lines kept.
-void frameTaskLogAddLine(HWND, const char*) {}
-// Layer list window: no rows.
-int frameLayerWinRowCount(void) { return 0; }
-int frameLayerWinGetRow(int, void*) { return 0; }
+// ---- files picked in the source browser ----------------------------------------------------
 // Importing a picked file: remembered as the last request.
 void frameDocBrowseImport(HWND, const char* path, unsigned long long) { remember(path); }
 void frameDocImportFile(HWND doc, const char* path, unsigned long long kind)
@@ -193,4 +145,3 @@ void frameDocImportFile(HWND doc, const char* path, unsigned long long kind)
     remember(path);
     jDocImportFile(jAppGetFrame(), doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
 }
-HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }

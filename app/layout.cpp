@@ -6,7 +6,7 @@
 #include "bars.h"
 #include "frameinfo.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "winfind.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include "jbase.h"
 #include "kvapp.h"
 #include "winfind.h"
+#include "startup.h"
+#include "kvids.h"
 #include "msgfilters.h"
 #include "trans.h"
 
@@ -28,9 +30,9 @@ int runMessageLoop(HWND frame)
             return 0;
         if (jTextWinIsDialogMessage(&msg))
             continue;
-        if (jPenWinIsDialogMessage(jWinFindById(frame, kPenWinId), &msg))
+        if (jPenWinIsDialogMessage(jWinFindById(frame, ID_PEN), &msg))
             continue;
-        if (jShapeWinIsDialogMessage(jWinFindById(frame, kShapeWinId), &msg))
+        if (jShapeWinIsDialogMessage(jWinFindById(frame, ID_SHAPE), &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -10,7 +10,7 @@
 #include "frame.h"
 #include "framesteps.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "jnet.h"
 #include "kvapp.h"
 #include "lists.h"
@@ -344,6 +344,16 @@ int toolWinRepaintBars(HWND frame)
         if (w)
             InvalidateRect(w, NULL, TRUE);
     }
+    return 1;
+}
+
+int toolWinSpotColorRefresh(HWND frame, HWND spotWin)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    if (spotWin)
+        SendMessageA(spotWin, JM_TW_SETRIBBON, reinterpret_cast<WPARAM>(fi->pRibbon), 0);
     return 1;
 }
 

@@ -31,6 +31,8 @@ int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag);
 int toolWinDefaultRect(HWND tool, int id, const RECT* bounds, RECT* out);
 int toolWinDefaultRollRect(HWND tool, int id, const RECT* bounds, RECT* out);
 int toolWinRepaintBars(HWND frame);
+// The spot-colour window opened: it gets the frame's ribbon state.
+int toolWinSpotColorRefresh(HWND frame, HWND spotWin);
 // The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since
 // the gesture's sender is still inside its SendMessage.
 int toolWinPostToggleDock(HWND frame, int id);

@@ -9,7 +9,7 @@
 
 #include "bars.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "lists.h"
 #include "trans.h"
 

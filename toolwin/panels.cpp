@@ -3,7 +3,7 @@
 
 #include "bars.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "twbase.h"
 
 namespace {

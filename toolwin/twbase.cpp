@@ -5,7 +5,7 @@
 
 #include "jbase.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "trans.h"
 #include "winfind.h"
 

@@ -18,7 +18,7 @@
 #include "frame.h"
 #include "frameinfo.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "kvtest.h"

@@ -1,9 +1,163 @@
-// Private messages of KVFRONT, notification codes and the window ids the frame addresses.
+// Ids of the editor, each defined once: the command ids of menus, tool bars and internal
+// requests, the private messages of its windows with their notification codes and records,
+// and the ids of its child windows. Every folder of KVFRONT includes this header rather than
+// repeating a number; the resource compiler reads the command ids too.
 //
 // Every private message lies in the WM_APP range 0x8000-0xBFFF, except the layer window's two
-// WM_USER messages. Each value is declared once here with its contract; other headers include
-// this one rather than repeating numbers.
+// WM_USER messages.
 #pragma once
+
+// ---- command ids of menu items (also read by the resource compiler) -----------------------
+#define IDM_TEXT_NEW                 149
+#define IDM_TEXT_EDIT                154
+#define IDM_OBJ_FITPAPER             231
+#define IDM_TEXT_SETTINGS            280
+#define IDM_FILE_NEW                 40002
+#define IDM_VIEW_WHOLE               40003
+#define IDM_FILE_TWAIN               40005
+#define IDM_WIN_CASCADE              40017
+#define IDM_WIN_TILEH                40018
+#define IDM_WIN_TILEV                40019
+#define IDM_EDIT_DELETE              40020
+#define IDM_FILE_OPEN                40022
+#define IDM_FILE_CLOSE               40023
+#define IDM_FILE_SAVE                40024
+#define IDM_FILE_SAVEAS              40025
+#define IDM_FILE_EXIT                40026
+#define IDM_WIN_PALETTE              40029
+#define IDM_VIEW_ZOOMIN              40032
+#define IDM_VIEW_ZOOMOUT             40033
+#define IDM_VIEW_SNAPGRID            40034
+#define IDM_VIEW_GRIDSETUP           40035
+#define IDM_EDIT_UNDO                40036
+#define IDM_EDIT_REDO                40037
+#define IDM_EDIT_CUT                 40039
+#define IDM_EDIT_COPY                40040
+#define IDM_EDIT_PASTE               40041
+#define IDM_EDIT_DELETEALL           40042
+#define IDM_EDIT_SELECTALL           40043
+#define IDM_EDIT_DESELECT            40044
+#define IDM_OBJ_MOVE                 40045
+#define IDM_OBJ_SCALE                40046
+#define IDM_OBJ_ROTATE               40047
+#define IDM_OBJ_TOFRONT              40048
+#define IDM_OBJ_FORWARD              40049
+#define IDM_OBJ_BACKWARD             40050
+#define IDM_OBJ_TOBACK               40051
+#define IDM_OBJ_GROUP                40052
+#define IDM_OBJ_UNGROUP              40053
+#define IDM_OBJ_LOCK                 40054
+#define IDM_OBJ_UNLOCK               40055
+#define IDM_OBJ_HIDE                 40056
+#define IDM_OBJ_SHOWALL              40057
+#define IDM_OBJ_EDIT                 40058
+#define IDM_OBJ_MASKMAKE             40061
+#define IDM_OBJ_MASKRELEASE          40062
+#define IDM_OBJ_LINESTYLE            40068
+#define IDM_OBJ_GRADATION            40069
+#define IDM_TEXT_OUTLINE             40070
+#define IDM_VIEW_OBJECT              40072
+#define IDM_LAY_SPACEV               40076
+#define IDM_LAY_SPACEH               40077
+#define IDM_FILE_PRINT               40080
+#define IDM_LAY_FLIPH                40083
+#define IDM_LAY_FLIPV                40084
+#define IDM_HELP_ABOUT               40088
+#define IDM_LAY_ALIGNBOTTOM          40091
+#define IDM_LAY_ALIGNLEFT            40093
+#define IDM_LAY_ALIGNHCENTER         40094
+#define IDM_LAY_ALIGNRIGHT           40095
+#define IDM_LAY_ALIGNTOP             40096
+#define IDM_LAY_ALIGNVCENTER         40097
+#define IDM_FILE_PLACE               40102
+#define IDM_LAY_REPEATCOPY           40105
+#define IDM_TOOL_GRADCONTROL         40142
+#define IDM_TOOL_RASTERIZE           40146
+#define IDM_WIN_VECTEDIT             40165
+#define IDM_TOOL_IMAGECUTTER         40179
+#define IDM_LAY_ROTATEALL            40184
+#define IDM_WIN_LAYOUT               40185
+#define IDM_FILE_PREFERENCES         40188
+#define IDM_WIN_LAYBOX               40219
+#define IDM_LAY_DATAFRAME            40221
+#define IDM_VIEW_PAPER               40222
+#define IDM_TOOL_COLORCHART          40262
+#define IDM_VIEW_SHOWGRID            40289
+#define IDM_VIEW_ACTUAL              40290
+#define IDM_FILE_PRINTERWINDOW       40291
+#define IDM_FILE_PAGESETUP           40293
+#define IDM_EDIT_SELECTSAMECOLOR     40321
+#define IDM_WIN_VECTDRAW             40322
+#define IDM_WIN_TEXT                 40323
+#define IDM_WIN_SRCFINDER            40324
+#define IDM_WIN_SRCSELECTOR          40325
+#define IDM_WIN_TOOLS                40326
+#define IDM_WIN_RIBBON               40328
+#define IDM_WIN_SRCBROWSER           40351
+#define IDM_VIEW_RIBBONPREVIEW       40358
+#define IDM_FILE_TWAINSELECT         40359
+#define IDM_WIN_PEN                  40360
+#define IDM_WIN_SHAPE                40361
+#define IDM_VIEW_GRAYTONE            40362
+#define IDM_VIEW_MONOTONE            40363
+#define IDM_TOOL_TRACE               40364
+#define IDM_FILE_REVERT              40368
+#define IDM_VIEW_SHOWGUIDE           40369
+#define IDM_VIEW_SNAPGUIDE           40370
+#define IDM_VIEW_GUIDESETUP          40372
+#define IDM_TOOL_WIZDOWNLOAD         40373
+#define IDM_TOOL_PALDOWNLOAD         40377
+#define IDM_WIN_NEWSBAR              40379
+#define IDM_TOOL_EDITIMAGE           40380
+#define IDM_EDIT_DUPLICATE           40382
+#define IDM_TOOL_TABLE               40386
+#define IDM_WIN_NETLINKBAR           40387
+#define IDM_TOOL_WIZSCAN             40388
+#define IDM_TOOL_WIZEDIT             40389
+#define IDM_TOOL_PRNSCAN             40391
+#define IDM_TOOL_PRNEDIT             40392
+#define IDM_VIEW_BACKCOLOR           40396
+#define IDM_VIEW_REVERSE             40397
+#define IDM_OBJ_WHITETRANSSET        40400
+#define IDM_OBJ_WHITETRANSRELEASE    40401
+#define IDM_HELP_UPDATE              40404
+#define IDM_TOOL_IMAGETEMPLATE       40429
+#define IDM_INLAY_TOEDIT             40430
+#define IDM_INLAY_BACK               40437
+#define IDM_HELP_MANUAL              40438
+#define IDM_TEXT_SERIALMAKE          40444
+#define IDM_TEXT_SERIALEDIT          40446
+#define IDM_TEXT_SERIESCSV           40447
+#define IDM_TEXT_SERIESEDIT          40448
+#define IDM_TEXT_SERIESFRAME         40449
+#define IDM_FILE_STRIPPRINT          40450
+#define IDM_TOOL_QRCODE              40451
+#define IDM_TEXT_SERIESNEW           40452
+#define IDM_WIN_STRIP                40453
+
+// ---- command ids without a menu item --------------------------------------------------------
+#define IDM_CLOSEALL                 105
+#define IDM_RECENT_FIRST             190    // the five recent files of the File menu
+#define IDM_RECENT_LAST              194
+#define IDM_LAYOUTREQUEST            201    // layout box: lParam LayoutRequest*
+#define IDM_REFRESH_LAYBOX           202
+#define IDM_REFRESH_PALETTE          209
+#define IDM_REFRESH_LAYERS           237
+#define IDM_REFRESH_PEN              382
+#define IDM_RELOADMENU               431
+#define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
+#define IDM_REFRESH_TANZAKU          471
+#define IDM_WIZARD_FIRST             4000   // wizard plug-ins
+#define IDM_WIZARD_LAST              4255
+#define IDM_PALETTEFILE_FIRST        4600   // palette files of the palette menu
+#define IDM_PALETTEFILE_LAST         4619
+#define IDM_PRN_DEBUGCHECK           40295  // developer check of the default printer
+#define IDM_STARTDOC                 40296
+#define IDM_LAY_MIRRORALL            40383
+#define IDM_LAY_MIRRORSEL            40384
+#define IDM_NETENV                   40395
+
+#ifndef RC_INVOKED
 
 #include <windows.h>
 
@@ -40,6 +194,8 @@ static_assert(jmsg_detail::inApp(JM_DOC_NOTIFYDROP) && jmsg_detail::inApp(JM_DOC
 // ---- controls in tool windows -----------------------------------------------------------------
 // Control to the frame: wParam the control's id, lParam a record {NMHDR; payload}.
 JM_DECLARE_APP(JM_CTLNOTIFY, 0x9001);
+// Start-page browser 448: wParam the path of the page or file to show, lParam 0.
+JM_DECLARE_APP(JM_STARTPAGE_OPEN, 0x9101);
 // Thumbnail browser: number of selected files (0, 0).
 JM_DECLARE_APP(JM_DBW_GETSELNUM, 0x9009);
 // Thumbnail browser: wParam index, lParam char[260] out; non-zero when a selected path was copied.
@@ -82,8 +238,20 @@ JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
 // wParam the tool-window id. The window that reported the gesture is still inside its send
 // then, so it is closed and opened again only from the frame's queue.
 JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
-// JM_TASKLOG (0xBFFF, lParam a line for the task log 440) is declared in kvapp.h beside
-// jAppTaskLog, which sends it.
+// Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
+JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
+
+// ---- the rulers of document windows (VELLO_SCALE_CONTROL) -------------------------------------
+JM_DECLARE_APP(JM_SCALE_SETORIGIN, 0xA710);
+JM_DECLARE_APP(JM_SCALE_SETSCALE, 0xA711);
+JM_DECLARE_APP(JM_SCALE_SETCURSOR, 0xA712);
+JM_DECLARE_APP(JM_SCALE_SETDIR, 0xA713);
+JM_DECLARE_APP(JM_SCALE_SETMODE, 0xA714);
+JM_DECLARE_APP(JM_SCALE_GETINFO, 0xA715);
+JM_DECLARE_APP(JM_SCALE_NOTIFY, 0xA716);
+JM_DECLARE_APP(JM_SCALE_ADDMARK, 0xA717);
+JM_DECLARE_APP(JM_SCALE_CLEARMARKS, 0xA718);
+JM_DECLARE_APP(JM_SCALE_GETLASTNOTIFY, 0xA719);
 
 #undef JM_DECLARE_APP
 #undef JM_DECLARE_USER
@@ -172,6 +340,12 @@ static_assert(offsetof(DocActivated, wpDeactivated) == 12, "fourth word of the r
 
 // ---- window and control ids -------------------------------------------------------------------
 enum : int {
+    ID_DOC_HSCROLL = 112,    // scroll bars, rulers and their corners of a document window
+    ID_DOC_VSCROLL = 113,
+    ID_DOC_SCROLLCORNER = 114,
+    ID_DOC_HSCALE = 115,
+    ID_DOC_VSCALE = 116,
+    ID_DOC_SCALECORNER = 117,
     ID_VIEW = 118,           // the document view inside a document window
     ID_TBMAIN = 119,
     ID_STATUSBAR = 120,
@@ -217,20 +391,7 @@ enum : int {
     ID_ITEMBAR2_FIRST = 1500,  // drag bars between the items of side2 (1500-1509)
 };
 
-// ---- internal commands the frame posts to itself ----------------------------------------------
-enum : int {
-    IDM_CLOSEALL = 105,
-    IDM_LAYOUTREQUEST = 201,
-    IDM_REFRESH_LAYBOX = 202,
-    IDM_REFRESH_PALETTE = 209,
-    IDM_REFRESH_LAYERS = 237,
-    IDM_REFRESH_PEN = 382,
-    IDM_RELOADMENU = 431,
-    IDM_CHECKPRINTER = 438,
-    IDM_REFRESH_TANZAKU = 471,
-    IDM_STARTDOC = 40296,
-    IDM_NETENV = 40395,
-    IDM_PALETTEFILE_FIRST = 4600,
-    IDM_PALETTEFILE_LAST = 4619,
-};
 static_assert(IDM_PALETTEFILE_LAST - IDM_PALETTEFILE_FIRST + 1 == 20, "twenty palette-file slots");
+static_assert(IDM_RECENT_LAST - IDM_RECENT_FIRST + 1 == 5, "five recent files");
+
+#endif  // RC_INVOKED

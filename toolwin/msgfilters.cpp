@@ -3,7 +3,7 @@
 // and Enter work inside them.
 #include "msgfilters.h"
 
-#include "jmsg.h"
+#include "kvids.h"
 #include "kvapp.h"
 #include "winfind.h"
 
