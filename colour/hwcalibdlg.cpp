@@ -617,6 +617,13 @@ BOOL initDialog(HWND dlg, CalibCurve* cc)
     return TRUE;
 }
 
+void takeTitle(HWND dlg)
+{
+    CalibCurve* cc = g_cal.cc;
+    GetDlgItemTextA(dlg, IDC_CAL_TITLE, cc->szTitle, sizeof cc->szTitle);
+    jStrCorrect(cc->szTitle);
+}
+
 void command(HWND dlg, int id, int code, LPARAM lp)
 {
     CalibCurve* cc = g_cal.cc;
@@ -647,10 +654,8 @@ void command(HWND dlg, int id, int code, LPARAM lp)
         }
         break;
     case IDC_CAL_TITLE:
-        if (code == EN_KILLFOCUS) {
-            GetDlgItemTextA(dlg, id, cc->szTitle, sizeof cc->szTitle);
-            jStrCorrect(cc->szTitle);
-        }
+        if (code == EN_KILLFOCUS)
+            takeTitle(dlg);
         break;
     case IDC_CAL_INPUT:
         if (code == EN_KILLFOCUS)
@@ -671,6 +676,8 @@ void command(HWND dlg, int id, int code, LPARAM lp)
         redraw(dlg, 1);
         break;
     case IDC_CAL_SAVE:
+        // Enter saves (the default button) without the title edit losing the focus first.
+        takeTitle(dlg);
         if (!g_cal.bHasFile) {
             saveAs(dlg);
         } else if (saveTo(dlg, cc->szPath)) {
@@ -678,6 +685,7 @@ void command(HWND dlg, int id, int code, LPARAM lp)
         }
         break;
     case IDC_CAL_SAVEAS:
+        takeTitle(dlg);
         saveAs(dlg);
         break;
     case IDC_CAL_NEW:

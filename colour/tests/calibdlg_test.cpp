@@ -270,6 +270,50 @@ TEST(HuewayCalibDlg, FailedSaveIsShownAndTheDialogStays)
     EXPECT_STREQ(bad.c_str(), cc->szPath);
 }
 
+// Without a file Save asks for a name; ".clb" is added to a name without it, the caption
+// keeps the name the editor opened with, and Enter (the default button Save) takes the title
+// still being typed.
+TEST(HuewayCalibDlg, SaveWithoutFileAsksForAName)
+{
+    Curve cc(jPFCalibCreateCurve(1, 100, 100));
+    ASSERT_TRUE(cc.p);
+    std::string folder = hwTempPath("saveas");
+    CreateDirectoryA(folder.c_str(), NULL);
+    strcpy(cc->szPath, (folder + "\\").c_str());  // a folder: no file yet
+    jPFCalibSetTitle(cc.p, "", "Calib");
+    bool asked = false;
+    std::string caption;
+    runDialog([&] { return edit(cc.p); },
+              [&](HWND dlg) {
+                  SetDlgItemTextA(dlg, IDC_CAL_TITLE, "Matte");
+                  clickButtonAsync(dlg, IDC_CAL_SAVE);
+                  HWND fd = waitDialog(GetWindowThreadProcessId(dlg, NULL), dlg);
+                  asked = fd != NULL;
+                  if (fd) {
+                      // The file name box of the common dialog (combo box 0x47C or edit 0x480).
+                      HWND name = GetDlgItem(fd, 0x47C);
+                      if (!name)
+                          name = GetDlgItem(fd, 0x480);
+                      SendMessageA(name, WM_SETTEXT, 0, (LPARAM)"proof");
+                      SendMessageA(fd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                      for (int i = 0; i < 300 && IsWindow(fd); ++i)
+                          Sleep(10);
+                  }
+                  SendMessageA(dlg, WM_NULL, 0, 0);
+                  Sleep(50);
+                  SendMessageA(dlg, WM_NULL, 0, 0);
+                  char buf[256];
+                  GetWindowTextA(dlg, buf, sizeof buf);
+                  caption = buf;
+                  clickButton(dlg, IDOK);
+              });
+    ASSERT_TRUE(asked);
+    std::string file = readText(folder + "\\proof.clb");
+    EXPECT_NE(std::string::npos, file.find("TITLE    = Matte\r\n")) << file;
+    EXPECT_STREQ((folder + "\\proof.clb").c_str(), cc->szPath);
+    EXPECT_NE(std::string::npos, caption.find("[]")) << caption;
+}
+
 TEST(HuewayCalibDlg, NewAsksFirst)
 {
     Curve cc(jPFCalibCreateCurve(1, 255, 255));
