@@ -1,6 +1,7 @@
 // Application globals: one set per process, reached through accessors.
 #include <string.h>
 
+#include "jbase.h"
 #include "kvapp.h"
 #include "trans.h"
 
@@ -13,8 +14,6 @@ int g_edition = EDITION_PRO;
 COLORREF g_faceColour = 0xE6E6E6;
 char g_iconName[32];
 unsigned g_devFlags;
-
-constexpr size_t kTitleMax = sizeof g_title - 1;
 
 const char* editionTitle(int edition)
 {
@@ -56,18 +55,8 @@ HWND jAppGetFrame(void)
 
 int jAppSetTitle(const char* title)
 {
-    size_t n = 0;
-    if (title) {
-        // Never split a double-byte character at the cut.
-        while (title[n]) {
-            size_t step = (IsDBCSLeadByte(static_cast<BYTE>(title[n])) && title[n + 1]) ? 2 : 1;
-            if (n + step > kTitleMax)
-                break;
-            n += step;
-        }
-        memcpy(g_title, title, n);
-    }
-    g_title[n] = 0;
+    // Never split a double-byte character at the cut.
+    jStrCopyBounded(g_title, sizeof g_title, title);
     return 1;
 }
 

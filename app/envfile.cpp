@@ -1,4 +1,5 @@
-// The main environment file: table engine, line reading over a buffer, atomic writing.
+// The main environment file: table engine, line reading over a buffer; written through Base's
+// atomic replacement.
 #include <windows.h>
 
 #include "envfile.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-long g_failWriteAfter = -1;
-
 unsigned char* fieldAt(void* record, const EnvField* f)
 {
     return static_cast<unsigned char*>(record) + f->nOffset;
@@ -28,13 +27,6 @@ unsigned char* fieldAt(void* record, const EnvField* f)
 const unsigned char* fieldAt(const void* record, const EnvField* f)
 {
     return static_cast<const unsigned char*>(record) + f->nOffset;
-}
-
-// Wide form of a path of the program's code page.
-int widen(const char* path, wchar_t* out, int size)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, path, -1, out, size);
-    return n > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ int envApplyValue(const EnvField* f, void* record, const char* value)
     const char* v = envSkipBlanks(value);
     switch (f->nKind) {
     case ENVK_TEXT:
-        envCopyText(reinterpret_cast<char*>(fieldAt(record, f)), f->nSize, v);
+        jStrCopyBounded(reinterpret_cast<char*>(fieldAt(record, f)), f->nSize, v);
         return 1;
     case ENVK_INT: {
         double n = envReadInt(v);
@@ -251,68 +243,6 @@ char* envReadWholeFile(const char* path, size_t maxBytes, size_t* size)
     return data;
 }
 
-void envTestFailWriteAfter(long bytes)
-{
-    g_failWriteAfter = bytes;
-}
-
-int envWriteFileAtomic(const char* path, const void* data, size_t size)
-{
-    if (!path || !path[0] || (!data && size))
-        return 0;
-    wchar_t target[MAX_PATH];
-    if (!widen(path, target, MAX_PATH))
-        return 0;
-    // The temporary file lives beside the target, so the final move stays on one volume.
-    wchar_t folder[MAX_PATH];
-    wcscpy(folder, target);
-    wchar_t* slash = wcsrchr(folder, L'\\');
-    wchar_t* slash2 = wcsrchr(folder, L'/');
-    if (slash2 > slash)
-        slash = slash2;
-    if (slash)
-        *slash = 0;
-    else
-        wcscpy(folder, L".");
-    wchar_t temp[MAX_PATH];
-    if (!GetTempFileNameW(folder, L"kve", 0, temp))
-        return 0;
-    HANDLE f = CreateFileW(temp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f == INVALID_HANDLE_VALUE) {
-        DeleteFileW(temp);
-        return 0;
-    }
-    const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < size) {
-        DWORD chunk = (DWORD)((size - done) > 65536 ? 65536 : (size - done));
-        if (g_failWriteAfter >= 0) {
-            if ((long)done >= g_failWriteAfter) {
-                ok = false;  // as a full disk would
-                break;
-            }
-            if ((long)(done + chunk) > g_failWriteAfter)
-                chunk = (DWORD)(g_failWriteAfter - (long)done);
-        }
-        DWORD put = 0;
-        if (!WriteFile(f, bytes + done, chunk, &put, NULL) || put != chunk)
-            ok = false;
-        done += put;
-    }
-    if (ok && !FlushFileBuffers(f))
-        ok = false;
-    if (!CloseHandle(f))
-        ok = false;
-    if (ok && !MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        ok = false;
-    if (!ok) {
-        DeleteFileW(temp);
-        return 0;
-    }
-    return 1;
-}
-
 // ---- the environment file of the frame ------------------------------------------------------
 namespace {
 
@@ -398,8 +328,8 @@ void readSource(HMTBUF list, int* seen, const char* value)
     if (f->nCount == 3) {
         FolderItem item = {};
         item.nId = envReadInt(f->pszField[0]);
-        envCopyText(item.szName, sizeof item.szName, f->pszField[1]);
-        envCopyText(item.szFolder, sizeof item.szFolder, f->pszField[2]);
+        jStrCopyBounded(item.szName, sizeof item.szName, f->pszField[1]);
+        jStrCopyBounded(item.szFolder, sizeof item.szFolder, f->pszField[2]);
         jFolderListSetItem(list, -1, &item);
     }
     jCsvFree(f);
@@ -412,7 +342,7 @@ void readRecent(EnvFileData* d, const char* value)
     if (!f)
         return;
     if (f->nCount == 2 && f->pszField[1][0] && d->nRecent < kEnvRecentMax) {
-        envCopyText(d->szRecent[d->nRecent], kEnvRecentPath, f->pszField[1]);
+        jStrCopyBounded(d->szRecent[d->nRecent], kEnvRecentPath, f->pszField[1]);
         d->nRecent++;
     }
     jCsvFree(f);
@@ -421,7 +351,7 @@ void readRecent(EnvFileData* d, const char* value)
 void readFace(EnvFileData* d, const char* value)
 {
     char buf[kEnvLineMax];
-    envCopyText(buf, sizeof buf, value);
+    jStrCopyBounded(buf, sizeof buf, value);
     char* tok[25];
     if (envTokens(25, tok, buf, ",") != 4)
         return;
@@ -672,7 +602,7 @@ int jEnvSaveTo(const char* path, const FrameInfo* fi)
     jEnvDataFromFrame(fi, d);
     EnvText t;
     envTextInit(&t);
-    int ok = jEnvFormat(d, &t) && envWriteFileAtomic(path, t.pData, t.nSize);
+    int ok = jEnvFormat(d, &t) && jFilesWriteAtomic(path, t.pData, t.nSize);
     envTextFree(&t);
     jMemFree(d);
     return ok ? 1 : 0;

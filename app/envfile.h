@@ -68,12 +68,7 @@ int envLinesNext(EnvLineReader* reader, char* line, size_t lineSize);
 // Reads a whole file into a jMemAlloc block (terminated); NULL when it cannot be opened or
 // read, or is larger than maxBytes. *size gets the byte count.
 char* envReadWholeFile(const char* path, size_t maxBytes, size_t* size);
-// Writes the bytes to a temporary file in the same folder, flushes it, then replaces path
-// with it in one move. On any failure the temporary file is removed, path keeps its old
-// content and 0 is returned.
-int envWriteFileAtomic(const char* path, const void* data, size_t size);
-// Test hook: the next atomic writes fail after that many bytes (-1: off).
-void envTestFailWriteAfter(long bytes);
+// Writers replace their files whole through Base's jFilesWriteAtomic.
 
 // ---- the environment file of the frame ------------------------------------------------------
 #include <windows.h>

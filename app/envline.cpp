@@ -1,5 +1,6 @@
 // Key = value lines of the settings and list files.
 #include "envline.h"
+#include "jbase.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -76,26 +77,6 @@ int envMatchKey(const char* key, const char* line)
     if (*k)
         return -1;
     return (int)(eq - line) + 1;
-}
-
-size_t envCopyText(char* dst, size_t size, const char* src)
-{
-    if (!dst || size == 0)
-        return 0;
-    if (!src) {
-        dst[0] = 0;
-        return 0;
-    }
-    size_t n = 0;
-    while (src[n]) {
-        size_t step = (envIsLead((unsigned char)src[n]) && src[n + 1]) ? 2 : 1;
-        if (n + step > size - 1)
-            break;
-        n += step;
-    }
-    memcpy(dst, src, n);
-    dst[n] = 0;
-    return n;
 }
 
 int envReadInt(const char* text)

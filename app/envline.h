@@ -18,9 +18,6 @@ const char* envSkipBlanks(const char* text);
 // white-space character and every double-byte blank removed, equals key exactly
 // (case-sensitive, same length); else -1 (also for an empty key or line).
 int envMatchKey(const char* key, const char* line);
-// Copies at most size - 1 bytes, never splitting a double-byte character; always
-// terminated. Returns the bytes copied (0 for NULL or size 0).
-size_t envCopyText(char* dst, size_t size, const char* src);
 // Leading decimal integer (blanks skipped, optional sign), saturating at the int range;
 // 0 when there is none.
 int envReadInt(const char* text);

@@ -32,15 +32,6 @@ constexpr ToolWinSeed kSeeds[kToolWinSeedCount] = {
     {470, 2, 0x13, "rjtanzaku"}, {119, 2, 0x13, "tbmain"},    {344, 2, 0x13, "tbwiz"},
 };
 
-void copyText(char* dst, size_t cap, const char* src)
-{
-    if (!src)
-        src = "";
-    size_t n = strnlen(src, cap - 1);
-    memcpy(dst, src, n);
-    dst[n] = '\0';
-}
-
 // dir + "\" + name, cut to the buffer.
 void joinPath(char* dst, size_t cap, const char* dir, const char* name)
 {
@@ -117,8 +108,8 @@ int jEnvInitDefaultsIn(EnvSettings* env, const char* dir)
         dir = "";
     memset(env, 0, sizeof *env);
     joinPath(env->szFontFolder, sizeof env->szFontFolder, dir, "FONT");
-    copyText(env->szOpenPath, sizeof env->szOpenPath, dir);
-    copyText(env->szImportPath, sizeof env->szImportPath, dir);
+    jStrCopyBounded(env->szOpenPath, sizeof env->szOpenPath, dir);
+    jStrCopyBounded(env->szImportPath, sizeof env->szImportPath, dir);
     env->bUndoUse = 1;
     env->nUndoMax = 3;
     env->nSelectArea = 1;
@@ -233,7 +224,7 @@ int jFrameSetFinfoFilter(unsigned char* record, int edition)
         return 0;
     char* filter = reinterpret_cast<char*>(record + kFinfoFilterOffset);
     memset(filter, 0, kFinfoFilterSize);
-    copyText(filter, kFinfoFilterSize, jFrameDgxFilter(edition));
+    jStrCopyBounded(filter, kFinfoFilterSize, jFrameDgxFilter(edition));
     return 1;
 }
 

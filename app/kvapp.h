@@ -60,9 +60,7 @@ int appSetIconName(const char* name);
 int mbsIndexOfChar(const unsigned char* text, const unsigned char* position);
 
 // ---- start-up -----------------------------------------------------------------------------
-// 1 Japanese, 0 English: the language text when it is not empty ("japanese" exactly),
-// else the system language (0x411).
-int appLanguageFromText(const char* text, LANGID systemLanguage);
+// 1 Japanese, 0 English: Base's rule (jLangDecideJapanese) applied once at start-up.
 int appChooseLanguage(void);
 // Edition named by the mode file's text: 00000001 -> 2, 00000002 -> 3, 00000003 -> 4, in
 // this order; none -> 1.

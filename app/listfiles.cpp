@@ -103,7 +103,7 @@ int jUrlListRead(const char* path, char (*urls)[kFrameUrlSize])
             continue;
         int i = jUrlKeyIndex(c.f->pszField[0]);
         if (i >= 0)
-            envCopyText(urls[i], kFrameUrlSize, c.f->pszField[1]);
+            jStrCopyBounded(urls[i], kFrameUrlSize, c.f->pszField[1]);
     }
     return 1;
 }
@@ -153,32 +153,32 @@ int frameReadFolderList(FrameInfo* fi, const char* path)
     if (!moduleDir(root))
         root[0] = 0;
     // The root is the program folder; each [ROOT] line appends to it, kept inside its field.
-    envCopyText(fi->szRoot, sizeof fi->szRoot, root);
+    jStrCopyBounded(fi->szRoot, sizeof fi->szRoot, root);
     char line[kListLineMax];
     while (jFilesGets(f.h, line, sizeof line)) {
         int at = envMatchKey("[ROOT]", line);
         if (at >= 0) {
             char value[kListLineMax];
-            envCopyText(value, sizeof value, line + at);
+            jStrCopyBounded(value, sizeof value, line + at);
             envUnquote(value);
             size_t used = strlen(fi->szRoot);
-            envCopyText(fi->szRoot + used, sizeof fi->szRoot - used, value);
+            jStrCopyBounded(fi->szRoot + used, sizeof fi->szRoot - used, value);
             continue;
         }
         at = envMatchKey("[FOLDER]", line);
         if (at < 0)
             continue;
         char value[kListLineMax];
-        envCopyText(value, sizeof value, line + at);
+        jStrCopyBounded(value, sizeof value, line + at);
         char* tok[25];
         int n = envTokens(25, tok, value, ",");
         DirListItem item = {};
         if (n > 0)
-            envCopyText(item.szName, sizeof item.szName, envSkipBlanks(tok[0]));
+            jStrCopyBounded(item.szName, sizeof item.szName, envSkipBlanks(tok[0]));
         if (n > 1)
-            envCopyText(item.szPath, sizeof item.szPath, envSkipBlanks(tok[1]));
+            jStrCopyBounded(item.szPath, sizeof item.szPath, envSkipBlanks(tok[1]));
         if (n > 2)
-            envCopyText(item.szTag, sizeof item.szTag, envSkipBlanks(tok[2]));
+            jStrCopyBounded(item.szTag, sizeof item.szTag, envSkipBlanks(tok[2]));
         jDirListAdd(static_cast<HDIRLIST>(fi->hFolderList), &item);
     }
     return 1;
@@ -291,7 +291,7 @@ int jPaletteListFolder(HTLN list, const char* folder)
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
         char name[MAX_PATH];
-        envCopyText(name, sizeof name, fd.cFileName);
+        jStrCopyBounded(name, sizeof name, fd.cFileName);
         // Display name: without the last extension (DBCS-safe: '.' is no trail byte).
         char* dot = NULL;
         for (char* p = name; *p; ++p) {
@@ -378,8 +378,8 @@ namespace {
 void addSource(HMTBUF list, const char* folder, const char* name)
 {
     FolderItem it = {};
-    envCopyText(it.szFolder, sizeof it.szFolder, folder);
-    envCopyText(it.szName, sizeof it.szName, jTransText(name, NULL));
+    jStrCopyBounded(it.szFolder, sizeof it.szFolder, folder);
+    jStrCopyBounded(it.szName, sizeof it.szName, jTransText(name, NULL));
     jFolderListSetItem(list, -1, &it);
 }
 
@@ -450,5 +450,5 @@ void frameGetPluginDir(char* buffer)
     }
     char full[MAX_PATH + 16];
     snprintf(full, sizeof full, "%s\\Plugin", dir);
-    envCopyText(buffer, MAX_PATH, full);
+    jStrCopyBounded(buffer, MAX_PATH, full);
 }

@@ -1,27 +1,11 @@
 // Typed lists: each fixes the record size and the slot initialiser of a growable array and
 // knows how to release what its records own.
 #include "lists.h"
+#include "jbase.h"
 
 #include <string.h>
 
 namespace {
-
-// Copies at most max bytes of text into a field of max + 1 bytes, never splitting a
-// double-byte character.
-void copyCut(char* field, const char* text, size_t max)
-{
-    size_t n = 0;
-    if (text) {
-        while (text[n]) {
-            size_t step = (IsDBCSLeadByte(static_cast<BYTE>(text[n])) && text[n + 1]) ? 2 : 1;
-            if (n + step > max)
-                break;
-            n += step;
-        }
-        memcpy(field, text, n);
-    }
-    field[n] = 0;
-}
 
 template <class T>
 using FreeFunc = void (*)(T*);
@@ -192,7 +176,7 @@ int jToolWinDescAdd(HMTBUF list, int id, int kind, int state, const char* name)
     d.nId = id;
     d.nKind = kind;
     d.nState = state;
-    copyCut(d.szName, name, sizeof d.szName - 1);
+    jStrCopyBounded(d.szName, sizeof d.szName, name);
     return jmtBufSetItem(list, -1, &d) >= 0 ? 1 : 0;
 }
 
@@ -240,7 +224,7 @@ int jToolWinDescGet(HMTBUF list, int id, int* kind, int* state, RECT* rcFloat, R
     if (rcAlt)
         *rcAlt = d->rcAlt;
     if (name)
-        copyCut(name, d->szName, sizeof d->szName - 1);
+        jStrCopyBounded(name, sizeof d->szName, d->szName);
     return 1;
 }
 
@@ -368,8 +352,8 @@ int jRibbonListAdd(HMTBUF list, const char* name, const char* longName, COLORREF
         return -1;
     RibbonEntry e;
     jRibbonEntryInit(&e);
-    copyCut(e.szName, name, sizeof e.szName - 1);
-    copyCut(e.szLongName, longName, sizeof e.szLongName - 1);
+    jStrCopyBounded(e.szName, sizeof e.szName, name);
+    jStrCopyBounded(e.szLongName, sizeof e.szLongName, longName);
     e.rgb = rgb;
     e.nKind = static_cast<unsigned char>(kind);
     e.nFlag = flag;

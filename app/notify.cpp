@@ -13,19 +13,13 @@
 #include "kvapp.h"
 #include "lists.h"
 #include "winfind.h"
+#include "jbase.h"
 
 namespace {
 
 constexpr int kLayerRowSize = 66;
 constexpr WORD kLayerCurrent = 0x8000;
 static_assert(sizeof(LayerRow) == kLayerRowSize, "layer rows are 66 bytes");
-
-void copyFolder(char* dst, size_t cap, const char* src)
-{
-    size_t n = strnlen(src, cap - 1);
-    memcpy(dst, src, n);
-    dst[n] = '\0';
-}
 
 // A non-empty folder from a tool window becomes the source finder's folder (bounded).
 void rememberSosDir(HWND frame, const char* folder)
@@ -34,7 +28,7 @@ void rememberSosDir(HWND frame, const char* folder)
         return;
     EnvSettings* env = jFrameGetEnvPtr(frame);
     if (env)
-        copyFolder(env->szSosDir, sizeof env->szSosDir, folder);
+        jStrCopyBounded(env->szSosDir, sizeof env->szSosDir, folder);
 }
 
 void sendIf(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -322,7 +316,7 @@ LRESULT onOpenFile(HWND frame, const CnOpenFile* r)
     if (!fi)
         return 0;
     char path[sizeof r->szPath];
-    copyFolder(path, sizeof path, r->szPath);
+    jStrCopyBounded(path, sizeof path, r->szPath);
     unsigned long long kind = frameFileKind(path);
     if (kind == kFileKindUnknown)
         return 1;

@@ -42,7 +42,7 @@ void fillItem(PaperListItem* item, int group, const char* name, const char* w, c
 {
     memset(item, 0, sizeof *item);
     item->nGroup = group;
-    envCopyText(item->szName, sizeof item->szName, name);
+    jStrCopyBounded(item->szName, sizeof item->szName, name);
     item->fWidth = jPaperClampMm(envReadFloat(w));
     item->fHeight = jPaperClampMm(envReadFloat(h));
 }
@@ -62,7 +62,7 @@ int jPaperIniRead(HPAPERLIST catalogue, const char* path)
         if (!c.f || c.f->nCount < 4)
             continue;
         char machine[64];
-        envCopyText(machine, sizeof machine, c.f->pszField[0]);
+        jStrCopyBounded(machine, sizeof machine, c.f->pszField[0]);
         // Consecutive lines of one machine form one group; a machine that comes back after
         // another starts a new group of the same name.
         if (group < 0 || strcmp(machine, previous) != 0) {
@@ -107,13 +107,13 @@ int jPaperEnvWrite(HPAPERLIST users, const char* path)
         if (!jPaperList_GetItem(users, i, &item))
             continue;
         char name[68];
-        envCopyText(name, 32, item.szName);
+        jStrCopyBounded(name, 32, item.szName);
         jCsvQuote(name);  // 31 characters quote into at most 2 * 31 + 3 bytes
         char line[160];
         snprintf(line, sizeof line, "%s,%.2f,%.2f", name, (double)item.fWidth, (double)item.fHeight);
         envTextLine(&t, line);
     }
-    int ok = !t.bFailed && envWriteFileAtomic(path, t.pData ? t.pData : "", t.nSize);
+    int ok = !t.bFailed && jFilesWriteAtomic(path, t.pData ? t.pData : "", t.nSize);
     envTextFree(&t);
     return ok ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "menus.h"
 #include "paperfile.h"
 #include "recent.h"
+#include "jbase.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ int frameDefaultPaper(void* catalogue, PaperInfo* dst)
     item.nGroup = (int)sizeof item;
     if (!dst || !jPaperList_GetItem(list, 0, &item))
         return 0;
-    envCopyText(dst->szMcn, sizeof dst->szMcn, jPaperList_GetGroupName(list, item.nGroup));
-    envCopyText(dst->szName, sizeof dst->szName, item.szName);
+    jStrCopyBounded(dst->szMcn, sizeof dst->szMcn, jPaperList_GetGroupName(list, item.nGroup));
+    jStrCopyBounded(dst->szName, sizeof dst->szName, item.szName);
     dst->fWidth = item.fWidth;
     dst->fHeight = item.fHeight;
     return 1;

@@ -7,16 +7,9 @@
 #include "lists.h"
 #include "trans.h"
 
-int appLanguageFromText(const char* text, LANGID systemLanguage)
-{
-    if (text && text[0])
-        return strcmp(text, "japanese") == 0 ? 1 : 0;
-    return systemLanguage == 0x0411 ? 1 : 0;
-}
-
 int appChooseLanguage(void)
 {
-    return appLanguageFromText(jOemText(1), GetSystemDefaultLangID());
+    return jLangDecideJapanese();
 }
 
 int appEditionFromModeText(const char* text)

@@ -1,4 +1,5 @@
 #include "sysutil.h"
+#include "jbase.h"
 
 #include <winspool.h>
 
@@ -7,13 +8,6 @@
 #include <vector>
 
 namespace {
-
-void copyText(char* dst, const char* src, size_t size)
-{
-    if (!dst)
-        return;
-    std::snprintf(dst, size, "%s", src ? src : "");
-}
 
 int readValue(HKEY key, const char* name, char* out)
 {
@@ -24,7 +18,7 @@ int readValue(HKEY key, const char* name, char* out)
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         return 0;
     buf[sizeof buf - 1] = 0;
-    copyText(out, buf, 260);
+    jStrCopyBounded(out, 260, buf);
     return 1;
 }
 
@@ -62,9 +56,9 @@ int jSysGetDefaultPrinter(char* name, char* port)
         *comma = 0;
         fields[i] = comma + 1;
     }
-    copyText(name, fields[0], 260);
+    jStrCopyBounded(name, 260, fields[0]);
     if (port)
-        copyText(port, fields[2] ? fields[2] : "", 260);
+        jStrCopyBounded(port, 260, fields[2] ? fields[2] : "");
     return 1;
 }
 
@@ -83,9 +77,9 @@ int jPrnGetNames(const char* printer, char* name, char* port, char* driver)
         std::vector<BYTE> buf(need);
         if (GetPrinterA(h, 2, buf.data(), need, &need)) {
             const PRINTER_INFO_2A* pi = reinterpret_cast<const PRINTER_INFO_2A*>(buf.data());
-            copyText(name, pi->pPrinterName, 260);
-            copyText(port, pi->pPortName, 260);
-            copyText(driver, pi->pDriverName, 260);
+            jStrCopyBounded(name, 260, pi->pPrinterName);
+            jStrCopyBounded(port, 260, pi->pPortName);
+            jStrCopyBounded(driver, 260, pi->pDriverName);
             ok = 1;
         }
     }

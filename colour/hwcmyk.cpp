@@ -75,7 +75,7 @@ int loadRawTable(CmykProfile* p, const char* path, uint32_t headBytes, uint32_t 
     const char* head = (const char*)buf.p;
     copyBounded(p->szName, sizeof p->szName, head, commentAt);
     copyBounded(p->szComment, sizeof p->szComment, head + commentAt, commentMax);
-    hwCopyText(p->szPath, sizeof p->szPath, path);
+    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
     // Cells are little-endian words on file, as in memory here.
     memcpy(p->grid, head + headBytes, kGridBytes);
     for (int n = 0; n < 4; ++n) identityCurve(p, n);
@@ -135,7 +135,7 @@ void readDescription(CmykProfile* p, const char* text)
             ++ctl2;
         } else if (ctl2 == 4) {
             // The comment is the rest of the text: its own lines are not read as keys.
-            hwCopyText(p->szComment, sizeof p->szComment, line);
+            jStrCopyBounded(p->szComment, sizeof p->szComment, line);
             return;
         }
     }
@@ -221,7 +221,7 @@ int loadIcc(CmykProfile* p, const char* path)
             break;
         }
     jIccRelease(icc);
-    hwCopyText(p->szPath, sizeof p->szPath, path);
+    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
     return 1;
 }
 
@@ -409,6 +409,6 @@ KVAPI int jPFCmykSaveProfile(CmykProfile* p, const char* path)
 
     if (!jIccSaveLinkProfile(icc, path)) ok = 0;
     jIccRelease(icc);
-    hwCopyText(p->szPath, sizeof p->szPath, path);
+    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
     return ok;
 }

@@ -116,6 +116,6 @@ KVAPI int jPFDevsSaveProfile(DeviceProfile* p, const char* path)
 
     if (!jIccSaveDeviceProfile(icc, path)) ok = 0;
     jIccRelease(icc);
-    hwCopyText(p->szPath, sizeof p->szPath, path);
+    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
     return ok;
 }

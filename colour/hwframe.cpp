@@ -11,23 +11,6 @@ char g_hwModuleFolder[260];
 int g_hwJapanese = 0;
 HANDLE g_hwMutex = NULL;
 
-void hwCopyText(char* dst, size_t size, const char* src)
-{
-    if (!dst || size == 0) return;
-    if (!src) src = "";
-    size_t n = strlen(src);
-    if (n >= size) n = size - 1;
-    memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
-// Language decided once per process: the Base language text, or the system's
-// default language when that text is empty.
-static int hwDecideJapanese(void)
-{
-    return hwLanguageIsJapanese(jOemText(1), GetSystemDefaultLangID());
-}
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID)
 {
     switch (reason) {
@@ -38,7 +21,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID)
         g_hwModulePath[n] = 0;
         g_hwModuleFolder[0] = 0;
         jFilesSplitPath(g_hwModulePath, g_hwModuleFolder, NULL);
-        g_hwJapanese = hwDecideJapanese();
+        // Decided once per process, by Base's rule.
+        g_hwJapanese = jLangDecideJapanese();
         // Not owned at first; later processes get a handle to the existing object.
         g_hwMutex = CreateMutexA(NULL, FALSE, HW_MUTEX_NAME);
         return TRUE;

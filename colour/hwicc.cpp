@@ -5,9 +5,12 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "jbase.h"
 #include "hwicc.h"
 #include "hwint.h"
+#include "hwinterp.h"
 
 // ---- byte order ----------------------------------------------------------------
 
@@ -215,8 +218,14 @@ KVAPI int jIccUnbindTag(IccProfile* icc, uint32_t sig)
 }
 
 // ---- reading ---------------------------------------------------------------------------
+//
+// Each call reads its bytes from the file in one piece (the whole profile for the header and
+// tag table, the tag's own bytes for a tag) and parses them from memory.
 
 namespace {
+
+// Larger than any profile whose luts the engine accepts (256 MB of tables at most).
+constexpr uint64_t kIccMaxFile = (uint64_t)300 * 1024 * 1024;
 
 struct ReadFileGuard {
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -226,27 +235,50 @@ struct ReadFileGuard {
     }
 };
 
-int readExact(HANDLE h, void* buf, DWORD n)
-{
-    DWORD got = 0;
-    if (n == 0) return 1;
-    if (!ReadFile(h, buf, n, &got, NULL)) return 0;
-    return got == n;
-}
+struct BlockGuard {
+    uint8_t* p = NULL;
+    ~BlockGuard()
+    {
+        if (p) jMemFree(p);
+    }
+};
 
-int fileSize(HANDLE h, uint64_t* size)
+// Reads `size` bytes at `offset` of the file into a new jMemAlloc block; NULL when the file
+// cannot be opened, is shorter than offset + size or a read comes up short. Shared reading:
+// other programs (Windows colour management among them) may read the same profile at this
+// moment; our own writers are kept out by the mutex and replace the file whole.
+uint8_t* readBytes(const char* path, uint64_t offset, uint64_t size, uint64_t* fileSize)
 {
+    ReadFileGuard f;
+    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f.h == INVALID_HANDLE_VALUE) return NULL;
     LARGE_INTEGER li;
-    if (!GetFileSizeEx(h, &li) || li.QuadPart < 0) return 0;
-    *size = (uint64_t)li.QuadPart;
-    return 1;
-}
-
-int seekTo(HANDLE h, uint32_t offset)
-{
-    LARGE_INTEGER li;
-    li.QuadPart = offset;
-    return SetFilePointerEx(h, li, NULL, FILE_BEGIN) != 0;
+    if (!GetFileSizeEx(f.h, &li) || li.QuadPart < 0) return NULL;
+    const uint64_t total = (uint64_t)li.QuadPart;
+    if (fileSize) {
+        // The whole file: as long as it is, within the limit.
+        if (total > kIccMaxFile) return NULL;
+        *fileSize = total;
+        offset = 0;
+        size = total;
+    }
+    // The file may have changed since its table was read: check again.
+    if (offset > total || size > total - offset || size > kIccMaxFile) return NULL;
+    uint8_t* block = (uint8_t*)jMemAlloc((size_t)size + 1);
+    if (!block) return NULL;
+    li.QuadPart = (LONGLONG)offset;
+    bool ok = SetFilePointerEx(f.h, li, NULL, FILE_BEGIN) != 0;
+    for (uint64_t done = 0; ok && done < size;) {
+        const DWORD part = size - done > (1u << 20) ? (1u << 20) : (DWORD)(size - done);
+        DWORD got = 0;
+        ok = ReadFile(f.h, block + done, part, &got, NULL) && got == part;
+        done += part;
+    }
+    if (!ok) {
+        jMemFree(block);
+        return NULL;
+    }
+    return block;
 }
 
 uint32_t u32(const uint8_t* p, int swapped)
@@ -268,70 +300,173 @@ int typeIs(const uint8_t* head, const char* type)
     return memcmp(head, type, 4) == 0;
 }
 
+// The tag table is sound when no signature appears twice and no two tags' data overlap, nor
+// lie in the header or the table. Two tags with the very same offset and size share their
+// data, which profiles do (A2B0 and A2B1 often); empty tags occupy nothing.
+int tagTableSound(const IccTagEntry* tags, uint32_t count)
+{
+    if (count == 0) return 1;
+    const uint64_t tableEnd = 132 + 12 * (uint64_t)count;
+    uint32_t* order = (uint32_t*)jMemAlloc(sizeof(uint32_t) * count);
+    if (!order) return 0;
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order, order + count, [tags](uint32_t a, uint32_t b) { return tags[a].sig < tags[b].sig; });
+    int sound = 1;
+    for (uint32_t i = 1; i < count && sound; ++i)
+        if (tags[order[i]].sig == tags[order[i - 1]].sig) sound = 0;
+    std::sort(order, order + count, [tags](uint32_t a, uint32_t b) {
+        return tags[a].offset != tags[b].offset ? tags[a].offset < tags[b].offset : tags[a].size < tags[b].size;
+    });
+    uint64_t end = tableEnd;  // end of the data so far
+    const IccTagEntry* last = NULL;
+    for (uint32_t i = 0; i < count && sound; ++i) {
+        const IccTagEntry* t = &tags[order[i]];
+        if (t->size == 0) continue;
+        if (last && t->offset == last->offset && t->size == last->size) continue;  // shared
+        if (t->offset < end) sound = 0;
+        const uint64_t tagEnd = (uint64_t)t->offset + t->size;
+        if (tagEnd > end) end = tagEnd;
+        last = t;
+    }
+    jMemFree(order);
+    return sound;
+}
+
+// Header and tag table from the profile's bytes into a zeroed object; 1 / 0.
+int parseHeader(const uint8_t* b, uint64_t size, IccProfile* icc)
+{
+    if (size < 132) return 0;
+    memcpy(&icc->header, b, 128);
+    // The file signature: "acsp" in the file's order is the standard, big-endian profile;
+    // "acsp" in the host's order is a profile that lies as it is read; anything else is not
+    // an ICC profile.
+    if (memcmp(b + 36, "acsp", 4) == 0) {
+        icc->bSwapped = 1;
+        hwSwapHeader(&icc->header);
+    } else if (icc->header.dwMagic == HW_SIG('a', 'c', 's', 'p')) {
+        icc->bSwapped = 0;
+    } else {
+        return 0;
+    }
+    const int sw = icc->bSwapped;
+    const uint32_t count = u32(b + 128, sw);
+    // The table has to fit into the file behind the header.
+    if ((uint64_t)count > (size - 132) / 12 || count > 0x7FFFFFFFu / sizeof(IccTagEntry)) return 0;
+    if (count == 0) return 1;
+    IccTagEntry* tags = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * count);
+    if (!tags) return 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = b + 132 + 12 * (size_t)i;
+        tags[i].sig = u32(e, sw);
+        tags[i].offset = u32(e + 4, sw);
+        tags[i].size = u32(e + 8, sw);
+        tags[i].pData = NULL;
+        if ((uint64_t)tags[i].offset + tags[i].size > size) {
+            jMemFree(tags);
+            return 0;
+        }
+    }
+    if (!tagTableSound(tags, count)) {
+        jMemFree(tags);
+        return 0;
+    }
+    icc->pTags = tags;
+    icc->nTagCount = (int)count;
+    return 1;
+}
+
+// A lut8/lut16 body: `p` points behind the type header, `avail` bytes.
+IccLut* parseLut(const uint8_t* p, uint32_t avail, int mft2, int swapped)
+{
+    const uint32_t headBytes = mft2 ? 44 : 40;
+    if (avail < headBytes) return NULL;
+    const int nIn = p[0], nOut = p[1], nGrid = p[2];
+    int nInEntries = 256, nOutEntries = 256;
+    if (mft2) {
+        nInEntries = u16(p + 40, swapped);
+        nOutEntries = u16(p + 42, swapped);
+    }
+    const int prec = mft2 ? 2 : 1;
+    const uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
+    if (bytes == 0 || bytes > (uint64_t)(avail - headBytes)) return NULL;
+    IccLut* lut = hwLutAlloc(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
+    if (!lut) return NULL;
+    for (int i = 0; i < 9; ++i) lut->matrix[i] = (float)((int32_t)u32(p + 4 + 4 * i, swapped) / 65536.0);
+    memcpy(lut->pInTables, p + headBytes, (size_t)bytes);
+    if (swapped && prec == 2) hwRevCopy(lut->pInTables, lut->pInTables, (size_t)bytes / 2, 2);
+    return lut;
+}
+
+// The in-memory form of one tag from its bytes (type header included); NULL when the type is
+// not the one the signature needs or the body does not hold what it claims.
+void* parseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int sw)
+{
+    if (tagSize < 8) return NULL;
+    const uint8_t* p = tag + 8;
+    const uint32_t avail = tagSize - 8;
+    if (hwIsLutSig(sig)) {
+        if (typeIs(tag, "mft1")) return parseLut(p, avail, 0, sw);
+        if (typeIs(tag, "mft2")) return parseLut(p, avail, 1, sw);
+        return NULL;
+    }
+    if (sig == HW_SIG('r', 'T', 'R', 'C') || sig == HW_SIG('g', 'T', 'R', 'C') || sig == HW_SIG('b', 'T', 'R', 'C')) {
+        if (!typeIs(tag, "curv") || avail < 4) return NULL;
+        const uint32_t count = u32(p, sw);
+        if ((uint64_t)count * 2 > (uint64_t)(avail - 4)) return NULL;
+        IccCurve* c = (IccCurve*)jMemAlloc(offsetof(IccCurve, entries) + 2 * (size_t)(count ? count : 1));
+        if (!c) return NULL;
+        c->count = (int)count;
+        memcpy(c->entries, p + 4, 2 * (size_t)count);
+        if (sw) hwRevCopy(c->entries, c->entries, count, 2);
+        return c;
+    }
+    if (sig == HW_SIG('c', 'p', 'r', 't')) {
+        if (!typeIs(tag, "text")) return NULL;
+        char* t = (char*)jMemAlloc((size_t)avail + 1);
+        if (!t) return NULL;
+        memcpy(t, p, avail);
+        t[avail] = 0;  // the file need not terminate it
+        return t;
+    }
+    if (sig == HW_SIG('d', 'e', 's', 'c')) {
+        if (!typeIs(tag, "desc") || avail < 4) return NULL;
+        uint32_t count = u32(p, sw);
+        if (count > avail - 4) count = avail - 4;  // bounded by the tag
+        if (count == 0) return NULL;
+        char* t = (char*)jMemAlloc((size_t)count + 1);
+        if (!t) return NULL;
+        memcpy(t, p + 4, count);
+        t[count] = 0;
+        return t;
+    }
+    // XYZ tags
+    if (!typeIs(tag, "XYZ ") || avail < 12) return NULL;
+    IccXYZ* x = (IccXYZ*)jMemAlloc(sizeof(IccXYZ));
+    if (!x) return NULL;
+    x->X = (float)((int32_t)u32(p, sw) / 65536.0);
+    x->Y = (float)((int32_t)u32(p + 4, sw) / 65536.0);
+    x->Z = (float)((int32_t)u32(p + 8, sw) / 65536.0);
+    return x;
+}
+
 }  // namespace
 
 KVAPI IccProfile* jIccLoadHeader(const char* path)
 {
     if (!path || !path[0]) return NULL;
     HwFileLock lock;
-    ReadFileGuard f;
-    // Shared reading: other programs (Windows colour management among them) may
-    // read the same profile at this moment; our own writers are kept out by the
-    // mutex and open exclusively.
-    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f.h == INVALID_HANDLE_VALUE) return NULL;
     uint64_t size = 0;
-    if (!fileSize(f.h, &size) || size < 132) return NULL;
-
+    BlockGuard file;
+    file.p = readBytes(path, 0, 0, &size);
+    if (!file.p) return NULL;
     IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
     if (!icc) return NULL;
     memset(icc, 0, sizeof *icc);
-    hwCopyText(icc->szPath, sizeof icc->szPath, path);
-    if (!readExact(f.h, &icc->header, 128)) {
+    jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
+    if (!parseHeader(file.p, size, icc)) {
         jMemFree(icc);
         return NULL;
     }
-    const uint8_t* magic = (const uint8_t*)&icc->header.dwMagic;
-    if (magic[0] == 'a' && magic[1] == 'c' && magic[2] == 's' && magic[3] == 'p') {
-        icc->bSwapped = 1;
-        hwSwapHeader(&icc->header);
-    }
-    uint8_t buf[12];
-    if (!readExact(f.h, buf, 4)) {
-        jMemFree(icc);
-        return NULL;
-    }
-    const uint32_t count = u32(buf, icc->bSwapped);
-    // The table has to fit into the file behind the header.
-    if ((uint64_t)count > (size - 132) / 12) {
-        jMemFree(icc);
-        return NULL;
-    }
-    if (count > 0) {
-        icc->pTags = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * count);
-        if (!icc->pTags) {
-            jMemFree(icc);
-            return NULL;
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            IccTagEntry* t = &icc->pTags[i];
-            if (!readExact(f.h, buf, 12)) {
-                jMemFree(icc->pTags);
-                jMemFree(icc);
-                return NULL;
-            }
-            t->sig = u32(buf, icc->bSwapped);
-            t->offset = u32(buf + 4, icc->bSwapped);
-            t->size = u32(buf + 8, icc->bSwapped);
-            t->pData = NULL;
-            if ((uint64_t)t->offset + t->size > size) {
-                jMemFree(icc->pTags);
-                jMemFree(icc);
-                return NULL;
-            }
-        }
-    }
-    icc->nTagCount = (int)count;
     return icc;
 }
 
@@ -355,32 +490,6 @@ static int loadAccepted(uint32_t sig)
     }
 }
 
-// Reads a lut8/lut16 body; `avail` is the number of tag bytes behind the type header.
-static IccLut* readLut(HANDLE h, int mft2, uint32_t avail, int swapped)
-{
-    uint8_t head[44];
-    const uint32_t headBytes = mft2 ? 44 : 40;
-    if (avail < headBytes || !readExact(h, head, headBytes)) return NULL;
-    const int nIn = head[0], nOut = head[1], nGrid = head[2];
-    int nInEntries = 256, nOutEntries = 256;
-    if (mft2) {
-        nInEntries = u16(head + 40, swapped);
-        nOutEntries = u16(head + 42, swapped);
-    }
-    const int prec = mft2 ? 2 : 1;
-    const uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-    if (bytes == 0 || bytes > (uint64_t)(avail - headBytes)) return NULL;
-    IccLut* lut = hwLutAlloc(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-    if (!lut) return NULL;
-    for (int i = 0; i < 9; ++i) lut->matrix[i] = (float)((int32_t)u32(head + 4 + 4 * i, swapped) / 65536.0);
-    if (!readExact(h, lut->pInTables, (DWORD)bytes)) {
-        jMemFree(lut);
-        return NULL;
-    }
-    if (swapped && prec == 2) hwRevCopy(lut->pInTables, lut->pInTables, (size_t)bytes / 2, 2);
-    return lut;
-}
-
 KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
 {
     if (!icc || icc->nTagCount <= 0 || !icc->pTags) return NULL;
@@ -392,85 +501,14 @@ KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
             break;
         }
     }
-    if (!entry) return NULL;
-    const uint32_t offset = entry->offset, tagSize = entry->size;
-    const int sw = icc->bSwapped;
-
-    HwFileLock lock;
-    ReadFileGuard f;
-    f.h = CreateFileA(icc->szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f.h == INVALID_HANDLE_VALUE) return NULL;
-    uint64_t size = 0;
-    // The file may have changed since its header was read: check again.
-    if (!fileSize(f.h, &size) || (uint64_t)offset + tagSize > size || tagSize < 8) return NULL;
-    uint8_t type[8];
-    if (!seekTo(f.h, offset) || !readExact(f.h, type, 8)) return NULL;
-    const uint32_t avail = tagSize - 8;
+    if (!entry || entry->size < 8) return NULL;
     void* data = NULL;
-
-    if (hwIsLutSig(sig)) {
-        if (typeIs(type, "mft1"))
-            data = readLut(f.h, 0, avail, sw);
-        else if (typeIs(type, "mft2"))
-            data = readLut(f.h, 1, avail, sw);
-    } else if (sig == HW_SIG('r', 'T', 'R', 'C') || sig == HW_SIG('g', 'T', 'R', 'C') ||
-        sig == HW_SIG('b', 'T', 'R', 'C')) {
-        uint8_t b[4];
-        if (typeIs(type, "curv") && avail >= 4 && readExact(f.h, b, 4)) {
-            const uint32_t count = u32(b, sw);
-            if ((uint64_t)count * 2 <= (uint64_t)(avail - 4)) {
-                IccCurve* c = (IccCurve*)jMemAlloc(offsetof(IccCurve, entries) + 2 * (size_t)(count ? count : 1));
-                if (c) {
-                    c->count = (int)count;
-                    if (readExact(f.h, c->entries, 2 * count)) {
-                        if (sw) hwRevCopy(c->entries, c->entries, count, 2);
-                        data = c;
-                    } else {
-                        jMemFree(c);
-                    }
-                }
-            }
-        }
-    } else if (sig == HW_SIG('c', 'p', 'r', 't')) {
-        if (typeIs(type, "text")) {
-            char* t = (char*)jMemAlloc((size_t)avail + 1);
-            if (t) {
-                if (readExact(f.h, t, avail)) {
-                    t[avail] = 0;  // the file need not terminate it
-                    data = t;
-                } else {
-                    jMemFree(t);
-                }
-            }
-        }
-    } else if (sig == HW_SIG('d', 'e', 's', 'c')) {
-        uint8_t b[4];
-        if (typeIs(type, "desc") && avail >= 4 && readExact(f.h, b, 4)) {
-            uint32_t count = u32(b, sw);
-            if (count > avail - 4) count = avail - 4;  // bounded by the tag
-            if (count > 0) {
-                char* t = (char*)jMemAlloc((size_t)count + 1);
-                if (t) {
-                    if (readExact(f.h, t, count)) {
-                        t[count] = 0;
-                        data = t;
-                    } else {
-                        jMemFree(t);
-                    }
-                }
-            }
-        }
-    } else {  // XYZ tags
-        uint8_t b[12];
-        if (typeIs(type, "XYZ ") && avail >= 12 && readExact(f.h, b, 12)) {
-            IccXYZ* x = (IccXYZ*)jMemAlloc(sizeof(IccXYZ));
-            if (x) {
-                x->X = (float)((int32_t)u32(b, sw) / 65536.0);
-                x->Y = (float)((int32_t)u32(b + 4, sw) / 65536.0);
-                x->Z = (float)((int32_t)u32(b + 8, sw) / 65536.0);
-                data = x;
-            }
-        }
+    {
+        HwFileLock lock;
+        BlockGuard tag;
+        tag.p = readBytes(icc->szPath, entry->offset, entry->size, NULL);
+        if (!tag.p) return NULL;
+        data = parseTag(sig, tag.p, entry->size, icc->bSwapped);
     }
     if (!data) return NULL;
     if (!jIccBindTag(icc, sig, data)) {
@@ -590,57 +628,46 @@ static inline const void* gridPoint(const IccLut* lut, int index)
     return (const uint8_t*)lut->pClut + (size_t)index * lut->nOut * lut->nPrecision;
 }
 
+// Places each input of 0..max in the lut's grid: cell, width and offset, and the index of the
+// cell's lower corner with the index step of each input (the last input varies fastest).
+static void lutCells(const IccLut* lut, const int* x, unsigned max, int* w, int* d, int* base, int* stride)
+{
+    const int nIn = lut->nIn, G = lut->nGrid;
+    stride[nIn - 1] = 1;
+    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
+    *base = 0;
+    for (int i = 0; i < nIn; ++i) {
+        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / max;
+        if ((int)g >= G - 1) g = (unsigned)(G - 2);
+        const int p0 = (int)(g * max / (unsigned)(G - 1));
+        const int p1 = (int)((g + 1) * max / (unsigned)(G - 1));
+        w[i] = p1 - p0;
+        d[i] = x[i] - p0;
+        *base += (int)g * stride[i];
+    }
+}
+
 KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
-    const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
+    const int nIn = lut->nIn, nOut = lut->nOut, prec = lut->nPrecision;
     const IccLutEntry* ex = lut->pExpanded;
-    int x[4];
+    int x[4] = {0, 0, 0, 0};
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, 65535);
     if (nIn == 3) applyMatrix(lut, x, 65535);
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(curve16(ex, prec, x[i], i, 0), 0, 65535);
 
-    int cell[4];
-    double w[4], d[4];
-    for (int i = 0; i < nIn; ++i) {
-        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / 65535u;
-        if ((int)g >= G - 1) g = (unsigned)(G - 2);
-        const int p0 = (int)(g * 65535u / (unsigned)(G - 1));
-        const int p1 = (int)((g + 1) * 65535u / (unsigned)(G - 1));
-        cell[i] = (int)g;
-        w[i] = p1 - p0;
-        d[i] = x[i] - p0;
-    }
-    int stride[4];
-    stride[nIn - 1] = 1;
-    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
-    int base = 0;
-    for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
-    double sum[4] = {0, 0, 0, 0};
-    double div = 1;
-    for (int i = 0; i < nIn; ++i) div *= w[i];
-    const int corners = 1 << nIn;
-    for (int corner = 0; corner < corners; ++corner) {
-        double weight = 1;
-        int index = base;
-        for (int i = 0; i < nIn; ++i) {
-            if (corner & (1 << (nIn - 1 - i))) {
-                weight *= d[i];
-                index += stride[i];
-            } else {
-                weight *= w[i] - d[i];
-            }
-        }
-        if (weight == 0) continue;
+    int w[4], d[4], stride[4], base;
+    lutCells(lut, x, 65535u, w, d, &base, stride);
+    // 8-bit grid values are taken on the 16-bit scale.
+    auto value = [lut, prec](int index, int o) -> double {
         const void* p = gridPoint(lut, index);
-        for (int o = 0; o < nOut; ++o) {
-            double value = prec == 1 ? ((const uint8_t*)p)[o] * 256.0 : ((const uint16_t*)p)[o];
-            sum[o] += weight * value;
-        }
-    }
+        return prec == 1 ? ((const uint8_t*)p)[o] * 256.0 : ((const uint16_t*)p)[o];
+    };
+    double r[4];
+    hwInterpMultilinear<double>(nIn, d, w, base, stride, nOut, value, r);
     for (int o = 0; o < nOut; ++o) {
-        double r = sum[o] / div;
-        int y = (int)r;
+        int y = (int)r[o];
         y = clampInt(y, 0, 65535);
         v[o] = clampInt(curve16(ex, prec, y, o, 1), 0, 65535);
     }
@@ -650,82 +677,27 @@ KVAPI int jIccLutColor16(IccLut* lut, int* v)
 KVAPI int jIccLutColor(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
-    const int nIn = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
+    const int nIn = lut->nIn, nOut = lut->nOut, prec = lut->nPrecision;
     const int M = prec == 1 ? 255 : 65535;
     const IccLutEntry* ex = lut->pExpanded;
     auto lookIn = [&](int c, int ch) { return prec == 1 ? ex[c].in[ch] : ex[c / 4].in[ch]; };
     auto lookOut = [&](int c, int ch) { return prec == 1 ? ex[c].out[ch] : ex[c / 4].out[ch]; };
-    auto value = [&](int index, int o) -> long double {
+    auto value = [lut, prec](int index, int o) -> long double {
         const void* p = gridPoint(lut, index);
         return prec == 1 ? ((const uint8_t*)p)[o] : ((const uint16_t*)p)[o];
     };
-    int x[4];
+    int x[4] = {0, 0, 0, 0};
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, M);
     if (nIn == 3) applyMatrix(lut, x, M);
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(lookIn(x[i], i), 0, M);
 
-    int cell[4], w[4], d[4];
-    for (int i = 0; i < nIn; ++i) {
-        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / (unsigned)M;
-        if ((int)g >= G - 1) g = (unsigned)(G - 2);
-        const int p0 = (int)(g * (unsigned)M / (unsigned)(G - 1));
-        const int p1 = (int)((g + 1) * (unsigned)M / (unsigned)(G - 1));
-        cell[i] = (int)g;
-        w[i] = p1 - p0;
-        d[i] = x[i] - p0;
-    }
-    int stride[4];
-    stride[nIn - 1] = 1;
-    for (int i = nIn - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
-    int base = 0;
-    for (int i = 0; i < nIn; ++i) base += cell[i] * stride[i];
+    int w[4], d[4], stride[4], base;
+    lutCells(lut, x, (unsigned)M, w, d, &base, stride);
     long double out[4] = {0, 0, 0, 0};
-
-    if (nIn == 3) {
-        const float fx = (float)d[0] / (float)w[0];
-        const float fy = (float)d[1] / (float)w[1];
-        const float fz = (float)d[2] / (float)w[2];
-        auto idx = [&](int r, int g, int b) { return base + r * stride[0] + g * stride[1] + b * stride[2]; };
-        int c1, c2;
-        float a, b, c;
-        if (fx >= fy && fy >= fz) {
-            a = fx, b = fy, c = fz, c1 = idx(1, 0, 0), c2 = idx(1, 1, 0);
-        } else if (fx >= fz && fz >= fy) {
-            a = fx, b = fz, c = fy, c1 = idx(1, 0, 0), c2 = idx(1, 0, 1);
-        } else if (fy >= fx && fx >= fz) {
-            a = fy, b = fx, c = fz, c1 = idx(0, 1, 0), c2 = idx(1, 1, 0);
-        } else if (fy >= fz && fz >= fx) {
-            a = fy, b = fz, c = fx, c1 = idx(0, 1, 0), c2 = idx(0, 1, 1);
-        } else if (fz >= fx && fx >= fy) {
-            a = fz, b = fx, c = fy, c1 = idx(0, 0, 1), c2 = idx(1, 0, 1);
-        } else {
-            a = fz, b = fy, c = fx, c1 = idx(0, 0, 1), c2 = idx(0, 1, 1);
-        }
-        const float ab = a - b, bc = b - c;
-        const int i000 = idx(0, 0, 0), i111 = idx(1, 1, 1);
-        for (int o = 0; o < nOut; ++o)
-            out[o] = (1.0L - a) * value(i000, o) + (long double)ab * value(c1, o) + (long double)bc * value(c2, o) +
-                (long double)c * value(i111, o);
-    } else {
-        long double div = 1;
-        for (int i = 0; i < nIn; ++i) div *= w[i];
-        const int corners = 1 << nIn;
-        for (int corner = 0; corner < corners; ++corner) {
-            long double weight = 1;
-            int index = base;
-            for (int i = 0; i < nIn; ++i) {
-                if (corner & (1 << (nIn - 1 - i))) {
-                    weight *= d[i];
-                    index += stride[i];
-                } else {
-                    weight *= w[i] - d[i];
-                }
-            }
-            if (weight == 0) continue;
-            for (int o = 0; o < nOut; ++o) out[o] += weight * value(index, o);
-        }
-        for (int o = 0; o < nOut; ++o) out[o] /= div;
-    }
+    if (nIn == 3)
+        hwInterpTetra<long double>(d, w, base, stride, nOut, value, out);
+    else
+        hwInterpMultilinear<long double>(nIn, d, w, base, stride, nOut, value, out);
     for (int o = 0; o < nOut; ++o) {
         int y = clampInt((int)out[o], 0, M);
         v[o] = clampInt(lookOut(y, o), 0, M);

@@ -181,7 +181,7 @@ int putTag(OutBuf& b, uint32_t sig, const void* data)
 int saveWith(Writer w, IccProfile* icc, const char* path)
 {
     if (!icc) return 0;
-    hwCopyText(icc->szPath, sizeof icc->szPath, path);
+    jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
     if (!path || !path[0] || icc->nTagCount <= 0 || !icc->pTags) return 0;
     int anyBound = 0;
     int count = 0;
@@ -221,16 +221,8 @@ int saveWith(Writer w, IccProfile* icc, const char* path)
     b.setBe32(0, (uint32_t)b.n);
 
     HwFileLock lock;
-    HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f == INVALID_HANDLE_VALUE) return 0;
-    DWORD done = 0;
-    BOOL ok = WriteFile(f, b.p, (DWORD)b.n, &done, NULL) && done == (DWORD)b.n;
-    if (!CloseHandle(f)) ok = FALSE;
-    if (!ok) {
-        DeleteFileA(path);
-        return 0;
-    }
-    return 1;
+    // Written beside the target and moved over it: a failed save keeps the last good profile.
+    return jFilesWriteAtomic(path, b.p, b.n);
 }
 
 }  // namespace

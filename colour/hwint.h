@@ -34,12 +34,6 @@ struct HwFileLock {
     HwFileLock& operator=(const HwFileLock&) = delete;
 };
 
-// 1 when the language text (or, when it is empty, the system language) is Japanese.
-int hwLanguageIsJapanese(const char* text, unsigned langId);
-
-// Bounded copy that always terminates the destination.
-void hwCopyText(char* dst, size_t size, const char* src);
-
 // Wait cursor kept for the whole fill of a link.
 struct HwWaitCursor {
     HCURSOR old;

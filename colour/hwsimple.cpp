@@ -62,14 +62,14 @@ KVAPI int jColorSetupProfile(const char* rgbProfile, const char* cmykProfile, in
     if (!rgbProfile || !cmykProfile) return 0;
     CmsSettings cms;
     jCmsInitCms(&cms);
-    hwCopyText(cms.szTarget, sizeof cms.szTarget, cmykProfile);
-    hwCopyText(cms.szPrinter, sizeof cms.szPrinter, rgbProfile);
+    jStrCopyBounded(cms.szTarget, sizeof cms.szTarget, cmykProfile);
+    jStrCopyBounded(cms.szPrinter, sizeof cms.szPrinter, rgbProfile);
     cms.nIntent = intent;
     cms.nSeparation = 0;
     cms.nPaperMode = 1;
     LinkProfile* toRgb = jHuewayCombineIcmCmykProfile(&cms);
-    hwCopyText(cms.szTarget, sizeof cms.szTarget, rgbProfile);
-    hwCopyText(cms.szPrinter, sizeof cms.szPrinter, cmykProfile);
+    jStrCopyBounded(cms.szTarget, sizeof cms.szTarget, rgbProfile);
+    jStrCopyBounded(cms.szPrinter, sizeof cms.szPrinter, cmykProfile);
     LinkProfile* toCmyk = jHuewayCombineIcmRgbProfile(&cms);
     if (toRgb && toCmyk) {
         g_cmykToRgb = toRgb;

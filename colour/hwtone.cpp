@@ -128,29 +128,38 @@ struct LineReader {
     }
 };
 
+// A whole curve file replaced in one step: the old file stays until the new one is complete.
 struct LineWriter {
     HANDLE h = nullptr;
-    const char* path;
+    AtomicWrite aw;
     int ok = 1;
     explicit LineWriter(const char* p)
-        : path(p)
     {
-        h = jFilesCreate(p);
+        h = jFilesAtomicBegin(&aw, p);
+        if (h == INVALID_HANDLE_VALUE) h = nullptr;
         ok = h != nullptr;
     }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
     void put(const char* line)
     {
-        if (ok && !jFilesPuts(h, line)) ok = 0;
+        if (ok && !(jFilesAtomicWrite(&aw, line, strlen(line)) && jFilesAtomicWrite(&aw, "\r\n", 2))) ok = 0;
     }
     int finish()
     {
         if (!h) return 0;
-        if (!jFilesClose(h)) ok = 0;
         h = nullptr;
-        if (!ok) DeleteFileA(path);
+        if (!ok) {
+            jFilesAtomicAbort(&aw);
+            return 0;
+        }
+        ok = jFilesAtomicCommit(&aw);
         return ok;
     }
-    ~LineWriter() { finish(); }
+    ~LineWriter()
+    {
+        if (h) jFilesAtomicAbort(&aw);
+    }
 };
 
 }  // namespace
@@ -318,7 +327,7 @@ KVAPI int jPFToneLoadBkcCurve(ToneCurve* tc, const char* path)
         cutAtSemicolon(line);
         if (jStrCmpNI(line, "TITLE ", 6) == 0) {
             const char* p = skipSet(line + 6, "= \t,");
-            hwCopyText(work.tc->szTitle, sizeof work.tc->szTitle, p);
+            jStrCopyBounded(work.tc->szTitle, sizeof work.tc->szTitle, p);
         } else if (jStrCmpNI(line, "TONE  ", 6) == 0) {
             const char* p = skipSet(line + 6, "= \t,");
             long x = readInt(&p);
@@ -330,7 +339,7 @@ KVAPI int jPFToneLoadBkcCurve(ToneCurve* tc, const char* path)
             valuesOf(work.tc, 0)[x] = toShort(v);
         }
     }
-    hwCopyText(work.tc->szPath, sizeof work.tc->szPath, path);
+    jStrCopyBounded(work.tc->szPath, sizeof work.tc->szPath, path);
     jPFToneEncodeToneCurve(work.tc, 1, 255);
     copyInto(tc, work.tc);
     return 1;
@@ -356,7 +365,7 @@ KVAPI int jPFToneSaveBkcCurve(ToneCurve* tc, const char* path)
         f.put(line);
     }
     if (!f.finish()) return 0;
-    hwCopyText(tc->szPath, sizeof tc->szPath, path);
+    jStrCopyBounded(tc->szPath, sizeof tc->szPath, path);
     return 1;
 }
 
@@ -378,7 +387,7 @@ int loadDccInto(ToneCurve* work, DccSettings* dcc, const char* path, int scale)
         if (!dcc) continue;
         const char* p = skipSet(line + (strlen(line) >= 5 ? 5 : strlen(line)), "= \t");
         if (jStrCmpNI(line, "DEV  ", 5) == 0) {
-            hwCopyText(work->szTitle, sizeof work->szTitle, p);
+            jStrCopyBounded(work->szTitle, sizeof work->szTitle, p);
         } else if (jStrCmpNI(line, "DPI  ", 5) == 0) {
             dcc->nDpiX = dcc->nDpiY = (int)readInt(&p);
         } else if (jStrCmpNI(line, "DPIX ", 5) == 0) {
@@ -391,7 +400,7 @@ int loadDccInto(ToneCurve* work, DccSettings* dcc, const char* path, int scale)
             dcc->nLcLm = (int)readInt(&p);
         }
     }
-    hwCopyText(work->szPath, sizeof work->szPath, path);
+    jStrCopyBounded(work->szPath, sizeof work->szPath, path);
     return 1;
 }
 
@@ -452,7 +461,7 @@ KVAPI int jPFToneSaveDcc(DccSettings* dcc, const char* path)
         f.put(line);
     }
     if (!f.finish()) return 0;
-    hwCopyText(tc->szPath, sizeof tc->szPath, path);
+    jStrCopyBounded(tc->szPath, sizeof tc->szPath, path);
     return 1;
 }
 
@@ -470,7 +479,7 @@ KVAPI int jPFToneLoadCmykToneCurve(ToneCurve* tc, const char* path)
         const int c = curveOfLine(line, 4);
         if (c >= 0) readCurveLine(work.tc, c, line + 6, 1);
     }
-    hwCopyText(work.tc->szPath, sizeof work.tc->szPath, path);
+    jStrCopyBounded(work.tc->szPath, sizeof work.tc->szPath, path);
     jPFToneEncodeToneCurve(work.tc, 1, 255);
     copyInto(tc, work.tc);
     return 1;
@@ -488,6 +497,6 @@ KVAPI int jPFToneSaveCmykToneCurve(ToneCurve* tc, const char* path)
         f.put(line);
     }
     if (!f.finish()) return 0;
-    hwCopyText(tc->szPath, sizeof tc->szPath, path);
+    jStrCopyBounded(tc->szPath, sizeof tc->szPath, path);
     return 1;
 }

@@ -158,12 +158,12 @@ KVAPI int jPrintStartDoc(PrintJob* job)
         ps->bJob = 1;
         SpoolOpenInfo info;
         memset(&info, 0, sizeof info);
-        rjCopy(info.szDocName, job->szDocName, sizeof info.szDocName);
-        rjCopy(info.szDevice, ps->szVrDev, sizeof info.szDevice);
-        rjCopy(info.szPort, ps->szPort, sizeof info.szPort);
+        jStrCopyBounded(info.szDocName, sizeof info.szDocName, job->szDocName);
+        jStrCopyBounded(info.szDevice, sizeof info.szDevice, ps->szVrDev);
+        jStrCopyBounded(info.szPort, sizeof info.szPort, ps->szPort);
         if (ps->nMode == 1 || ps->nMode == 2) {
             if (m->szOutFile[0])
-                rjCopy(info.szSpoolFile, m->szOutFile, sizeof info.szSpoolFile);
+                jStrCopyBounded(info.szSpoolFile, sizeof info.szSpoolFile, m->szOutFile);
             else if (ps->szTemp[0] && !GetTempFileNameA(ps->szTemp, "SPL", 0, info.szSpoolFile))
                 info.szSpoolFile[0] = 0;
         }

@@ -70,25 +70,16 @@ bool fileExists(const char* path)
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Language: Base's language text "japanese", or an empty text on a Japanese system.
-int decideJapanese()
-{
-    const char* text = jOemText(1);
-    if (!text || !text[0])
-        return GetSystemDefaultLangID() == 1041;
-    return strcmp(text, "japanese") == 0;
-}
-
 void buildRow(ModelEntry& row, int index)
 {
     memset(&row, 0, sizeof row);
-    rjCopy(row.szClass, kModels[index].cls, sizeof row.szClass);
+    jStrCopyBounded(row.szClass, sizeof row.szClass, kModels[index].cls);
     row.nModel = index;
     row.nDefRes = 0;
     row.res[0][0] = 297;
     row.res[0][1] = 299;
     row.nInk = 1;
-    rjCopy(row.szCpf, kModels[index].cpf, sizeof row.szCpf);
+    jStrCopyBounded(row.szCpf, sizeof row.szCpf, kModels[index].cpf);
     for (auto& p : row.prof)
         jColorProfileInit(&p);
     char path[260];
@@ -125,27 +116,20 @@ void readProfileDir(void* regs, ColorProfile* profile)
 
 }  // namespace
 
-void rjCopy(char* dst, const char* src, size_t size)
-{
-    if (!size)
-        return;
-    lstrcpynA(dst, src ? src : "", static_cast<int>(size));
-}
-
 void rjRebuildProfilePaths(ColorProfile* profile)
 {
     char* names[2] = {profile->szFile1, profile->szFile2};
     for (char* name : names) {
         name[259] = 0;
         char bare[260];
-        rjCopy(bare, bareName(name), sizeof bare);
+        jStrCopyBounded(bare, sizeof bare, bareName(name));
         if (!bare[0]) {
             name[0] = 0;  // no file stays no file
             continue;
         }
         char full[600];
         snprintf(full, sizeof full, "%s\\%s", g_rjFolder, bare);
-        rjCopy(name, full, 260);
+        jStrCopyBounded(name, 260, full);
     }
 }
 
@@ -155,8 +139,8 @@ void rjBareProfilePaths(ColorProfile* profile)
     for (char* name : names) {
         name[259] = 0;
         char bare[260];
-        rjCopy(bare, bareName(name), sizeof bare);
-        rjCopy(name, bare, 260);
+        jStrCopyBounded(bare, sizeof bare, bareName(name));
+        jStrCopyBounded(name, 260, bare);
     }
 }
 
@@ -268,14 +252,14 @@ int rjCallsReady(void)
 int rjModuleInit(const char* modulePath, void* moduleHandle)
 {
     g_rjInstance = moduleHandle;
-    rjCopy(g_rjModulePath, modulePath, sizeof g_rjModulePath);
-    rjCopy(g_rjFolder, modulePath, sizeof g_rjFolder);
+    jStrCopyBounded(g_rjModulePath, sizeof g_rjModulePath, modulePath);
+    jStrCopyBounded(g_rjFolder, sizeof g_rjFolder, modulePath);
     char* name = const_cast<char*>(bareName(g_rjFolder));
     if (name > g_rjFolder)
         name[-1] = 0;
     else
         g_rjFolder[0] = 0;
-    g_rjJapanese = decideJapanese();
+    g_rjJapanese = jLangDecideJapanese();
     g_rjModels = static_cast<ModelEntry*>(jMemAlloc(sizeof(ModelEntry) * RJ_MODEL_ROOM));
     if (!g_rjModels)
         return 0;
@@ -297,13 +281,13 @@ int rjNetworkSetupPath(char* out, size_t size)
     snprintf(path, sizeof path, "%s\\DEVICE.rgs", g_rjFolder);
     if (!fileExists(path)) {
         char parent[260];
-        rjCopy(parent, g_rjFolder, sizeof parent);
+        jStrCopyBounded(parent, sizeof parent, g_rjFolder);
         char* name = const_cast<char*>(bareName(parent));
         if (name > parent)
             name[-1] = 0;
         snprintf(path, sizeof path, "%s\\DEVICE.rgs", parent);
     }
-    rjCopy(out, path, size);
+    jStrCopyBounded(out, size, path);
     return fileExists(path) ? 1 : 0;
 }
 
@@ -318,8 +302,8 @@ KVAPI int jPrintEnumMachine(EnumMachineFn callback)
         MachineRecord rec;
         memset(&rec, 0, sizeof rec);
         rec.nModel = row.nModel;
-        rjCopy(rec.szName, row.szClass, sizeof rec.szName);
-        rjCopy(rec.szModule, g_rjModulePath, sizeof rec.szModule);
+        jStrCopyBounded(rec.szName, sizeof rec.szName, row.szClass);
+        jStrCopyBounded(rec.szModule, sizeof rec.szModule, g_rjModulePath);
         rec.nOne = 1;
         rec.nDpiX = row.res[row.nDefRes][0];
         rec.nDpiY = row.res[row.nDefRes][1];
@@ -353,7 +337,7 @@ KVAPI int jPrintOpenMachine(MachineRecord* machine)
     jSplGetPort(ps->szVrDev, ps->szPort);
     ps->nMode = machine->nSpoolMode;
     ps->nBSize = 0;
-    rjCopy(ps->szTemp, g_rjFolder, sizeof ps->szTemp);
+    jStrCopyBounded(ps->szTemp, sizeof ps->szTemp, g_rjFolder);
     machine->pPrivate = ps;
     return 1;
 }
@@ -416,7 +400,7 @@ KVAPI int jPrintLoadMachine(MachineRecord* machine)
     memset(&stored, 0, sizeof stored);
     jRegsOpenDirectory(regs, "\\DEVICE\\MCNINFO");
     int read = jPdeviceReadMachineParam(&stored, regs);
-    rjCopy(stored.szModule, machine->szModule, sizeof stored.szModule);
+    jStrCopyBounded(stored.szModule, sizeof stored.szModule, machine->szModule);
     stored.szName[63] = stored.szOutFile[259] = 0;
     // The device library never hands on a stored pointer; stored private settings show as the
     // printer directory, which is written exactly when the machine was open.
@@ -456,9 +440,9 @@ KVAPI int jPrintGetPort(MachineRecord* machine, char device[260], char port[260]
     if (!ps)
         return 0;
     if (device)
-        rjCopy(device, ps->szVrDev, 260);
+        jStrCopyBounded(device, 260, ps->szVrDev);
     if (port)
-        rjCopy(port, ps->szPort, 260);
+        jStrCopyBounded(port, 260, ps->szPort);
     return 1;
 }
 
@@ -467,8 +451,8 @@ KVAPI int jPrintSetPort(MachineRecord* machine, const char* device, const char* 
     PrinterSettings* ps = machine ? machine->pPrivate : NULL;
     if (!ps)
         return 0;
-    rjCopy(ps->szVrDev, device, sizeof ps->szVrDev);
-    rjCopy(ps->szPort, port, sizeof ps->szPort);
+    jStrCopyBounded(ps->szVrDev, sizeof ps->szVrDev, device);
+    jStrCopyBounded(ps->szPort, sizeof ps->szPort, port);
     return 1;
 }
 
@@ -483,7 +467,7 @@ KVAPI int jPrintGetCpfPath(uintptr_t modelOrMachine, char out[260])
         return 0;
     char path[600];
     snprintf(path, sizeof path, "%s\\%s", g_rjFolder, kModels[model].cpf);
-    rjCopy(out, path, 260);
+    jStrCopyBounded(out, 260, path);
     return 1;
 }
 
@@ -514,7 +498,7 @@ KVAPI int jPrintGetMcnClassName(MachineRecord* machine, char out[64])
     out[0] = 0;
     if (!machine || !g_rjModels || !validModel(machine->nModel))
         return 0;
-    rjCopy(out, g_rjModels[machine->nModel].szClass, 64);
+    jStrCopyBounded(out, 64, g_rjModels[machine->nModel].szClass);
     return 1;
 }
 

@@ -64,8 +64,6 @@ void rjRebuildProfilePaths(ColorProfile* profile);
 void rjBareProfilePaths(ColorProfile* profile);
 // 1 for a row of the model table.
 int rjValidModel(int model);
-// Bounded copy that always terminates.
-void rjCopy(char* dst, const char* src, size_t size);
 
 // Texts of the interface language.
 enum RjText { RJT_OUTPUT, RJT_PROGRESS_FMT, RJT_ABORT, RJT_END };

@@ -1,6 +1,7 @@
 // Separation callbacks a machine's colour profile may name, and the profile's colour transform.
 #include <string.h>
 
+#include "jbase.h"
 #include "rjcore.h"
 
 namespace {
@@ -73,6 +74,6 @@ KVAPI LinkProfile* jPrintCmsSetup(const ColorProfile* profile)
     if (!profile || !g_rjCalls.cmsSetup)
         return NULL;
     char name[64];
-    rjCopy(name, profile->szSepFunc, sizeof name);
+    jStrCopyBounded(name, sizeof name, profile->szSepFunc);
     return g_rjCalls.cmsSetup(profile, rjSeparationByName(name[0] ? name : "RgbToCmykFunc16"));
 }

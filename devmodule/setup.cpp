@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "jbase.h"
 #include "jspool.h"
 #include "rjcore.h"
 #include "rjres.h"
@@ -238,8 +239,8 @@ void readBufferSize(HWND dlg, PrinterSettings* ps)
 void choosePort(HWND dlg, PrinterSettings* ps)
 {
     char device[260], port[260];
-    rjCopy(device, ps->szVrDev, sizeof device);
-    rjCopy(port, ps->szPort, sizeof port);
+    jStrCopyBounded(device, sizeof device, ps->szVrDev);
+    jStrCopyBounded(port, sizeof port, ps->szPort);
     int ok;
     if (g_rjFolder[0] == '\\') {
         // A machine folder on the network: the shared installation's set-up file comes along.
@@ -250,8 +251,8 @@ void choosePort(HWND dlg, PrinterSettings* ps)
         ok = jSplGetDevicePortDlg(dlg, device, port);
     }
     if (ok == 1) {
-        rjCopy(ps->szVrDev, device, sizeof ps->szVrDev);
-        rjCopy(ps->szPort, port, sizeof ps->szPort);
+        jStrCopyBounded(ps->szVrDev, sizeof ps->szVrDev, device);
+        jStrCopyBounded(ps->szPort, sizeof ps->szPort, port);
         showPort(dlg, ps);
     }
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "envline.h"
+#include "jbase.h"
 #include "jdevice.h"
 #include "jdraw.h"
 #include "kvapp.h"
@@ -108,7 +109,7 @@ void machineFromCombo(HWND dialog)
     McnInfo info = {};
     info.nSize = (int)sizeof info;
     if (jdxPdevMcnGetInfo(g.param->hMcnDir, g.nMachine, &info))
-        envCopyText(g.param->szMcn, sizeof g.param->szMcn, info.szName);
+        jStrCopyBounded(g.param->szMcn, sizeof g.param->szMcn, info.szName);
 }
 
 void showHelp(HWND dialog)
@@ -177,20 +178,20 @@ void applySelection(HWND dialog)
             return;
         g.work.fWidth = it.fWidth;
         g.work.fHeight = it.fHeight;
-        envCopyText(g.work.szName, sizeof g.work.szName, it.szName);
+        jStrCopyBounded(g.work.szName, sizeof g.work.szName, it.szName);
         g.nKind = KIND_CATALOGUE;
     } else if (data == kPsUserDefined) {
         // The user-defined size starts from the paper the dialog was opened with.
         g.work.fWidth = g.param->paper.fWidth;
         g.work.fHeight = g.param->paper.fHeight;
-        envCopyText(g.work.szName, sizeof g.work.szName, userDefinedText());
+        jStrCopyBounded(g.work.szName, sizeof g.work.szName, userDefinedText());
         g.nKind = KIND_USERDEFINED;
     } else {
         if (!jPaperList_GetItem(g.param->hUserPapers, (int)(data - kPsUserDefined - 1), &it))
             return;
         g.work.fWidth = it.fWidth;
         g.work.fHeight = it.fHeight;
-        envCopyText(g.work.szName, sizeof g.work.szName, it.szName);
+        jStrCopyBounded(g.work.szName, sizeof g.work.szName, it.szName);
         g.nKind = KIND_USERPAPER;
     }
     setFloat(dialog, IDC_PS_WIDTH, g.work.fWidth);
@@ -225,7 +226,7 @@ void titleFromDialog(HWND dialog, char* title, size_t size)
 {
     char text[260] = "";
     GetDlgItemTextA(dialog, IDC_PS_TITLE, text, sizeof text);
-    envCopyText(title, size, text);
+    jStrCopyBounded(title, size, text);
 }
 
 int findPaper(HPAPERLIST list, const char* name)
@@ -265,11 +266,11 @@ void registerPaper(HWND dialog)
         return;
     PaperListItem it = {};
     it.nGroup = (int)sizeof it;
-    envCopyText(it.szName, sizeof it.szName, title);
+    jStrCopyBounded(it.szName, sizeof it.szName, title);
     it.fWidth = g.work.fWidth;
     it.fHeight = g.work.fHeight;
     jPaperList_SetItem(g.param->hUserPapers, at, &it);
-    envCopyText(g.work.szName, sizeof g.work.szName, title);
+    jStrCopyBounded(g.work.szName, sizeof g.work.szName, title);
     SendMessageA(dialog, WM_COMMAND, kPsCmdFillPapers, 0);
 }
 
@@ -306,8 +307,8 @@ void readDriver()
         DEVNAMES* dn = static_cast<DEVNAMES*>(GlobalLock(names));
         DEVMODEA* dm = static_cast<DEVMODEA*>(GlobalLock(mode));
         if (dn && dm) {
-            envCopyText(g.szDrvPrinter, sizeof g.szDrvPrinter, reinterpret_cast<const char*>(dn) + dn->wDeviceOffset);
-            envCopyText(g.szDrvPaper, sizeof g.szDrvPaper, reinterpret_cast<const char*>(dm->dmFormName));
+            jStrCopyBounded(g.szDrvPrinter, sizeof g.szDrvPrinter, reinterpret_cast<const char*>(dn) + dn->wDeviceOffset);
+            jStrCopyBounded(g.szDrvPaper, sizeof g.szDrvPaper, reinterpret_cast<const char*>(dm->dmFormName));
             float w = dm->dmPaperWidth / 10.0f, h = dm->dmPaperLength / 10.0f;
             g.nDrvOrient = dm->dmOrientation == DMORIENT_LANDSCAPE ? 1 : 0;
             g.fDrvW = g.nDrvOrient ? h : w;
@@ -470,7 +471,7 @@ void onOk(HWND dialog)
     SetFocus(GetDlgItem(dialog, IDOK));
     readSize(dialog, IDC_PS_WIDTH);
     readSize(dialog, IDC_PS_HEIGHT);
-    envCopyText(g.work.szMcn, sizeof g.work.szMcn, g.param->szMcn);
+    jStrCopyBounded(g.work.szMcn, sizeof g.work.szMcn, g.param->szMcn);
     g.param->paper = g.work;
     EndDialog(dialog, 1);
 }
@@ -649,7 +650,7 @@ int jPaperSetupFill(HWND frame, const PaperInfo* paper, PaperSetupParam* param)
     const bool roll = fi->nUiMode == 2;
     param->hExcludedA = roll ? fi->hPrnNames1 : fi->hPrnNames2;
     param->hExcludedB = fi->hPrnNames0;
-    envCopyText(param->szMcn, sizeof param->szMcn, roll ? fi->pEnv->szPrnNameRJ : fi->pEnv->szPrnName);
+    jStrCopyBounded(param->szMcn, sizeof param->szMcn, roll ? fi->pEnv->szPrnNameRJ : fi->pEnv->szPrnName);
     param->paper = *paper;
     param->hCatalogue = static_cast<HPAPERLIST>(fi->hPaperCatalogue);
     param->hUserPapers = static_cast<HPAPERLIST>(fi->hUserPapers);
@@ -669,7 +670,7 @@ int jPaperSetupRun(HWND frame, PaperInfo* paper)
         if (fi && fi->pEnv) {
             fi->pEnv->paper = param.paper;
             char* mcn = fi->nUiMode == 2 ? fi->pEnv->szPrnNameRJ : fi->pEnv->szPrnName;
-            envCopyText(mcn, 64, param.szMcn);
+            jStrCopyBounded(mcn, 64, param.szMcn);
         }
     }
     jdxPdevMcnClose(param.hMcnDir);
@@ -700,7 +701,7 @@ void rememberChoice(HWND frame, const PaperSetupParam& param)
         return;
     fi->pEnv->paper = param.paper;
     char* mcn = fi->nUiMode == 2 ? fi->pEnv->szPrnNameRJ : fi->pEnv->szPrnName;
-    envCopyText(mcn, 64, param.szMcn);
+    jStrCopyBounded(mcn, 64, param.szMcn);
 }
 
 }  // namespace

@@ -13,15 +13,6 @@
 
 namespace {
 
-void copyBounded(char* dst, size_t cap, const char* src)
-{
-    if (!src)
-        src = "";
-    size_t n = strnlen(src, cap - 1);
-    memcpy(dst, src, n);
-    dst[n] = '\0';
-}
-
 // The record takes over the dialog's handles; the ones it held before are released.
 void takeHandles(WinPrinter* prn, HGLOBAL hDevMode, HGLOBAL hDevNames)
 {
@@ -46,8 +37,8 @@ void winPrnRefresh(WinPrinter* prn, HDC hdc)
         const DEVNAMES* dn = static_cast<const DEVNAMES*>(GlobalLock(prn->hDevNames));
         if (dn) {
             const char* base = reinterpret_cast<const char*>(dn);
-            copyBounded(prn->szDriver, sizeof prn->szDriver, base + dn->wDriverOffset);
-            copyBounded(prn->szDevice, sizeof prn->szDevice, base + dn->wDeviceOffset);
+            jStrCopyBounded(prn->szDriver, sizeof prn->szDriver, base + dn->wDriverOffset);
+            jStrCopyBounded(prn->szDevice, sizeof prn->szDevice, base + dn->wDeviceOffset);
             GlobalUnlock(prn->hDevNames);
         }
     }
@@ -58,7 +49,7 @@ void winPrnRefresh(WinPrinter* prn, HDC hdc)
             POINT size = {0, 0};
             // A paper the driver does not list keeps the fields as they were.
             if (jWinPrnGetPaper(dm, prn->szDevice, name, &size, NULL)) {
-                copyBounded(prn->szPaper, sizeof prn->szPaper, name);
+                jStrCopyBounded(prn->szPaper, sizeof prn->szPaper, name);
                 jWinPrnTenthsToMm(size, &prn->fPaperW, &prn->fPaperH);
                 prn->bLandscape = (dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE;
             }

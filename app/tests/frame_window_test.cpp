@@ -95,7 +95,9 @@ DWORD WINAPI answerBoxes(LPVOID)
             if (owner == pid && IsWindowVisible(dlg) && GetDlgItem(dlg, IDOK)) {
                 InterlockedIncrement(&g_boxes);
                 PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-                Sleep(100);
+                // Until it is gone: a busy machine must not make one box count twice.
+                for (int i = 0; i < 250 && IsWindow(dlg) && IsWindowVisible(dlg); ++i)
+                    Sleep(20);
             }
         }
     }

@@ -62,10 +62,8 @@ TEST(ToolWinDesc, NameCutKeepsDoubleByteCharactersWhole)
     EXPECT_EQ(jToolWinDescAdd(list, 1, 1, 1, "\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41"), 1);
     char name[16];
     jToolWinDescGet(list, 1, NULL, NULL, NULL, NULL, name);
-    if (GetACP() == 932)
-        EXPECT_EQ(strlen(name), 14u);
-    else
-        EXPECT_EQ(strlen(name), 15u);
+    // Names are Shift-JIS text in every locale: the pair is never split.
+    EXPECT_EQ(strlen(name), 14u);
     jToolWinDescClose(list);
 }
 

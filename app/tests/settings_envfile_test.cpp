@@ -397,4 +397,35 @@ TEST(EnvFile, FrameRecordThroughTheFile)
     jFrameFreeInfo(next);
 }
 
+// A save that fails half way (a full disk) leaves the last good file byte for byte.
+TEST(EnvFile, FailedSaveKeepsThePreviousFile)
+{
+    FrameInfo* fi = jFrameCreateInfo();
+    ASSERT_TRUE(fi != NULL);
+    std::string path = narrow(kvTempDir()) + "\\KVFRONT-fail.env";
+    fi->pEnv->nUndoMax = 5;
+    ASSERT_EQ(1, jEnvSaveTo(path.c_str(), fi));
+    std::string good;
+    {
+        size_t n = 0;
+        char* bytes = envReadWholeFile(path.c_str(), 1 << 20, &n);
+        ASSERT_TRUE(bytes != NULL);
+        good.assign(bytes, n);
+        jMemFree(bytes);
+    }
+    fi->pEnv->nUndoMax = 9;
+    for (int step = 2; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        jFilesAtomicTestFail(step);
+        EXPECT_EQ(0, jEnvSaveTo(path.c_str(), fi));
+        jFilesAtomicTestFail(0);
+        size_t n = 0;
+        char* bytes = envReadWholeFile(path.c_str(), 1 << 20, &n);
+        ASSERT_TRUE(bytes != NULL);
+        EXPECT_EQ(good, std::string(bytes, n));
+        jMemFree(bytes);
+    }
+    jFrameFreeInfo(fi);
+}
+
 }  // namespace

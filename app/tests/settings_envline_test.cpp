@@ -50,13 +50,13 @@ TEST(EnvCopyText, CutsAtCharacterBoundary)
 {
     char out[4];
     // "a" + 表 (0x95 0x5C) + 表: the second character would need bytes 3 and 4.
-    EXPECT_EQ(3u, envCopyText(out, sizeof out, "a\x95\x5C\x95\x5C"));
+    EXPECT_EQ(3u, jStrCopyBounded(out, sizeof out, "a\x95\x5C\x95\x5C"));
     EXPECT_STREQ("a\x95\x5C", out);
-    EXPECT_EQ(1u, envCopyText(out, 3, "a\x95\x5C"));  // a pair never split
+    EXPECT_EQ(1u, jStrCopyBounded(out, 3, "a\x95\x5C"));  // a pair never split
     EXPECT_STREQ("a", out);
-    EXPECT_EQ(3u, envCopyText(out, sizeof out, "abcdef"));
+    EXPECT_EQ(3u, jStrCopyBounded(out, sizeof out, "abcdef"));
     EXPECT_STREQ("abc", out);
-    EXPECT_EQ(0u, envCopyText(out, sizeof out, NULL));
+    EXPECT_EQ(0u, jStrCopyBounded(out, sizeof out, NULL));
     EXPECT_STREQ("", out);
 }
 
@@ -269,30 +269,30 @@ TEST(EnvAtomicWrite, ReplacesOrKeepsTheOldFile)
     CreateDirectoryW(dir.c_str(), NULL);
     std::string path = narrow(dir) + "\\KVFRONT.env";
 
-    ASSERT_EQ(1, envWriteFileAtomic(path.c_str(), "old\r\n", 5));
+    ASSERT_EQ(1, jFilesWriteAtomic(path.c_str(), "old\r\n", 5));
     EXPECT_EQ("old\r\n", slurp(path));
-    ASSERT_EQ(1, envWriteFileAtomic(path.c_str(), "new text\r\n", 10));
+    ASSERT_EQ(1, jFilesWriteAtomic(path.c_str(), "new text\r\n", 10));
     EXPECT_EQ("new text\r\n", slurp(path));
     EXPECT_EQ(1, filesIn(dir));
 
     // A write that fails half way (as on a full disk) leaves the old file and no temporary.
-    envTestFailWriteAfter(3);
-    EXPECT_EQ(0, envWriteFileAtomic(path.c_str(), "broken text\r\n", 13));
-    envTestFailWriteAfter(-1);
+    jFilesAtomicTestFail(2);
+    EXPECT_EQ(0, jFilesWriteAtomic(path.c_str(), "broken text\r\n", 13));
+    jFilesAtomicTestFail(0);
     EXPECT_EQ("new text\r\n", slurp(path));
     EXPECT_EQ(1, filesIn(dir));
 
     // A target held open without sharing cannot be replaced: old content, no temporary.
     HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, lock);
-    EXPECT_EQ(0, envWriteFileAtomic(path.c_str(), "other\r\n", 7));
+    EXPECT_EQ(0, jFilesWriteAtomic(path.c_str(), "other\r\n", 7));
     CloseHandle(lock);
     EXPECT_EQ("new text\r\n", slurp(path));
     EXPECT_EQ(1, filesIn(dir));
 
     // A folder that does not exist: nothing written.
     std::string missing = narrow(dir) + "\\no\\KVFRONT.env";
-    EXPECT_EQ(0, envWriteFileAtomic(missing.c_str(), "x", 1));
+    EXPECT_EQ(0, jFilesWriteAtomic(missing.c_str(), "x", 1));
 }
 
 }  // namespace

@@ -143,6 +143,17 @@ TEST(UserPapers, WriteThenRead)
     ASSERT_EQ(1, jPaperEnvWrite(none, path.c_str()));
     EXPECT_EQ("", readFile(path));
     jPaperList_Close(none);
+
+    // A failed write keeps the previous file as it was.
+    ASSERT_EQ(1, jPaperEnvWrite(users, path.c_str()));
+    const std::string good = readFile(path);
+    HPAPERLIST other = jPaperList_Open(0);
+    jPaperList_SetItem(other, -1, &a);
+    jFilesAtomicTestFail(2);
+    EXPECT_EQ(0, jPaperEnvWrite(other, path.c_str()));
+    jFilesAtomicTestFail(0);
+    EXPECT_EQ(good, readFile(path));
+    jPaperList_Close(other);
     jPaperList_Close(users);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "jbase.h"
 #include "kvapp.h"
 #include "kvtest.h"
 #include "lists.h"
@@ -94,7 +95,7 @@ TEST(Language, Choice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " " + std::to_string(c.system));
-        EXPECT_EQ(appLanguageFromText(c.text, c.system), c.japanese);
+        EXPECT_EQ(jLangIsJapanese(c.text, c.system), c.japanese);
     }
 }
 

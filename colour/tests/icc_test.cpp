@@ -410,12 +410,13 @@ TEST(IccRead, DamagedTagBodies)
     EXPECT_EQ(jIccLoadTag(g2.p, sig4("desc")), nullptr);
 }
 
-// A file that is not big-endian ICC is read as it lies.
+// A profile whose signature is in the host's order is read as it lies.
 TEST(IccRead, LittleEndianAsItLies)
 {
     std::vector<uint8_t> b(132 + 12, 0);
-    uint32_t space = sig4("CMYK");
+    uint32_t space = sig4("CMYK"), magic = sig4("acsp");
     memcpy(&b[16], &space, 4);
+    memcpy(&b[36], &magic, 4);
     b[128] = 1;  // one tag, host order
     uint32_t s = sig4("desc"), off = 0, size = 0;
     memcpy(&b[132], &s, 4);
@@ -429,6 +430,90 @@ TEST(IccRead, LittleEndianAsItLies)
     ASSERT_EQ(g.p->nTagCount, 1);
     EXPECT_EQ(g.p->pTags[0].sig, sig4("desc"));
     EXPECT_EQ(jIccLoadTag(g.p, sig4("desc")), nullptr);  // size 0
+}
+
+// The header and the tag table are checked as a whole before anything is loaded: a file
+// that is not an ICC profile, a signature listed twice or tag data that overlap other data
+// are refused; tags that share their data (same offset and size) are legal.
+TEST(IccRead, DamagedTagTables)
+{
+    auto g0 = [](int, int) { return 0; };
+    // Tags: 0 A2B0 (lut), 1 desc, 2 wtpt, 3 bkpt.
+    const std::vector<uint8_t> good = iccFile("CMYK", "Lab ",
+        {{"A2B0", lut8Tag(3, 3, 2, g0)}, {"desc", descTag("tags")}, {"wtpt", xyzTag(0.9642, 1, 0.8249)},
+            {"bkpt", xyzTag(0, 0, 0)}});
+    auto entry = [](const std::vector<uint8_t>& b, int i, int field) {
+        const size_t at = 132 + 12 * (size_t)i + 4 * (size_t)field;
+        return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
+    };
+    auto set = [](std::vector<uint8_t>& b, int i, int field, uint32_t v) {
+        const size_t at = 132 + 12 * (size_t)i + 4 * (size_t)field;
+        b[at] = v >> 24, b[at + 1] = v >> 16, b[at + 2] = v >> 8, b[at + 3] = v;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> change;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"sound", [](std::vector<uint8_t>&) {}, true},
+        {"no signature", [](std::vector<uint8_t>& b) { memset(&b[36], 0, 4); }, false},
+        {"another signature", [](std::vector<uint8_t>& b) { memcpy(&b[36], "ascp", 4); }, false},
+        {"signature at another place", [](std::vector<uint8_t>& b) { memcpy(&b[40], &b[36], 4), memset(&b[36], 0, 4); },
+            false},
+        {"signature twice", [&](std::vector<uint8_t>& b) { set(b, 3, 0, sig4("wtpt")); }, false},
+        {"signature twice, one of them empty", [&](std::vector<uint8_t>& b) { set(b, 3, 0, sig4("desc")), set(b, 3, 2, 0); },
+            false},
+        {"data overlapping the next tag", [&](std::vector<uint8_t>& b) { set(b, 1, 2, entry(b, 1, 2) + 8); }, false},
+        {"data inside another tag", [&](std::vector<uint8_t>& b) { set(b, 3, 1, entry(b, 0, 1) + 40), set(b, 3, 2, 20); },
+            false},
+        {"same offset, other size", [&](std::vector<uint8_t>& b) { set(b, 3, 1, entry(b, 2, 1)), set(b, 3, 2, 12); },
+            false},
+        {"data in the header", [&](std::vector<uint8_t>& b) { set(b, 3, 1, 100), set(b, 3, 2, 20); }, false},
+        {"data in the tag table", [&](std::vector<uint8_t>& b) { set(b, 3, 1, 132 + 12), set(b, 3, 2, 20); }, false},
+        {"shared data", [&](std::vector<uint8_t>& b) { set(b, 3, 1, entry(b, 2, 1)), set(b, 3, 2, entry(b, 2, 2)); },
+            true},
+        {"shared data, table out of order",
+            [&](std::vector<uint8_t>& b) {
+                set(b, 0, 1, entry(b, 3, 1)), set(b, 0, 2, entry(b, 3, 2));
+                set(b, 0, 0, sig4("rXYZ"));
+            },
+            true},
+        {"empty tag anywhere", [&](std::vector<uint8_t>& b) { set(b, 3, 1, 0), set(b, 3, 2, 0); }, true},
+        {"tags back to back", [&](std::vector<uint8_t>& b) { set(b, 1, 2, entry(b, 2, 1) - entry(b, 1, 1)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        c.change(bytes);
+        const std::string path = writeProfile("table.icc", bytes);
+        const int before = jMemLiveCount();
+        IccProfile* p = jIccLoadHeader(path.c_str());
+        EXPECT_EQ(p != nullptr, c.loads);
+        if (p) {
+            EXPECT_NE(jIccLoadTag(p, sig4("wtpt")), nullptr);
+            jIccRelease(p);
+        }
+        EXPECT_EQ(jMemLiveCount(), before);
+    }
+}
+
+// The shared tag is loaded for each signature that names it.
+TEST(IccRead, SharedTagDataLoadsForBoth)
+{
+    auto grid = [](int p, int o) { return (p * 7 + o * 3) & 0xFF; };
+    std::vector<uint8_t> b = iccFile("RGB ", "Lab ", {{"A2B0", lut8Tag(3, 3, 3, grid)}, {"A2B1", {}}});
+    // A2B1 names A2B0's bytes.
+    memcpy(&b[132 + 12 + 4], &b[132 + 4], 8);
+    const std::string path = writeProfile("shared-data.icc", b);
+    IccGuard g {jIccLoadHeader(path.c_str())};
+    ASSERT_NE(g.p, nullptr);
+    IccLut* a = (IccLut*)jIccLoadTag(g.p, sig4("A2B0"));
+    IccLut* c = (IccLut*)jIccLoadTag(g.p, sig4("A2B1"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(a, c);  // each its own block, freed with its own tag
+    EXPECT_EQ(memcmp(a->pClut, c->pClut, 27 * 3), 0);
 }
 
 namespace {

@@ -173,6 +173,42 @@ TEST(IccSave, Failures)
     EXPECT_EQ(GetFileAttributesA(p2.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A save that fails at any step keeps the last good profile byte for byte (it used to be
+// written over in place and deleted on failure), and no temporary stays beside it.
+TEST(IccSave, FailedSaveKeepsThePreviousProfile)
+{
+    const std::string path = hwTempPath("keep.icc");
+    {
+        IccGuard g {jIccCreate(0)};
+        ASSERT_EQ(jIccBindTag(g.p, sig4("desc"), text("the good one")), 1);
+        ASSERT_EQ(jIccSaveProfile(g.p, path.c_str()), 1);
+    }
+    const std::vector<unsigned char> good = hwReadAll(path);
+    ASSERT_FALSE(good.empty());
+    IccGuard g {jIccCreate(0)};
+    ASSERT_EQ(jIccBindTag(g.p, sig4("desc"), text("a newer profile with a longer text")), 1);
+    ASSERT_EQ(jIccBindTag(g.p, sig4("wtpt"), xyz(0.9642f, 1.0f, 0.8249f)), 1);
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        jFilesAtomicTestFail(step);
+        EXPECT_EQ(jIccSaveProfile(g.p, path.c_str()), 0);
+        EXPECT_EQ(jIccSaveDeviceProfile(g.p, path.c_str()), 0);
+        jFilesAtomicTestFail(0);
+        EXPECT_EQ(hwReadAll(path), good);
+    }
+    // A read-only profile is not replaced either.
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(jIccSaveProfile(g.p, path.c_str()), 0);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(hwReadAll(path), good);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(hwTempPath("~kv*.tmp").c_str(), &fd);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE) << fd.cFileName;
+    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    ASSERT_EQ(jIccSaveProfile(g.p, path.c_str()), 1);
+    EXPECT_NE(hwReadAll(path), good);
+}
+
 // Written by the general writer, read back tag for tag.
 TEST(IccSave, RoundTripTagForTag)
 {

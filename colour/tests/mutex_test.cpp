@@ -25,7 +25,7 @@ TEST(Language, JapaneseFlagRule)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.text ? c.text : "(null)") << " " << c.lang);
-        EXPECT_EQ(hwLanguageIsJapanese(c.text, c.lang), c.flag);
+        EXPECT_EQ(jLangIsJapanese(c.text, c.lang), c.flag);
     }
 }
 

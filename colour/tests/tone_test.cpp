@@ -283,6 +283,43 @@ TEST(ToneFiles, SavesReportFailure)
     EXPECT_STREQ(g.p->szPath, "");
 }
 
+// Every curve writer replaces its file whole: a save that fails at any step (creating the
+// temporary, half way through writing, flushing, the final move) keeps the previous file byte
+// for byte and its path in the record.
+TEST(ToneFiles, FailedSaveKeepsThePreviousFile)
+{
+    ToneGuard g {jPFToneCreateToneCurve(6)};
+    strcpy(g.p->szTitle, "first");
+    jPFToneEncodeToneCurve(g.p, 1, 255);
+    DccSettings dcc = {600, 600, 240, 30, g.p};
+    struct Writer {
+        const char* name;
+        int (*save)(ToneCurve* t, DccSettings* d, const char* path);
+    } writers[] = {
+        {"old.bkc", [](ToneCurve* t, DccSettings*, const char* p) { return jPFToneSaveBkcCurve(t, p); }},
+        {"old.dcc", [](ToneCurve*, DccSettings* d, const char* p) { return jPFToneSaveDcc(d, p); }},
+        {"old.tnc", [](ToneCurve* t, DccSettings*, const char* p) { return jPFToneSaveCmykToneCurve(t, p); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string path = hwTempPath(w.name);
+        strcpy(g.p->szTitle, "first");
+        ASSERT_EQ(w.save(g.p, &dcc, path.c_str()), 1);
+        const std::vector<unsigned char> good = hwReadAll(path);
+        ASSERT_FALSE(good.empty());
+        strcpy(g.p->szTitle, "second");
+        flags(g.p, 0)[100] = 1, values(g.p, 0)[100] = 10;
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE(step);
+            jFilesAtomicTestFail(step);
+            EXPECT_EQ(w.save(g.p, &dcc, path.c_str()), 0);
+            jFilesAtomicTestFail(0);
+            EXPECT_EQ(hwReadAll(path), good);
+        }
+        flags(g.p, 0)[100] = 0;
+    }
+}
+
 TEST(Tone, GreyComponentReplacement)
 {
     ToneGuard g {jPFToneCreateToneCurve(6)};

@@ -514,3 +514,66 @@ TEST_F(SetupTest, TheDeviceLibraryLeadsItsSetUpHereAndSavesTheChange)
     std::string printer = section(kvReadFile(folder + L"\\_Road R50.rgs"), "\\DEVICE\\PRINTER");
     EXPECT_NE(printer.find("\r\nDITHER=0\r\n"), std::string::npos) << printer;
 }
+
+TEST_F(SetupTest, AnEditedPaperKeepsBareNamesInTheListAndFullPathsInUse)
+{
+    ColorProfile list[50];
+    std::string cpf = path(L"RJR50W.cpf");
+    ASSERT_EQ(jColorLoadProfiles(cpf.c_str(), list, 50), 2);
+    jColorProfileInit(&list[2]);
+    strcpy(list[2].szName, "Mine");
+    strcpy(list[2].szFile1, "mine.lut");
+    ASSERT_EQ(jColorSaveProfiles(cpf.c_str(), list, 3), 1);
+    load(0, "Edit R50");
+    std::wstring shownFile;
+    int result = runSetup(setup, &machine, [&] {
+        HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
+        ASSERT_NE(dlg, nullptr);
+        Sleep(100);
+        kvChoose(dlg, IDC_RJ_PROFILE, 2);
+        kvClickOpen(dlg, IDC_RJ_PROFEDIT);
+        HWND pf = kvWaitDialog(1101);
+        ASSERT_NE(pf, nullptr);
+        shownFile = kvItemText(pf, 1102);
+        SetDlgItemTextW(pf, 1101, L"Mine (297x299)");
+        SetDlgItemTextW(pf, 1104, L"C:\\elsewhere\\mine.clb");
+        kvClick(pf, IDOK);
+        kvWaitGone(pf);
+        Sleep(100);
+        EXPECT_EQ(kvComboText(dlg, IDC_RJ_PROFILE), L"Mine (297x299)");
+        kvClick(dlg, IDOK);
+    });
+    ASSERT_EQ(result, 1);
+    // The dialog showed the file in the machine folder; the list keeps bare names.
+    EXPECT_EQ(shownFile, folder + L"\\mine.lut");
+    ColorProfile back[50];
+    ASSERT_EQ(jColorLoadProfiles(cpf.c_str(), back, 50), 3);
+    EXPECT_STREQ(back[2].szName, "Mine (297x299)");
+    EXPECT_STREQ(back[2].szFile1, "mine.lut");
+    EXPECT_STREQ(back[2].szFile2, "mine.clb");
+    EXPECT_EQ(machine.pPrivate->cpn, 2);
+    EXPECT_EQ(std::string(machine.pPrivate->cpf.szFile2), path(L"mine.clb"));
+    close(&machine);
+}
+
+TEST_F(SetupTest, EachDialogReopensWhereItWasClosed)
+{
+    load(0, "Place R50");
+    RECT first = {}, second = {};
+    for (RECT* seen : {&first, &second}) {
+        int result = runSetup(setup, &machine, [seen] {
+            HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
+            ASSERT_NE(dlg, nullptr);
+            Sleep(100);
+            GetWindowRect(dlg, seen);
+            if (seen->left != 37)  // the user moves it the first time
+                SetWindowPos(dlg, NULL, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            kvClick(dlg, IDCANCEL);
+        });
+        EXPECT_EQ(result, 0);
+    }
+    EXPECT_NE(first.left, 37);
+    EXPECT_EQ(second.left, 37);
+    EXPECT_EQ(second.top, 41);
+    close(&machine);
+}

@@ -285,19 +285,7 @@ KVAPI int jRegsFlash(RegsHandle regs)
             text += k.name + "=" + k.value + "\r\n";
     }
     // Written beside the file and moved over it, so a failed write never leaves half a file.
-    std::string tmp = s->file + ".new";
-    HANDLE f = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f == INVALID_HANDLE_VALUE)
-        return 0;
-    DWORD put = 0;
-    BOOL ok = WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &put, NULL) && put == text.size();
-    ok = FlushFileBuffers(f) && ok;
-    ok = CloseHandle(f) && ok;
-    if (!ok || !MoveFileExA(tmp.c_str(), s->file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(tmp.c_str());
-        return 0;
-    }
-    return 1;
+    return jFilesWriteAtomic(s->file.c_str(), text.data(), text.size());
 }
 
 KVAPI int jRegsClear(RegsHandle regs)

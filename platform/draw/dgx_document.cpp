@@ -25,6 +25,7 @@
 #include <unordered_set>
 
 #include "dgx_internal.h"
+#include "jbase.h"
 #include "drawint.h"
 #include "file_internal.h"
 
@@ -904,7 +905,7 @@ KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ o
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    return dgxWriteFileAtomic(path, o.buf.data(), o.buf.size());
+    return jFilesWriteAtomic(path, o.buf.data(), o.buf.size());
 }
 
 KVAPI int jFileLoadDGX(HGDB gdb, const char* path, const int* rec)

@@ -4,8 +4,7 @@
 #include <new>
 
 #include "dgx_internal.h"
-
-int g_dgxFailStep = 0;
+#include "jbase.h"
 
 namespace {
 
@@ -41,19 +40,6 @@ struct FileGuard {
         return x != INVALID_HANDLE_VALUE && CloseHandle(x);
     }
 };
-
-int writeAll(HANDLE h, const uint8_t* p, size_t size)
-{
-    while (size) {
-        DWORD part = size > (1u << 20) ? (1u << 20) : DWORD(size);
-        DWORD done = 0;
-        if (!WriteFile(h, p, part, &done, nullptr) || done != part)
-            return 0;
-        p += part;
-        size -= part;
-    }
-    return 1;
-}
 
 }  // namespace
 
@@ -91,44 +77,6 @@ int dgxReadFile(const char* path, std::vector<uint8_t>* out)
     return 1;
 }
 
-int dgxWriteFileAtomic(const char* path, const void* data, size_t size)
-{
-    std::wstring w = widePath(path);
-    if (w.empty() || (size && !data))
-        return 0;
-    wchar_t full[MAX_PATH * 2];
-    wchar_t* name = nullptr;
-    DWORD n = GetFullPathNameW(w.c_str(), MAX_PATH * 2, full, &name);
-    if (!n || n >= MAX_PATH * 2 || !name || name == full)
-        return 0;
-    // A folder is not replaced, and neither is a read-only document (Windows refuses to
-    // rename over one; Wine would not, so the check is ours).
-    DWORD attr = GetFileAttributesW(full);
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-        return 0;
-    std::wstring dir(full, size_t(name - full));
-
-    // The temporary lies in the same folder so that the final move is a rename, not a copy.
-    wchar_t tmp[MAX_PATH * 2 + 16];
-    if (g_dgxFailStep == 1 || dir.size() > MAX_PATH - 14 || !GetTempFileNameW(dir.c_str(), L"kvd", 0, tmp))
-        return 0;
-    int ok = 0;
-    {
-        FileGuard f;
-        f.h = CreateFileW(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (f.h != INVALID_HANDLE_VALUE && g_dgxFailStep != 2 &&
-            writeAll(f.h, static_cast<const uint8_t*>(data), size) && g_dgxFailStep != 3 &&
-            FlushFileBuffers(f.h))
-            ok = f.close() && g_dgxFailStep != 4;
-    }
-    if (ok)
-        ok = g_dgxFailStep != 5 &&
-             MoveFileExW(tmp, full, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        DeleteFileW(tmp);
-    return ok;
-}
-
 int dgxLoadDoc(const char* path, std::vector<uint8_t>* bytes, DgxDoc* doc)
 {
     if (!dgxReadFile(path, bytes))
@@ -161,5 +109,5 @@ int dgxRewriteDoc(const char* path, const DgxDoc& doc, DgxDropProc drop, const v
         putNew();
     if (!dgxOutEnd(&o))
         return 0;
-    return dgxWriteFileAtomic(path, o.buf.data(), o.buf.size());
+    return jFilesWriteAtomic(path, o.buf.data(), o.buf.size());
 }

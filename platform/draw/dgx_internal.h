@@ -130,9 +130,7 @@ int dgxGetString(DgxIn* in, std::string* s, uint32_t max);
 
 // The whole file, at most kDgxMaxFile bytes; 1 / 0. Paths are texts of the ANSI code page.
 int dgxReadFile(const char* path, std::vector<uint8_t>* out);
-// Writes a temporary file in the target's folder, flushes it and moves it over the target in
-// one step. On any failure the target is as it was, the temporary is gone and the result is 0.
-int dgxWriteFileAtomic(const char* path, const void* data, size_t size);
+// Every write goes through Base's jFilesWriteAtomic: the old file survives any failure.
 // Reads and parses a document; 1 / 0.
 int dgxLoadDoc(const char* path, std::vector<uint8_t>* bytes, DgxDoc* doc);
 // Rewrites a document with its chunks in order, one chunk replaced or added (before END):
@@ -142,6 +140,3 @@ typedef int (*DgxDropProc)(const DgxChunk& c, const void* param);
 int dgxRewriteDoc(const char* path, const DgxDoc& doc, DgxDropProc drop, const void* param,
                   const char* tag, const void* head, size_t headLen, const void* data, size_t len);
 
-// Test hook: the step of dgxWriteFileAtomic that fails on purpose (0 none; 1 temporary file,
-// 2 write, 3 flush, 4 close, 5 replace).
-extern int g_dgxFailStep;

@@ -297,8 +297,8 @@ KVAPI int jCol2GetProfile(PfSettings* out)
 {
     if (!out)
         return 0;
-    strCopy(out->szPfRgb, sizeof out->szPfRgb, g_pfRgb.c_str());
-    strCopy(out->szPfCmyk, sizeof out->szPfCmyk, g_pfCmyk.c_str());
+    jStrCopyBounded(out->szPfRgb, sizeof out->szPfRgb, g_pfRgb.c_str());
+    jStrCopyBounded(out->szPfCmyk, sizeof out->szPfCmyk, g_pfCmyk.c_str());
     out->nPfIntent = g_pfIntent;
     return 1;
 }

@@ -188,32 +188,7 @@ int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
 // Recording mode (record.cpp): a line per changing call while jDrawTestRecord(1) is on.
 void drawRecord(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Small helpers.
-inline void strCopy(char* dst, size_t size, const char* src)
-{
-    if (!dst || !size)
-        return;
-    size_t i = 0;
-    if (src) {
-        for (; i + 1 < size && src[i]; ++i)
-            dst[i] = src[i];
-        // Never leave a lone lead byte of a double-byte character at the cut.
-        if (src[i] && i > 0) {
-            size_t j = 0;
-            int lead = 0;
-            for (; j < i; ++j) {
-                if (lead)
-                    lead = 0;
-                else if (IsDBCSLeadByteEx(932, static_cast<BYTE>(src[j])))
-                    lead = 1;
-            }
-            if (lead)
-                --i;
-        }
-    }
-    dst[i] = 0;
-}
-
+// Small helpers (bounded text copies are Base's jStrCopyBounded).
 template <class T>
 T* memNew()
 {

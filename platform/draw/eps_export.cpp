@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dgx_internal.h"
+#include "jbase.h"
 #include "drawint.h"
 #include "file_internal.h"
 
@@ -249,7 +250,7 @@ int epsWriteFile(HGDB gdb, const char* path)
         for (const DrawBox* k = db->root->first; k; k = k->next)
             box(&e, k);
         e.s += "restore\nshowpage\n%%EOF\n";
-        ok = dgxWriteFileAtomic(path, e.s.data(), e.s.size());
+        ok = jFilesWriteAtomic(path, e.s.data(), e.s.size());
     } catch (...) {
         ok = 0;
     }

@@ -34,23 +34,6 @@ int g_recordsReady = 0;
 DGXINFO g_dgxInfo;
 int g_dgxInfoReady = 0;
 
-void copyText(char* dst, size_t size, const char* src)
-{
-    size_t i = 0;
-    for (; src && src[i] && i + 1 < size; ++i)
-        dst[i] = src[i];
-    // Never leave half of a double-byte character at the cut.
-    if (src && src[i] && i > 0) {
-        size_t j = 0;
-        int lead = 0;
-        for (; j < i; ++j)
-            lead = lead ? 0 : IsDBCSLeadByte(BYTE(src[j])) != 0;
-        if (lead)
-            --i;
-    }
-    dst[i] = 0;
-}
-
 void initRecords()
 {
     if (g_recordsReady)
@@ -61,8 +44,8 @@ void initRecords()
         r.dwKindLo = DWORD(kKinds[i].kind);
         r.dwKindHi = DWORD(kKinds[i].kind >> 32);
         r.wFlags = kKinds[i].wFlags;
-        copyText(r.szExt, sizeof r.szExt, kKinds[i].ext);
-        copyText(r.szFilter, sizeof r.szFilter, kKinds[i].filter);
+        jStrCopyBounded(r.szExt, sizeof r.szExt, kKinds[i].ext);
+        jStrCopyBounded(r.szFilter, sizeof r.szFilter, kKinds[i].filter);
     }
     g_recordsReady = 1;
 }
@@ -75,7 +58,7 @@ void initDgxInfo()
     g_dgxInfo.dwSize = sizeof g_dgxInfo;
     g_dgxInfo.wMajor = kDgxMajor;
     g_dgxInfo.wMinor = kDgxMinor;
-    copyText(g_dgxInfo.szLibrary, sizeof g_dgxInfo.szLibrary, "Draw");
+    jStrCopyBounded(g_dgxInfo.szLibrary, sizeof g_dgxInfo.szLibrary, "Draw");
     g_dgxInfoReady = 1;
 }
 
@@ -254,9 +237,9 @@ KVAPI int jFileSetFinfo(int index, const FileFinfo* info)
     memcpy(ext, info->szExt, sizeof info->szExt);
     if (!filter[0])
         return 0;
-    copyText(r->szFilter, sizeof r->szFilter, filter);
+    jStrCopyBounded(r->szFilter, sizeof r->szFilter, filter);
     if (ext[0])
-        copyText(r->szExt, sizeof r->szExt, ext);
+        jStrCopyBounded(r->szExt, sizeof r->szExt, ext);
     return 1;
 }
 
@@ -277,8 +260,8 @@ KVAPI int jFileSetDGXInfo(const DGXINFO* info)
     memcpy(creator, info->szCreator, sizeof info->szCreator);
     char comment[sizeof info->szComment + 1] = {};
     memcpy(comment, info->szComment, sizeof info->szComment);
-    copyText(g_dgxInfo.szCreator, sizeof g_dgxInfo.szCreator, creator);
-    copyText(g_dgxInfo.szComment, sizeof g_dgxInfo.szComment, comment);
+    jStrCopyBounded(g_dgxInfo.szCreator, sizeof g_dgxInfo.szCreator, creator);
+    jStrCopyBounded(g_dgxInfo.szComment, sizeof g_dgxInfo.szComment, comment);
     return 1;
 }
 

@@ -66,7 +66,7 @@ KVAPI void* jFontOpen(HDC dc, const char* name, int reserved)
     lf.lfHeight = -kEmPixels;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    strCopy(lf.lfFaceName, sizeof lf.lfFaceName, name);
+    jStrCopyBounded(lf.lfFaceName, sizeof lf.lfFaceName, name);
     HFONT f = CreateFontIndirectA(&lf);
     if (!f)
         return NULL;

@@ -129,7 +129,7 @@ KVAPI int jFontGetInfo(FontInfo* out, int index)
         return 0;
     memset(out, 0, sizeof *out);
     out->nKind = g_reg[index].nKind;
-    strCopy(out->szName, sizeof out->szName, g_reg[index].name.c_str());
+    jStrCopyBounded(out->szName, sizeof out->szName, g_reg[index].name.c_str());
     out->nClass = g_reg[index].nClass;
     return 1;
 }

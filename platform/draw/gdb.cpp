@@ -301,7 +301,7 @@ KVAPI int jViewSetLayerName(HGDB gdb, int index, const char* name)
     DrawDB* db = dbOf(gdb);
     if (!db || index < 0 || index >= static_cast<int>(db->layers.size()))
         return 0;
-    strCopy(db->layers[index].szName, sizeof db->layers[index].szName, name ? name : "");
+    jStrCopyBounded(db->layers[index].szName, sizeof db->layers[index].szName, name ? name : "");
     return 1;
 }
 

@@ -93,7 +93,7 @@ KVAPI int jFileLT_SetupParamInit(LtSetupParam* p)
     if (!p)
         return 0;
     memset(p, 0, sizeof *p);
-    strCopy(p->szProfile, sizeof p->szProfile, "sRGB10_8.prf");
+    jStrCopyBounded(p->szProfile, sizeof p->szProfile, "sRGB10_8.prf");
     return 1;
 }
 

@@ -68,9 +68,7 @@ bool valid(HMCNDIR dir, int index)
 // choice as the program's: Base.ini's language text, else the system's language).
 const char* driverWord()
 {
-    const char* lang = jOemText(1);
-    bool ja = lang && lang[0] ? strcmp(lang, "japanese") == 0 : GetSystemDefaultLangID() == 0x0411;
-    return ja ? "\xcc\xdf\xd8\xdd\xc0\xc4\xde\xd7\xb2\xca\xde" : "Printer Driver";  // ﾌﾟﾘﾝﾀﾄﾞﾗｲﾊﾞ
+    return jLangDecideJapanese() ? "\xcc\xdf\xd8\xdd\xc0\xc4\xde\xd7\xb2\xca\xde" : "Printer Driver";  // ﾌﾟﾘﾝﾀﾄﾞﾗｲﾊﾞ
 }
 
 // Cuts a Shift-JIS text to at most max bytes without splitting a double-byte character.

@@ -143,7 +143,7 @@ KVAPI int jCref2SetName(Cref2* c, const char* name)
 {
     if (!c)
         return 0;
-    strCopy(c->szName, sizeof c->szName, name ? name : "");
+    jStrCopyBounded(c->szName, sizeof c->szName, name ? name : "");
     return 1;
 }
 

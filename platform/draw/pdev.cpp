@@ -46,8 +46,7 @@ double g_matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 bool japanese()
 {
-    const char* lang = jOemText(1);
-    return lang && lang[0] ? strcmp(lang, "japanese") == 0 : GetSystemDefaultLangID() == 0x0411;
+    return jLangDecideJapanese() != 0;
 }
 
 // Texts of the print device, Shift-JIS / English.

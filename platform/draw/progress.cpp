@@ -24,8 +24,7 @@ enum { ID_BAR = 101, ID_TEXT = 102 };
 
 bool japanese()
 {
-    const char* lang = jOemText(1);
-    return lang && lang[0] ? strcmp(lang, "japanese") == 0 : GetSystemDefaultLangID() == 0x0411;
+    return jLangDecideJapanese() != 0;
 }
 
 LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

@@ -41,6 +41,6 @@ KVAPI int jDrawTestRecord(int on)
 KVAPI int jDrawTestLog(char* out, int size)
 {
     if (out && size > 0)
-        strCopy(out, static_cast<size_t>(size), g_log.c_str());
+        jStrCopyBounded(out, static_cast<size_t>(size), g_log.c_str());
     return static_cast<int>(g_log.size());
 }

@@ -111,7 +111,7 @@ HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_TT_PRECIS;
     lf.lfQuality = ANTIALIASED_QUALITY;
-    strCopy(lf.lfFaceName, sizeof lf.lfFaceName, face);
+    jStrCopyBounded(lf.lfFaceName, sizeof lf.lfFaceName, face);
     HFONT f = CreateFontIndirectA(&lf);
     if (f) {
         g_fonts[k] = f;
@@ -611,7 +611,7 @@ KVAPI int jTextInfoInitDefault(TextInfo* ti)
     memset(ti, 0, sizeof *ti);
     ti->pszText = keep;
     const char* face = GetACP() == 932 ? "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E" : "Century";
-    strCopy(ti->szFont, sizeof ti->szFont, face);
+    jStrCopyBounded(ti->szFont, sizeof ti->szFont, face);
     ti->fCharW = ti->fCharH = 10.0f;
     ti->fFrameX1 = ti->fFrameY1 = 100.0f;
     ti->bFit = 1;
@@ -636,7 +636,7 @@ KVAPI int jTextCopyInfo(TextInfo* dst, const TextInfo* src)
     dst->pszText = buf;
     dst->nTextMax = max;
     if (buf && max > 0 && src->pszText)
-        strCopy(buf, max, src->pszText);
+        jStrCopyBounded(buf, max, src->pszText);
     return 1;
 }
 
@@ -848,7 +848,7 @@ KVAPI int jTLineGetText(const TLine* l, int index, char* buffer, int size)
 {
     if (!l || !buffer || size < 1 || index < 0 || index >= l->nCount)
         return 0;
-    strCopy(buffer, size, l->ppText[index] ? l->ppText[index] : "");
+    jStrCopyBounded(buffer, size, l->ppText[index] ? l->ppText[index] : "");
     return 1;
 }
 
@@ -1004,7 +1004,7 @@ KVAPI int jDtxtSetFBackText(Dtxt* d, int back, const char* text)
     if (!d || (back != 0 && back != 1))
         return 0;
     char* dst = back ? d->szBack : d->szFront;
-    strCopy(dst, 40, text ? text : "");
+    jStrCopyBounded(dst, 40, text ? text : "");
     return 1;
 }
 
@@ -1012,7 +1012,7 @@ KVAPI int jDtxtGetFBackText(const Dtxt* d, char* buffer, int back)
 {
     if (!d || !buffer || (back != 0 && back != 1))
         return 0;
-    strCopy(buffer, 40, back ? d->szBack : d->szFront);
+    jStrCopyBounded(buffer, 40, back ? d->szBack : d->szFront);
     return 1;
 }
 
@@ -1055,7 +1055,7 @@ KVAPI int jDtxtMakeText(const Dtxt* d, int index, char* buffer, int size)
         s += d->pLines->ppText[index];
     }
     s += d->szBack;
-    strCopy(buffer, size, s.c_str());
+    jStrCopyBounded(buffer, size, s.c_str());
     return 1;
 }
 

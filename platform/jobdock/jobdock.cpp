@@ -44,8 +44,7 @@ std::string moduleFolder()
 
 bool japanese()
 {
-    const char* lang = jOemText(1);
-    return lang && lang[0] ? strcmp(lang, "japanese") == 0 : GetSystemDefaultLangID() == 0x0411;
+    return jLangDecideJapanese() != 0;
 }
 
 void logLine(const std::string& hot, const char* job, const char* outcome, const char* reason)

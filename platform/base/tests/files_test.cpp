@@ -8,6 +8,7 @@
 #include <string>
 
 #include "jbase.h"
+#include "jregs.h"
 #include "kvtest.h"
 
 namespace {
@@ -197,6 +198,32 @@ TEST_F(AtomicFiles, RelativePathKeptAcrossFolderChange)
     jFilesAtomicWrite(&aw, "rel", 3);
     ASSERT_EQ(jFilesAtomicCommit(&aw), 1);
     EXPECT_EQ(readAll(dir + "\\rel.dat"), "rel");
+}
+
+// The settings store writes through the same replacement: a failed flush keeps the last good
+// store, and the store in memory can still be written once the disk is well again.
+TEST_F(AtomicFiles, SettingsStoreFailedFlushKeepsTheFile)
+{
+    const std::string rgs = dir + "\\Kavira.rgs";
+    RegsHandle r = jRegsOpen(rgs.c_str());
+    ASSERT_NE(r, nullptr);
+    jRegsOpenDirectory(r, "\\DEVICE");
+    jRegsSetString(r, "TITLE", "first");
+    ASSERT_EQ(jRegsFlash(r), 1);
+    const std::string good = readAll(rgs);
+    ASSERT_NE(good.find("TITLE=first"), std::string::npos);
+    jRegsSetString(r, "TITLE", "second");
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        jFilesAtomicTestFail(step);
+        EXPECT_EQ(jRegsFlash(r), 0);
+        jFilesAtomicTestFail(0);
+        EXPECT_EQ(readAll(rgs), good);
+        EXPECT_EQ(countFiles(dir), 1);
+    }
+    ASSERT_EQ(jRegsFlash(r), 1);
+    EXPECT_NE(readAll(rgs).find("TITLE=second"), std::string::npos);
+    jRegsClose(r);
 }
 
 TEST(StrCopyBounded, Cases)

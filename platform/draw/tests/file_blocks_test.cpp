@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dgx_internal.h"
+#include "jbase.h"
 #include "jdraw.h"
 #include "kvtest.h"
 
@@ -232,20 +233,20 @@ TEST(DgxAtomicSave, EveryFailingStepKeepsTheOldFileAndLeavesNoTemporary)
     std::wstring dir = kvTempDir() + L"\\atomic";
     CreateDirectoryW(dir.c_str(), nullptr);
     std::string path = ansi(dir) + "\\doc.dgx";
-    std::vector<uint8_t> old = pattern(5000, 4);
-    ASSERT_TRUE(writeRaw(path, old));
-    std::vector<uint8_t> fresh = pattern(7000, 5);
-    const char* steps[] = {"", "temporary file", "write", "flush", "close", "replace"};
-    for (int step = 1; step <= 5; ++step) {
+    ASSERT_TRUE(writeRaw(path, sampleDoc()));
+    const std::vector<uint8_t> old = readAll(path);
+    const char* steps[] = {"", "temporary file", "write", "flush", "replace"};
+    for (int step = 1; step <= 4; ++step) {
         SCOPED_TRACE(steps[step]);
-        g_dgxFailStep = step;
-        EXPECT_EQ(0, dgxWriteFileAtomic(path.c_str(), fresh.data(), fresh.size()));
-        g_dgxFailStep = 0;
+        jFilesAtomicTestFail(step);
+        // A tag write rewrites the whole document.
+        EXPECT_EQ(0, jFileSaveDGXTag(path.c_str(), "kv29", "abcdef", 6));
+        jFilesAtomicTestFail(0);
         EXPECT_EQ(old, readAll(path));
         EXPECT_EQ(1, countFiles(dir));
     }
-    EXPECT_EQ(1, dgxWriteFileAtomic(path.c_str(), fresh.data(), fresh.size()));
-    EXPECT_EQ(fresh, readAll(path));
+    EXPECT_NE(0, jFileSaveDGXTag(path.c_str(), "kv29", "abcdef", 6));
+    EXPECT_NE(old, readAll(path));
     EXPECT_EQ(1, countFiles(dir));
 }
 
@@ -260,14 +261,14 @@ TEST(DgxAtomicSave, TargetsThatCannotBeWrittenFailAndKeepTheOldFile)
     // A read-only document is not replaced, neither by a tag write nor by a plain write.
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(0, jFileSaveDGXTag(path.c_str(), "kv29", "abc", 3));
-    EXPECT_EQ(0, dgxWriteFileAtomic(path.c_str(), "x", 1));
+    EXPECT_EQ(0, jFilesWriteAtomic(path.c_str(), "x", 1));
     EXPECT_EQ(before, readAll(path));
     EXPECT_EQ(1, countFiles(dir));
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // A folder that does not exist, and a target that is a folder.
-    EXPECT_EQ(0, dgxWriteFileAtomic((ansi(dir) + "\\missing\\doc.dgx").c_str(), "x", 1));
-    EXPECT_EQ(0, dgxWriteFileAtomic(ansi(dir).c_str(), "x", 1));
+    EXPECT_EQ(0, jFilesWriteAtomic((ansi(dir) + "\\missing\\doc.dgx").c_str(), "x", 1));
+    EXPECT_EQ(0, jFilesWriteAtomic(ansi(dir).c_str(), "x", 1));
     EXPECT_EQ(before, readAll(path));
 }
 
@@ -293,7 +294,7 @@ TEST(DgxAtomicSave, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)
     std::vector<uint8_t> before = readAll(path);
     ASSERT_FALSE(before.empty());
     std::vector<uint8_t> fresh = sampleDoc();
-    EXPECT_EQ(0, dgxWriteFileAtomic(path.c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(0, jFilesWriteAtomic(path.c_str(), fresh.data(), fresh.size()));
     EXPECT_EQ(before, readAll(path));
     EXPECT_EQ(1, countFiles(std::wstring(dir.begin(), dir.end())));
 }
