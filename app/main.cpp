@@ -8,6 +8,8 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "kvapp.h"
+#include "startup.h"
+#include "kvids.h"
 #include "msgfilters.h"
 #include "trans.h"
 
@@ -27,9 +29,9 @@ int runMessageLoop(HWND frame)
             return 0;
         if (jTextWinIsDialogMessage(&msg))
             continue;
-        if (jPenWinIsDialogMessage(GetDlgItem(frame, kPenWinId), &msg))
+        if (jPenWinIsDialogMessage(GetDlgItem(frame, ID_PEN), &msg))
             continue;
-        if (jShapeWinIsDialogMessage(GetDlgItem(frame, kShapeWinId), &msg))
+        if (jShapeWinIsDialogMessage(GetDlgItem(frame, ID_SHAPE), &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -9,7 +9,6 @@
 #include "docfile.h"
 #include "jbase.h"
 #include "jpenwork.h"
-#include "keys.h"
 #include "kvapp.h"
 #include "ruler.h"
 #include "trans.h"
@@ -111,7 +110,7 @@ int docCreate(HWND hwnd, const DocCreateInfo* ci)
         failCreate(hwnd, "MdiChildProc WM_CREATE Error", "Debug Check");
         return 0;
     }
-    SetWindowLongPtrA(view, GWLP_ID, ID_DOC_VIEW);
+    SetWindowLongPtrA(view, GWLP_ID, ID_VIEW);
     SendMessageA(view, JM_VIEW_SETUSERDATA, reinterpret_cast<WPARAM>(di), 0);
     docApplyDefaults(hwnd);
     SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
@@ -403,7 +402,7 @@ DocInfo* jDocGetInfo(HWND doc)
 
 HWND jDocGetView(HWND doc)
 {
-    return doc ? jWinFindChild(doc, ID_DOC_VIEW) : NULL;
+    return doc ? jWinFindChild(doc, ID_VIEW) : NULL;
 }
 
 HWND jDocGetParent(HWND doc)
@@ -489,9 +488,7 @@ LRESULT CALLBACK MdiChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         return docClose(hwnd);
     case WM_MDIACTIVATE:
-        if (reinterpret_cast<HWND>(lParam) != hwnd)
-            frameNudgeEnd(GetAncestor(hwnd, GA_ROOT));  // a key-up may never come back here
-        docActivated(hwnd, wParam, lParam);
+        docActivated(hwnd, wParam, lParam);  // the frame also ends a nudge run on deactivation
         break;
     case JM_DOC_NOTIFYCHANGE:
         SendMessageA(hwnd, JM_DOC_UPDATESTATUS, 0, 0);

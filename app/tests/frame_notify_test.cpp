@@ -13,7 +13,7 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "kvapp.h"
 #include "lists.h"
 #include "notify.h"
