@@ -41,5 +41,15 @@ int cmdEditPaste(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditDuplicate(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditMask(HWND frame, UINT id, WPARAM, LPARAM);
 
+// Series texts, serial numbers, the text layout edit and QR codes (cmd_text.cpp).
+int cmdTextSeriesNew(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSeriesCsv(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSeriesEdit(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSerialMenu(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSerialMake(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSerialEdit(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextLayout(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolQrCode(HWND frame, UINT id, WPARAM, LPARAM);
+
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);
