@@ -6,8 +6,15 @@
 //   HuewayDialogs pick           the CMYK colour picker
 //   HuewayDialogs drag [moves]   times mouse moves of a drag in the editor with 16 channels of
 //                                256 points; prints the figures and closes the editor
+//   HuewayDialogs link           the device-link dialog on fresh settings
+//   HuewayDialogs cmyk [path [colour]]  the CMYK profile editor on a file or folder ("colour":
+//                                on its colour-correction page)
+//   HuewayDialogs bkc|dcc|tone [path]   the K-correction, device-curve and tone-curve editors
+// (nothing in KVFRONT opens the last five; this is how their callers open them)
 // A last argument "--close N" closes the dialog (Cancel) after N seconds.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <math.h>
 #include <stdio.h>
@@ -119,6 +126,47 @@ int timeDrag(int moves)
     return 0;
 }
 
+// The CMYK profile editor shown on its colour-correction page, as a click on that tab shows it.
+void CALLBACK showColourPage(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = FindWindowA("#32770", NULL);
+    HWND tab = dlg ? FindWindowExA(dlg, NULL, "SysTabControl32", NULL) : NULL;
+    if (!tab)
+        return;
+    KillTimer(NULL, id);
+    SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+    NMHDR n = {tab, (UINT_PTR)GetDlgCtrlID(tab), (UINT)TCN_SELCHANGE};
+    SendMessageA(dlg, WM_NOTIFY, n.idFrom, (LPARAM)&n);
+}
+
+// The device-link, CMYK profile and tone-curve dialogs; -1 for another name.
+int cmykDialog(const char* what, int argc, char** argv)
+{
+    char path[MAX_PATH] = "";
+    if (argc > 2)
+        snprintf(path, sizeof path, "%s", argv[2]);
+    int r;
+    if (strcmp(what, "link") == 0) {
+        CmsSettings cms;
+        jCmsInitCms(&cms);
+        r = jCmsDeviceLinkDlg(NULL, &cms);
+    } else if (strcmp(what, "cmyk") == 0) {
+        if (argc > 3 && strcmp(argv[3], "colour") == 0)
+            SetTimer(NULL, 0, 300, showColourPage);
+        r = jPFCmykProfileDlg(NULL, path);
+    } else if (strcmp(what, "bkc") == 0) {
+        r = jPFToneBkcCurveDlg(NULL, path);
+    } else if (strcmp(what, "dcc") == 0) {
+        r = jPFToneDccDlg(NULL, path);
+    } else if (strcmp(what, "tone") == 0) {
+        r = jPFToneCmykToneCurveDlg(NULL, path);
+    } else {
+        return -1;
+    }
+    printf("result %d %s\n", r, path);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -147,6 +195,8 @@ int main(int argc, char** argv)
     }
     if (strcmp(what, "drag") == 0)
         return timeDrag(argc > 2 ? atoi(argv[2]) : 300);
+    if (cmykDialog(what, argc, argv) == 0)
+        return 0;
     CalibCurve* cc = sampleSet(4, 6);
     if (!cc)
         return 1;
