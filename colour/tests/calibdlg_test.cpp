@@ -314,6 +314,29 @@ TEST(HuewayCalibDlg, SaveWithoutFileAsksForAName)
     EXPECT_NE(std::string::npos, caption.find("[]")) << caption;
 }
 
+// A file name ending in a double-byte character whose second byte is 0x5C ("表") names a
+// file, not a folder: Save overwrites it.
+TEST(HuewayCalibDlg, NameEndingInTrailByte5CIsAFile)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs the Japanese code page";
+    Curve cc(jPFCalibCreateCurve(1, 255, 255));
+    ASSERT_TRUE(cc.p);
+    std::string path = hwTempPath("\x95\x5C");
+    strcpy(cc->szPath, path.c_str());
+    std::string caption;
+    runDialog([&] { return edit(cc.p); },
+              [&](HWND dlg) {
+                  clickButton(dlg, IDC_CAL_SAVE);
+                  char buf[256];
+                  GetWindowTextA(dlg, buf, sizeof buf);
+                  caption = buf;
+                  clickButton(dlg, IDOK);
+              });
+    EXPECT_NE(std::string::npos, caption.find("[\x95\x5C]")) << caption;
+    EXPECT_NE(std::string::npos, readText(path).find("TONE 00  = 255,255\r\n"));
+}
+
 TEST(HuewayCalibDlg, NewAsksFirst)
 {
     Curve cc(jPFCalibCreateCurve(1, 255, 255));
