@@ -44,7 +44,7 @@ int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM)
     SendMessageA(view, id == IDM_EDIT_UNDO ? JM_VIEW_UNDO : JM_VIEW_REDO, 0, 0);
     LRESULT rec = SendMessageA(view, JM_VIEW_REFRESH, 0, 0);
     SendMessageA(doc, JM_DOC_UPDATERULERS, 0, rec);
-    SendMessageA(frame, WM_COMMAND, kCmdRefreshLayBox, 0);
+    SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
     return 1;
 }
 
@@ -62,7 +62,7 @@ int cmdEditFitPage(HWND frame, UINT, WPARAM, LPARAM)
 int cmdEditMirrorAsk(HWND frame, UINT id, WPARAM, LPARAM)
 {
     SendMessageA(jFrameGetActiveView(frame), JM_VIEW_ENDINPUT, 0, 0);
-    const bool all = id == kCmdMirrorAll;
+    const bool all = id == IDM_LAY_MIRRORALL;
     const char* q = all ? "全てのｵﾌﾞｼﾞｪｸﾄをﾐﾗｰ反転します。よろしいですか？"
                         : "指定されたｵﾌﾞｼﾞｪｸﾄをﾐﾗｰ反転します。よろしいですか？";
     if (MessageBoxA(frame, cmdText(q), jAppGetTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)

@@ -17,6 +17,7 @@
 #include "kvapp.h"
 #include "papersetup.h"
 #include "recent.h"
+#include "sysutil.h"
 #include "winfind.h"
 
 namespace {
@@ -118,10 +119,14 @@ int cmdFileOpen(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     endInputChild(frame);
     OwnedOff off(frame);
-    // View modes 1 (image inlay) and 2 (browse) open through their own dialogs, which are not
-    // part of the program yet; nothing is opened in them.
+    // Each view mode opens through its own dialog: documents, the single document window of
+    // the image inlay, a Word or Excel file for the browse panel.
     if (fi->nViewMode == 0)
         jDocOpenDlg(frame);
+    else if (fi->nViewMode == 1)
+        jDocOpenInPlaceDlg(frame);
+    else if (fi->nViewMode == 2)
+        jOfficeFileDlg(frame);
     return 1;
 }
 
@@ -176,7 +181,7 @@ int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM)
 {
     endInputChild(frame);
     char path[kRecentPath] = {0};
-    if (!jRecentFileGet(jRecentFileGlobal(), static_cast<int>(id) - kCmdRecentFirst, path) || !path[0])
+    if (!jRecentFileGet(jRecentFileGlobal(), static_cast<int>(id) - IDM_RECENT_FIRST, path) || !path[0])
         return 1;
     const DFKIND kind = jDCL_FilePathToID(path);
     if (kind == DFK_UNKNOWN)
@@ -212,8 +217,24 @@ int cmdFilePrinterWindow(HWND frame, UINT, WPARAM, LPARAM)
     return 1;
 }
 
-// The default Windows printer, asked of the common print dialog without showing it.
+// End of start-up: the default printer is opened for use and its details read. When that
+// fails (or there is no default printer at all) the user most likely runs without the rights
+// some functions need, and is told so.
 int cmdFileCheckPrinter(HWND frame, UINT, WPARAM, LPARAM)
+{
+    char name[260] = {0};
+    if (jSysGetDefaultPrinter(name, NULL) && jPrnGetNames(name, NULL, NULL, NULL))
+        return 0;
+    char text[512];
+    unescapeLines(text, sizeof text,
+                  cmdText("権限に制限があるﾕｰｻﾞｰでﾛｸﾞｲﾝされています。ｽｷｬﾝtoﾌﾟﾘﾝﾄなどで一部動作が制限されることがあります。\\n\\nAdministrator権限でﾛｸﾞｲﾝされることをお勧めいたします。"));
+    MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
+    return 0;
+}
+
+// Developer check: the default Windows printer, asked of the common print dialog without
+// showing it.
+int cmdFilePrinterDebugCheck(HWND frame, UINT, WPARAM, LPARAM)
 {
     PRINTDLGA pd;
     std::memset(&pd, 0, sizeof pd);

@@ -14,8 +14,18 @@ int cmdFileQuit(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrinterWindow(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileCheckPrinter(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFilePrinterDebugCheck(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileStartDoc(HWND frame, UINT id, WPARAM, LPARAM);
+
+// Internal requests of the frame: menus, the internet question, refreshes of tool windows.
+int cmdFrameReloadMenu(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameNetEnv(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameRefreshTanzaku(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameRefreshLayBox(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameRefreshPalette(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameRefreshLayers(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameRefreshPen(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Editing commands with handlers of their own.
 int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM);

@@ -5,6 +5,7 @@
 // either names a handler of its own or is a view command: end the input in progress, open one
 // undo step under the translated label, send the view one message. The undo step is opened
 // after ending input so that a finished text input is not merged into the command's step.
+#include "toolhost.h"
 #include "command.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ constexpr unsigned R0 = kCmfResult0;
 #define VIEWCMD(id, label, msg, flags) {id, nullptr, label, msg, 0, 0, flags}
 #define VIEWCMDP(id, label, msg, wp, lp, flags) {id, nullptr, label, msg, wp, lp, flags}
 #define HANDLER(id, fn) {id, fn, nullptr, 0, 0, 0, 0}
+#define HANDLERF(id, fn, flags) {id, fn, nullptr, 0, 0, 0, flags}
 
 constexpr CmdRow kRows[] = {
     // ---- File, print and application commands ----
@@ -52,14 +54,24 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_FILE_CLOSE, cmdFileClose),
     HANDLER(IDM_FILE_EXIT, cmdFileQuit),
     HANDLER(IDM_FILE_PRINTERWINDOW, cmdFilePrinterWindow),
-    HANDLER(kCmdRecentFirst + 0, cmdFileRecent),
-    HANDLER(kCmdRecentFirst + 1, cmdFileRecent),
-    HANDLER(kCmdRecentFirst + 2, cmdFileRecent),
-    HANDLER(kCmdRecentFirst + 3, cmdFileRecent),
-    HANDLER(kCmdRecentFirst + 4, cmdFileRecent),
-    HANDLER(kCmdCheckPrinter, cmdFileCheckPrinter),
+    HANDLER(IDM_RECENT_FIRST + 0, cmdFileRecent),
+    HANDLER(IDM_RECENT_FIRST + 1, cmdFileRecent),
+    HANDLER(IDM_RECENT_FIRST + 2, cmdFileRecent),
+    HANDLER(IDM_RECENT_FIRST + 3, cmdFileRecent),
+    HANDLER(IDM_RECENT_FIRST + 4, cmdFileRecent),
+    HANDLER(IDM_CHECKPRINTER, cmdFileCheckPrinter),
+    HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
-    HANDLER(kCmdStartDoc, cmdFileStartDoc),
+    HANDLER(IDM_STARTDOC, cmdFileStartDoc),
+
+    // ---- Internal requests of the frame ----
+    HANDLERF(IDM_RELOADMENU, cmdFrameReloadMenu, kCmfNoRefresh),
+    HANDLER(IDM_NETENV, cmdFrameNetEnv),
+    HANDLER(IDM_REFRESH_TANZAKU, cmdFrameRefreshTanzaku),
+    HANDLER(IDM_REFRESH_LAYBOX, cmdFrameRefreshLayBox),
+    HANDLER(IDM_REFRESH_PALETTE, cmdFrameRefreshPalette),
+    HANDLER(IDM_REFRESH_LAYERS, cmdFrameRefreshLayers),
+    HANDLERF(IDM_REFRESH_PEN, cmdFrameRefreshPen, kCmfNoRefresh),
 
     // ---- Edit and Object menus ----
     VIEWCMD(IDM_EDIT_DELETE, "削除", JM_VIEW_DELETE, 0),
@@ -190,15 +202,15 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_EDIT_UNDO, cmdEditUndoRedo),
     HANDLER(IDM_EDIT_REDO, cmdEditUndoRedo),
     HANDLER(IDM_OBJ_FITPAPER, cmdEditFitPage),
-    HANDLER(kCmdMirrorAll, cmdEditMirrorAsk),
-    HANDLER(kCmdMirrorSel, cmdEditMirrorAsk),
+    HANDLER(IDM_LAY_MIRRORALL, cmdEditMirrorAsk),
+    HANDLER(IDM_LAY_MIRRORSEL, cmdEditMirrorAsk),
     HANDLER(IDM_EDIT_SELECTSAMECOLOR, cmdEditSameColor),
     HANDLER(IDM_LAY_DATAFRAME, cmdEditDataFrame),
     HANDLER(283, cmdEditCrossCursor),
     HANDLER(288, cmdEditVectSetup),
     HANDLER(347, cmdEditVectEnd),
     HANDLER(227, cmdEditVectEnd),
-    HANDLER(kCmdLayoutRequest, cmdEditLayout),
+    HANDLER(IDM_LAYOUTREQUEST, cmdEditLayout),
     HANDLER(IDM_EDIT_PASTE, cmdEditPaste),
     HANDLER(IDM_EDIT_DUPLICATE, cmdEditDuplicate),
     HANDLER(IDM_OBJ_MASKMAKE, cmdEditMask),
@@ -208,6 +220,7 @@ constexpr CmdRow kRows[] = {
 #undef VIEWCMD
 #undef VIEWCMDP
 #undef HANDLER
+#undef HANDLERF
 
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
 
@@ -272,18 +285,22 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
     // Any command may open an undo step: a nudge run of the arrow keys ends here, so that its
     // next press opens a step of its own.
     frameNudgeEnd(frame);
-    if (id >= kCmdWizardFirst && id <= kCmdWizardLast) {
+    if (id >= IDM_WIZARD_FIRST && id <= IDM_WIZARD_LAST) {
         // The wizard runner is not part of the program yet: the owned windows still go off
         // and on around the road, and the command is not taken.
         jWinEnableOwned(frame, FALSE);
         jWinEnableOwned(frame, TRUE);
         return 0;
     }
-    if (id >= kCmdPaletteFirst && id <= kCmdPaletteLast)
+    if (id >= IDM_PALETTEFILE_FIRST && id <= IDM_PALETTEFILE_LAST)
         return 0;  // palette-file choice: not taken until its handler exists
+    if (toolWinToggleCommand(frame, static_cast<int>(id)) || toolWinModeCommand(frame, static_cast<int>(id)))
+        return 1;
     const CmdRow* row = cmdFindRow(id);
     if (!row)
         return 0;
+    if (row->flags & kCmfNoRefresh)
+        *refresh = 0;  // the document's status need not be redrawn after this one
     if (row->handler)
         return row->handler(frame, id, wParam, lParam);
     return runViewRow(frame, *row);

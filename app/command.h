@@ -1,26 +1,11 @@
-// The frame's command dispatch: wizard and palette-file id ranges, then one command table.
+// The frame's command dispatch: wizard and palette-file id ranges (kvids.h), then one command table.
 // frameOnCommand itself is declared with the frame's steps (framesteps.h).
 #pragma once
 
 #include <windows.h>
 
 #include "framesteps.h"
-
-enum : UINT {
-    kCmdWizardFirst = 4000,
-    kCmdWizardLast = 4255,
-    kCmdPaletteFirst = 4600,
-    kCmdPaletteLast = 4619,
-    // Ids without a menu item (tool bars, the layout box, internal requests).
-    kCmdRecentFirst = 190,
-    kCmdRecentLast = 194,
-    kCmdLayoutRequest = 201,     // lParam: LayoutRequest*
-    kCmdRefreshLayBox = 202,
-    kCmdCheckPrinter = 40295,
-    kCmdStartDoc = 40296,
-    kCmdMirrorAll = 40383,
-    kCmdMirrorSel = 40384,
-};
+#include "kvids.h"
 
 // Row flags of the view-command family.
 enum : unsigned {
@@ -30,6 +15,7 @@ enum : unsigned {
     kCmfAsIs = 0x08,        // the label is not translated
     kCmfChildView = 0x10,   // the view of the active MDI child, whatever the view mode
     kCmfOneLookup = 0x20,   // the view is looked up once for all messages
+    kCmfNoRefresh = 0x40,   // no status refresh of the active document afterwards
 };
 
 typedef int (*CmdHandler)(HWND frame, UINT id, WPARAM wParam, LPARAM lParam);

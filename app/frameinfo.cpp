@@ -1,5 +1,4 @@
-// The frame record and the settings block: allocation, defaults, release, the window property
-// and whole-block copies of the settings.
+// The frame record and the settings block: allocation, defaults and release.
 #include "frameinfo.h"
 #include "listfiles.h"
 
@@ -9,8 +8,8 @@
 
 #include <initializer_list>
 
-#include "../print/ribbon.h"
-#include "../print/winprinter.h"
+#include "ribbon.h"
+#include "winprinter.h"
 #include "framesteps.h"
 #include "jbase.h"
 #include "jdrawpdev.h"
@@ -20,8 +19,6 @@
 #include "trans.h"
 
 namespace {
-
-constexpr char kFrameProp[] = "KAVIRA30J";
 
 constexpr ToolWinSeed kSeeds[kToolWinSeedCount] = {
     {318, 1, 0x10, "main"},      {349, 1, 0x11, "tbtool"},    {295, 1, 0x11, "palette"},
@@ -346,95 +343,6 @@ void jFrameFreeInfo(FrameInfo* fi)
     if (fi->hMcnEditMax)
         jmtTSH_Close(fi->hMcnEditMax);
     jMemFree(fi);
-}
-
-int jFrameSetInfo(HWND hwnd, FrameInfo* fi)
-{
-    if (!hwnd || !fi)
-        return 0;
-    return SetPropA(hwnd, kFrameProp, fi) ? 1 : 0;
-}
-
-FrameInfo* jFrameGetInfo(HWND hwnd)
-{
-    if (!hwnd || !IsWindow(hwnd))
-        return NULL;
-    return static_cast<FrameInfo*>(GetPropA(hwnd, kFrameProp));
-}
-
-int jFrameRemoveInfo(HWND hwnd)
-{
-    if (!hwnd)
-        return 0;
-    return RemovePropA(hwnd, kFrameProp) ? 1 : 0;
-}
-
-FrameInfo* jFrameGetMainInfo(void)
-{
-    return jFrameGetInfo(jAppGetFrame());
-}
-
-HMTBUF frameToolWinDescs(HWND frame)
-{
-    FrameInfo* fi = jFrameGetInfo(frame);
-    return fi ? fi->hToolWins : NULL;
-}
-
-// ---- the settings block ---------------------------------------------------------------------
-
-int jFrameGetEnv(HWND frame, EnvSettings* dst)
-{
-    if (!dst)
-        return 0;
-    FrameInfo* fi = jFrameGetInfo(frame);
-    if (!fi || !fi->pEnv)
-        return 0;
-    memcpy(dst, fi->pEnv, sizeof *dst);
-    return 1;
-}
-
-int jFrameSetEnv(HWND frame, const EnvSettings* src)
-{
-    if (!src)
-        return 0;
-    FrameInfo* fi = jFrameGetInfo(frame);
-    if (!fi || !fi->pEnv)
-        return 0;
-    memcpy(fi->pEnv, src, sizeof *src);
-    return 1;
-}
-
-EnvSettings* jFrameGetEnvPtr(HWND frame)
-{
-    FrameInfo* fi = jFrameGetInfo(frame);
-    return fi ? fi->pEnv : NULL;
-}
-
-// ---- machine edit limits --------------------------------------------------------------------
-
-int jFrameEditMaxIn(HTSH table, const char* machine)
-{
-    if (!table || !machine)
-        return jFrameEditMaxDefault;
-    int rows = jmtTSH_GetRowNum(table);
-    for (int r = 0; r < rows; ++r) {
-        if (strcmp(jmtTSH_GetText(table, r, 0), machine) != 0)
-            continue;
-        // Only the first row of the machine counts; a text or a value below 1 is no limit.
-        const char* text = jmtTSH_GetText(table, r, 1);
-        char* end = NULL;
-        long v = strtol(text, &end, 10);
-        if (end == text || v < 1 || v > 0x7FFFFFFFL)
-            return jFrameEditMaxDefault;
-        return static_cast<int>(v);
-    }
-    return jFrameEditMaxDefault;
-}
-
-int jFrameGetEditMax(const char* machine)
-{
-    FrameInfo* fi = jFrameGetMainInfo();
-    return jFrameEditMaxIn(fi ? fi->hMcnEditMax : NULL, machine);
 }
 
 // ---- drawing library --------------------------------------------------------------------------

@@ -1,113 +1,15 @@
-// The frame record (FrameInfo), the user settings block (EnvSettings) and their defaults,
-// the built-in tool-window descriptor table and the opening of the drawing library.
+// The frame's side of its record: creation, filling and freeing of FrameInfo (declared in
+// framerec.h), the settings defaults, the built-in tool-window descriptor table and the
+// opening of the drawing library.
 #pragma once
 
 #include <windows.h>
 
 #include <stddef.h>
 
+#include "framerec.h"
 #include "jdraw.h"
 #include "jtessel.h"
-
-struct RibbonState;
-struct WinPrinter;
-
-// A paper choice; stored in the settings and, with the print settings, in documents.
-struct PaperInfo {
-    char szMcn[64];
-    char szName[32];
-    float fWidth;   // mm
-    float fHeight;  // mm
-    int bLandPaper;
-};
-static_assert(sizeof(PaperInfo) == 108 && offsetof(PaperInfo, fWidth) == 96, "PaperInfo layout");
-
-// PfSettings (colour profiles and rendering intent, -1 = never set) is the drawing library's.
-static_assert(sizeof(PfSettings) == 524, "PfSettings layout");
-
-struct EnvSettings {
-    char szFontFolder[512];
-    char szOpenPath[512];
-    int bOpenLock;
-    char szImportPath[512];
-    int bImportLock;
-    char szSosDir[512];
-    int bUndoUse;
-    int nUndoMax;
-    int nSelectArea;
-    int nVQualityNow;
-    int nVQuality;
-    int bPenResize;
-    int nImportSize;  // 0 fit, 1 as is, 2 ask
-    char szPrnName[64];
-    char szPrnNameRJ[64];
-    PaperInfo paper;
-    char szSpare[260];
-    int nPaletteParam;
-    int nBrwTipSize;
-    int nBrwDblClick;
-    int nNetEnv;      // -1 not yet asked, 0 off, 1 on
-    PfSettings pf;
-};
-
-struct SideItem {
-    int nId;  // tool-window id, 0 = empty slot
-    int nHeight;
-    unsigned reserved;
-};
-struct SideColumn {
-    int nMode;  // 0 hidden, 1 drag bar only, 2 column and drag bar
-    int nWidth;
-    SideItem items[10];
-};
-static_assert(sizeof(SideColumn) == 128, "SideColumn layout");
-
-enum : int {
-    kFrameUrlCount = 5,
-    kFrameUrlSize = 512,
-};
-
-struct FrameInfo {
-    HMTBUF hToolWins;        // ToolWinDesc placement list
-    EnvSettings* pEnv;
-    char szDir[260];         // module folder
-    int nStartPageMode;
-    int nLastNudgeKey;
-    void* hPaperCatalogue;   // drawing library paper lists (1 catalogue, 0 user papers)
-    void* hUserPapers;
-    HFONT hFont[2];          // plain, underlined (wizard tool bar)
-    HBRUSH hBarBrush;
-    int nUiMode;             // 0 advanced, 1 beginner, 2 roll printer
-    int nViewMode;           // 0 documents, 1 image inlay, 2 browse
-    HMTBUF hWizards;
-    HMTBUF hSources;
-    HMTBUF hSourcesInlay;
-    SideColumn side1;
-    SideColumn side2;
-    int nCtlValue;
-    RECT rcWork;
-    RibbonState* pRibbon;
-    char szMcnFolder[260];
-    WinPrinter* pWinPrinter;
-    HBITMAP hLogo;
-    HBITMAP hLogoSmall;
-    char szRoot[260];
-    void* hFolderList;       // drawing library folder list
-    HTLN hPrnNames1;
-    HTLN hPrnNames2;
-    HTLN hPrnNames0;
-    HTLN hPaletteFiles;
-    HTSH hMcnHelp;
-    HTSH hMcnEditMax;
-    int nMdiStyle;
-    char szUrl[kFrameUrlCount][kFrameUrlSize];
-    HDPALETTE hPalette;      // the current colour palette
-    int nUpdExitCode;
-    HANDLE hUpdThread;
-    char szUpdCmd[2048];
-    int bChildRun;
-    HWND hChildWnd;
-};
 
 // One row of the built-in tool-window descriptor table.
 struct ToolWinSeed {
@@ -131,17 +33,8 @@ FrameInfo* jFrameCreateInfo(void);
 int jFrameInitInfo(FrameInfo* fi);
 int jFrameFillInfo(FrameInfo* fi);
 void jFrameFreeInfo(FrameInfo* fi);
-int jFrameSetInfo(HWND hwnd, FrameInfo* fi);
-FrameInfo* jFrameGetInfo(HWND hwnd);
-int jFrameRemoveInfo(HWND hwnd);
-FrameInfo* jFrameGetMainInfo(void);
-// The frame's descriptor list; NULL while the frame has no record.
-HMTBUF frameToolWinDescs(HWND frame);
 
 // ---- the settings block -------------------------------------------------------------------
-int jFrameGetEnv(HWND frame, EnvSettings* dst);
-int jFrameSetEnv(HWND frame, const EnvSettings* src);
-EnvSettings* jFrameGetEnvPtr(HWND frame);
 EnvSettings* jEnvCreate(void);
 int jEnvInitDefaults(EnvSettings* env);
 // The defaults with a given module folder (no trailing backslash).
@@ -151,12 +44,6 @@ int jEnvSetDefaultProfilesFor(PfSettings* pf, const char* moduleDir, int edition
 
 int jFrameClearUrls(char (*urls)[kFrameUrlSize]);
 int jFrameGetFontIniPath(HINSTANCE hInst, char* buffer);
-
-// ---- machine edit limits ------------------------------------------------------------------
-enum : int { jFrameEditMaxDefault = 30000 };
-int jFrameGetEditMax(const char* machine);
-// The same rule over a given edit-limit table (column 0 machine, column 1 limit).
-int jFrameEditMaxIn(HTSH table, const char* machine);
 
 // ---- edition-dependent values -------------------------------------------------------------
 // Logo bitmaps: large (200 x 50) and small (200 x 25).

@@ -1,5 +1,6 @@
-// Steps whose readers, writers, windows and handlers live in other parts of the program.
-// Each body says what it will call; until then it leaves the frame's defaults.
+// Steps of the frame that call other parts of the program: recent files, colour profiles,
+// the drawing library's formats, the frame's place, documents opened for the frame and the
+// clipboard offer. The hooks still waiting for their parts are in framehooks.cpp.
 #include "framesteps.h"
 
 #include <string.h>
@@ -7,12 +8,13 @@
 #include "docfile.h"
 #include "frame.h"
 #include "jdraw.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "kvapp.h"
 #include "trans.h"
 #include "lists.h"
 #include "recent.h"
 #include "winfind.h"
+#include "layout.h"
 
 namespace {
 
@@ -28,8 +30,6 @@ void remember(const char* path)
 
 }  // namespace
 
-// Wizard plug-in list (settings store): the wizard list stays empty.
-void frameReadWizardList(HWND, FrameInfo*) {}
 
 // Recent-file list: nothing to empty yet.
 void frameClearRecentFiles(HWND)
@@ -42,8 +42,6 @@ int frameSetupProfiles(const PfSettings* pf)
     return pf ? jCol2SetupProfile(pf->szPfRgb, pf->szPfCmyk, pf->nPfIntent) : 0;
 }
 
-// Font list file: no fonts registered.
-void frameRegisterFonts(HWND) {}
 
 // The edition's DGX filter, the clipboard's paste types, the DGX writer's creator text. The
 // print devices' machine folder has no setter in the drawing library yet: its default stays.
@@ -85,21 +83,16 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
     return 1;
 }
 
-// Tool bars, tab bars, logo, status bar, side windows and drag bars: none yet.
-void frameCreateBars(HWND, FrameInfo*) {}
-// Default text attributes of the text tool window: nothing to hand over yet.
-void frameSetDefaultTextInfo(void) {}
-// Tool windows by id: none can be opened yet.
-void frameOpenToolWin(HWND, int, int, int, int) {}
-// Bars: none to show.
-void frameShowBars(HWND, FrameInfo*) {}
-// Drive snapshot of the developer tools: none taken.
-void frameCheckDrives(void) {}
 
 void frameLayout(HWND frame, HWND mdiClient)
 {
-    if (!frame || !mdiClient)
+    if (!frame)
         return;
+    if (LayoutFrame(frame))
+        return;
+    if (!mdiClient)
+        return;
+    // No frame record (the frame is going away): the client keeps the whole area.
     RECT rc;
     GetClientRect(frame, &rc);
     MoveWindow(mdiClient, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
@@ -135,8 +128,6 @@ const char* frameLastOpenRequest(void)
     return g_lastOpen;
 }
 
-// Tool-bar tips: no tool bars.
-void frameToolTipText(HWND, WPARAM, NMHDR*) {}
 void frameOfferClipboardEmpty(HWND frame)
 {
     static const char kHuge[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに大きなﾃﾞｰﾀが保存されています。削除しますか？";
@@ -146,32 +137,7 @@ void frameOfferClipboardEmpty(HWND frame)
         jObjClipEmpty();
 }
 
-// ---- notification handlers of other parts ---------------------------------------------------
-// Image inlay: no single document window takes drops yet.
-LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
-// Frame layout's drag areas: none known.
-int frameMapToolRect(HWND, HWND, int, RECT*) { return 0; }
-// Tool-window host: no rectangles collected, nothing placed, docked or repainted.
-int frameCollectToolRects(HWND, RECT*, int, int) { return 0; }
-void frameClampToolWin(HWND, HWND, int) {}
-void frameToggleDock(HWND, HWND, int) {}
-void frameSaveMoved(HWND, HWND, int) {}
-void frameRepaintBars(HWND) {}
-void frameSpotColorRefresh(HWND, HWND) {}
-// Mode and screen bars: no mode commands yet.
-void frameModeBarPostCommand(HWND, HWND) {}
-void frameScreenBarPostCommand(HWND, HWND) {}
-// Palette-file list from the palette folder: stays as it is.
-void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
-// Palette charts: none made.
-void framePaletteChart(HWND, int) {}
-// Index print dialog: not run.
-void frameIndexPrint(HWND, HTLN) {}
-// Task-log window: no lines kept.
-void frameTaskLogAddLine(HWND, const char*) {}
-// Layer list window: no rows.
-int frameLayerWinRowCount(void) { return 0; }
-int frameLayerWinGetRow(int, void*) { return 0; }
+// ---- files picked in the source browser ----------------------------------------------------
 // Importing a picked file: remembered as the last request.
 void frameDocBrowseImport(HWND, const char* path, unsigned long long) { remember(path); }
 void frameDocImportFile(HWND doc, const char* path, unsigned long long kind)
@@ -179,5 +145,3 @@ void frameDocImportFile(HWND doc, const char* path, unsigned long long kind)
     remember(path);
     jDocImportFile(jAppGetFrame(), doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
 }
-// Vector-edit tool bar: none.
-HWND frameVectFixToolbar(void) { return NULL; }

@@ -1,15 +1,15 @@
-// Steps of the frame's start-up, shut-down and message handling that call readers, writers,
-// windows and handlers of other parts of the program. They are gathered here so that the one
-// place that says what is not there yet is this file: each step names what it will call, and
-// until that exists it does nothing and the frame keeps its defaults.
+// Steps of the frame's start-up, shut-down and message handling: the settings and list files,
+// the drawing library's set-up, the placing of the frame, documents opened for the frame,
+// commands, keys and menus. The steps that wait for tool windows, bars, printing and dialogs
+// still to come are the frame's hooks, listed in framehooks.h.
 #pragma once
 
 #include <windows.h>
 
+#include "framehooks.h"
 #include "frameinfo.h"
 
 // ---- start-up readers (settings and list files) ---------------------------------------------
-void frameReadWizardList(HWND frame, FrameInfo* fi);
 void frameLoadDefaultPalette(HWND frame, FrameInfo* fi);
 void frameReadUrlList(HWND frame, FrameInfo* fi);
 void frameReadPaperCatalogue(HWND frame, FrameInfo* fi);
@@ -25,7 +25,6 @@ void frameReadUserPapers(HWND frame, FrameInfo* fi);
 // Hands the colour profiles to the drawing library; 0 when it refuses them.
 int frameSetupProfiles(const PfSettings* pf);
 void frameReadStartLists(HWND frame, FrameInfo* fi);
-void frameRegisterFonts(HWND frame);
 
 // ---- drawing library set-up ----------------------------------------------------------------
 // Paper catalogue (1) and user papers (0), the folder list: opened and closed with the record.
@@ -45,13 +44,7 @@ int frameSettingsWriteCount(void);
 // Places the frame by descriptor 318: maximised leaves it, a saved rectangle moves it there,
 // otherwise the work area less 179 pixels on the right.
 int toolWinPlaceFrame(HWND frame, FrameInfo* fi);
-// Children other than the MDI client: tab bars, tool bars, logo, status bar, side windows.
-void frameCreateBars(HWND frame, FrameInfo* fi);
 void frameLoadMenus(HWND frame, FrameInfo* fi);
-void frameSetDefaultTextInfo(void);
-void frameOpenToolWin(HWND frame, int id, int mode, int uiMode, int viewMode);
-void frameShowBars(HWND frame, FrameInfo* fi);
-void frameCheckDrives(void);
 // Lays out the frame's children (until the layout exists the MDI client fills the client area).
 void frameLayout(HWND frame, HWND mdiClient);
 
@@ -73,8 +66,6 @@ int frameOnCommand(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, int* refr
 int frameOnKeyDown(HWND frame, WPARAM wParam, LPARAM lParam);
 int frameOnKeyUp(HWND frame, WPARAM wParam, LPARAM lParam);
 void frameOnInitMenu(HWND frame, HMENU menu);
-// Tool-tip texts of the tool bars.
-void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr);
 // Offers to empty the drawing library's object clipboard when it holds more than 30 MiB.
 void frameOfferClipboardEmpty(HWND frame);
 
@@ -89,28 +80,6 @@ LRESULT frameCtlPaintPen(HWND frame, NMHDR* hdr);
 LRESULT frameCtlSetValue(HWND frame, NMHDR* hdr);
 LRESULT frameCtlNone(HWND frame, NMHDR* hdr);
 LRESULT frameCtlPaletteItem(HWND frame, NMHDR* hdr);
-// Image-inlay drop of files on the single document window.
-LRESULT frameImgInlayDrop(HWND frame, WPARAM wParam, LPARAM lParam);
-// Drag area of a drag bar in screen coordinates; 1 when found.
-int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out);
-// The work area and the rectangles of the open tool windows but excludeId; the count.
-int frameCollectToolRects(HWND frame, RECT* buffer, int nMax, int excludeId);
-void frameClampToolWin(HWND frame, HWND tool, int id);
-void frameToggleDock(HWND frame, HWND tool, int id);
-void frameSaveMoved(HWND frame, HWND tool, int id);
-void frameRepaintBars(HWND frame);
-void frameSpotColorRefresh(HWND frame, HWND spotWin);
-void frameModeBarPostCommand(HWND frame, HWND bar);
-void frameScreenBarPostCommand(HWND frame, HWND bar);
-void frameRefreshPaletteFiles(HWND frame, FrameInfo* fi);
-void framePaletteChart(HWND frame, int ctrlDown);
-void frameIndexPrint(HWND frame, HTLN paths);
-void frameTaskLogAddLine(HWND taskLog, const char* line);
-// Layer list rows (the layer window's own records): count and one row of 66 bytes.
-int frameLayerWinRowCount(void);
-int frameLayerWinGetRow(int index, void* row66);
 // Source browser file: import in image-inlay mode, import into the active document.
 void frameDocBrowseImport(HWND frame, const char* path, unsigned long long kind);
 void frameDocImportFile(HWND doc, const char* path, unsigned long long kind);
-// The vector-edit tool bar (its buttons are pressed by command id); 0 when it does not exist.
-HWND frameVectFixToolbar(void);

@@ -8,10 +8,12 @@
 #include "frameinfo.h"
 #include "framesteps.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "jtessel.h"
+#include "keys.h"
 #include "kvapp.h"
 #include "lists.h"
+#include "toolhost.h"
 #include "winfind.h"
 #include "jbase.h"
 
@@ -407,6 +409,10 @@ int onDocActivated(HWND frame, LPARAM lParam, LRESULT* result)
     const DocActivated* r = reinterpret_cast<const DocActivated*>(lParam);
     if (!r || r->hdr.code != 1)
         return 0;
+    // A document losing the activation may never see the key-up of an arrow key: the nudge run
+    // ends here, before anything else of the activation.
+    if (reinterpret_cast<HWND>(r->lpActivated) != r->hdr.hwndFrom)
+        frameNudgeEnd(frame);
     FrameInfo* fi = jFrameGetInfo(frame);
     *result = 0;
     if (!fi)
@@ -506,6 +512,12 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             postSize(frame);
             frameRepaintBars(frame);
         }
+        *result = 0;
+        return 1;
+    }
+    case JM_TOOLTOGGLE: {
+        int id = static_cast<int>(wParam);
+        toolWinToggleDock(frame, jWinFindById(frame, id), id);
         *result = 0;
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "frame.h"
 #include "jbase.h"
 #include "kvapp.h"
+#include "startup.h"
 #include "lists.h"
 #include "trans.h"
 

@@ -9,7 +9,7 @@
 #include "frameinfo.h"
 #include "jdevice.h"
 #include "jdrawpaper.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "jviewmsg.h"
 #include "lists.h"
 #include "machinelist.h"

@@ -341,6 +341,18 @@ KVAPI DeviceProfile* jPFDevsCreateProfile(void);
 KVAPI int jPFDevsInitProfile(DeviceProfile* p);
 KVAPI int jPFDevsSaveProfile(DeviceProfile* p, const char* path);
 
+// Dialogs. The path buffers hold 260 characters: a file to open, or a folder ending in "\";
+// they receive the path of the file last saved. Results 1 (OK or created) or 0.
+KVAPI int jCmsDeviceLinkDlg(HWND parent, CmsSettings* cms);
+// The device-link dialog's procedure, exported under the decorated name
+// "_jCmsDeviceLinkDlgProc@16" for callers that run CMSLINKDLG themselves (lParam of
+// WM_INITDIALOG: the record to edit); they find it with GetProcAddress by that name.
+typedef INT_PTR(WINAPI* HwLinkDlgProc)(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+KVAPI int jPFCmykProfileDlg(HWND parent, char* path);
+KVAPI int jPFToneBkcCurveDlg(HWND parent, char* path);
+KVAPI int jPFToneDccDlg(HWND parent, char* path);
+KVAPI int jPFToneCmykToneCurveDlg(HWND parent, char* path);
+
 #ifdef __cplusplus
 static_assert(offsetof(CmykProfile, szComment) == 324 && offsetof(CmykProfile, curve) == 824, "CmykProfile");
 static_assert(offsetof(CmykProfile, ctrl) == 1344 && offsetof(CmykProfile, grid) == 1864, "CmykProfile");

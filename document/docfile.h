@@ -40,8 +40,3 @@ int jDocOpenPath(HWND frame, const char* cmdLine, int checkOnly);
 DFKIND jDocKindFromExt(const char* path);
 // Opens the document of a recent-file menu item (190 to 194); 1 when a window shows it.
 int jDocOpenRecent(HWND frame, int slot);
-
-// ---- commands the frame hands to the documents --------------------------------------------------
-// New (40296), Open (40022), Save (40024), Save As (40025), Import (40102) and the recent
-// files (190-194); 1 when the command was taken.
-int jDocFrameCommand(HWND frame, int id);

@@ -1,6 +1,6 @@
 // Bringing files in: a new document from a paper, opening a file into a new document window
-// (or activating the one that shows it), importing into the active document, the command line,
-// and the document commands of the File menu.
+// (or activating the one that shows it), importing into the active document, the command line
+// and the dialogs the frame's File commands open.
 #include "docfile.h"
 
 #include <string.h>
@@ -14,14 +14,6 @@
 #include "winfind.h"
 
 namespace {
-
-enum : int {
-    kCmdStartDoc = 40296,
-    kCmdOpen = 40022,
-    kCmdSave = 40024,
-    kCmdSaveAs = 40025,
-    kCmdImport = 40102,
-};
 
 // The last answer to the import-size question, offered again until the program ends.
 int g_importSize;
@@ -208,7 +200,7 @@ HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
     if (kindLo == 0x10 && kindHi == 0) {
         SetWindowTextA(doc, path);
         jRecentFileAdd(jRecentFileGlobal(), path);
-        PostMessageA(frame, WM_COMMAND, kCmdReloadMenu, 0);
+        PostMessageA(frame, WM_COMMAND, IDM_RELOADMENU, 0);
     }
     // A document read from its DGX file counts as unchanged.
     if (kindLo == 0x10 && kindHi == 0)
@@ -355,63 +347,6 @@ int jDocOpenRecent(HWND frame, int slot)
     return jDocOpenFile(frame, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path) ? 1 : 0;
 }
 
-int jDocFrameCommand(HWND frame, int id)
-{
-    FrameInfo* fi = jFrameGetInfo(frame);
-    if (!fi)
-        return 0;
-    HWND doc = activeDoc(frame);
-    HWND view = jDocGetView(doc);
-    if (view && id != kCmdStartDoc)
-        SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
-    switch (id) {
-    case kCmdStartDoc: {
-        PaperInfo paper = {};
-        if (fi->pEnv)
-            paper = fi->pEnv->paper;
-        if (!(paper.fWidth > 0.0f) || !(paper.fHeight > 0.0f)) {
-            paper.fWidth = 210.0f;
-            paper.fHeight = 297.0f;
-        }
-        jDocNewFromPaper(frame, &paper);
-        return 1;
-    }
-    case kCmdOpen:
-        jWinEnableOwned(frame, FALSE);
-        if (fi->nViewMode == 1)
-            jDocOpenInPlaceDlg(frame);
-        else if (fi->nViewMode == 2)
-            jOfficeFileDlg(frame);
-        else
-            jDocOpenDlg(frame);
-        jWinEnableOwned(frame, TRUE);
-        return 1;
-    case kCmdSave:
-        if (doc)
-            jDocSave(frame, doc);
-        return 1;
-    case kCmdSaveAs:
-        if (doc) {
-            jWinEnableOwned(frame, FALSE);
-            jDocSaveAsDlg(frame, doc);
-            jWinEnableOwned(frame, TRUE);
-        }
-        return 1;
-    case kCmdImport:
-        if (doc) {
-            jWinEnableOwned(frame, FALSE);
-            jDocImportDlg(frame, doc);
-            jWinEnableOwned(frame, TRUE);
-        }
-        return 1;
-    }
-    if (id >= kRecentFirstId && id < kRecentFirstId + kRecentMax) {
-        jDocOpenRecent(frame, id - kRecentFirstId);
-        return 1;
-    }
-    return 0;
-}
-
 int jDocOpenInPlaceDlg(HWND frame)
 {
     HWND doc = jFrameGetSingleDoc(frame);
@@ -469,9 +404,9 @@ int jOfficeFileDlg(HWND frame)
     if (jFileDlg(frame, 0, path,
                  "Wordﾌｧｲﾙ(*.doc;*.docx)|*.doc;*.docx|Excelﾌｧｲﾙ(*.xls;*.xlsx)|*.xls;*.xlsx|", NULL) < 0)
         return 0;
-    HWND panel = jWinFindChild(frame, 448);
+    HWND panel = jWinFindChild(frame, ID_STARTPAGE);
     if (!panel)
         return 0;
-    SendMessageA(panel, 0x9101, reinterpret_cast<WPARAM>(path), 0);
+    SendMessageA(panel, JM_STARTPAGE_OPEN, reinterpret_cast<WPARAM>(path), 0);
     return 1;
 }

@@ -42,7 +42,7 @@ void savedAs(HWND frame, HWND doc, const char* path)
     SendMessageA(jDocGetView(doc), JM_VIEW_CLEARMODIFIED, 0, 0);
     jRecentFileAdd(jRecentFileGlobal(), path);
     if (frame)
-        PostMessageA(frame, WM_COMMAND, kCmdReloadMenu, 0);
+        PostMessageA(frame, WM_COMMAND, IDM_RELOADMENU, 0);
 }
 
 }  // namespace

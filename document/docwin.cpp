@@ -6,10 +6,10 @@
 #include <string.h>
 
 #include "ctxmenu.h"
+#include "docstatus.h"
 #include "docfile.h"
 #include "jbase.h"
 #include "jpenwork.h"
-#include "keys.h"
 #include "kvapp.h"
 #include "ruler.h"
 #include "trans.h"
@@ -40,6 +40,12 @@ int docFree(DocInfo* di)
         return 0;
     jMemFree(di);
     return 1;
+}
+
+// Document windows of the MDI client translate their status texts; the single window not.
+int isMdiDoc(HWND doc)
+{
+    return (GetWindowLongA(doc, GWL_EXSTYLE) & WS_EX_MDICHILD) ? 1 : 0;
 }
 
 HWND frameOf(HWND doc)
@@ -111,7 +117,7 @@ int docCreate(HWND hwnd, const DocCreateInfo* ci)
         failCreate(hwnd, "MdiChildProc WM_CREATE Error", "Debug Check");
         return 0;
     }
-    SetWindowLongPtrA(view, GWLP_ID, ID_DOC_VIEW);
+    SetWindowLongPtrA(view, GWLP_ID, ID_VIEW);
     SendMessageA(view, JM_VIEW_SETUSERDATA, reinterpret_cast<WPARAM>(di), 0);
     docApplyDefaults(hwnd);
     SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
@@ -294,10 +300,21 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         if (lParam)
             jDocScaleSetCursor(hwnd, reinterpret_cast<const float*>(lParam));
         return 0;
-    case JM_DOC_UPDATESTATUS:
+    case JM_DOC_UPDATESTATUS: {
+        DocInfo* di = jDocGetInfo(hwnd);
+        // The pen window's refresh (command 382) is not sent from here: a command ends the
+        // arrow keys' nudge run, and every nudge refreshes the status.
+        docStatusUpdate(hwnd, jDocGetView(hwnd), di ? di->nPreview : 0, isMdiDoc(hwnd));
+        return 0;
+    }
     case JM_DOC_SHOWCURSORPOS:
+        docStatusCursor(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
+        return 0;
     case JM_DOC_SHOWPOSSIZE:
+        docStatusPosSize(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
+        return 0;
     case JM_DOC_SHOWVALUE:
+        docStatusAngle(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
         return 0;
     }
     *handled = false;
@@ -403,7 +420,7 @@ DocInfo* jDocGetInfo(HWND doc)
 
 HWND jDocGetView(HWND doc)
 {
-    return doc ? jWinFindChild(doc, ID_DOC_VIEW) : NULL;
+    return doc ? jWinFindChild(doc, ID_VIEW) : NULL;
 }
 
 HWND jDocGetParent(HWND doc)
@@ -489,9 +506,7 @@ LRESULT CALLBACK MdiChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         return docClose(hwnd);
     case WM_MDIACTIVATE:
-        if (reinterpret_cast<HWND>(lParam) != hwnd)
-            frameNudgeEnd(GetAncestor(hwnd, GA_ROOT));  // a key-up may never come back here
-        docActivated(hwnd, wParam, lParam);
+        docActivated(hwnd, wParam, lParam);  // the frame also ends a nudge run on deactivation
         break;
     case JM_DOC_NOTIFYCHANGE:
         SendMessageA(hwnd, JM_DOC_UPDATESTATUS, 0, 0);

@@ -7,9 +7,9 @@
 
 #include <stddef.h>
 
-#include "frameinfo.h"
-#include "jmsg.h"  // JM_DOCACTIVATED and its record
+#include "framerec.h"
 #include "jdraw.h"
+#include "kvids.h"  // JM_DOCACTIVATED and its record, the window ids
 #include "printsettings.h"
 
 // Creation parameter of a plain-child document window.
@@ -45,17 +45,6 @@ struct MdiPlacement {
 constexpr char kDocProp[] = "VELLO_CTRL";
 constexpr char kDocMdiClass[] = "MDI_DOCUMENT";
 constexpr char kDocPlainClass[] = "DOCUMENT";
-constexpr int kCmdFileSave = 40024;
-constexpr int kCmdReloadMenu = 431;
-enum : int {
-    ID_DOC_HSCROLL = 112,
-    ID_DOC_VSCROLL = 113,
-    ID_DOC_SCROLLCORNER = 114,
-    ID_DOC_HSCALE = 115,
-    ID_DOC_VSCALE = 116,
-    ID_DOC_SCALECORNER = 117,
-    ID_DOC_VIEW = 118,
-};
 
 HWND jDocCreateWindow(HWND parent, HINSTANCE inst, BOOL bMdi, const DocCreateInfo* ci);
 HWND jDocNew(HWND mdiClient);

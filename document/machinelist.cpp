@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "frameinfo.h"
+#include "framerec.h"
 #include "jdevice.h"
 
 int mcnNameInList(HTLN list, const char* name)

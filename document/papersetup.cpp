@@ -685,12 +685,10 @@ int jPaperSetupRun(HWND frame, PaperInfo* paper)
 
 namespace {
 
-constexpr int kViewId = 118;             // the view inside a document window
-constexpr UINT kCmdLayBoxRefresh = 202;  // the frame refreshes the layout box
 
 HWND viewOf(HWND doc)
 {
-    return doc ? GetDlgItem(doc, kViewId) : NULL;
+    return doc ? GetDlgItem(doc, ID_VIEW) : NULL;
 }
 
 // The environment's default paper and the machine of the interface mode take the choice.
@@ -745,7 +743,7 @@ int jDocPaperSetup(HWND frame)
         rememberChoice(frame, param);
         SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
         InvalidateRect(view, NULL, TRUE);
-        SendMessageA(frame, WM_COMMAND, kCmdLayBoxRefresh, 0);
+        SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
         SendMessageA(doc, JM_DOC_UPDATERULERS, 0, viewRecord);
     }
     jdxPdevMcnClose(param.hMcnDir);

@@ -40,7 +40,7 @@
 
 #include <windows.h>
 
-#include "frameinfo.h"
+#include "framerec.h"
 #include "jdrawpaper.h"
 #include "jtessel.h"
 

@@ -149,7 +149,7 @@ protected:
     void ensureDoc()
     {
         if (!jFrameGetActiveDoc(frame_)) {
-            SendMessageA(frame_, WM_COMMAND, kCmdStartDoc, 0);
+            SendMessageA(frame_, WM_COMMAND, IDM_STARTDOC, 0);
             pump();
         }
         doc_ = jFrameGetActiveDoc(frame_);
@@ -174,6 +174,14 @@ protected:
     }
     // Taken (1): exactly one status refresh to the document. Not taken (0): none (the command
     // goes on to DefFrameProc).
+    // Status refreshes while the command ran (not those of commands it posted).
+    int statusesSeen()
+    {
+        int status = 0;
+        for (size_t i = 0; i < synchronous_ && i < g_doc.size(); ++i)
+            status += g_doc[i].msg == JM_DOC_UPDATESTATUS;
+        return status;
+    }
     int resultSeen(UINT id)
     {
         int status = 0, offered = 0;
@@ -221,8 +229,10 @@ protected:
     void command(UINT id, LPARAM lp = 0)
     {
         SendMessageA(frame_, WM_COMMAND, id, lp);
+        synchronous_ = g_doc.size();
         pump();
     }
+    size_t synchronous_ = 0;  // messages the document had seen when the command returned
     static HWND frame_;
     HWND doc_ = nullptr;
     HWND view_ = nullptr;
@@ -355,16 +365,19 @@ TEST_F(CmdFrameTest, EveryViewRowSendsItsProtocol)
     }
 }
 
-// The rows with handlers of their own, and the ids outside the table and the ranges.
+// The rows with handlers of their own, and the ids outside the table and the ranges. The
+// number is how often the active document's status is refreshed while the command runs: once
+// for a command taken, never for one left to the default procedure, twice for Undo and Redo,
+// whose refresh of the layout box (202) is a command of the frame's own.
 TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
 {
     DialogCloser closer(GetCurrentThreadId());
     struct Case {
         UINT id;
-        int result;
+        int statuses;
     } cases[] = {
         {40002, 1}, {40022, 1}, {40024, 1}, {40025, 1}, {40102, 1}, {40291, 1}, {190, 1},   {194, 1},   {40295, 1},
-        {40438, 1}, {40036, 1}, {40037, 1}, {231, 1},   {40383, 1}, {40384, 1}, {40321, 1}, {40221, 1},
+        {40438, 1}, {40036, 2}, {40037, 2}, {231, 1},   {40383, 1}, {40384, 1}, {40321, 1}, {40221, 1},
         {283, 1},   {288, 1},   {347, 1},   {227, 1},   {201, 1},   {4000, 0},  {4255, 0},  {4256, 0},
         {4600, 0},  {4619, 0},  {4620, 0},  {9999, 0},
     };
@@ -374,7 +387,7 @@ TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
         spy();
         command(c.id);
         unspy();
-        EXPECT_EQ(c.result, resultSeen(c.id));
+        EXPECT_EQ(c.statuses, statusesSeen());
     }
     // The high word (menu, accelerator, control code) does not change the command.
     for (WPARAM high : {0u, 1u, 0x300u}) {
@@ -402,7 +415,7 @@ TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
     EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_PASTE, 0, &refresh));
     EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_UNDO, 0, &refresh));
     EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_DUPLICATE, 0, &refresh));
-    command(kCmdStartDoc);
+    command(IDM_STARTDOC);
     EXPECT_NE(nullptr, jFrameGetActiveDoc(frame_));
 }
 
@@ -467,7 +480,7 @@ TEST_F(CmdFrameTest, EditingCommandsChangeTheDrawingInOneStepEach)
     // Layout request of the layout box: fit and align in one step.
     command(IDM_EDIT_SELECTALL);
     LayoutRequest req = {{100, 100, 200, 200}, 0x2 | 0x20, 0};
-    command(kCmdLayoutRequest, reinterpret_cast<LPARAM>(&req));
+    command(IDM_LAYOUTREQUEST, reinterpret_cast<LPARAM>(&req));
     EXPECT_EQ(std::string(jTransText("ﾚｲｱｳﾄ", NULL)), undoLabel());
     EXPECT_NEAR(100.0f, frameOf(a).x0, 0.01);
     g_swallow = true;
@@ -722,7 +735,7 @@ TEST_F(CmdFrameTest, OwnedWindowsOffAroundModalRoads)
     {
         DialogCloser closer(GetCurrentThreadId());
         closer.watch = tool;
-        command(kCmdCheckPrinter);
+        command(IDM_PRN_DEBUGCHECK);
         EXPECT_GE(closer.closed.load(), 1);
         EXPECT_EQ(0, closer.watchDisabled.load()) << "other dialogs do not disable them";
     }
@@ -733,7 +746,7 @@ TEST_F(CmdFrameTest, OwnedWindowsOffAroundModalRoads)
 TEST_F(CmdFrameTest, MirrorQuestionAnsweredNoChangesNothing)
 {
     DialogCloser closer(GetCurrentThreadId());
-    for (UINT id : {static_cast<UINT>(kCmdMirrorAll), static_cast<UINT>(kCmdMirrorSel)}) {
+    for (UINT id : {static_cast<UINT>(IDM_LAY_MIRRORALL), static_cast<UINT>(IDM_LAY_MIRRORSEL)}) {
         SCOPED_TRACE(id);
         spy();
         command(id);

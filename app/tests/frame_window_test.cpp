@@ -18,7 +18,7 @@
 #include "jdialkit.h"
 #include "jdraw.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 #include "kvapp.h"
 #include "kvtest.h"
 #include "winfind.h"

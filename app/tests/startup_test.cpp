@@ -7,6 +7,7 @@
 
 #include "jbase.h"
 #include "kvapp.h"
+#include "startup.h"
 #include "kvtest.h"
 #include "lists.h"
 #include "trans.h"

@@ -16,7 +16,6 @@
 #include "jtessel.h"
 #include "kvapp.h"
 #include "kvtest.h"
-#include "paperfile.h"
 #include "papersetup.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "frameinfo.h"
+#include "framerec.h"
 #include "jbase.h"
 #include "jknobset.h"
-#include "jmsg.h"
+#include "kvids.h"
 
 namespace {
 

@@ -7,17 +7,7 @@
 #include <windows.h>
 
 #include "jdraw.h"
-
-constexpr UINT JM_SCALE_SETORIGIN = 0xA710;
-constexpr UINT JM_SCALE_SETSCALE = 0xA711;
-constexpr UINT JM_SCALE_SETCURSOR = 0xA712;
-constexpr UINT JM_SCALE_SETDIR = 0xA713;
-constexpr UINT JM_SCALE_SETMODE = 0xA714;
-constexpr UINT JM_SCALE_GETINFO = 0xA715;
-constexpr UINT JM_SCALE_NOTIFY = 0xA716;
-constexpr UINT JM_SCALE_ADDMARK = 0xA717;
-constexpr UINT JM_SCALE_CLEARMARKS = 0xA718;
-constexpr UINT JM_SCALE_GETLASTNOTIFY = 0xA719;
+#include "kvids.h"  // JM_SCALE_*
 
 constexpr char kScaleClass[] = "VELLO_SCALE_CONTROL";
 enum : int { kScaleMarksMax = 1000, kDocBand = 16 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "docfile.h"
+#include "command.h"
 #include "docwin.h"
 #include "frame.h"
 #include "frameinfo.h"
@@ -715,20 +716,20 @@ TEST_F(DocWinTest, FrameCommandsReachTheDocuments)
     ASSERT_EQ(1, jDocWriteFile(src, 0x10, 0, path.c_str()));
     jWinDestroyDocuments(client_);
     jRecentFileAdd(jRecentFileGlobal(), path.c_str());
-    EXPECT_EQ(1, jDocFrameCommand(frame_, 190));
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_RECENT_FIRST, 0, NULL));
     HWND d = jWinFindChildByText(client_, path.c_str());
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(1, objectCount(d));
-    EXPECT_EQ(1, jDocFrameCommand(frame_, 40296));
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_STARTDOC, 0, NULL));
     HWND n = jFrameGetActiveDoc(frame_);
     EXPECT_NE(d, n);
     EXPECT_EQ(1, jDocIsUntitled(n));
     DialogHand hand;
     hand.answer(IDCANCEL);
-    EXPECT_EQ(1, jDocFrameCommand(frame_, 40024));  // a never-saved document: Save As is offered
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_FILE_SAVE, 0, NULL));  // a never-saved document: Save As is offered
     EXPECT_TRUE(hand.done());
     EXPECT_EQ(1, jDocIsUntitled(n));
-    EXPECT_EQ(0, jDocFrameCommand(frame_, 12345));
+    EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, 12345, 0, NULL));
     DeleteFileA(path.c_str());
     RemoveDirectoryA(dir.c_str());
 }

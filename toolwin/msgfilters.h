@@ -3,9 +3,6 @@
 
 #include <windows.h>
 
-// Tool-window ids of the pen and shape windows under the frame.
-constexpr int kPenWinId = 381;
-constexpr int kShapeWinId = 384;
 
 // Non-zero when the text tool window's visible page took the message; 0 when none exists.
 int jTextWinIsDialogMessage(MSG* msg);

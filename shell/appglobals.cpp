@@ -3,6 +3,7 @@
 
 #include "jbase.h"
 #include "kvapp.h"
+#include "kvids.h"
 #include "trans.h"
 
 namespace {

@@ -1,0 +1,71 @@
+// Internal requests the frame posts or sends to itself: the menus after a document change,
+// the internet question at start-up, and the refreshes of tool windows after an activation or
+// when a tool window opens.
+#include <windows.h>
+
+#include "cmd_int.h"
+#include "command.h"
+#include "framehooks.h"
+#include "frameinfo.h"
+#include "jviewmsg.h"
+#include "kvids.h"
+#include "menus.h"
+#include "winfind.h"
+
+// The menu set of the interface and view modes, again (recent files, document state).
+int cmdFrameReloadMenu(HWND frame, UINT, WPARAM, LPARAM)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    jFrameLoadMenu(frame, fi->nUiMode, fi->nViewMode);
+    return 1;
+}
+
+// Asked once, while the setting is still unset; the answer is stored only when given.
+int cmdFrameNetEnv(HWND frame, UINT, WPARAM, LPARAM)
+{
+    EnvSettings env;
+    if (jFrameGetEnv(frame, &env) && env.nNetEnv == -1 && frameNetEnvDlg(frame, &env.nNetEnv))
+        jFrameSetEnv(frame, &env);
+    return 0;
+}
+
+// The active view's strip sheets, and the strip window back on sheet 0.
+int cmdFrameRefreshTanzaku(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND view = jFrameGetActiveView(frame);
+    if (!view)
+        return 0;
+    SendMessageA(view, JM_VIEW_CMD471, 0, 0);
+    HWND strip = jWinFindToolWin(frame, ID_TANZAKU);
+    if (strip) {
+        int sheet = 0;
+        SendMessageA(strip, JM_TZK_SETSHEET, reinterpret_cast<WPARAM>(&sheet), 0);
+    }
+    return 0;
+}
+
+int cmdFrameRefreshLayBox(HWND frame, UINT, WPARAM, LPARAM)
+{
+    frameRefreshLayBox(frame);
+    return 1;
+}
+
+int cmdFrameRefreshPalette(HWND frame, UINT, WPARAM, LPARAM)
+{
+    framePaletteWinLoadCurrent(frame);
+    return 1;
+}
+
+int cmdFrameRefreshLayers(HWND frame, UINT, WPARAM, LPARAM)
+{
+    frameRefreshLayerList(frame);
+    return 1;
+}
+
+int cmdFrameRefreshPen(HWND frame, UINT, WPARAM, LPARAM)
+{
+    framePenWinRefresh(frame);
+    return 1;
+}

@@ -1,0 +1,45 @@
+// Bodies of the frame's hooks (framehooks.h), one line each: until its part arrives a hook
+// does nothing and answers "nothing there", and the frame keeps its defaults.
+#include "framehooks.h"
+
+#include "bars.h"
+#include "kvapp.h"
+#include "layout.h"
+#include "toolhost.h"
+#include "twbase.h"
+
+// ---- start-up and shut-down -----------------------------------------------------------------
+void frameReadWizardList(HWND, FrameInfo*) {}
+void frameRegisterFonts(HWND) {}
+void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
+void frameSetDefaultTextInfo(void) {}
+void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
+void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
+void frameCheckDrives(void) {}
+int frameNetEnvDlg(HWND, int*) { return 0; }
+
+// ---- tool windows and bars --------------------------------------------------------------------
+void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
+LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
+int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out) { return frameMapToolRectIn(frame, tool, id, out); }
+int frameCollectToolRects(HWND frame, RECT* rects, int n, int except) { return jToolWinCollectRects(frame, rects, n, except); }
+void frameClampToolWin(HWND frame, HWND tool, int id) { toolWinClampPlace(frame, tool, id, 0); }
+void frameToggleDock(HWND frame, HWND, int id) { toolWinPostToggleDock(frame, id); }
+void frameSaveMoved(HWND frame, HWND tool, int id) { toolWinToggleRoll(frame, tool, id); }
+void frameRepaintBars(HWND frame) { toolWinRepaintBars(frame); }
+void frameSpotColorRefresh(HWND frame, HWND spotWin) { toolWinSpotColorRefresh(frame, spotWin); }
+void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
+void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
+void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
+void framePaletteChart(HWND, int) {}
+void frameTaskLogAddLine(HWND, const char*) {}
+int frameLayerWinRowCount(void) { return 0; }
+int frameLayerWinGetRow(int, void*) { return 0; }
+HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }
+void frameRefreshLayBox(HWND) {}
+void framePaletteWinLoadCurrent(HWND) {}
+void frameRefreshLayerList(HWND) {}
+void framePenWinRefresh(HWND) {}
+
+// ---- printing ---------------------------------------------------------------------------------
+void frameIndexPrint(HWND, HTLN) {}

@@ -1,0 +1,101 @@
+// The editor's ids: every command the program posts or sends to its frame reaches a row of the
+// command table (an id that no row takes is dropped silently by the frame, so the step it
+// stands for never runs), and no two names of the id header share a value unless the table of
+// intended aliases below says so. Both lists are read from the sources at build time
+// (tools/posted-commands.sh, tools/id-names.sh); the values come from the header itself.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "command.h"
+#include "kvids.h"
+
+namespace {
+
+struct Posted {
+    const char* name;
+    unsigned id;
+    const char* file;
+    int line;
+};
+
+#define KV_POSTED(name, file, line) {#name, static_cast<unsigned>(name), file, line},
+constexpr Posted kPosted[] = {
+#include "posted_commands.inc"
+};
+#undef KV_POSTED
+
+TEST(CommandIds, EveryPostedCommandHasARow)
+{
+    ASSERT_GT(sizeof kPosted / sizeof kPosted[0], 0u) << "the scan found no posts at all";
+    for (const Posted& p : kPosted) {
+        SCOPED_TRACE(testing::Message() << p.file << ":" << p.line << " posts " << p.name << " (" << p.id << ")");
+        EXPECT_NE(nullptr, cmdFindRow(p.id)) << "no command row takes this id";
+    }
+}
+
+struct Named {
+    const char* name;
+    unsigned value;
+};
+
+#define KV_ID(name) {#name, static_cast<unsigned>(name)},
+constexpr Named kIds[] = {
+#include "id_names.inc"
+};
+#undef KV_ID
+
+// Names that stand for the same value on purpose; none so far.
+constexpr std::array<std::pair<const char*, const char*>, 0> kAliases = {};
+
+// Each kind of id has a space of its own: a command may share its number with a window id or
+// a message code without harm, never with another command.
+std::string kindOf(const char* name)
+{
+    for (const char* prefix : {"IDM_", "IDB_", "IDC_", "ID_", "JM_", "TN_", "CN_"})
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+            return prefix;
+    return "";
+}
+
+bool intendedAlias(const std::string& a, const std::string& b)
+{
+    for (const auto& alias : kAliases)
+        if ((a == alias.first && b == alias.second) || (a == alias.second && b == alias.first))
+            return true;
+    return false;
+}
+
+TEST(CommandIds, NoTwoNamesShareAValue)
+{
+    ASSERT_GT(sizeof kIds / sizeof kIds[0], 200u) << "the scan of the id header found too few names";
+    for (size_t i = 0; i < sizeof kIds / sizeof kIds[0]; ++i)
+        for (size_t j = i + 1; j < sizeof kIds / sizeof kIds[0]; ++j) {
+            const Named& a = kIds[i];
+            const Named& b = kIds[j];
+            EXPECT_NE(0, std::strcmp(a.name, b.name)) << a.name << " is defined twice";
+            if (a.value != b.value || kindOf(a.name) != kindOf(b.name))
+                continue;
+            EXPECT_TRUE(intendedAlias(a.name, b.name)) << a.name << " and " << b.name << " share " << a.value;
+        }
+}
+
+TEST(CommandIds, NoRowHidesBehindARange)
+{
+    // The wizard and palette-file ranges are decided before the table: a row there is never
+    // reached.
+    for (int i = 0; i < cmdRowCount(); ++i) {
+        const CmdRow* row = cmdRowAt(i);
+        ASSERT_NE(nullptr, row);
+        EXPECT_FALSE(row->id >= IDM_WIZARD_FIRST && row->id <= IDM_WIZARD_LAST) << row->id << " lies in the wizard range";
+        EXPECT_FALSE(row->id >= IDM_PALETTEFILE_FIRST && row->id <= IDM_PALETTEFILE_LAST)
+            << row->id << " lies in the palette-file range";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// Ids of the editor, each defined once: the command ids of menus, tool bars and internal
+// requests, the private messages of its windows with their notification codes and records,
+// and the ids of its child windows. Every folder of KVFRONT includes this header rather than
+// repeating a number; the resource compiler reads the command ids too.
+//
+// Every private message lies in the WM_APP range 0x8000-0xBFFF, except the layer window's two
+// WM_USER messages.
+#pragma once
+
+// ---- command ids of menu items (also read by the resource compiler) -----------------------
+#define IDM_TEXT_NEW                 149
+#define IDM_TEXT_EDIT                154
+#define IDM_OBJ_FITPAPER             231
+#define IDM_TEXT_SETTINGS            280
+#define IDM_FILE_NEW                 40002
+#define IDM_VIEW_WHOLE               40003
+#define IDM_FILE_TWAIN               40005
+#define IDM_WIN_CASCADE              40017
+#define IDM_WIN_TILEH                40018
+#define IDM_WIN_TILEV                40019
+#define IDM_EDIT_DELETE              40020
+#define IDM_FILE_OPEN                40022
+#define IDM_FILE_CLOSE               40023
+#define IDM_FILE_SAVE                40024
+#define IDM_FILE_SAVEAS              40025
+#define IDM_FILE_EXIT                40026
+#define IDM_WIN_PALETTE              40029
+#define IDM_VIEW_ZOOMIN              40032
+#define IDM_VIEW_ZOOMOUT             40033
+#define IDM_VIEW_SNAPGRID            40034
+#define IDM_VIEW_GRIDSETUP           40035
+#define IDM_EDIT_UNDO                40036
+#define IDM_EDIT_REDO                40037
+#define IDM_EDIT_CUT                 40039
+#define IDM_EDIT_COPY                40040
+#define IDM_EDIT_PASTE               40041
+#define IDM_EDIT_DELETEALL           40042
+#define IDM_EDIT_SELECTALL           40043
+#define IDM_EDIT_DESELECT            40044
+#define IDM_OBJ_MOVE                 40045
+#define IDM_OBJ_SCALE                40046
+#define IDM_OBJ_ROTATE               40047
+#define IDM_OBJ_TOFRONT              40048
+#define IDM_OBJ_FORWARD              40049
+#define IDM_OBJ_BACKWARD             40050
+#define IDM_OBJ_TOBACK               40051
+#define IDM_OBJ_GROUP                40052
+#define IDM_OBJ_UNGROUP              40053
+#define IDM_OBJ_LOCK                 40054
+#define IDM_OBJ_UNLOCK               40055
+#define IDM_OBJ_HIDE                 40056
+#define IDM_OBJ_SHOWALL              40057
+#define IDM_OBJ_EDIT                 40058
+#define IDM_OBJ_MASKMAKE             40061
+#define IDM_OBJ_MASKRELEASE          40062
+#define IDM_OBJ_LINESTYLE            40068
+#define IDM_OBJ_GRADATION            40069
+#define IDM_TEXT_OUTLINE             40070
+#define IDM_VIEW_OBJECT              40072
+#define IDM_LAY_SPACEV               40076
+#define IDM_LAY_SPACEH               40077
+#define IDM_FILE_PRINT               40080
+#define IDM_LAY_FLIPH                40083
+#define IDM_LAY_FLIPV                40084
+#define IDM_HELP_ABOUT               40088
+#define IDM_LAY_ALIGNBOTTOM          40091
+#define IDM_LAY_ALIGNLEFT            40093
+#define IDM_LAY_ALIGNHCENTER         40094
+#define IDM_LAY_ALIGNRIGHT           40095
+#define IDM_LAY_ALIGNTOP             40096
+#define IDM_LAY_ALIGNVCENTER         40097
+#define IDM_FILE_PLACE               40102
+#define IDM_LAY_REPEATCOPY           40105
+#define IDM_TOOL_GRADCONTROL         40142
+#define IDM_TOOL_RASTERIZE           40146
+#define IDM_WIN_VECTEDIT             40165
+#define IDM_TOOL_IMAGECUTTER         40179
+#define IDM_LAY_ROTATEALL            40184
+#define IDM_WIN_LAYOUT               40185
+#define IDM_FILE_PREFERENCES         40188
+#define IDM_WIN_LAYBOX               40219
+#define IDM_LAY_DATAFRAME            40221
+#define IDM_VIEW_PAPER               40222
+#define IDM_TOOL_COLORCHART          40262
+#define IDM_VIEW_SHOWGRID            40289
+#define IDM_VIEW_ACTUAL              40290
+#define IDM_FILE_PRINTERWINDOW       40291
+#define IDM_FILE_PAGESETUP           40293
+#define IDM_EDIT_SELECTSAMECOLOR     40321
+#define IDM_WIN_VECTDRAW             40322
+#define IDM_WIN_TEXT                 40323
+#define IDM_WIN_SRCFINDER            40324
+#define IDM_WIN_SRCSELECTOR          40325
+#define IDM_WIN_TOOLS                40326
+#define IDM_WIN_RIBBON               40328
+#define IDM_WIN_SRCBROWSER           40351
+#define IDM_VIEW_RIBBONPREVIEW       40358
+#define IDM_FILE_TWAINSELECT         40359
+#define IDM_WIN_PEN                  40360
+#define IDM_WIN_SHAPE                40361
+#define IDM_VIEW_GRAYTONE            40362
+#define IDM_VIEW_MONOTONE            40363
+#define IDM_TOOL_TRACE               40364
+#define IDM_FILE_REVERT              40368
+#define IDM_VIEW_SHOWGUIDE           40369
+#define IDM_VIEW_SNAPGUIDE           40370
+#define IDM_VIEW_GUIDESETUP          40372
+#define IDM_TOOL_WIZDOWNLOAD         40373
+#define IDM_TOOL_PALDOWNLOAD         40377
+#define IDM_WIN_NEWSBAR              40379
+#define IDM_TOOL_EDITIMAGE           40380
+#define IDM_EDIT_DUPLICATE           40382
+#define IDM_TOOL_TABLE               40386
+#define IDM_WIN_NETLINKBAR           40387
+#define IDM_TOOL_WIZSCAN             40388
+#define IDM_TOOL_WIZEDIT             40389
+#define IDM_TOOL_PRNSCAN             40391
+#define IDM_TOOL_PRNEDIT             40392
+#define IDM_VIEW_BACKCOLOR           40396
+#define IDM_VIEW_REVERSE             40397
+#define IDM_OBJ_WHITETRANSSET        40400
+#define IDM_OBJ_WHITETRANSRELEASE    40401
+#define IDM_HELP_UPDATE              40404
+#define IDM_TOOL_IMAGETEMPLATE       40429
+#define IDM_INLAY_TOEDIT             40430
+#define IDM_INLAY_BACK               40437
+#define IDM_HELP_MANUAL              40438
+#define IDM_TEXT_SERIALMAKE          40444
+#define IDM_TEXT_SERIALEDIT          40446
+#define IDM_TEXT_SERIESCSV           40447
+#define IDM_TEXT_SERIESEDIT          40448
+#define IDM_TEXT_SERIESFRAME         40449
+#define IDM_FILE_STRIPPRINT          40450
+#define IDM_TOOL_QRCODE              40451
+#define IDM_TEXT_SERIESNEW           40452
+#define IDM_WIN_STRIP                40453
+
+// ---- command ids without a menu item --------------------------------------------------------
+#define IDM_CLOSEALL                 105
+#define IDM_RECENT_FIRST             190    // the five recent files of the File menu
+#define IDM_RECENT_LAST              194
+#define IDM_LAYOUTREQUEST            201    // layout box: lParam LayoutRequest*
+#define IDM_REFRESH_LAYBOX           202
+#define IDM_REFRESH_PALETTE          209
+#define IDM_REFRESH_LAYERS           237
+#define IDM_REFRESH_PEN              382
+#define IDM_RELOADMENU               431
+#define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
+#define IDM_REFRESH_TANZAKU          471
+#define IDM_WIZARD_FIRST             4000   // wizard plug-ins
+#define IDM_WIZARD_LAST              4255
+#define IDM_PALETTEFILE_FIRST        4600   // palette files of the palette menu
+#define IDM_PALETTEFILE_LAST         4619
+#define IDM_PRN_DEBUGCHECK           40295  // developer check of the default printer
+#define IDM_STARTDOC                 40296
+#define IDM_LAY_MIRRORALL            40383
+#define IDM_LAY_MIRRORSEL            40384
+#define IDM_NETENV                   40395
+
+#ifndef RC_INVOKED
+
+#include <windows.h>
+
+#include <stddef.h>
+
+#include "jviewmsg.h"
+
+namespace jmsg_detail {
+constexpr bool inApp(unsigned v) { return v >= 0x8000 && v <= 0xBFFF; }
+constexpr bool inUser(unsigned v) { return v >= WM_USER && v < 0x8000; }
+}  // namespace jmsg_detail
+
+#define JM_DECLARE_APP(name, value) \
+    enum : UINT { name = (value) };  \
+    static_assert(jmsg_detail::inApp(name), #name " must lie in the WM_APP range")
+#define JM_DECLARE_USER(name, value) \
+    enum : UINT { name = (value) };   \
+    static_assert(jmsg_detail::inUser(name), #name " must lie in the WM_USER range")
+
+// ---- layer window to the frame (records carry no notification header) -------------------------
+// wParam row index, lParam const LayerRow* (66 bytes, copied); result 0.
+JM_DECLARE_USER(JM_LAYERSET, 0x1788);
+// wParam 0, lParam 0: the layer list was edited, the frame rebuilds the view's table; result 0.
+JM_DECLARE_USER(JM_LAYERLOAD, 0x178A);
+
+// ---- document view and document windows -------------------------------------------------------
+// The view's messages (JM_VIEW_*) and its notifications (JM_DOC_*) are the view library's own
+// (jviewmsg.h): JM_DOC_NOTIFYDROP 0x8012, JM_DOC_UPDATESTATUS 0x8016, JM_DOC_NOTIFYTOOL 0x8196,
+// JM_VIEW_GETLAYERS 0x807A, JM_VIEW_SETLAYERINFO 0x807B, JM_VIEW_SETWRITELAYER 0x807F.
+static_assert(jmsg_detail::inApp(JM_DOC_NOTIFYDROP) && jmsg_detail::inApp(JM_DOC_UPDATESTATUS) &&
+                  jmsg_detail::inApp(JM_DOC_NOTIFYTOOL) && jmsg_detail::inApp(JM_VIEW_SETLAYERINFO),
+              "view messages lie in the WM_APP range");
+
+// ---- controls in tool windows -----------------------------------------------------------------
+// Control to the frame: wParam the control's id, lParam a record {NMHDR; payload}.
+JM_DECLARE_APP(JM_CTLNOTIFY, 0x9001);
+// Start-page browser 448: wParam the path of the page or file to show, lParam 0.
+JM_DECLARE_APP(JM_STARTPAGE_OPEN, 0x9101);
+// Thumbnail browser: number of selected files (0, 0).
+JM_DECLARE_APP(JM_DBW_GETSELNUM, 0x9009);
+// Thumbnail browser: wParam index, lParam char[260] out; non-zero when a selected path was copied.
+JM_DECLARE_APP(JM_DBW_GETSELPATH, 0x900A);
+
+// ---- document windows, tool windows and bars to the frame -------------------------------------
+// Document window: lParam {NMHDR; WPARAM of its WM_MDIACTIVATE; LPARAM of it}; code 1 = activated.
+JM_DECLARE_APP(JM_DOCACTIVATED, 0xB000);
+// Tool window or bar: wParam the sender's id, lParam {NMHDR; payload}; codes TN_* below.
+JM_DECLARE_APP(JM_TOOLNOTIFY, 0xB001);
+// Wizard tool bar asks for its background brush (0, 0): result HBRUSH or 0.
+JM_DECLARE_APP(JM_GETBARBRUSH, 0xB002);
+// Frame to the mode tab bar 323 on a system colour change (0, 0).
+JM_DECLARE_APP(JM_TAB_SYSCOLOR, 0xB004);
+// Frame to the side drag bar 371: lParam the column's display state 0, 1 or 2.
+JM_DECLARE_APP(JM_SIDE_SETMODE, 0xB006);
+// Frame to the source finders 385 / 464: wParam folder text, lParam 0.
+JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);
+// Frame to the source-direct buttons 328 / 465: wParam the FolderItem list.
+JM_DECLARE_APP(JM_SRC_SETLIST, 0xB101);
+// Strip tool window 470: wParam int* that receives / gives the sheet index.
+JM_DECLARE_APP(JM_TZK_GETSHEET, 0xB103);
+JM_DECLARE_APP(JM_TZK_SETSHEET, 0xB104);
+// Frame to the spot-colour window: wParam the frame's RibbonState.
+JM_DECLARE_APP(JM_TW_SETRIBBON, 0xB100);
+// Frame to the pen window: wParam the pen record.
+JM_DECLARE_APP(JM_TW_SETPEN, 0xB105);
+// Source browser 303 / 466.
+JM_DECLARE_APP(JM_BRW_SETFOLDER, 0xB10B);    // lParam folder text
+JM_DECLARE_APP(JM_BRW_SETDATA, 0xB10C);      // lParam the WinPrinter record (kept by the browser)
+JM_DECLARE_APP(JM_BRW_SETTIPSIZE, 0xB10D);   // lParam 1 large thumbnails
+JM_DECLARE_APP(JM_BRW_REFRESH, 0xB10E);      // reloads; result the thumbnail size code
+JM_DECLARE_APP(JM_BRW_SETDBLCLICK, 0xB10F);  // lParam 0 import / 1 open
+JM_DECLARE_APP(JM_BRW_GETDBLCLICK, 0xB110);  // result 0 import / 1 open
+JM_DECLARE_APP(JM_BRW_GETBROWSER, 0xB111);   // result the thumbnail browser window
+// Posted to the frame to destroy a tool window that reported TN_CLOSED once its send returned:
+// wParam the window.
+JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
+// Posted to the frame to dock or float a kind-2 window whose toggle gesture it was told of:
+// wParam the tool-window id. The window that reported the gesture is still inside its send
+// then, so it is closed and opened again only from the frame's queue.
+JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
+// Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
+JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
+
+// ---- the rulers of document windows (VELLO_SCALE_CONTROL) -------------------------------------
+JM_DECLARE_APP(JM_SCALE_SETORIGIN, 0xA710);
+JM_DECLARE_APP(JM_SCALE_SETSCALE, 0xA711);
+JM_DECLARE_APP(JM_SCALE_SETCURSOR, 0xA712);
+JM_DECLARE_APP(JM_SCALE_SETDIR, 0xA713);
+JM_DECLARE_APP(JM_SCALE_SETMODE, 0xA714);
+JM_DECLARE_APP(JM_SCALE_GETINFO, 0xA715);
+JM_DECLARE_APP(JM_SCALE_NOTIFY, 0xA716);
+JM_DECLARE_APP(JM_SCALE_ADDMARK, 0xA717);
+JM_DECLARE_APP(JM_SCALE_CLEARMARKS, 0xA718);
+JM_DECLARE_APP(JM_SCALE_GETLASTNOTIFY, 0xA719);
+
+#undef JM_DECLARE_APP
+#undef JM_DECLARE_USER
+
+// ---- JM_TOOLNOTIFY codes ----------------------------------------------------------------------
+enum : UINT {
+    TN_GETFACECOLOR = 0x00,  // COLORREF written by the frame
+    TN_DRAGMOVED = 0x01,     // POINT from; POINT to
+    TN_GETRECT = 0x02,       // RECT written by the frame
+    TN_SIDEMODE = 0x03,      // int mode, -1 toggles
+    TN_OPENFINDER = 0x04,    // char* folder
+    TN_GETPLACES = 0x05,     // RECT* buffer; int nMax; int nCount written
+    TN_OPENED = 0x06,
+    TN_CLOSED = 0x07,
+    TN_PLACE = 0x0B,
+    TN_PLACE2 = 0x0C,
+    TN_TABCLICK = 0x0D,
+    TN_SRCBUTTON = 0x65,     // char* folder
+    TN_PAINT = 0x66,
+    TN_SPOTCOLOR = 0x67,
+    TN_PEN = 0x68,
+    TN_SHAPE = 0x69,
+    TN_PALETTEMENU = 0x6A,
+    TN_PALETTECHART = 0x6B,
+    TN_TANZAKU = 0x6C,
+    TN_BRWTIPSIZE = 0x6D,
+    TN_BRWFOLDER = 0x6E,     // char* folder
+    TN_BRWDBLCLICK = 0x6F,
+    TN_BRWINDEXPRINT = 0x70,
+};
+
+// ---- JM_CTLNOTIFY codes -----------------------------------------------------------------------
+enum : UINT {
+    CN_NOTHING = 0x00,
+    CN_OPENFILE = 0x01,   // char path[520] after the header
+    CN_PAINTPEN = 0x20,
+    CN_SETVALUE = 0x21,
+    CN_NONE = 0x22,
+    CN_PALETTEITEM = 0x31,
+};
+
+// ---- notification records as the frame reads them ---------------------------------------------
+#pragma pack(push, 4)
+struct TnDragMoved {
+    NMHDR hdr;
+    POINT ptFrom;
+    POINT ptTo;
+};
+struct TnRect {
+    NMHDR hdr;
+    RECT rc;
+};
+struct TnColor {
+    NMHDR hdr;
+    COLORREF cr;
+};
+struct TnInt {
+    NMHDR hdr;
+    int nValue;
+};
+struct TnFolder {
+    NMHDR hdr;
+    const char* pszFolder;
+};
+struct TnPlaces {
+    NMHDR hdr;
+    RECT* pRects;
+    int nMax;
+    int nCount;
+};
+struct CnOpenFile {
+    NMHDR hdr;
+    char szPath[520];
+};
+// Document activation record: the WM_MDIACTIVATE arguments the document window passes on.
+struct DocActivated {
+    NMHDR hdr;
+    WPARAM wpDeactivated;
+    LPARAM lpActivated;
+};
+#pragma pack(pop)
+static_assert(sizeof(NMHDR) == 12, "the notification header is 12 bytes");
+static_assert(sizeof(TnDragMoved) == 28 && sizeof(TnRect) == 28 && sizeof(TnColor) == 16, "payloads");
+static_assert(sizeof(TnPlaces) == 24 && sizeof(CnOpenFile) == 532, "payloads");
+static_assert(offsetof(DocActivated, wpDeactivated) == 12, "fourth word of the record");
+
+// ---- window and control ids -------------------------------------------------------------------
+enum : int {
+    ID_DOC_HSCROLL = 112,    // scroll bars, rulers and their corners of a document window
+    ID_DOC_VSCROLL = 113,
+    ID_DOC_SCROLLCORNER = 114,
+    ID_DOC_HSCALE = 115,
+    ID_DOC_VSCALE = 116,
+    ID_DOC_SCALECORNER = 117,
+    ID_VIEW = 118,           // the document view inside a document window
+    ID_TBMAIN = 119,
+    ID_STATUSBAR = 120,
+    ID_MDICLIENT = 121,
+    ID_PALETTE = 295,
+    ID_VECTFIX = 298,
+    ID_LAYOUT = 299,
+    ID_LAYBOX = 300,
+    ID_LAYER = 301,
+    ID_DIRPRN = 302,
+    ID_BROWSER = 303,
+    ID_TESTWIN = 308,
+    ID_DOCKFRAME = 311,
+    ID_LOGO = 314,
+    ID_MAIN = 318,           // descriptor of the frame itself
+    ID_TBMAIN_FLOAT = 319,
+    ID_MODETAB = 323,
+    ID_SRCDIRECT = 328,
+    ID_BLANK1 = 335,
+    ID_TBWIZ = 344,
+    ID_TBWIZ_FLOAT = 345,
+    ID_VECTDRAW = 346,
+    ID_TEXT = 347,
+    ID_TBTOOL = 349,
+    ID_SPOTCOLOR = 351,
+    ID_ITEMBAR1_FIRST = 361, // drag bars between the items of side1 (361-370)
+    ID_SIDEBAR1 = 371,       // drag bar of side1
+    ID_PEN = 381,
+    ID_SHAPE = 384,
+    ID_SRCFINDER = 385,
+    ID_PANEL_RIGHT = 389,
+    ID_BOTTOMBAR = 390,
+    ID_TASKLOG = 440,
+    ID_SINGLEDOC = 446,
+    ID_SCREENTAB = 447,
+    ID_STARTPAGE = 448,
+    ID_SIDEBAR2 = 463,
+    ID_SRCFINDER2 = 464,
+    ID_SRCDIRECT2 = 465,
+    ID_BROWSER2 = 466,
+    ID_BLANK2 = 467,
+    ID_TANZAKU = 470,
+    ID_ITEMBAR2_FIRST = 1500,  // drag bars between the items of side2 (1500-1509)
+};
+
+static_assert(IDM_PALETTEFILE_LAST - IDM_PALETTEFILE_FIRST + 1 == 20, "twenty palette-file slots");
+static_assert(IDM_RECENT_LAST - IDM_RECENT_FIRST + 1 == 5, "five recent files");
+
+#endif  // RC_INVOKED
