@@ -29,7 +29,6 @@ constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
 constexpr int kBootStaticId = 1299;
 constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 
-HWND g_mdiClient;      // the client handed to DefFrameProc once found
 HBITMAP g_bootBitmap;  // the boot screen's picture (one boot screen at a time)
 DWORD g_bootDelay = 1000;
 char g_startLog[512];
@@ -40,9 +39,16 @@ void startLog(const char* tag)
     snprintf(g_startLog + used, sizeof g_startLog - used, "%s%s", used ? " " : "", tag);
 }
 
+// The MDI client of the frame's record; NULL before it is created and once the record is gone.
+HWND mdiClientOf(HWND hwnd)
+{
+    FrameInfo* fi = jFrameGetInfo(hwnd);
+    return fi ? fi->hMdiClient : NULL;
+}
+
 LRESULT defFrame(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return DefFrameProcA(hwnd, g_mdiClient, msg, wParam, lParam);
+    return DefFrameProcA(hwnd, mdiClientOf(hwnd), msg, wParam, lParam);
 }
 
 // ---- WM_CREATE ------------------------------------------------------------------------------
@@ -125,8 +131,8 @@ LRESULT frameOnCreate(HWND hwnd)
     startLog("fonts");
     frameCreateBars(hwnd, fi);
     jMdiClientCreate(hwnd, hInst, ID_MDICLIENT);
-    g_mdiClient = jFrameGetMdiClient(hwnd);
-    startLog(g_mdiClient ? "mdi" : "nomdi");
+    fi->hMdiClient = jFrameGetMdiClient(hwnd);
+    startLog(fi->hMdiClient ? "mdi" : "nomdi");
     frameLoadMenus(hwnd, fi);
     startLog("menus");
     frameSetDefaultTextInfo();
@@ -149,7 +155,7 @@ LRESULT frameOnCreate(HWND hwnd)
     frameCheckDrives();
     PostMessageA(hwnd, WM_COMMAND, IDM_CHECKPRINTER, 0);
     startLog("shown");
-    frameLayout(hwnd, g_mdiClient);
+    frameLayout(hwnd, fi->hMdiClient);
     return 0;
 }
 
@@ -178,8 +184,8 @@ LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         handToChild(fi);
         return 0;  // WM_CLOSE: stays; WM_QUERYENDSESSION: FALSE refuses the shutdown
     }
-    jWinCloseDocuments(g_mdiClient);
-    if (g_mdiClient && GetWindow(g_mdiClient, GW_CHILD))
+    jWinCloseDocuments(fi->hMdiClient);
+    if (fi->hMdiClient && GetWindow(fi->hMdiClient, GW_CHILD))
         return 0;
     frameOfferClipboardEmpty(hwnd);
     return defFrame(hwnd, msg, wParam, lParam);
@@ -196,13 +202,14 @@ void frameWriteSettings(HWND hwnd)
 void frameOnDestroy(HWND hwnd)
 {
     FrameInfo* fi = jFrameGetInfo(hwnd);
-    jWinDestroyDocuments(g_mdiClient);
+    jWinDestroyDocuments(mdiClientOf(hwnd));
     if (fi) {
         toolWinStorePlaces(hwnd);
         frameWriteSettings(hwnd);
     }
     jWinDestroyChildren(hwnd);
-    g_mdiClient = NULL;
+    if (fi)
+        fi->hMdiClient = NULL;
     jFrameRemoveInfo(hwnd);
     jFrameFreeInfo(fi);
     if (fi)
@@ -410,7 +417,8 @@ const char* frameStartLog(void)
 
 HWND frameMdiClient(void)
 {
-    return g_mdiClient && IsWindow(g_mdiClient) ? g_mdiClient : NULL;
+    HWND client = mdiClientOf(jAppGetFrame());
+    return client && IsWindow(client) ? client : NULL;
 }
 
 // ---- tool-bar custom draw -------------------------------------------------------------------
@@ -501,7 +509,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         frameOnDestroy(hwnd);
         return 0;
     case WM_SIZE:
-        frameLayout(hwnd, g_mdiClient);
+        frameLayout(hwnd, mdiClientOf(hwnd));
         return 0;
     case WM_ACTIVATE:
     case WM_NCACTIVATE:

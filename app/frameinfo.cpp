@@ -255,6 +255,9 @@ int jFrameInitInfo(FrameInfo* fi)
     fi->nMdiStyle = -1;
     jFrameClearUrls(fi->szUrl);
     fi->szUpdCmd[0] = '\0';
+    fi->hMdiClient = NULL;
+    jRecentFileInit(&fi->recent);
+    fi->crFace = 0xE6E6E6;
     return 1;
 }
 

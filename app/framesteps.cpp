@@ -32,9 +32,9 @@ void remember(const char* path)
 
 
 // Recent-file list: nothing to empty yet.
-void frameClearRecentFiles(HWND)
+void frameClearRecentFiles(HWND frame)
 {
-    jRecentFileInit(jRecentFileGlobal());
+    jRecentFileInit(jFrameRecentFiles(frame));
 }
 
 int frameSetupProfiles(const PfSettings* pf)

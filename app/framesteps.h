@@ -16,10 +16,6 @@ void frameReadPaperCatalogue(HWND frame, FrameInfo* fi);
 // The first paper of the catalogue; 1 when there is one (dst untouched otherwise).
 int frameDefaultPaper(void* catalogue, PaperInfo* dst);
 void frameClearRecentFiles(HWND frame);
-// Recent-file list as the environment file reads and writes it: the path of a slot (1 when
-// the slot holds one) and appending while fewer than five are held.
-int frameRecentFileGet(int slot, char* dst260);
-int frameRecentFileAppend(const char* path);
 void frameReadMainEnv(HWND frame, FrameInfo* fi);
 void frameReadUserPapers(HWND frame, FrameInfo* fi);
 // Hands the colour profiles to the drawing library; 0 when it refuses them.
