@@ -218,7 +218,9 @@ void cubeReset()
     innerSize(d, IDC_CUBE_CHART, &g_cp.Wc, &g_cp.Hc);
     innerSize(d, IDC_CUBE_LBAR, &w, &g_cp.Hl);
     innerSize(d, IDC_CUBE_KBAR, &g_cp.Wk, &h);
-    // White paper: top of the lightness bar, no K, hue at the chart's left edge.
+    // The chart's first colour (red, fully saturated) at middle lightness, no K.
+    g_cp.lMark = g_cp.Hl / 2;
+    colourFromMarkers();
     cubeOutput();
     rangeTexts();
     SetDlgItemTextA(d, IDC_CUBE_RESULT, "");

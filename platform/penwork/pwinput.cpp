@@ -148,6 +148,8 @@ void startText(PwInfo* pw, float x, float y)
     pw->nTextEditId = -1;
     pw->fTextX = x;
     pw->fTextY = y;
+    pw->fTextMtx[0] = pw->fTextMtx[3] = 1.0f;
+    pw->fTextMtx[1] = pw->fTextMtx[2] = 0.0f;
     pw->nTextLen = 0;
     pw->szText[0] = 0;
     pw->bLead = 0;
@@ -176,6 +178,7 @@ int editText(PwInfo* pw)
     pw->tiText.pszText = NULL;
     pw->tiText.nTextMax = 0;
     pw->nTextEditId = id;
+    std::memcpy(pw->fTextMtx, rec->fMtx, sizeof pw->fTextMtx);
     if (rec->ti.pszText) {
         std::strncpy(pw->szText, rec->ti.pszText, kPwTextMax - 1);
         pw->szText[kPwTextMax - 1] = 0;

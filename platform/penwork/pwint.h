@@ -85,6 +85,7 @@ struct PwInfo {
     int bText;
     int nTextEditId;  // object being edited again, -1 for a new text
     float fTextX, fTextY;  // top-left of the text block, mm
+    float fTextMtx[4];     // placement of a text being edited (rotation, mirror); identity for a new one
     int nTextLen;
     char szText[kPwTextMax];
     BYTE bLead;  // first byte of a double-byte character typed as two WM_CHAR
