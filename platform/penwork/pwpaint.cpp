@@ -275,11 +275,15 @@ void drawTextInput(PwInfo* pw, HDC hdc)
 {
     if (!pw->bText)
         return;
-    std::string all = std::string(pw->szText) + pw->szComp;
-    TextRec* typed = inputRecord(pw, pw->szText);
+    // The composition string stands at the insertion point; the mark after it.
+    std::string head(pw->szText, static_cast<size_t>(pw->nCaret));
+    std::string all = head + pw->szComp + (pw->szText + pw->nCaret);
+    TextRec* typed = inputRecord(pw, head.c_str());
+    TextRec* upToMark = inputRecord(pw, (head + pw->szComp).c_str());
     TextRec* shown = inputRecord(pw, all.c_str());
-    if (!typed || !shown) {
+    if (!typed || !upToMark || !shown) {
         jTextClose(typed);
+        jTextClose(upToMark);
         jTextClose(shown);
         return;
     }
@@ -290,7 +294,7 @@ void drawTextInput(PwInfo* pw, HDC hdc)
         jViewDrawText(&ctx, shown);
     float before[4], after[4];
     int hasBefore = jTextInsertMark(typed, before);
-    int hasAfter = jTextInsertMark(shown, after);
+    int hasAfter = jTextInsertMark(upToMark, after);
     if (pw->szComp[0] && hasBefore && hasAfter) {
         HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 160));
         HGDIOBJ op = SelectObject(hdc, pen);
@@ -326,6 +330,7 @@ void drawTextInput(PwInfo* pw, HDC hdc)
         DeleteObject(pen);
     }
     jTextClose(typed);
+    jTextClose(upToMark);
     jTextClose(shown);
 }
 
