@@ -26,7 +26,6 @@
 namespace {
 
 constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
-constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 
 HBITMAP g_bootBitmap;  // the boot screen's picture (one boot screen at a time)
 DWORD g_bootDelay = 1000;
@@ -402,11 +401,6 @@ int frameToolWinsToOpen(HMTBUF list, int uiMode, const char* prnNameRJ, int* ids
         ids[n++] = d.nId;
     }
     return n;
-}
-
-int frameClipboardAsks(unsigned long long bytes)
-{
-    return bytes > kClipboardAskAbove ? 1 : 0;
 }
 
 const char* frameStartLog(void)
