@@ -148,7 +148,10 @@ void startText(PwInfo* pw, float x, float y)
     pw->nTextEditId = -1;
     pw->fTextX = x;
     pw->fTextY = y;
+    pw->fTextMtx[0] = pw->fTextMtx[3] = 1.0f;
+    pw->fTextMtx[1] = pw->fTextMtx[2] = 0.0f;
     pw->nTextLen = 0;
+    pw->nCaret = 0;
     pw->szText[0] = 0;
     pw->bLead = 0;
     pw->szComp[0] = 0;
@@ -176,10 +179,12 @@ int editText(PwInfo* pw)
     pw->tiText.pszText = NULL;
     pw->tiText.nTextMax = 0;
     pw->nTextEditId = id;
+    std::memcpy(pw->fTextMtx, rec->fMtx, sizeof pw->fTextMtx);
     if (rec->ti.pszText) {
         std::strncpy(pw->szText, rec->ti.pszText, kPwTextMax - 1);
         pw->szText[kPwTextMax - 1] = 0;
         pw->nTextLen = static_cast<int>(std::strlen(pw->szText));
+        pw->nCaret = pw->nTextLen;  // typing goes on at the end
     }
     // The text tool window shows the attributes of the text being edited.
     pwNotify(pw, JM_DOC_SETTEXTINFO, 0, reinterpret_cast<LPARAM>(&rec->ti));
@@ -199,6 +204,7 @@ void clearTextInput(PwInfo* pw)
     pw->bText = 0;
     DestroyCaret();
     pw->nTextLen = 0;
+    pw->nCaret = 0;
     pw->szText[0] = 0;
     pw->szComp[0] = 0;
     pw->bLead = 0;
@@ -218,34 +224,94 @@ int cancelText(PwInfo* pw)
     return 1;
 }
 
+// Inserts at the insertion point.
 void appendText(PwInfo* pw, const char* s, int len)
 {
     if (len <= 0 || pw->nTextLen + len >= kPwTextMax)
         return;
-    std::memcpy(pw->szText + pw->nTextLen, s, static_cast<size_t>(len));
+    std::memmove(pw->szText + pw->nCaret + len, pw->szText + pw->nCaret,
+                 static_cast<size_t>(pw->nTextLen - pw->nCaret + 1));
+    std::memcpy(pw->szText + pw->nCaret, s, static_cast<size_t>(len));
     pw->nTextLen += len;
-    pw->szText[pw->nTextLen] = 0;
+    pw->nCaret += len;
     pwInvalidateOverlay(pw);
 }
 
-// Removes the last character, double-byte characters whole.
+// Length of the character at byte i: a line break and a double-byte character count as one.
+int charLen(const PwInfo* pw, int i)
+{
+    if (i >= pw->nTextLen)
+        return 0;
+    if (pw->szText[i] == '\r' && i + 1 < pw->nTextLen && pw->szText[i + 1] == '\n')
+        return 2;
+    if (IsDBCSLeadByteEx(932, static_cast<BYTE>(pw->szText[i])) && i + 1 < pw->nTextLen)
+        return 2;
+    return 1;
+}
+
+// Start of the character before byte i (text scanned from its start: trail bytes look like leads).
+int charBefore(const PwInfo* pw, int at)
+{
+    int i = 0, last = 0;
+    while (i < at) {
+        last = i;
+        int n = charLen(pw, i);
+        i += n > 0 ? n : 1;
+    }
+    return last;
+}
+
+void removeText(PwInfo* pw, int from, int to)
+{
+    if (from < 0 || to > pw->nTextLen || to <= from)
+        return;
+    std::memmove(pw->szText + from, pw->szText + to, static_cast<size_t>(pw->nTextLen - to + 1));
+    pw->nTextLen -= to - from;
+    if (pw->nCaret >= to)
+        pw->nCaret -= to - from;
+    else if (pw->nCaret > from)
+        pw->nCaret = from;
+    pwInvalidateOverlay(pw);
+}
+
+// Removes the character before the insertion point, double-byte characters whole.
 void backspaceText(PwInfo* pw)
 {
-    if (pw->nTextLen <= 0)
+    if (pw->nCaret <= 0)
         return;
-    int i = 0, last = 0;
-    while (i < pw->nTextLen) {
-        last = i;
-        if (pw->szText[i] == '\r' && i + 1 < pw->nTextLen && pw->szText[i + 1] == '\n')
-            i += 2;
-        else if (IsDBCSLeadByteEx(932, static_cast<BYTE>(pw->szText[i])) && i + 1 < pw->nTextLen)
-            i += 2;
-        else
-            ++i;
+    removeText(pw, charBefore(pw, pw->nCaret), pw->nCaret);
+}
+
+// The arrow, Home, End and Delete keys while typing; 1 when the key was one of them.
+int caretKey(PwInfo* pw, WPARAM vk)
+{
+    switch (vk) {
+    case VK_LEFT:
+        if (pw->nCaret > 0)
+            pw->nCaret = charBefore(pw, pw->nCaret);
+        break;
+    case VK_RIGHT:
+        pw->nCaret += charLen(pw, pw->nCaret);
+        break;
+    case VK_HOME: {
+        int i = pw->nCaret;
+        while (i > 0 && pw->szText[i - 1] != '\n')
+            i = charBefore(pw, i);
+        pw->nCaret = i;
+        break;
     }
-    pw->nTextLen = last;
-    pw->szText[last] = 0;
+    case VK_END:
+        while (pw->nCaret < pw->nTextLen && pw->szText[pw->nCaret] != '\r')
+            pw->nCaret += charLen(pw, pw->nCaret);
+        break;
+    case VK_DELETE:
+        removeText(pw, pw->nCaret, pw->nCaret + charLen(pw, pw->nCaret));
+        break;
+    default:
+        return 0;
+    }
     pwInvalidateOverlay(pw);
+    return 1;
 }
 
 void typeByte(PwInfo* pw, BYTE c)
@@ -985,6 +1051,8 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
             // Enter ends the input; with Shift or Ctrl it is a new line (WM_CHAR brings it).
             if (wp == VK_RETURN && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0)
                 commitText(pw);
+            else
+                caretKey(pw, wp);
             return 0;  // typed keys belong to the text; WM_CHAR carries them
         }
         if (wp == VK_RETURN && isPointTool(pw->nTool) && pw->nPts > 0) {
