@@ -26,7 +26,6 @@
 namespace {
 
 constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
-constexpr int kBootStaticId = 1299;
 constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 
 HBITMAP g_bootBitmap;  // the boot screen's picture (one boot screen at a time)
@@ -355,7 +354,7 @@ INT_PTR CALLBACK BootDlgProc(HWND hDlg, UINT msg, WPARAM, LPARAM)
         int w = rc.right - rc.left, h = rc.bottom - rc.top;
         int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
         SetWindowPos(hDlg, NULL, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-        HWND pic = GetDlgItem(hDlg, kBootStaticId);
+        HWND pic = GetDlgItem(hDlg, IDC_BOOT_PICTURE);
         if (pic) {
             MoveWindow(pic, 0, 0, bm.bmWidth, bm.bmHeight, FALSE);
             SendMessageA(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(g_bootBitmap));
