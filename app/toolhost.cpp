@@ -164,7 +164,7 @@ HWND toolWinOpen(HWND frame, HINSTANCE instance, int id, int mode, int uiMode, i
     if (!w || !IsWindow(w))
         return NULL;
     if (e->bShow)
-        ShowWindow(w, SW_SHOW);
+        ShowWindow(w, (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? SW_SHOW : SW_SHOWNA);
     if (e->bTop)
         SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return w;
@@ -443,6 +443,38 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode)
     showIf(frame, ID_MDICLIENT, viewMode == 0);
     showIf(frame, ID_STARTPAGE, viewMode == 2);
     showIf(frame, ID_SINGLEDOC, viewMode == 1);
+    return 1;
+}
+
+namespace {
+
+BOOL CALLBACK raiseOwned(HWND w, LPARAM lp)
+{
+    HWND frame = reinterpret_cast<HWND>(lp);
+    if (GetWindow(w, GW_OWNER) == frame && IsWindowVisible(w) && jTW_GetID(w) != 0)
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    return TRUE;
+}
+
+}  // namespace
+
+// One raise waits in the queue at a time.
+static bool g_raisePending;
+
+int toolWinPostKeepAbove(HWND frame)
+{
+    if (g_raisePending || !frame)
+        return 1;
+    g_raisePending = PostMessageA(frame, JM_TOOLRAISE, 0, 0) != 0;
+    return g_raisePending ? 1 : 0;
+}
+
+int toolWinKeepAbove(HWND frame)
+{
+    g_raisePending = false;
+    if (!frame || !IsWindowEnabled(frame) || !IsWindowVisible(frame))
+        return 0;
+    EnumWindows(raiseOwned, reinterpret_cast<LPARAM>(frame));
     return 1;
 }
 
