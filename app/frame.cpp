@@ -513,6 +513,12 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
             toolWinPostKeepAbove(hwnd);
         return frameOnActivate(hwnd, msg, wParam, lParam);
+    case WM_ACTIVATEAPP:
+        toolWinSetAppActive(hwnd, wParam ? 1 : 0);
+        break;
+    case WM_ENABLE:
+        toolWinPostKeepAbove(hwnd);
+        break;
     case WM_WINDOWPOSCHANGED:
         if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
             toolWinPostKeepAbove(hwnd);

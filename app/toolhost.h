@@ -48,6 +48,8 @@ int toolWinStorePlaces(HWND frame);
 int toolWinKeepAbove(HWND frame);
 // Asks for toolWinKeepAbove once the frame's current activation or move has finished.
 int toolWinPostKeepAbove(HWND frame);
+// The frame's WM_ACTIVATEAPP: the program became the one in use (1) or not (0).
+int toolWinSetAppActive(HWND frame, int active);
 int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId);
 
 // Menu toggles of the tool windows and bars; 1 when the command is one of them.
