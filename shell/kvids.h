@@ -5,6 +5,11 @@
 //
 // Every private message lies in the WM_APP range 0x8000-0xBFFF, except the layer window's two
 // WM_USER messages.
+//
+// A new id goes into the block of its kind: command, bitmap and control ids as a #define before
+// RC_INVOKED (the resource compiler reads those), a private message with JM_DECLARE_APP, a
+// child window's id as an enumerator. CommandIdsTest fails when it shares its value with
+// another name of its kind, and when a command the program posts to its frame has no row.
 #pragma once
 
 // ---- command ids of menu items (also read by the resource compiler) -----------------------
