@@ -330,6 +330,9 @@ JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
 // wParam the tool-window id. The window that reported the gesture is still inside its send
 // then, so it is closed and opened again only from the frame's queue.
 JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
+// Posted to the frame after it was raised or activated: its floating tool windows go back on
+// top of it once the activation is complete.
+JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 
