@@ -173,6 +173,7 @@
 #define IDM_LAY_PLACECENTER          40100
 #define IDM_DEV_PENTOOUTLINE         40410
 #define IDM_DEV_SETORIGIN            40285
+#define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
 
 // ---- drawing tool bar: the view's input tools (106 only ends the input) --------------
 #define IDM_DRAW_SELECT              106
