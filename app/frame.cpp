@@ -26,7 +26,6 @@
 namespace {
 
 constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
-constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 
 HBITMAP g_bootBitmap;  // the boot screen's picture (one boot screen at a time)
 DWORD g_bootDelay = 1000;
@@ -187,6 +186,9 @@ LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (fi->hMdiClient && GetWindow(fi->hMdiClient, GW_CHILD))
         return 0;
     frameOfferClipboardEmpty(hwnd);
+    // The floating tool windows go with the frame (before its WM_DESTROY): their places are
+    // kept while they still exist.
+    toolWinStorePlaces(hwnd);
     return defFrame(hwnd, msg, wParam, lParam);
 }
 
@@ -202,10 +204,8 @@ void frameOnDestroy(HWND hwnd)
 {
     FrameInfo* fi = jFrameGetInfo(hwnd);
     jWinDestroyDocuments(mdiClientOf(hwnd));
-    if (fi) {
-        toolWinStorePlaces(hwnd);
+    if (fi)
         frameWriteSettings(hwnd);
-    }
     jWinDestroyChildren(hwnd);
     if (fi)
         fi->hMdiClient = NULL;
@@ -404,11 +404,6 @@ int frameToolWinsToOpen(HMTBUF list, int uiMode, const char* prnNameRJ, int* ids
     return n;
 }
 
-int frameClipboardAsks(unsigned long long bytes)
-{
-    return bytes > kClipboardAskAbove ? 1 : 0;
-}
-
 const char* frameStartLog(void)
 {
     return g_startLog;
@@ -501,8 +496,10 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return frameOnClose(hwnd, msg, wParam, lParam);
     case WM_ENDSESSION:
         // A shutdown that goes ahead never sends WM_DESTROY: the settings are written here.
-        if (wParam && jFrameGetInfo(hwnd))
+        if (wParam && jFrameGetInfo(hwnd)) {
+            toolWinStorePlaces(hwnd);
             frameWriteSettings(hwnd);
+        }
         return 0;
     case WM_DESTROY:
         frameOnDestroy(hwnd);
@@ -514,7 +511,19 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCACTIVATE:
         if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
             frameNudgeEnd(hwnd);  // the arrow key-up goes to the window that took the focus
+        if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+            toolWinPostKeepAbove(hwnd);
         return frameOnActivate(hwnd, msg, wParam, lParam);
+    case WM_ACTIVATEAPP:
+        toolWinSetAppActive(hwnd, wParam ? 1 : 0);
+        break;
+    case WM_ENABLE:
+        toolWinPostKeepAbove(hwnd);
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+            toolWinPostKeepAbove(hwnd);
+        break;
     case WM_SYSCOLORCHANGE: {
         HWND tabs = jWinFindChild(hwnd, ID_MODETAB);
         if (tabs)

@@ -348,19 +348,3 @@ void jFrameFreeInfo(FrameInfo* fi)
         jmtTSH_Close(fi->hMcnEditMax);
     jMemFree(fi);
 }
-
-// ---- drawing library --------------------------------------------------------------------------
-
-int frameOpenDrawLib(HWND frame)
-{
-    int param = 600;
-    int ok = jDrawOpen(frame, &param);
-    // Format filter, paste types, DGX creator text and the machine folder of the print devices.
-    frameSetupDrawFormats(frame, jAppGetEdition());
-    return ok;
-}
-
-int frameCloseDrawLib(void)
-{
-    return jDrawClose();
-}

@@ -173,6 +173,7 @@
 #define IDM_LAY_PLACECENTER          40100
 #define IDM_DEV_PENTOOUTLINE         40410
 #define IDM_DEV_SETORIGIN            40285
+#define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
 
 // ---- drawing tool bar: the view's input tools (106 only ends the input) --------------
 #define IDM_DRAW_SELECT              106
@@ -330,6 +331,9 @@ JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
 // wParam the tool-window id. The window that reported the gesture is still inside its send
 // then, so it is closed and opened again only from the frame's queue.
 JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
+// Posted to the frame after it was raised or activated: its floating tool windows go back on
+// top of it once the activation is complete.
+JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 
