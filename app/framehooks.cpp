@@ -3,6 +3,8 @@
 #include "framehooks.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
+void frameRebuildMenuIcons(HWND, HMENU) {}
+void frameSetTextWinInfo(HWND, const TextInfo*, WORD) {}
 void frameReadWizardList(HWND, FrameInfo*) {}
 void frameRegisterFonts(HWND) {}
 void frameCreateBars(HWND, FrameInfo*) {}

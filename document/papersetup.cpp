@@ -166,6 +166,15 @@ void fillPapers(HWND dialog)
     PostMessageA(dialog, WM_COMMAND, kPsCmdApply, 0);
 }
 
+// Width and height as the document will have them: swapped for a turned paper, so the user sees
+// what Landscape does (the working paper keeps its own, unturned size).
+void showSize(HWND dialog)
+{
+    const bool turned = g.work.bLandPaper != 0;
+    setFloat(dialog, IDC_PS_WIDTH, turned ? g.work.fHeight : g.work.fWidth);
+    setFloat(dialog, IDC_PS_HEIGHT, turned ? g.work.fWidth : g.work.fHeight);
+}
+
 void applySelection(HWND dialog)
 {
     LRESULT data = comboData(GetDlgItem(dialog, IDC_PS_PAPER));
@@ -194,8 +203,7 @@ void applySelection(HWND dialog)
         jStrCopyBounded(g.work.szName, sizeof g.work.szName, it.szName);
         g.nKind = KIND_USERPAPER;
     }
-    setFloat(dialog, IDC_PS_WIDTH, g.work.fWidth);
-    setFloat(dialog, IDC_PS_HEIGHT, g.work.fHeight);
+    showSize(dialog);
     SetDlgItemTextA(dialog, IDC_PS_TITLE, g.work.szName);
     const bool catalogue = g.nKind == KIND_CATALOGUE;
     ShowWindow(GetDlgItem(dialog, IDC_PS_TITLE), catalogue ? SW_HIDE : SW_SHOW);
@@ -213,7 +221,8 @@ void readSize(HWND dialog, int id)
     char text[64] = "";
     GetDlgItemTextA(dialog, id, text, sizeof text);
     float v = jPaperSetupClamp(envReadFloat(text), g.param->szMcn);
-    if (id == IDC_PS_WIDTH)
+    // The fields show the document's width and height: a turned paper's are swapped.
+    if ((id == IDC_PS_WIDTH) != (g.work.bLandPaper != 0))
         g.work.fWidth = v;
     else
         g.work.fHeight = v;
@@ -355,8 +364,7 @@ void takeDriverSize(HWND dialog)
     applySelection(dialog);
     g.work.fWidth = g.fDrvW;
     g.work.fHeight = g.fDrvH;
-    setFloat(dialog, IDC_PS_WIDTH, g.work.fWidth);
-    setFloat(dialog, IDC_PS_HEIGHT, g.work.fHeight);
+    showSize(dialog);
     PostMessageA(dialog, WM_COMMAND, kPsCmdPreview, 0);
     InvalidateRect(dialog, NULL, FALSE);
 }
@@ -389,8 +397,8 @@ void freeBuffer()
     g.hBuf = g.hBufOld = NULL;
 }
 
-// The paper centred in the buffer at 0.9 of the scale that fits it (the orientation is not
-// shown: only the width and height are).
+// The paper centred in the buffer at 0.9 of the scale that fits it, turned as the document
+// will have it.
 void drawPreview()
 {
     if (!g.hBufDC)
@@ -401,6 +409,11 @@ void drawPreview()
     DeleteObject(back);
     float w = g.work.fWidth > 0 ? g.work.fWidth : 1.0f;
     float h = g.work.fHeight > 0 ? g.work.fHeight : 1.0f;
+    if (g.work.bLandPaper) {
+        float t = w;
+        w = h;
+        h = t;
+    }
     float sx = g.nBufW / w, sy = g.nBufH / h;
     float scale = (sx < sy ? sx : sy) * 0.9f;
     int pw = (int)(w * scale + 0.5f), ph = (int)(h * scale + 0.5f);
@@ -583,7 +596,13 @@ INT_PTR CALLBACK PaperSetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
         case IDC_PS_PORTRAIT:
         case IDC_PS_LANDSCAPE:
             if (code == BN_CLICKED) {
-                g.work.bLandPaper = IsDlgButtonChecked(dialog, IDC_PS_PORTRAIT) == BST_CHECKED ? 0 : 1;
+                int turned = IsDlgButtonChecked(dialog, IDC_PS_PORTRAIT) == BST_CHECKED ? 0 : 1;
+                if (turned != g.work.bLandPaper) {
+                    g.work.bLandPaper = turned;
+                    showSize(dialog);
+                    drawPreview();
+                    InvalidateRect(dialog, NULL, FALSE);
+                }
                 SendMessageA(dialog, WM_COMMAND, kPsCmdPictures, 0);
             }
             return TRUE;
