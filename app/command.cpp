@@ -5,6 +5,7 @@
 // either names a handler of its own or is a view command: end the input in progress, open one
 // undo step under the translated label, send the view one message. The undo step is opened
 // after ending input so that a finished text input is not merged into the command's step.
+#include "toolhost.h"
 #include "command.h"
 
 #include <algorithm>
@@ -295,6 +296,8 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
     }
     if (id >= IDM_PALETTEFILE_FIRST && id <= IDM_PALETTEFILE_LAST)
         return 0;  // palette-file choice: not taken until its handler exists
+    if (toolWinToggleCommand(frame, static_cast<int>(id)) || toolWinModeCommand(frame, static_cast<int>(id)))
+        return 1;
     const CmdRow* row = cmdFindRow(id);
     if (!row)
         return 0;

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "toolhost.h"
 #include "framesteps.h"
 #include "jbase.h"
 #include "jdialkit.h"
@@ -214,8 +215,10 @@ void frameOnDestroy(HWND hwnd)
 {
     FrameInfo* fi = jFrameGetInfo(hwnd);
     jWinDestroyDocuments(g_mdiClient);
-    if (fi)
+    if (fi) {
+        toolWinStorePlaces(hwnd);
         frameWriteSettings(hwnd);
+    }
     jWinDestroyChildren(hwnd);
     g_mdiClient = NULL;
     jFrameRemoveInfo(hwnd);
@@ -403,7 +406,8 @@ int frameToolWinsToOpen(HMTBUF list, int uiMode, const char* prnNameRJ, int* ids
         ToolWinDesc d;
         if (!jToolWinDescGetItem(list, i, &d))
             continue;
-        if (d.nId == ID_MAIN || d.nId == ID_BROWSER || d.nState != 0x11)
+        // Open at start: marked so, floating or rolled up (as the last run left it).
+        if (d.nId == ID_MAIN || d.nId == ID_BROWSER || (d.nState != 0x11 && d.nState != 0x12))
             continue;
         if (d.nId == ID_SPOTCOLOR && !(uiMode == 2 && prnNameRJ && strstr(prnNameRJ, "WX36")))
             continue;

@@ -14,6 +14,7 @@
 #include "lists.h"
 #include "recent.h"
 #include "winfind.h"
+#include "layout.h"
 
 namespace {
 
@@ -85,8 +86,13 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
 
 void frameLayout(HWND frame, HWND mdiClient)
 {
-    if (!frame || !mdiClient)
+    if (!frame)
         return;
+    if (LayoutFrame(frame))
+        return;
+    if (!mdiClient)
+        return;
+    // No frame record (the frame is going away): the client keeps the whole area.
     RECT rc;
     GetClientRect(frame, &rc);
     MoveWindow(mdiClient, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);

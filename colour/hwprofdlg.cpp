@@ -593,6 +593,14 @@ INT_PTR CALLBACK ProfileCubeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONUP:
         cubeUp();
         return TRUE;
+    case WM_VSCROLL: {
+        // An up-down arrow has changed its edit's number: taken as typed.
+        const int id = GetDlgCtrlID((HWND)lp);
+        if (LOWORD(wp) == SB_ENDSCROLL) return TRUE;
+        if (id >= IDC_CUBE_SPIN_CUR && id < IDC_CUBE_SPIN_CUR + 4) currentTyped(id - IDC_CUBE_SPIN_CUR);
+        if (id >= IDC_CUBE_SPIN_WANT && id < IDC_CUBE_SPIN_WANT + 4) desiredTyped(id - IDC_CUBE_SPIN_WANT);
+        return TRUE;
+    }
     case WM_COMMAND: {
         const int id = LOWORD(wp), code = HIWORD(wp);
         if (code == EN_KILLFOCUS) {

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "ctxmenu.h"
+#include "docstatus.h"
 #include "docfile.h"
 #include "jbase.h"
 #include "jpenwork.h"
@@ -39,6 +40,12 @@ int docFree(DocInfo* di)
         return 0;
     jMemFree(di);
     return 1;
+}
+
+// Document windows of the MDI client translate their status texts; the single window not.
+int isMdiDoc(HWND doc)
+{
+    return (GetWindowLongA(doc, GWL_EXSTYLE) & WS_EX_MDICHILD) ? 1 : 0;
 }
 
 HWND frameOf(HWND doc)
@@ -302,10 +309,21 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         if (lParam)
             jDocScaleSetCursor(hwnd, reinterpret_cast<const float*>(lParam));
         return 0;
-    case JM_DOC_UPDATESTATUS:
+    case JM_DOC_UPDATESTATUS: {
+        DocInfo* di = jDocGetInfo(hwnd);
+        // The pen window's refresh (command 382) is not sent from here: a command ends the
+        // arrow keys' nudge run, and every nudge refreshes the status.
+        docStatusUpdate(hwnd, jDocGetView(hwnd), di ? di->nPreview : 0, isMdiDoc(hwnd));
+        return 0;
+    }
     case JM_DOC_SHOWCURSORPOS:
+        docStatusCursor(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
+        return 0;
     case JM_DOC_SHOWPOSSIZE:
+        docStatusPosSize(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
+        return 0;
     case JM_DOC_SHOWVALUE:
+        docStatusAngle(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
         return 0;
     }
     *handled = false;

@@ -234,12 +234,16 @@ JM_DECLARE_APP(JM_BRW_GETBROWSER, 0xB111);   // result the thumbnail browser win
 // Posted to the frame to destroy a tool window that reported TN_CLOSED once its send returned:
 // wParam the window.
 JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
+// Posted to the frame to dock or float a kind-2 window whose toggle gesture it was told of:
+// wParam the tool-window id. The window that reported the gesture is still inside its send
+// then, so it is closed and opened again only from the frame's queue.
+JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
 // To the frame: hand the text attributes of the selection to the text tool window; wParam the
 // kind (0xB text frame, 0xD series text), lParam the TextInfo (jFrameSetTextInfo sends it).
-JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF1);
+JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF2);
 // Frame to a document window before a shutdown: ask the save question, close nothing; result 1
 // when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
-JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF2);
+JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF3);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 

@@ -612,3 +612,58 @@ TEST(CmykIcc, MissingPiecesGiveNull)
         EXPECT_EQ(jPFCmykCombineIccProfile(&cms), nullptr) << t.name;
     }
 }
+
+TEST(CmykCubeload, IcmTargetIsReadThroughItsTable)
+{
+    // ghostscript's CMYK profile under an .icm name: the table road, Cubeload reads its A2B0.
+    const std::string icm = hwTempPath("gs-target.icm");
+    ASSERT_TRUE(CopyFileA(hwUnixPath("/usr/share/color/icc/ghostscript/default_cmyk.icc").c_str(), icm.c_str(), FALSE));
+    HMODULE cl = LoadLibraryA("Cubeload.dll");
+    ASSERT_NE(cl, nullptr);
+    auto lutOpen = kvProc<int (*)(const char*)>(cl, "LutOpen");
+    auto convert = kvProc<void (*)(unsigned char*, unsigned char*, unsigned char*, unsigned char*, unsigned char*)>(
+        cl, "ConvertToRgb");
+    auto lutClose = kvProc<void (*)(void)>(cl, "LutClose");
+    ASSERT_EQ(lutOpen(icm.c_str()), 0);
+    auto rgbOf = [&](int c, int m, int y, int k) {
+        unsigned char in[4] = {(unsigned char)c, (unsigned char)m, (unsigned char)y, (unsigned char)k}, rgb[3];
+        convert(&in[0], &in[1], &in[2], &in[3], rgb);
+        return std::vector<int> {rgb[0], rgb[1], rgb[2]};
+    };
+    std::vector<int> paper = rgbOf(0, 0, 0, 0), cyan = rgbOf(255, 0, 0, 0), black = rgbOf(0, 0, 0, 255),
+                     yellow = rgbOf(0, 0, 255, 0);
+    lutClose();
+    FreeLibrary(cl);
+    for (int v : paper) EXPECT_GT(v, 235);
+    EXPECT_LT(cyan[0], 80);
+    EXPECT_GT(cyan[2], 150);
+    for (int v : black) EXPECT_LT(v, 80);
+    EXPECT_GT(yellow[0], 200);
+    EXPECT_LT(yellow[2], 80);
+
+    CmsSettings cms;
+    jCmsInitCms(&cms);
+    strcpy(cms.szTarget, icm.c_str());
+    Profile r(jPFCmykCombineProfile(&cms));
+    ASSERT_NE(r.p, nullptr);
+    EXPECT_LT(byteOf(r->grid[0][0][0][0], 0), 20);
+    EXPECT_GT(byteOf(r->grid[32][0][0][0], 0), 150);  // full cyan stays mostly cyan
+
+    // The same profile whose table would run past the end of the file is refused.
+    std::vector<unsigned char> b = hwReadAll(icm);
+    ASSERT_GT(b.size(), 2000u);
+    const uint32_t count = ((uint32_t)b[128] << 24) | (b[129] << 16) | (b[130] << 8) | b[131];
+    bool found = false;
+    for (uint32_t i = 0; i < count && 144 + 12 * i <= b.size(); ++i) {
+        unsigned char* e = &b[132 + 12 * i];
+        if (memcmp(e, "A2B0", 4) != 0) continue;
+        const uint32_t size = (uint32_t)b.size();
+        e[8] = size >> 24, e[9] = size >> 16, e[10] = size >> 8, e[11] = size;
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    const std::string cut = hwTempPath("cut.icm");
+    ASSERT_TRUE(hwWriteAll(cut, b.data(), b.size()));
+    strcpy(cms.szTarget, cut.c_str());
+    EXPECT_EQ(jPFCmykCombineProfile(&cms), nullptr);
+}

@@ -596,3 +596,36 @@ TEST(HuewayProfileDlg, NewAsksAndMissingFileIsReported)
     EXPECT_EQ(afterYes, "\x96\xb3\x91\xe8");
     EXPECT_EQ(caption, L"ﾌﾟﾛﾌｧｲﾙ編集 - []");
 }
+
+TEST(HuewayLinkDlg, SwatchOpensThePickerOnTheGivenColour)
+{
+    CmsSettings cms = linkSettings();
+    cms.nPaperMode = 2;
+    cms.nPaperC = 10, cms.nPaperM = 20, cms.nPaperY = 30, cms.nPaperK = 40;
+    int sawPicker = 0, okPicked = 0;
+    CmsSettings edit = cms;
+    runDialog([&] { return (int)DialogBoxParamA(GetModuleHandleA("Hueway.dll"), "CMSLINKDLG", NULL, linkProc(),
+                        (LPARAM)&edit); },
+        [&](HWND dlg) {
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_LINK_SWATCH, STN_CLICKED), (LPARAM)GetDlgItem(dlg, IDC_LINK_SWATCH));
+            HWND pick = waitDialog(GetWindowThreadProcessId(dlg, NULL), dlg);
+            sawPicker = pick != NULL;
+            if (pick) {
+                // Cancelled: the paper colour stays.
+                SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                for (int i = 0; i < 200 && IsWindow(pick); ++i) Sleep(10);
+            }
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_LINK_SWATCH, STN_CLICKED), (LPARAM)GetDlgItem(dlg, IDC_LINK_SWATCH));
+            pick = waitDialog(GetWindowThreadProcessId(dlg, NULL), dlg);
+            if (pick) {
+                SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                for (int i = 0; i < 200 && IsWindow(pick); ++i) Sleep(10);
+                okPicked = 1;
+            }
+            clickButton(dlg, IDCANCEL);
+        });
+    EXPECT_EQ(sawPicker, 1);
+    EXPECT_EQ(okPicked, 1);
+    EXPECT_EQ(edit.nPaperC, 10);
+    EXPECT_EQ(edit.nPaperK, 40);
+}

@@ -51,9 +51,9 @@ TEST_F(ModuleTest, ExportsUnderTheirNames)
 {
     const char* names[] = {"jPrintEnumMachine", "jPrintOpenMachine", "jPrintCloseMachine", "jPrintSaveMachine",
                            "jPrintLoadMachine", "jPrintGetPort", "jPrintSetPort", "jPrintGetCpfPath", "jPrintGetCpf",
-                           "jPrintSetCpf", "jPrintGetMcnClassName", "jPrintSetupParam", "jPrintGetParam", "jPrintSetupMachine",
-                           "jPrintSetup", "jPrintStartDoc", "jPrintStartPage", "jPrintDrawPage", "jPrintEndPage",
-                           "jPrintEndDoc", "jPrintCmsSetup", "RgbToCmykFunc16", "RgbToCmykFunc16_80"};
+                           "jPrintSetCpf", "jPrintGetMcnClassName", "jPrintSetupParam", "jPrintGetParam",
+                           "jPrintSetupMachine", "jPrintSetup", "jPrintStartDoc", "jPrintStartPage", "jPrintDrawPage",
+                           "jPrintEndPage", "jPrintEndDoc", "jPrintCmsSetup", "RgbToCmykFunc16", "RgbToCmykFunc16_80"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_NE(GetProcAddress(module, name), nullptr);

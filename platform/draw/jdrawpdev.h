@@ -139,6 +139,28 @@ KVAPI const char* jPdevGetLastError(HPDEV dev);
 KVAPI int jPdevSetQuiet(HPDEV dev, int quiet);
 enum { PDEV_PRINTED = 1, PDEV_FAILED = 0, PDEV_CANCELLED = 2 };
 
+// ---- page printer: pages composed by the caller, one print job a page -----------------------
+// Open record {24, frame, device, 0, 0, 0}. Per page: StartDoc, StartPage(device page rect mm
+// {x1, y1, x2, y2}), SetData(drawing, device), Setup, DrawPage(data rect) prints the device's
+// area of the drawing under the print matrix, EndPage(1 good / 0 failed), EndDoc.
+typedef struct Pdev2Open {
+    int nSize;  // 24
+    HWND hFrame;
+    HPDEV hDev;
+    int reserved[3];
+} Pdev2Open;
+typedef struct PagePrinter* HPDEV2;
+KVAPI HPDEV2 jPdev2Open(const Pdev2Open* rec);
+KVAPI int jPdev2Close(HPDEV2 pp);
+KVAPI int jPdev2ClearData(HPDEV2 pp);
+KVAPI int jPdev2StartDoc(HPDEV2 pp);
+KVAPI int jPdev2EndDoc(HPDEV2 pp);
+KVAPI int jPdev2StartPage(HPDEV2 pp, const float* pageRect);
+KVAPI int jPdev2SetData(HPDEV2 pp, HGDB gdb, HPDEV dev);
+KVAPI int jPdev2Setup(HPDEV2 pp);
+KVAPI int jPdev2DrawPage(HPDEV2 pp, const float* dataRect);
+KVAPI int jPdev2EndPage(HPDEV2 pp, int good);
+
 // Jobs: the device and its settings as blocks of a DGX document (a hot-folder job is a DGX
 // document with them). Save: non-zero = written; load: non-zero = the device now holds them.
 KVAPI int jFileSaveDGXDev(const char* path, HPDEV dev);

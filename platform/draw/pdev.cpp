@@ -942,6 +942,119 @@ KVAPI int jPdevSetQuiet(HPDEV dev, int quiet)
     return 1;
 }
 
+// ---- page printer ------------------------------------------------------------------------------
+
+struct PagePrinter {
+    char tag[4];
+    HWND frame;
+    HPDEV dev;
+    HGDB gdb;
+    int inDoc, inPage, ready, pages;
+    float page[4];
+};
+
+namespace {
+bool ppOk(const PagePrinter* pp)
+{
+    return pp && memcmp(pp->tag, "PDV2", 4) == 0;
+}
+}  // namespace
+
+KVAPI HPDEV2 jPdev2Open(const Pdev2Open* rec)
+{
+    if (!rec || rec->nSize != static_cast<int>(sizeof(Pdev2Open)) || !deviceOk(rec->hDev))
+        return NULL;
+    auto* pp = static_cast<PagePrinter*>(jMemAlloc(sizeof(PagePrinter)));
+    if (!pp)
+        return NULL;
+    memcpy(pp->tag, "PDV2", 4);
+    pp->frame = rec->hFrame;
+    pp->dev = rec->hDev;
+    return pp;
+}
+
+KVAPI int jPdev2Close(HPDEV2 pp)
+{
+    if (!ppOk(pp))
+        return 0;
+    memset(pp->tag, 0, 4);
+    jMemFree(pp);
+    return 1;
+}
+
+KVAPI int jPdev2ClearData(HPDEV2 pp)
+{
+    if (!ppOk(pp))
+        return 0;
+    pp->gdb = NULL;
+    pp->ready = 0;
+    return 1;
+}
+
+KVAPI int jPdev2StartDoc(HPDEV2 pp)
+{
+    if (!ppOk(pp) || pp->inDoc || !deviceOk(pp->dev) || !pp->dev->hasMcn)
+        return 0;
+    pp->inDoc = 1;
+    return 1;
+}
+
+KVAPI int jPdev2EndDoc(HPDEV2 pp)
+{
+    if (!ppOk(pp) || !pp->inDoc)
+        return 0;
+    pp->inDoc = pp->inPage = 0;
+    return 1;
+}
+
+KVAPI int jPdev2StartPage(HPDEV2 pp, const float* r)
+{
+    if (!ppOk(pp) || !pp->inDoc || pp->inPage || !r)
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        if (!isfinite(r[i]))
+            return 0;
+    memcpy(pp->page, r, sizeof pp->page);
+    pp->inPage = 1;
+    return 1;
+}
+
+KVAPI int jPdev2SetData(HPDEV2 pp, HGDB gdb, HPDEV dev)
+{
+    if (!ppOk(pp) || !dbOf(gdb) || !deviceOk(dev))
+        return 0;
+    pp->gdb = gdb;
+    pp->dev = dev;
+    return 1;
+}
+
+KVAPI int jPdev2Setup(HPDEV2 pp)
+{
+    if (!ppOk(pp) || !pp->gdb)
+        return 0;
+    pp->ready = 1;
+    return 1;
+}
+
+KVAPI int jPdev2DrawPage(HPDEV2 pp, const float*)
+{
+    // The page is the device's area under the print matrix; it goes out as one job.
+    if (!ppOk(pp) || !pp->inPage || !pp->ready)
+        return 0;
+    int ok = jPdevPrint(pp->frame, pp->gdb, pp->dev, 0, 0);
+    if (ok)
+        ++pp->pages;
+    return ok;
+}
+
+KVAPI int jPdev2EndPage(HPDEV2 pp, int)
+{
+    if (!ppOk(pp) || !pp->inPage)
+        return 0;
+    pp->inPage = 0;
+    return 1;
+}
+
 // ---- strip runs ---------------------------------------------------------------------------------
 
 KVAPI int jSTRIPRUNInit(STRIPRUN* sr)

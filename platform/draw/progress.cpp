@@ -89,6 +89,13 @@ KVAPI HPROGRESS jdxProgressStart(HWND owner)
     else
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
+    // Centred over a small owner it may stick out: keep it whole on the screen.
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    x = x + w > work.right ? work.right - w : x;
+    y = y + h > work.bottom ? work.bottom - h : y;
+    x = x < work.left ? work.left : x;
+    y = y < work.top ? work.top : y;
     p->hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME, kClass, ja ? L"\u51fa\u529b\u4e2d" : L"Printing",
                               WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, w, h, p->owner, NULL, GetModuleHandleW(NULL), NULL);
     if (!p->hwnd) {

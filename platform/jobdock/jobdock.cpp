@@ -191,7 +191,8 @@ void createWindow(HINSTANCE inst)
     const bool ja = japanese();
     g_main = CreateWindowExA(0, "KvJobdock", ja ? "\x83\x76\x83\x8a\x83\x93\x83\x5e\x83\x58\x83\x65\x81\x5b\x83\x56\x83\x87\x83\x93"
                                                 : "Printer Station",
-                             WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, 420, 110, NULL, NULL,
+                             WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2 - 210,
+                             GetSystemMetrics(SM_CYSCREEN) / 3, 420, 110, NULL, NULL,
                              inst, NULL);
     g_status = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 12, 20, 390, 20, g_main, NULL,
                                inst, NULL);

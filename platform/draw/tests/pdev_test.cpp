@@ -430,6 +430,48 @@ TEST(PdevRoll, CancelInALongJobEndsTheStreamWithTheAbortTrailer)
     EXPECT_EQ(trailers, 1);
 }
 
+TEST(PdevRoll, ThePagePrinterPutsOutAPageUnderTheMatrix)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("pagep"));
+    HGDB gdb = testOpenGdb();
+    testRect(gdb, 5, -25, 15, -15, RGB(0, 0, 0));  // a page {0, -40, 60, 0}, top edge at y = 0
+    HPDEV dev = jPdevOpen();
+    ASSERT_EQ(jPdevSelectMcn(dev, rf.dir, rf.index), 1);
+    Pdev2Open rec = {sizeof rec, NULL, dev, {0, 0, 0}};
+    HPDEV2 pp = jPdev2Open(&rec);
+    ASSERT_NE(pp, nullptr);
+    double old[9];
+    jPdevGetMatrix(old);
+    const double quarter[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};  // a landscape page turned onto the roll
+    ASSERT_EQ(jPdevSetMatrix(quarter), 1);
+    const float page[4] = {0, -40, 60, 0};
+    EXPECT_EQ(jPdev2DrawPage(pp, page), 0);  // not started
+    ASSERT_EQ(jPdev2StartDoc(pp), 1);
+    ASSERT_EQ(jPdev2StartPage(pp, page), 1);
+    jPdevSetArea(dev, page);
+    ASSERT_EQ(jPdev2SetData(pp, gdb, dev), 1);
+    ASSERT_EQ(jPdev2Setup(pp), 1);
+    EXPECT_EQ(jPdev2DrawPage(pp, page), 1) << jPdevGetLastError(dev);
+    EXPECT_EQ(jPdev2EndPage(pp, 1), 1);
+    EXPECT_EQ(jPdev2EndDoc(pp), 1);
+    jPdevSetMatrix(old);
+    jPdev2Close(pp);
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+    // Turned: the page is 40 mm across and 60 mm along.
+    const double dpmX = rf.machine.nDpiX / 25.4, dpmY = rf.machine.nDpiY / 25.4;
+    Dots d;
+    ASSERT_TRUE(decodePage(readAll(rf.port), static_cast<int>(60 * static_cast<float>(dpmY)), &d));
+    EXPECT_EQ(d.pages, 1);
+    EXPECT_NEAR(d.rows, 60 * dpmY, 2);
+    // Clockwise: x 5..15 becomes 5..15 mm down, y -25..-15 (15..25 below the top) 15..25 mm from the right.
+    EXPECT_NEAR(d.minY, 5 * dpmY, 3);
+    EXPECT_NEAR(d.maxY, 15 * dpmY, 3);
+    EXPECT_NEAR(d.minX, (40 - 25) * dpmX, 3);
+    EXPECT_NEAR(d.maxX, (40 - 15) * dpmX, 3);
+}
+
 // ---- the Windows printer road ---------------------------------------------------------------
 
 namespace {

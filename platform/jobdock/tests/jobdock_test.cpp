@@ -3,6 +3,7 @@
 // with the reason in the log; a cancelled job stays and the log says so.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
@@ -140,7 +141,10 @@ struct Station {
                 for (int i = 0; i < 1200 && !*cancel; ++i) {
                     HWND w = FindWindowW(L"KvProgressWnd", NULL);
                     if (w) {
-                        Sleep(300);
+                        // KV_SHOT_PAUSE_MS leaves the windows up for a screenshot taken by hand.
+                        char pause[16] = "";
+                        GetEnvironmentVariableA("KV_SHOT_PAUSE_MS", pause, sizeof pause);
+                        Sleep(pause[0] ? static_cast<DWORD>(atoi(pause)) : 300);
                         PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                         *cancel = true;
                     }
