@@ -515,20 +515,17 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         *result = 0;
         return 1;
     }
-<<<<<<< HEAD
     case JM_FRAME_TEXTINFO:
         if (lParam)
             frameSetTextWinInfo(frame, reinterpret_cast<const TextInfo*>(lParam), static_cast<WORD>(wParam));
         *result = 0;
         return 1;
-=======
     case JM_TOOLTOGGLE: {
         int id = static_cast<int>(wParam);
         toolWinToggleDock(frame, jWinFindById(frame, id), id);
         *result = 0;
         return 1;
     }
->>>>>>> main
     case JM_TASKLOG: {
         HWND log = jWinFindChild(frame, ID_TASKLOG);
         if (log && lParam)
