@@ -13,6 +13,7 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "kvapp.h"
+#include "util.h"
 #include "machinelist.h"
 #include "numfield.h"
 #include "trans.h"
@@ -81,18 +82,7 @@ LRESULT comboData(HWND combo)
 // Selects the item whose text equals text exactly; -1 when there is none.
 int selectExact(HWND combo, const char* text)
 {
-    int n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
-    char item[260];
-    for (int i = 0; i < n; ++i) {
-        if (SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0) >= (LRESULT)sizeof item)
-            continue;
-        SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, reinterpret_cast<LPARAM>(item));
-        if (!strcmp(item, text)) {
-            SendMessageA(combo, CB_SETCURSEL, (WPARAM)i, 0);
-            return i;
-        }
-    }
-    return -1;
+    return jComboSelectSjis(combo, text);
 }
 
 bool isDriverMachine(const char* name)
@@ -115,7 +105,7 @@ void machineFromCombo(HWND dialog)
 void showHelp(HWND dialog)
 {
     for (int id : kHelpIds)
-        SetDlgItemTextA(dialog, id, "");
+        SetDlgItemTextW(dialog, id, L"");
     HTSH sheet = g.param->hMcnHelp;
     if (g.nMachine < 0 || !sheet)
         return;
@@ -127,7 +117,7 @@ void showHelp(HWND dialog)
         for (int c = 1; c <= 6; ++c) {
             const char* cell = jmtTSH_GetText(sheet, r, c);
             if (cell[0])
-                SetDlgItemTextA(dialog, kHelpIds[c - 1], cell);
+                jWinSetTextSjis(GetDlgItem(dialog, kHelpIds[c - 1]), cell);
         }
     }
 }
@@ -146,10 +136,10 @@ void fillPapers(HWND dialog)
             it.nGroup = (int)sizeof it;
             if (!jPaperList_GetItem(g.hMachinePapers, i, &it))
                 continue;
-            LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.szName));
+            LRESULT at = jComboAddSjis(combo, it.szName);
             SendMessageA(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)i);
         }
-        LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(userDefinedText()));
+        LRESULT at = jComboAddSjis(combo, userDefinedText());
         SendMessageA(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)kPsUserDefined);
         int users = jPaperList_GetNum(g.param->hUserPapers);
         for (int i = 0; i < users; ++i) {
@@ -157,7 +147,7 @@ void fillPapers(HWND dialog)
             it.nGroup = (int)sizeof it;
             if (!jPaperList_GetItem(g.param->hUserPapers, i, &it))
                 continue;
-            at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.szName));
+            at = jComboAddSjis(combo, it.szName);
             SendMessageA(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)(kPsUserDefined + 1 + i));
         }
         if (selectExact(combo, g.work.szName) < 0)
@@ -204,7 +194,7 @@ void applySelection(HWND dialog)
         g.nKind = KIND_USERPAPER;
     }
     showSize(dialog);
-    SetDlgItemTextA(dialog, IDC_PS_TITLE, g.work.szName);
+    jWinSetTextSjis(GetDlgItem(dialog, IDC_PS_TITLE), g.work.szName);
     const bool catalogue = g.nKind == KIND_CATALOGUE;
     ShowWindow(GetDlgItem(dialog, IDC_PS_TITLE), catalogue ? SW_HIDE : SW_SHOW);
     ShowWindow(GetDlgItem(dialog, IDC_PS_TITLELABEL), catalogue ? SW_HIDE : SW_SHOW);
@@ -233,9 +223,7 @@ void readSize(HWND dialog, int id)
 // would never match the same name again).
 void titleFromDialog(HWND dialog, char* title, size_t size)
 {
-    char text[260] = "";
-    GetDlgItemTextA(dialog, IDC_PS_TITLE, text, sizeof text);
-    jStrCopyBounded(title, size, text);
+    jWinGetTextSjis(GetDlgItem(dialog, IDC_PS_TITLE), title, static_cast<int>(size));
 }
 
 int findPaper(HPAPERLIST list, const char* name)
@@ -255,7 +243,7 @@ void registerPaper(HWND dialog)
     if (g.nMachine < 0 || g.nKind == KIND_CATALOGUE)
         return;
     char full[260] = "";
-    GetDlgItemTextA(dialog, IDC_PS_TITLE, full, sizeof full);
+    jWinGetTextSjis(GetDlgItem(dialog, IDC_PS_TITLE), full, sizeof full);
     char title[32];
     titleFromDialog(dialog, title, sizeof title);
     if (!full[0]) {
@@ -652,8 +640,11 @@ int jPaperSetupDlg(HINSTANCE instance, HWND owner, PaperSetupParam* param)
     if (!param)
         return 0;
     const char* name = jTransText("IDD_SETUP_PAPER", NULL);
-    INT_PTR r = DialogBoxParamA(instance, name && name[0] ? name : "IDD_SETUP_PAPER", owner, PaperSetupDlgProc,
-                                reinterpret_cast<LPARAM>(param));
+    wchar_t wname[64] = L"IDD_SETUP_PAPER";
+    if (name && name[0])
+        MultiByteToWideChar(CP_ACP, 0, name, -1, wname, 64);
+    // A Unicode dialog: its machine and paper names come from Shift-JIS files in every locale.
+    INT_PTR r = DialogBoxParamW(instance, wname, owner, PaperSetupDlgProc, reinterpret_cast<LPARAM>(param));
     return r == 1 ? 1 : 0;
 }
 
