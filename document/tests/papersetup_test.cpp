@@ -409,3 +409,38 @@ TEST_F(PaperSetupTest, EnglishTwinShowsShiftJisListTextsAsTheyAre)
     EXPECT_STREQ(machine, param_.paper.szMcn);
     EXPECT_STREQ(roll, param_.paper.szName);
 }
+
+// Landscape shows the paper as the document will have it: the size fields and the preview
+// turn, while the paper itself keeps its own width and height (the document swaps them).
+TEST_F(PaperSetupTest, LandscapeTurnsTheFieldsButNotThePaper)
+{
+    ASSERT_TRUE(open() != NULL);
+    choose(IDC_PS_PAPER, "Roll 500");
+    EXPECT_EQ("500.00", text(IDC_PS_WIDTH));
+    EXPECT_EQ("1000.00", text(IDC_PS_HEIGHT));
+    CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
+    click(IDC_PS_LANDSCAPE);
+    EXPECT_EQ("1000.00", text(IDC_PS_WIDTH));
+    EXPECT_EQ("500.00", text(IDC_PS_HEIGHT));
+    SendMessageA(dlg_, WM_COMMAND, IDOK, 0);
+    pump();
+    EXPECT_EQ(1, param_.paper.bLandPaper);
+    EXPECT_EQ(500.0f, param_.paper.fWidth) << "the paper keeps its own size";
+    EXPECT_EQ(1000.0f, param_.paper.fHeight);
+}
+
+// A size typed while the paper is turned is the document's: it lands on the paper's other side.
+TEST_F(PaperSetupTest, SizeTypedWhileTurnedGoesToTheOtherSide)
+{
+    ASSERT_TRUE(open() != NULL);
+    choose(IDC_PS_PAPER, kUserDefined);
+    CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
+    click(IDC_PS_LANDSCAPE);
+    type(IDC_PS_WIDTH, "300");
+    type(IDC_PS_HEIGHT, "200");
+    SendMessageA(dlg_, WM_COMMAND, IDOK, 0);
+    pump();
+    EXPECT_EQ(200.0f, param_.paper.fWidth);
+    EXPECT_EQ(300.0f, param_.paper.fHeight);
+    EXPECT_EQ(1, param_.paper.bLandPaper);
+}
