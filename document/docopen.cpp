@@ -86,11 +86,6 @@ void keepPaperLook(HWND view, const ViewPaper* before)
     SendMessageA(view, JM_VIEW_SETPAPER, reinterpret_cast<WPARAM>(&p), 0);
 }
 
-HWND activeDoc(HWND frame)
-{
-    return jFrameGetActiveDoc(frame);
-}
-
 }  // namespace
 
 HWND jDocNewFromPaper(HWND frame, const PaperInfo* paper)
