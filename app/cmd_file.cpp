@@ -198,7 +198,7 @@ int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM)
 {
     endInputChild(frame);
     char path[kRecentPath] = {0};
-    if (!jRecentFileGet(jRecentFileGlobal(), static_cast<int>(id) - IDM_RECENT_FIRST, path) || !path[0])
+    if (!jRecentFileGet(jFrameRecentFiles(frame), static_cast<int>(id) - IDM_RECENT_FIRST, path) || !path[0])
         return 1;
     const DFKIND kind = jDCL_FilePathToID(path);
     if (kind == DFK_UNKNOWN)

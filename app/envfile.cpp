@@ -564,7 +564,7 @@ int jEnvDataFromFrame(const FrameInfo* fi, EnvFileData* d)
     d->hSourcesInlay = fi->hSourcesInlay;
     d->hToolWins = fi->hToolWins;
     for (int s = 0; s < kEnvRecentMax; ++s)
-        if (frameRecentFileGet(s, d->szRecent[d->nRecent]))
+        if (jRecentFileGet(&fi->recent, s, d->szRecent[d->nRecent]))
             d->nRecent++;
     d->crFace = jAppGetFaceColor();
     return 1;
@@ -583,9 +583,9 @@ int jEnvDataToFrame(const EnvFileData* d, FrameInfo* fi)
         fi->pRibbon->nRibbonB = d->nRibbonB;
     }
     for (int s = 0; s < d->nRecent && s < kEnvRecentMax; ++s)
-        frameRecentFileAppend(d->szRecent[s]);
+        jRecentFileAppend(&fi->recent, d->szRecent[s]);
     if (d->bFaceRead)
-        jAppSetFaceColor(d->crFace);
+        fi->crFace = d->crFace;
     return 1;
 }
 

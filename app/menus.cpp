@@ -331,7 +331,7 @@ int jFrameLoadMenu(HWND frame, int uiMode, int viewMode)
     if (old && old != menu)
         DestroyMenu(old);
     if (viewMode == kViewModeDocuments) {
-        jRecentFileMenu(jRecentFileGlobal(), frame, menu, IDM_FILE_EXIT, TRUE);
+        jRecentFileMenu(&fi->recent, frame, menu, IDM_FILE_EXIT, TRUE);
         frameInsertWizardMenu(frame, menu, kMenuWizardPos);
     }
     jFrameRefreshMenuBar(frame);

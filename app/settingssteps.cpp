@@ -51,16 +51,6 @@ int frameDefaultPaper(void* catalogue, PaperInfo* dst)
     return 1;
 }
 
-int frameRecentFileGet(int slot, char* dst260)
-{
-    return jRecentFileGet(jRecentFileGlobal(), slot, dst260);
-}
-
-int frameRecentFileAppend(const char* path)
-{
-    return jRecentFileAppend(jRecentFileGlobal(), path);
-}
-
 void frameReadMainEnv(HWND frame, FrameInfo*)
 {
     jEnvLoad(jAppGetInstance(), frame);

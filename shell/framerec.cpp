@@ -41,6 +41,12 @@ HMTBUF frameToolWinDescs(HWND frame)
     return fi ? fi->hToolWins : NULL;
 }
 
+RecentFileList* jFrameRecentFiles(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    return fi ? &fi->recent : NULL;
+}
+
 // ---- the settings block ---------------------------------------------------------------------
 
 int jFrameGetEnv(HWND frame, EnvSettings* dst)

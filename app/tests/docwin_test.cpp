@@ -181,7 +181,7 @@ protected:
         ASSERT_NE(frame_, nullptr);
         client_ = jFrameGetMdiClient(frame_);
         ASSERT_NE(client_, nullptr);
-        jRecentFileInit(jRecentFileGlobal());
+        jRecentFileInit(jFrameRecentFiles(frame_));
     }
     void TearDown() override
     {
@@ -550,7 +550,7 @@ TEST_F(DocWinTest, SaveAsWritesWhatOpeningGivesBack)
     EXPECT_EQ(path, caption(d));
     EXPECT_EQ(0, view(d, JM_VIEW_ISMODIFIED));
     char recent[260];
-    ASSERT_EQ(1, jRecentFileGet(jRecentFileGlobal(), 0, recent));
+    ASSERT_EQ(1, jRecentFileGet(jFrameRecentFiles(frame_), 0, recent));
     EXPECT_EQ(path, recent);
     // The File menu shows it at once, not only after a restart; the window menu lists the
     // document by its new caption.
@@ -566,7 +566,7 @@ TEST_F(DocWinTest, SaveAsWritesWhatOpeningGivesBack)
     EXPECT_EQ(d, jFrameGetActiveDoc(frame_));
 
     SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d), 0);
-    jRecentFileInit(jRecentFileGlobal());
+    jRecentFileInit(jFrameRecentFiles(frame_));
     std::string line = "KVFRONT.exe \"" + path + "\"";
     ASSERT_EQ(1, jDocOpenPath(frame_, line.c_str(), 0));
     HWND back = jWinFindChildByText(client_, path.c_str());
@@ -576,7 +576,7 @@ TEST_F(DocWinTest, SaveAsWritesWhatOpeningGivesBack)
     EXPECT_EQ(0, memcmp(block.data(), &bi->paper, kDocTagSize)) << "paper and print settings byte for byte";
     EXPECT_EQ(9, bi->srun.nCopies);
     EXPECT_EQ(0, view(back, JM_VIEW_ISMODIFIED));
-    ASSERT_EQ(1, jRecentFileGet(jRecentFileGlobal(), 0, recent));
+    ASSERT_EQ(1, jRecentFileGet(jFrameRecentFiles(frame_), 0, recent));
     EXPECT_EQ(path, recent);
 
     // Plain Save after a change writes the same path and clears the modified flag.
@@ -658,7 +658,7 @@ TEST_F(DocWinTest, AFileThatDoesNotLoadIsReportedAndItsWindowGoes)
     for (HWND c = GetWindow(client_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         ++after;
     EXPECT_EQ(before, after);
-    EXPECT_EQ(0, jRecentFileGlobal()->nCount);
+    EXPECT_EQ(0, jFrameRecentFiles(frame_)->nCount);
     DeleteFileA(path.c_str());
     RemoveDirectoryA(dir.c_str());
 }
@@ -813,7 +813,7 @@ TEST_F(DocWinTest, FrameCommandsReachTheDocuments)
     drawRect(src, 40, 40, 120, 100);
     ASSERT_EQ(1, jDocWriteFile(src, 0x10, 0, path.c_str()));
     jWinDestroyDocuments(client_);
-    jRecentFileAdd(jRecentFileGlobal(), path.c_str());
+    jRecentFileAdd(jFrameRecentFiles(frame_), path.c_str());
     EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_RECENT_FIRST, 0, NULL));
     HWND d = jWinFindChildByText(client_, path.c_str());
     ASSERT_NE(nullptr, d);
