@@ -5,6 +5,11 @@
 //
 // Every private message lies in the WM_APP range 0x8000-0xBFFF, except the layer window's two
 // WM_USER messages.
+//
+// A new id goes into the block of its kind: command, bitmap and control ids as a #define before
+// RC_INVOKED (the resource compiler reads those), a private message with JM_DECLARE_APP, a
+// child window's id as an enumerator. CommandIdsTest fails when it shares its value with
+// another name of its kind, and when a command the program posts to its frame has no row.
 #pragma once
 
 // ---- command ids of menu items (also read by the resource compiler) -----------------------
@@ -258,17 +263,17 @@
 
 #include "jviewmsg.h"
 
-namespace jmsg_detail {
+namespace kvids_detail {
 constexpr bool inApp(unsigned v) { return v >= 0x8000 && v <= 0xBFFF; }
 constexpr bool inUser(unsigned v) { return v >= WM_USER && v < 0x8000; }
-}  // namespace jmsg_detail
+}  // namespace kvids_detail
 
 #define JM_DECLARE_APP(name, value) \
     enum : UINT { name = (value) };  \
-    static_assert(jmsg_detail::inApp(name), #name " must lie in the WM_APP range")
+    static_assert(kvids_detail::inApp(name), #name " must lie in the WM_APP range")
 #define JM_DECLARE_USER(name, value) \
     enum : UINT { name = (value) };   \
-    static_assert(jmsg_detail::inUser(name), #name " must lie in the WM_USER range")
+    static_assert(kvids_detail::inUser(name), #name " must lie in the WM_USER range")
 
 // ---- layer window to the frame (records carry no notification header) -------------------------
 // wParam row index, lParam const LayerRow* (66 bytes, copied); result 0.
@@ -280,8 +285,8 @@ JM_DECLARE_USER(JM_LAYERLOAD, 0x178A);
 // The view's messages (JM_VIEW_*) and its notifications (JM_DOC_*) are the view library's own
 // (jviewmsg.h): JM_DOC_NOTIFYDROP 0x8012, JM_DOC_UPDATESTATUS 0x8016, JM_DOC_NOTIFYTOOL 0x8196,
 // JM_VIEW_GETLAYERS 0x807A, JM_VIEW_SETLAYERINFO 0x807B, JM_VIEW_SETWRITELAYER 0x807F.
-static_assert(jmsg_detail::inApp(JM_DOC_NOTIFYDROP) && jmsg_detail::inApp(JM_DOC_UPDATESTATUS) &&
-                  jmsg_detail::inApp(JM_DOC_NOTIFYTOOL) && jmsg_detail::inApp(JM_VIEW_SETLAYERINFO),
+static_assert(kvids_detail::inApp(JM_DOC_NOTIFYDROP) && kvids_detail::inApp(JM_DOC_UPDATESTATUS) &&
+                  kvids_detail::inApp(JM_DOC_NOTIFYTOOL) && kvids_detail::inApp(JM_VIEW_SETLAYERINFO),
               "view messages lie in the WM_APP range");
 
 // ---- controls in tool windows -----------------------------------------------------------------
