@@ -17,6 +17,8 @@ int cmdFileCheckPrinter(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrinterDebugCheck(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileStartDoc(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFilePageSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileCloseAll(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Internal requests of the frame: menus, the internet question, refreshes of tool windows.
 int cmdFrameReloadMenu(HWND frame, UINT id, WPARAM, LPARAM);

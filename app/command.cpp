@@ -63,6 +63,8 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
+    HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
+    HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
 
     // ---- Internal requests of the frame ----
     HANDLERF(IDM_RELOADMENU, cmdFrameReloadMenu, kCmfNoRefresh),

@@ -340,6 +340,12 @@ JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
 // Posted to the frame after it was raised or activated: its floating tool windows go back on
 // top of it once the activation is complete.
 JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
+// To the frame: hand the text attributes of the selection to the text tool window; wParam the
+// kind (0xB text frame, 0xD series text), lParam the TextInfo (jFrameSetTextInfo sends it).
+JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF3);
+// Frame to a document window before a shutdown: ask the save question, close nothing; result 1
+// when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
+JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 
