@@ -170,6 +170,23 @@ int cmdFileClose(HWND frame, UINT, WPARAM, LPARAM)
     return 1;
 }
 
+// The paper of the active document; answers 0, so the command goes on to the default
+// procedure as well.
+int cmdFilePageSetup(HWND frame, UINT, WPARAM, LPARAM)
+{
+    OwnedOff off(frame);
+    jDocPaperSetup(frame);
+    return 0;
+}
+
+// The close road of the frame: every document window is asked to close; the visit stops at the
+// first that stays (its user cancelled the save question).
+int cmdFileCloseAll(HWND frame, UINT, WPARAM, LPARAM)
+{
+    jWinCloseDocuments(jFrameGetMdiClient(frame));
+    return 1;
+}
+
 int cmdFileQuit(HWND frame, UINT, WPARAM, LPARAM)
 {
     endInputChild(frame);
@@ -183,7 +200,7 @@ int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM)
 {
     endInputChild(frame);
     char path[kRecentPath] = {0};
-    if (!jRecentFileGet(jRecentFileGlobal(), static_cast<int>(id) - IDM_RECENT_FIRST, path) || !path[0])
+    if (!jRecentFileGet(jFrameRecentFiles(frame), static_cast<int>(id) - IDM_RECENT_FIRST, path) || !path[0])
         return 1;
     const DFKIND kind = jDCL_FilePathToID(path);
     if (kind == DFK_UNKNOWN)

@@ -2,34 +2,42 @@
 // does nothing and answers "nothing there", and the frame keeps its defaults.
 #include "framehooks.h"
 
+#include "bars.h"
+#include "kvapp.h"
+#include "layout.h"
+#include "toolhost.h"
+#include "twbase.h"
+
 // ---- start-up and shut-down -----------------------------------------------------------------
+void frameRebuildMenuIcons(HWND, HMENU) {}
+void frameSetTextWinInfo(HWND, const TextInfo*, WORD) {}
 void frameReadWizardList(HWND, FrameInfo*) {}
 void frameRegisterFonts(HWND) {}
-void frameCreateBars(HWND, FrameInfo*) {}
+void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
 void frameSetDefaultTextInfo(void) {}
-void frameOpenToolWin(HWND, int, int, int, int) {}
-void frameShowBars(HWND, FrameInfo*) {}
+void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
+void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
 void frameCheckDrives(void) {}
 int frameNetEnvDlg(HWND, int*) { return 0; }
 
 // ---- tool windows and bars --------------------------------------------------------------------
-void frameToolTipText(HWND, WPARAM, NMHDR*) {}
+void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
 LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
-int frameMapToolRect(HWND, HWND, int, RECT*) { return 0; }
-int frameCollectToolRects(HWND, RECT*, int, int) { return 0; }
-void frameClampToolWin(HWND, HWND, int) {}
-void frameToggleDock(HWND, HWND, int) {}
-void frameSaveMoved(HWND, HWND, int) {}
-void frameRepaintBars(HWND) {}
-void frameSpotColorRefresh(HWND, HWND) {}
-void frameModeBarPostCommand(HWND, HWND) {}
-void frameScreenBarPostCommand(HWND, HWND) {}
+int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out) { return frameMapToolRectIn(frame, tool, id, out); }
+int frameCollectToolRects(HWND frame, RECT* rects, int n, int except) { return jToolWinCollectRects(frame, rects, n, except); }
+void frameClampToolWin(HWND frame, HWND tool, int id) { toolWinClampPlace(frame, tool, id, 0); }
+void frameToggleDock(HWND frame, HWND, int id) { toolWinPostToggleDock(frame, id); }
+void frameSaveMoved(HWND frame, HWND tool, int id) { toolWinToggleRoll(frame, tool, id); }
+void frameRepaintBars(HWND frame) { toolWinRepaintBars(frame); }
+void frameSpotColorRefresh(HWND frame, HWND spotWin) { toolWinSpotColorRefresh(frame, spotWin); }
+void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
+void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
 void framePaletteChart(HWND, int) {}
 void frameTaskLogAddLine(HWND, const char*) {}
 int frameLayerWinRowCount(void) { return 0; }
 int frameLayerWinGetRow(int, void*) { return 0; }
-HWND frameVectFixToolbar(void) { return NULL; }
+HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }
 void frameRefreshLayBox(HWND) {}
 void framePaletteWinLoadCurrent(HWND) {}
 void frameRefreshLayerList(HWND) {}

@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "docfile.h"
-#include "frame.h"
 #include "jdraw.h"
 #include "kvids.h"
 #include "kvapp.h"
@@ -14,8 +13,11 @@
 #include "lists.h"
 #include "recent.h"
 #include "winfind.h"
+#include "layout.h"
 
 namespace {
+
+constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 
 char g_lastOpen[1025];
 
@@ -31,9 +33,9 @@ void remember(const char* path)
 
 
 // Recent-file list: nothing to empty yet.
-void frameClearRecentFiles(HWND)
+void frameClearRecentFiles(HWND frame)
 {
-    jRecentFileInit(jRecentFileGlobal());
+    jRecentFileInit(jFrameRecentFiles(frame));
 }
 
 int frameSetupProfiles(const PfSettings* pf)
@@ -62,6 +64,20 @@ void frameSetupDrawFormats(HWND, int edition)
     }
 }
 
+int frameOpenDrawLib(HWND frame)
+{
+    int param = 600;
+    int ok = jDrawOpen(frame, &param);
+    // Format filter, paste types, DGX creator text and the machine folder of the print devices.
+    frameSetupDrawFormats(frame, jAppGetEdition());
+    return ok;
+}
+
+int frameCloseDrawLib(void)
+{
+    return jDrawClose();
+}
+
 int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
 {
     if (!frame || !fi)
@@ -85,8 +101,13 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
 
 void frameLayout(HWND frame, HWND mdiClient)
 {
-    if (!frame || !mdiClient)
+    if (!frame)
         return;
+    if (LayoutFrame(frame))
+        return;
+    if (!mdiClient)
+        return;
+    // No frame record (the frame is going away): the client keeps the whole area.
     RECT rc;
     GetClientRect(frame, &rc);
     MoveWindow(mdiClient, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
@@ -120,6 +141,11 @@ unsigned long long frameFileKind(const char* path)
 const char* frameLastOpenRequest(void)
 {
     return g_lastOpen;
+}
+
+int frameClipboardAsks(unsigned long long bytes)
+{
+    return bytes > kClipboardAskAbove ? 1 : 0;
 }
 
 void frameOfferClipboardEmpty(HWND frame)

@@ -8,6 +8,7 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "kvapp.h"
+#include "winfind.h"
 #include "startup.h"
 #include "kvids.h"
 #include "msgfilters.h"
@@ -29,9 +30,9 @@ int runMessageLoop(HWND frame)
             return 0;
         if (jTextWinIsDialogMessage(&msg))
             continue;
-        if (jPenWinIsDialogMessage(GetDlgItem(frame, ID_PEN), &msg))
+        if (jPenWinIsDialogMessage(jWinFindById(frame, ID_PEN), &msg))
             continue;
-        if (jShapeWinIsDialogMessage(GetDlgItem(frame, ID_SHAPE), &msg))
+        if (jShapeWinIsDialogMessage(jWinFindById(frame, ID_SHAPE), &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

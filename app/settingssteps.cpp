@@ -9,6 +9,7 @@
 #include "kvapp.h"
 #include "listfiles.h"
 #include "menus.h"
+#include "palettefile.h"
 #include "paperfile.h"
 #include "recent.h"
 #include "jbase.h"
@@ -48,16 +49,6 @@ int frameDefaultPaper(void* catalogue, PaperInfo* dst)
     dst->fWidth = item.fWidth;
     dst->fHeight = item.fHeight;
     return 1;
-}
-
-int frameRecentFileGet(int slot, char* dst260)
-{
-    return jRecentFileGet(jRecentFileGlobal(), slot, dst260);
-}
-
-int frameRecentFileAppend(const char* path)
-{
-    return jRecentFileAppend(jRecentFileGlobal(), path);
 }
 
 void frameReadMainEnv(HWND frame, FrameInfo*)

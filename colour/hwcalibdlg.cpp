@@ -578,7 +578,7 @@ BOOL initDialog(HWND dlg, CalibCurve* cc)
     // File name and folder of the set's path; a path that ends in "\" names no file.
     size_t n = strlen(cc->szPath);
     jStrCopyBounded(g_cal.szFolder, sizeof g_cal.szFolder, cc->szPath);
-    if (n > 0 && cc->szPath[n - 1] != '\\') {
+    if (n > 0 && !hwEndsWithBackslash(cc->szPath)) {
         jFilesSplitPath(cc->szPath, g_cal.szFolder, g_cal.szName);
     } else {
         cc->szPath[0] = 0;

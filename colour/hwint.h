@@ -81,3 +81,19 @@ inline std::wstring hwWide(const char* s)
     w.resize((size_t)n - 1);
     return w;
 }
+
+// 1 when the text's last character is a backslash; a trail byte 0x5C of a Shift-JIS
+// double-byte character is not one.
+inline int hwEndsWithBackslash(const char* s)
+{
+    int last = 0;
+    for (const unsigned char* p = (const unsigned char*)s; p && *p; ++p) {
+        if (((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) && p[1]) {
+            ++p;
+            last = 0;
+            continue;
+        }
+        last = *p == '\\';
+    }
+    return last;
+}

@@ -76,21 +76,45 @@ inline void hwInterpMultilinear(const int* d, const int* w, int base, const int*
                                 Acc* out)
 {
     static_assert(N >= 1 && N <= 4, "one to four inputs");
-    constexpr int kCorners = 1 << N;
-    Acc weight[kCorners];
-    int index[kCorners];
-    weight[0] = (Acc)(w[0] - d[0]);
-    weight[1] = (Acc)d[0];
-    index[0] = base;
-    index[1] = base + stride[0];
-    hwInterpSplit<2, N>(weight, index, d, w, stride);
     Acc div = 1;
     for (int i = 0; i < N; ++i) div *= (Acc)w[i];
     Acc sum[4] = {0, 0, 0, 0};
-#pragma GCC unroll 16
-    for (int c = 0; c < kCorners; ++c) {
-        if (weight[c] == 0) continue;
-        for (int o = 0; o < nOut; ++o) sum[o] += weight[c] * value(index[c], o);
+    auto add = [&](Acc weight, int index) {
+        if (weight == 0) return;
+        for (int o = 0; o < nOut; ++o) sum[o] += weight * value(index, o);
+    };
+    const Acc loL = (Acc)(w[N - 1] - d[N - 1]), upL = (Acc)d[N - 1];
+    const int stepL = stride[N - 1];
+    if constexpr (N == 1) {
+        // The weight is the part itself (1 x part is exact).
+        add(loL, base);
+        add(upL, base + stepL);
+    } else {
+        // The tree up to the input before the last two; the last two inputs split as the
+        // corners are summed (corners 4k .. 4k + 3 of the tree's corner k).
+        constexpr int kQuarter = 1 << (N - 2);
+        Acc weight[kQuarter > 1 ? kQuarter : 2];
+        int index[kQuarter > 1 ? kQuarter : 2];
+        weight[0] = 1;
+        index[0] = base;
+        if constexpr (N > 2) {
+            weight[0] = (Acc)(w[0] - d[0]);
+            weight[1] = (Acc)d[0];
+            index[1] = base + stride[0];
+            hwInterpSplit<2, N - 2>(weight, index, d, w, stride);
+        }
+        const Acc loM = (Acc)(w[N - 2] - d[N - 2]), upM = (Acc)d[N - 2];
+        const int stepM = stride[N - 2];
+        for (int k = 0; k < kQuarter; ++k) {
+            // With two inputs the first part is the weight itself (1 x part is exact).
+            const Acc wl = N > 2 ? weight[k] * loM : loM;
+            const Acc wu = N > 2 ? weight[k] * upM : upM;
+            const int il = index[k], iu = index[k] + stepM;
+            add(wl * loL, il);
+            add(wl * upL, il + stepL);
+            add(wu * loL, iu);
+            add(wu * upL, iu + stepL);
+        }
     }
     for (int o = 0; o < nOut; ++o) out[o] = sum[o] / div;
 }

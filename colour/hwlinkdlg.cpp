@@ -106,13 +106,9 @@ void refreshPaper(HWND dlg)
 void pickPaper(HWND dlg)
 {
     if (g_link->nPaperMode != 2) return;
-    typedef uint32_t (*PickFn)(HWND, uint32_t);
-    // The colour picker of the engine, found among its own exports.
-    PickFn pick = (PickFn)(void*)GetProcAddress(g_hwInstance, "jColorPickDlg");
-    if (!pick) return;
     const uint32_t in = ((uint32_t)(g_link->nPaperC & 0xFF) << 24) | ((uint32_t)(g_link->nPaperM & 0xFF) << 16) |
         ((uint32_t)(g_link->nPaperY & 0xFF) << 8) | (uint32_t)(g_link->nPaperK & 0xFF);
-    const uint32_t out = pick(dlg, in);
+    const uint32_t out = jColorPickDlg(dlg, in);
     g_link->nPaperC = (int)(out >> 24), g_link->nPaperM = (int)((out >> 16) & 0xFF);
     g_link->nPaperY = (int)((out >> 8) & 0xFF), g_link->nPaperK = (int)(out & 0xFF);
     PostMessageA(dlg, WM_COMMAND, LINK_CMD_PAINT, 0);
@@ -251,7 +247,7 @@ KVAPI int jCmsDeviceLinkDlg(HWND parent, CmsSettings* cms)
     CmsSettings* copy = (CmsSettings*)jMemAlloc(sizeof(CmsSettings));
     if (!copy) return 0;
     *copy = *cms;
-    const INT_PTR r = DialogBoxParamA(g_hwInstance, "CMSLINKDLG", parent, jCmsDeviceLinkDlgProc, (LPARAM)copy);
+    const INT_PTR r = DialogBoxParamW(g_hwInstance, L"CMSLINKDLG", parent, jCmsDeviceLinkDlgProc, (LPARAM)copy);
     if (r == 1) *cms = *copy;
     jMemFree(copy);
     g_link = nullptr;

@@ -218,7 +218,9 @@ void cubeReset()
     innerSize(d, IDC_CUBE_CHART, &g_cp.Wc, &g_cp.Hc);
     innerSize(d, IDC_CUBE_LBAR, &w, &g_cp.Hl);
     innerSize(d, IDC_CUBE_KBAR, &g_cp.Wk, &h);
-    // White paper: top of the lightness bar, no K, hue at the chart's left edge.
+    // The chart's first colour (red, fully saturated) at middle lightness, no K.
+    g_cp.lMark = g_cp.Hl / 2;
+    colourFromMarkers();
     cubeOutput();
     rangeTexts();
     SetDlgItemTextA(d, IDC_CUBE_RESULT, "");
@@ -327,9 +329,9 @@ LRESULT CALLBACK cubePaintedProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     }
     if (msg == WM_NCDESTROY) {
         RemovePropA(w, "HwCubeOldProc");
-        SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)old);
+        SetWindowLongPtrW(w, GWLP_WNDPROC, (LONG_PTR)old);
     }
-    return old ? CallWindowProcA(old, w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+    return old ? CallWindowProcW(old, w, msg, wp, lp) : DefWindowProcW(w, msg, wp, lp);
 }
 
 // ---- picking and dragging on the colour page --------------------------------------------------------
@@ -571,8 +573,8 @@ INT_PTR CALLBACK ProfileCubeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp)
         for (int id : {IDC_CUBE_CHART, IDC_CUBE_SSTRIP, IDC_CUBE_HSTRIP, IDC_CUBE_LBAR, IDC_CUBE_LSTRIP, IDC_CUBE_KBAR,
                  IDC_CUBE_KSTRIP, IDC_CUBE_SWATCH}) {
             HWND c = GetDlgItem(d, id);
-            SetPropA(c, "HwCubeOldProc", (HANDLE)GetWindowLongPtrA(c, GWLP_WNDPROC));
-            SetWindowLongPtrA(c, GWLP_WNDPROC, (LONG_PTR)cubePaintedProc);
+            SetPropA(c, "HwCubeOldProc", (HANDLE)GetWindowLongPtrW(c, GWLP_WNDPROC));
+            SetWindowLongPtrW(c, GWLP_WNDPROC, (LONG_PTR)cubePaintedProc);
         }
         for (int i = 0; i < 4; ++i) {
             const int cur[4] = {IDC_CUBE_CUR_C, IDC_CUBE_CUR_M, IDC_CUBE_CUR_Y, IDC_CUBE_CUR_K};
@@ -593,6 +595,14 @@ INT_PTR CALLBACK ProfileCubeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONUP:
         cubeUp();
         return TRUE;
+    case WM_VSCROLL: {
+        // An up-down arrow has changed its edit's number: taken as typed.
+        const int id = GetDlgCtrlID((HWND)lp);
+        if (LOWORD(wp) == SB_ENDSCROLL) return TRUE;
+        if (id >= IDC_CUBE_SPIN_CUR && id < IDC_CUBE_SPIN_CUR + 4) currentTyped(id - IDC_CUBE_SPIN_CUR);
+        if (id >= IDC_CUBE_SPIN_WANT && id < IDC_CUBE_SPIN_WANT + 4) desiredTyped(id - IDC_CUBE_SPIN_WANT);
+        return TRUE;
+    }
     case WM_COMMAND: {
         const int id = LOWORD(wp), code = HIWORD(wp);
         if (code == EN_KILLFOCUS) {
@@ -817,8 +827,8 @@ INT_PTR CALLBACK ProfileEditDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp)
         RECT tr;
         GetWindowRect(tab, &tr);
         MapWindowPoints(NULL, d, (POINT*)&tr, 2);
-        g_pe.tone = CreateDialogParamA(g_hwInstance, "PROFILETONEDLG", d, ProfileToneDlgProc, (LPARAM)g_pe.prof);
-        g_pe.cube = CreateDialogParamA(g_hwInstance, "PROFILECUBEDLG", d, ProfileCubeDlgProc, (LPARAM)g_pe.prof);
+        g_pe.tone = CreateDialogParamW(g_hwInstance, L"PROFILETONEDLG", d, ProfileToneDlgProc, (LPARAM)g_pe.prof);
+        g_pe.cube = CreateDialogParamW(g_hwInstance, L"PROFILECUBEDLG", d, ProfileCubeDlgProc, (LPARAM)g_pe.prof);
         for (HWND page : {g_pe.tone, g_pe.cube})
             if (page)
                 SetWindowPos(page, HWND_TOP, tr.left + 5, tr.top + 25, (tr.right - tr.left) - 10, (tr.bottom - tr.top) - 30,
@@ -896,7 +906,7 @@ KVAPI int jPFCmykProfileDlg(HWND parent, char* path)
     InitCommonControlsEx(&icc);
     memset(&g_pe, 0, sizeof g_pe);
     g_pe.prof = p;
-    const INT_PTR r = DialogBoxParamA(g_hwInstance, "PROFILEDLG", parent, ProfileEditDlgProc, (LPARAM)p);
+    const INT_PTR r = DialogBoxParamW(g_hwInstance, L"PROFILEDLG", parent, ProfileEditDlgProc, (LPARAM)p);
     jStrCopyBounded(path, MAX_PATH, p->szPath);
     g_pe.prof = NULL;
     jPFCalibReleaseCurve(p);

@@ -24,15 +24,6 @@ struct ProfileDlgState {
 };
 ProfileDlgState g_pfDlg;
 
-// The last character is a backslash; a trail byte 0x5C of a double-byte character is not.
-bool endsInBackslash(const char* s)
-{
-    bool last = false;
-    for (const char* p = s; *p; p = CharNextA(p))
-        last = *p == '\\';
-    return last;
-}
-
 bool spaceMatches(uint32_t sig, const char* space)
 {
     for (int i = 0; i < 4; ++i) {
@@ -167,7 +158,7 @@ KVAPI int jColorLoadIccFileList(char* buffer, int max, const char* space)
     if (find == INVALID_HANDLE_VALUE)
         return 0;
     size_t fl = strlen(folder);
-    bool sep = fl > 0 && !endsInBackslash(folder);
+    bool sep = fl > 0 && !hwEndsWithBackslash(folder);
     int count = 0;
     do {
         if (count >= max)

@@ -86,11 +86,6 @@ void keepPaperLook(HWND view, const ViewPaper* before)
     SendMessageA(view, JM_VIEW_SETPAPER, reinterpret_cast<WPARAM>(&p), 0);
 }
 
-HWND activeDoc(HWND frame)
-{
-    return jFrameGetActiveDoc(frame);
-}
-
 }  // namespace
 
 HWND jDocNewFromPaper(HWND frame, const PaperInfo* paper)
@@ -199,7 +194,7 @@ HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
         keepPaperLook(view, &before);
     if (kindLo == 0x10 && kindHi == 0) {
         SetWindowTextA(doc, path);
-        jRecentFileAdd(jRecentFileGlobal(), path);
+        jRecentFileAdd(jFrameRecentFiles(frame), path);
         PostMessageA(frame, WM_COMMAND, IDM_RELOADMENU, 0);
     }
     // A document read from its DGX file counts as unchanged.
@@ -337,7 +332,7 @@ DFKIND jDocKindFromExt(const char* path)
 int jDocOpenRecent(HWND frame, int slot)
 {
     char path[kRecentPath];
-    if (!jRecentFileGet(jRecentFileGlobal(), slot, path))
+    if (!jRecentFileGet(jFrameRecentFiles(frame), slot, path))
         return 0;
     DFKIND kind = jDCL_FilePathToID(path);
     if (kind == DFK_UNKNOWN) {

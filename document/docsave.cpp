@@ -40,7 +40,7 @@ void savedAs(HWND frame, HWND doc, const char* path)
 {
     SetWindowTextA(doc, path);
     SendMessageA(jDocGetView(doc), JM_VIEW_CLEARMODIFIED, 0, 0);
-    jRecentFileAdd(jRecentFileGlobal(), path);
+    jRecentFileAdd(jFrameRecentFiles(frame), path);
     if (frame)
         PostMessageA(frame, WM_COMMAND, IDM_RELOADMENU, 0);
 }

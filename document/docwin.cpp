@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "ctxmenu.h"
+#include "docstatus.h"
 #include "docfile.h"
 #include "jbase.h"
 #include "jpenwork.h"
@@ -39,6 +40,12 @@ int docFree(DocInfo* di)
         return 0;
     jMemFree(di);
     return 1;
+}
+
+// Document windows of the MDI client translate their status texts; the single window not.
+int isMdiDoc(HWND doc)
+{
+    return (GetWindowLongA(doc, GWL_EXSTYLE) & WS_EX_MDICHILD) ? 1 : 0;
 }
 
 HWND frameOf(HWND doc)
@@ -211,18 +218,18 @@ void mdiDestroy(HWND hwnd)
         DestroyWindow(hwnd);
 }
 
-// The save question. The window goes only when its changes are safe: not modified, "No", or
-// "Yes" with this very window saved (a cancelled Save As or a failed save keeps it open).
-LRESULT docClose(HWND hwnd)
+}  // namespace
+
+// The save question: 1 when the window's changes are safe (not modified, "No", or "Yes" with
+// this very window saved), 0 when it must stay (Cancel, a cancelled Save As, a failed save).
+int jDocQuerySave(HWND hwnd)
 {
     HWND view = jDocGetView(hwnd);
-    if (!view || !SendMessageA(view, JM_VIEW_ISMODIFIED, 0, 0)) {
-        mdiDestroy(hwnd);
+    if (!view || !SendMessageA(view, JM_VIEW_ISMODIFIED, 0, 0))
         return 1;
-    }
     char caption[260] = "";
     GetWindowTextA(hwnd, caption, sizeof caption);
-    char text[256];
+    char text[512];
     snprintf(text, sizeof text, jTransText("%s への変更を保存しますか ?", NULL), caption);
     int answer = MessageBoxA(hwnd, text, jAppGetTitle(), MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
     if (answer == IDCANCEL)
@@ -233,6 +240,15 @@ LRESULT docClose(HWND hwnd)
         if (SendMessageA(view, JM_VIEW_ISMODIFIED, 0, 0))
             return 0;
     }
+    return 1;
+}
+
+namespace {
+
+LRESULT docClose(HWND hwnd)
+{
+    if (!jDocQuerySave(hwnd))
+        return 0;
     mdiDestroy(hwnd);
     return 1;
 }
@@ -293,10 +309,21 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         if (lParam)
             jDocScaleSetCursor(hwnd, reinterpret_cast<const float*>(lParam));
         return 0;
-    case JM_DOC_UPDATESTATUS:
+    case JM_DOC_UPDATESTATUS: {
+        DocInfo* di = jDocGetInfo(hwnd);
+        // The pen window's refresh (command 382) is not sent from here: a command ends the
+        // arrow keys' nudge run, and every nudge refreshes the status.
+        docStatusUpdate(hwnd, jDocGetView(hwnd), di ? di->nPreview : 0, isMdiDoc(hwnd));
+        return 0;
+    }
     case JM_DOC_SHOWCURSORPOS:
+        docStatusCursor(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
+        return 0;
     case JM_DOC_SHOWPOSSIZE:
+        docStatusPosSize(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
+        return 0;
     case JM_DOC_SHOWVALUE:
+        docStatusAngle(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
         return 0;
     }
     *handled = false;
@@ -487,6 +514,17 @@ LRESULT CALLBACK MdiChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         return docClose(hwnd);
+    case JM_DOC_QUERYSAVE:
+        return jDocQuerySave(hwnd);
+    case WM_SETTEXT: {
+        // The window menu lists the documents by caption: it is rebuilt from the new one, so
+        // the list and the caption never differ (Wine's client keeps the creation title).
+        LRESULT r = DefMDIChildProcA(hwnd, msg, wParam, lParam);
+        HWND client = GetParent(hwnd);
+        if (client && SendMessageA(client, WM_MDIREFRESHMENU, 0, 0))
+            DrawMenuBar(GetParent(client));
+        return r;
+    }
     case WM_MDIACTIVATE:
         docActivated(hwnd, wParam, lParam);  // the frame also ends a nudge run on deactivation
         break;

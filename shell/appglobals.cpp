@@ -12,7 +12,6 @@ HINSTANCE g_instance;
 HWND g_frame;
 char g_title[64];
 int g_edition = EDITION_PRO;
-COLORREF g_faceColour = 0xE6E6E6;
 char g_iconName[32];
 unsigned g_devFlags;
 
@@ -82,13 +81,6 @@ int jAppGetEdition(void)
 COLORREF jAppGetFaceColor(void)
 {
     return GetSysColor(COLOR_BTNFACE);
-}
-
-COLORREF jAppSetFaceColor(COLORREF colour)
-{
-    COLORREF previous = g_faceColour;
-    g_faceColour = colour;
-    return previous;
 }
 
 LRESULT jAppTaskLog(const char* line)

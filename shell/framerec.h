@@ -10,6 +10,7 @@
 
 #include "jdraw.h"
 #include "jtessel.h"
+#include "recent.h"
 
 struct RibbonState;
 struct WinPrinter;
@@ -109,6 +110,10 @@ struct FrameInfo {
     char szUpdCmd[2048];
     int bChildRun;
     HWND hChildWnd;
+    // Frame state kept with the record rather than in file statics.
+    HWND hMdiClient;         // the MDI client, handed to DefFrameProc once created
+    RecentFileList recent;   // the recent files of the File menu
+    COLORREF crFace;         // face colour of the environment file (0xE6E6E6 until read)
 };
 
 // ---- the record on the frame window -------------------------------------------------------
@@ -119,11 +124,19 @@ int jFrameRemoveInfo(HWND hwnd);
 FrameInfo* jFrameGetMainInfo(void);
 // The frame's descriptor list; NULL while the frame has no record.
 HMTBUF frameToolWinDescs(HWND frame);
+// The frame's recent-file list; NULL while the frame has no record.
+RecentFileList* jFrameRecentFiles(HWND frame);
 
 // ---- the settings block -------------------------------------------------------------------
 int jFrameGetEnv(HWND frame, EnvSettings* dst);
 int jFrameSetEnv(HWND frame, const EnvSettings* src);
 EnvSettings* jFrameGetEnvPtr(HWND frame);
+
+// ---- the text tool window's attributes ----------------------------------------------------
+// Hands a text object's attributes with its kind (0xB, 0xD) to the text tool window through
+// the frame (frame NULL: the program's frame); 0 for a NULL record, else 1.
+struct TextInfo;
+int jFrameSetTextInfo(HWND frame, const TextInfo* info, WORD kind);
 
 // ---- machine edit limits ------------------------------------------------------------------
 enum : int { jFrameEditMaxDefault = 30000 };

@@ -40,8 +40,6 @@ int jAppSetEdition(int edition);
 int jAppGetEdition(void);
 // The system's button-face colour, read each time.
 COLORREF jAppGetFaceColor(void);
-// Stores the face colour of the environment file; returns the previous value.
-COLORREF jAppSetFaceColor(COLORREF colour);
 // Sends the line to the frame's task log; 0 without a frame.
 LRESULT jAppTaskLog(const char* line);
 // Developer flag word (bit 2: printing bypasses the hot-folder job).

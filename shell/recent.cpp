@@ -7,8 +7,6 @@
 
 namespace {
 
-RecentFileList g_recent;
-
 bool fits(const char* path)
 {
     return path && strnlen(path, kRecentPath) < static_cast<size_t>(kRecentPath);
@@ -38,11 +36,6 @@ int positionOf(HMENU menu, UINT id)
 }
 
 }  // namespace
-
-RecentFileList* jRecentFileGlobal(void)
-{
-    return &g_recent;
-}
 
 int jRecentFileInit(RecentFileList* list)
 {
@@ -83,7 +76,7 @@ int jRecentFileAppend(RecentFileList* list, const char* path)
     return 1;
 }
 
-int jRecentFileGet(RecentFileList* list, int slot, char* dst)
+int jRecentFileGet(const RecentFileList* list, int slot, char* dst)
 {
     if (!list || !dst || slot < 0 || slot >= kRecentMax || !list->szPath[slot][0])
         return 0;
@@ -104,7 +97,7 @@ int jRecentFileMenu(RecentFileList* list, HWND frame, HMENU menu, UINT beforeId,
     if (list->nCount > 0 && !freshMenu) {
         int deleted = 0;
         for (int i = 0; i < kRecentMax; ++i)
-            if (DeleteMenu(file, kRecentFirstId + i, MF_BYCOMMAND))
+            if (DeleteMenu(file, IDM_RECENT_FIRST + i, MF_BYCOMMAND))
                 ++deleted;
         if (frame)
             DrawMenuBar(frame);
@@ -114,7 +107,7 @@ int jRecentFileMenu(RecentFileList* list, HWND frame, HMENU menu, UINT beforeId,
     if (list->nCount <= 0)
         return 1;
     for (int i = 0; i < list->nCount && i < kRecentMax; ++i)
-        InsertMenuA(file, beforeId, MF_BYCOMMAND | MF_STRING, kRecentFirstId + i, list->szPath[i]);
+        InsertMenuA(file, beforeId, MF_BYCOMMAND | MF_STRING, IDM_RECENT_FIRST + i, list->szPath[i]);
     if (!isSeparatorAbove(file, beforeId))
         InsertMenuA(file, beforeId, MF_BYCOMMAND | MF_SEPARATOR, 0, NULL);
     if (frame)

@@ -1,22 +1,56 @@
-// Message filters of the modeless tool windows. The text, pen and shape tool windows do not
-// exist yet, so no window is ever found and every message goes on to the loop.
+// Message filters of the modeless tool windows: the text window's visible page and the pen
+// and shape windows' child dialogs see the loop's messages first, so that Tab, the arrow keys
+// and Enter work inside them.
 #include "msgfilters.h"
 
-int jTextWinIsDialogMessage(MSG*)
+#include "kvids.h"
+#include "kvapp.h"
+#include "winfind.h"
+
+namespace {
+
+// The first visible dialog at or below the window (a tool window's content, or a page of it).
+HWND visibleDialog(HWND top)
 {
-    return 0;
+    for (HWND c = GetWindow(top, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        char cls[16];
+        if (GetClassNameA(c, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0) {
+            HWND inner = visibleDialog(c);
+            return inner ? inner : c;
+        }
+        HWND below = visibleDialog(c);
+        if (below)
+            return below;
+    }
+    return NULL;
 }
 
-int jPenWinIsDialogMessage(HWND penWin, MSG*)
+int filter(HWND toolWin, MSG* msg)
 {
-    if (!penWin)
+    if (!toolWin || !msg || !IsWindow(toolWin))
         return 0;
-    return 0;
+    HWND dlg = visibleDialog(toolWin);
+    if (!dlg || (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)))
+        return 0;
+    return IsDialogMessageA(dlg, msg) ? 1 : 0;
 }
 
-int jShapeWinIsDialogMessage(HWND shapeWin, MSG*)
+}  // namespace
+
+int jTextWinIsDialogMessage(MSG* msg)
 {
-    if (!shapeWin)
-        return 0;
-    return 0;
+    HWND frame = jAppGetFrame();
+    return frame ? filter(jWinFindById(frame, ID_TEXT), msg) : 0;
+}
+
+int jPenWinIsDialogMessage(HWND penWin, MSG* msg)
+{
+    return filter(penWin, msg);
+}
+
+int jShapeWinIsDialogMessage(HWND shapeWin, MSG* msg)
+{
+    return filter(shapeWin, msg);
 }

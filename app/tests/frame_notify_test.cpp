@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "frame.h"
@@ -105,6 +106,12 @@ protected:
     }
     HWND child(int id, HWND parent = NULL)
     {
+        // The frame's own window of that id makes way for the recording one.
+        if (!parent) {
+            HWND own = GetDlgItem(frame_, id);
+            if (own && std::find(made_.begin(), made_.end(), own) == made_.end())
+                DestroyWindow(own);
+        }
         HWND w = CreateWindowExA(0, kRecClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent ? parent : frame_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(NULL), NULL);
         made_.push_back(w);

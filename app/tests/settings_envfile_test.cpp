@@ -366,17 +366,17 @@ TEST(EnvFile, FrameRecordThroughTheFile)
     strcpy(extra.szFolder, "D:\\mine");
     jFolderListSetItem(fi->hSources, -1, &extra);
     int sources = jFolderListGetNum(fi->hSources);
-    RecentFileList* recent = jRecentFileGlobal();
-    jRecentFileInit(recent);
+    RecentFileList* recent = &fi->recent;
     jRecentFileAdd(recent, "C:\\old.dgx");
     jRecentFileAdd(recent, "C:\\a, b.dgx");  // the newest first
     ASSERT_EQ(1, jEnvSaveTo(path.c_str(), fi));
     jFrameFreeInfo(fi);
-    jRecentFileInit(recent);
 
     FrameInfo* next = jFrameCreateInfo();
     ASSERT_TRUE(next != NULL);
+    EXPECT_EQ(0, next->recent.nCount) << "a new record starts without recent files";
     ASSERT_EQ(1, jEnvLoadFrom(path.c_str(), next));
+    recent = &next->recent;
     EXPECT_EQ(0, next->nUiMode);
     EXPECT_EQ(0, next->side1.nMode);
     EXPECT_EQ(17, next->pEnv->nUndoMax);
@@ -387,7 +387,8 @@ TEST(EnvFile, FrameRecordThroughTheFile)
     ASSERT_EQ(1, jRecentFileGet(recent, 1, slot));
     EXPECT_STREQ("C:\\old.dgx", slot);
     EXPECT_EQ(0, jRecentFileGet(recent, 2, slot));
-    jRecentFileInit(recent);
+    // The face colour is written as the system's and read back into the record.
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), next->crFace);
     // The source list comes back as it was written, the user's item last.
     ASSERT_EQ(sources, jFolderListGetNum(next->hSources));
     FolderItem last;

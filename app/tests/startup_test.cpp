@@ -113,8 +113,6 @@ TEST(Globals, TitleAndEdition)
     EXPECT_EQ(jAppSetEdition(3), 7);
     EXPECT_STREQ(jAppGetTitle(), "Kavira");
     EXPECT_EQ(jAppGetFaceColor(), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(jAppSetFaceColor(0x123456), 0xE6E6E6u);
-    EXPECT_EQ(jAppSetFaceColor(0), 0x123456u);
     EXPECT_EQ(jAppGetFrame(), nullptr);
     EXPECT_EQ(jAppTaskLog("nothing to send to"), 0);
 }

@@ -160,33 +160,9 @@ TEST(HuewayCalibDlg, DraggingMovesOnePointOrScalesTheChannel)
     EXPECT_EQ(255.0f, cc->ch[1].pt[2][1]);
 }
 
-// The graph's pixels as they are on the screen.
 std::vector<uint32_t> graphPixels(HWND dlg)
 {
-    HWND g = GetDlgItem(dlg, IDC_CAL_GRAPH);
-    RedrawWindow(g, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
-    SendMessageA(dlg, WM_NULL, 0, 0);
-    RECT r;
-    GetClientRect(g, &r);
-    HDC dc = GetDC(g);
-    HDC mem = CreateCompatibleDC(dc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = r.right;
-    bi.bmiHeader.biHeight = -r.bottom;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> px(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + r.right * r.bottom);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(g, dc);
-    return px;
+    return controlPixels(GetDlgItem(dlg, IDC_CAL_GRAPH));
 }
 
 // The picture after a long drag of inner points (drawn from values computed again only
@@ -226,6 +202,54 @@ TEST(HuewayCalibDlg, PictureAfterDraggingEqualsAFreshOne)
         if (fresh[i] != dragged[i] && !differ++)
             first = i;
     EXPECT_EQ(0u, differ) << "first at " << first;
+}
+
+// Grid columns of the graph: how many pixels of the plot's height are light or dark grey.
+struct Column {
+    int light, dark, height;
+};
+
+Column gridColumn(const std::vector<uint32_t>& px, int gw, int gh, int k, int div)
+{
+    int W = gw - 23, H = gh - 23;
+    int x = W * k / div + 10;
+    Column c = {0, 0, H - 2};
+    for (int y = 11; y < H + 9; ++y) {
+        uint32_t v = px[(size_t)y * gw + x];
+        c.light += v == 0xC8C8C8;
+        c.dark += v == 0x646464;
+    }
+    return c;
+}
+
+// Range 100: 20 divisions, every 2nd line dark, the middle one solid; range 255: 16
+// divisions, every 4th dark, all dotted, and no "%" after the values.
+TEST(HuewayCalibDlg, GridOfEachRange)
+{
+    for (int range : {100, 255}) {
+        Curve cc(jPFCalibCreateCurve(1, range, range));
+        ASSERT_TRUE(cc.p);
+        std::vector<uint32_t> px;
+        int gw = 0, gh = 0;
+        runDialog([&] { return edit(cc.p); },
+                  [&](HWND dlg) {
+                      px = controlPixels(GetDlgItem(dlg, IDC_CAL_GRAPH), &gw, &gh);
+                      clickButton(dlg, IDOK);
+                  });
+        ASSERT_GT(gw, 100);
+        int div = range == 100 ? 20 : 16;
+        auto dotted = [](int n, int h) { return n > h / 5 && n < h * 4 / 5; };
+        for (int k = 1; k < div; ++k) {
+            Column c = gridColumn(px, gw, gh, k, div);
+            bool dark = k % (range == 255 ? 4 : 2) == 0;
+            int n = dark ? c.dark : c.light;
+            if (range == 100 && k == 10)
+                EXPECT_GT(n, c.height * 9 / 10) << "solid middle line";
+            else
+                EXPECT_TRUE(dotted(n, c.height)) << "range " << range << " line " << k << ": " << n << " of "
+                                                 << c.height;
+        }
+    }
 }
 
 TEST(HuewayCalibDlg, RightClickDeletesInnerPointsOnly)
@@ -312,6 +336,29 @@ TEST(HuewayCalibDlg, SaveWithoutFileAsksForAName)
     EXPECT_NE(std::string::npos, file.find("TITLE    = Matte\r\n")) << file;
     EXPECT_STREQ((folder + "\\proof.clb").c_str(), cc->szPath);
     EXPECT_NE(std::string::npos, caption.find("[]")) << caption;
+}
+
+// A file name ending in a double-byte character whose second byte is 0x5C ("表") names a
+// file, not a folder: Save overwrites it.
+TEST(HuewayCalibDlg, NameEndingInTrailByte5CIsAFile)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs the Japanese code page";
+    Curve cc(jPFCalibCreateCurve(1, 255, 255));
+    ASSERT_TRUE(cc.p);
+    std::string path = hwTempPath("\x95\x5C");
+    strcpy(cc->szPath, path.c_str());
+    std::string caption;
+    runDialog([&] { return edit(cc.p); },
+              [&](HWND dlg) {
+                  clickButton(dlg, IDC_CAL_SAVE);
+                  char buf[256];
+                  GetWindowTextA(dlg, buf, sizeof buf);
+                  caption = buf;
+                  clickButton(dlg, IDOK);
+              });
+    EXPECT_NE(std::string::npos, caption.find("[\x95\x5C]")) << caption;
+    EXPECT_NE(std::string::npos, readText(path).find("TONE 00  = 255,255\r\n"));
 }
 
 TEST(HuewayCalibDlg, NewAsksFirst)

@@ -612,3 +612,106 @@ TEST(CmykIcc, MissingPiecesGiveNull)
         EXPECT_EQ(jPFCmykCombineIccProfile(&cms), nullptr) << t.name;
     }
 }
+
+TEST(CmykCubeload, IcmTargetIsReadThroughItsTable)
+{
+    // ghostscript's CMYK profile under an .icm name: the table road, Cubeload reads its A2B0.
+    const std::string icm = hwTempPath("gs-target.icm");
+    ASSERT_TRUE(CopyFileA(hwUnixPath("/usr/share/color/icc/ghostscript/default_cmyk.icc").c_str(), icm.c_str(), FALSE));
+    HMODULE cl = LoadLibraryA("Cubeload.dll");
+    ASSERT_NE(cl, nullptr);
+    auto lutOpen = kvProc<int (*)(const char*)>(cl, "LutOpen");
+    auto convert = kvProc<void (*)(unsigned char*, unsigned char*, unsigned char*, unsigned char*, unsigned char*)>(
+        cl, "ConvertToRgb");
+    auto lutClose = kvProc<void (*)(void)>(cl, "LutClose");
+    ASSERT_EQ(lutOpen(icm.c_str()), 0);
+    auto rgbOf = [&](int c, int m, int y, int k) {
+        unsigned char in[4] = {(unsigned char)c, (unsigned char)m, (unsigned char)y, (unsigned char)k}, rgb[3];
+        convert(&in[0], &in[1], &in[2], &in[3], rgb);
+        return std::vector<int> {rgb[0], rgb[1], rgb[2]};
+    };
+    std::vector<int> paper = rgbOf(0, 0, 0, 0), cyan = rgbOf(255, 0, 0, 0), black = rgbOf(0, 0, 0, 255),
+                     yellow = rgbOf(0, 0, 255, 0);
+    lutClose();
+    FreeLibrary(cl);
+    for (int v : paper) EXPECT_GT(v, 235);
+    EXPECT_LT(cyan[0], 80);
+    EXPECT_GT(cyan[2], 150);
+    for (int v : black) EXPECT_LT(v, 80);
+    EXPECT_GT(yellow[0], 200);
+    EXPECT_LT(yellow[2], 80);
+
+    CmsSettings cms;
+    jCmsInitCms(&cms);
+    strcpy(cms.szTarget, icm.c_str());
+    Profile r(jPFCmykCombineProfile(&cms));
+    ASSERT_NE(r.p, nullptr);
+    EXPECT_LT(byteOf(r->grid[0][0][0][0], 0), 20);
+    EXPECT_GT(byteOf(r->grid[32][0][0][0], 0), 150);  // full cyan stays mostly cyan
+
+    // The same profile whose table would run past the end of the file is refused.
+    std::vector<unsigned char> b = hwReadAll(icm);
+    ASSERT_GT(b.size(), 2000u);
+    const uint32_t count = ((uint32_t)b[128] << 24) | (b[129] << 16) | (b[130] << 8) | b[131];
+    bool found = false;
+    for (uint32_t i = 0; i < count && 144 + 12 * i <= b.size(); ++i) {
+        unsigned char* e = &b[132 + 12 * i];
+        if (memcmp(e, "A2B0", 4) != 0) continue;
+        const uint32_t size = (uint32_t)b.size();
+        e[8] = size >> 24, e[9] = size >> 16, e[10] = size >> 8, e[11] = size;
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    const std::string cut = hwTempPath("cut.icm");
+    ASSERT_TRUE(hwWriteAll(cut, b.data(), b.size()));
+    strcpy(cms.szTarget, cut.c_str());
+    EXPECT_EQ(jPFCmykCombineProfile(&cms), nullptr);
+}
+
+TEST(CmykIcc, ConnectionSpacesAndPrecisionsMeet)
+{
+    // Target: K darkens linearly, as XYZ (16 bits) or as Lab (8 bits); printer: Lab to grey ink.
+    auto kOf = [](int point, int grid) { return (point % grid) / (grid - 1.0); };
+    std::vector<RawTag> xyzTarget = {{"wtpt", xyzTag(0.9642, 1.0, 0.8249)},
+        {"A2B0", lut16Tag(4, 3, 2, 2, [&](int p, int o) {
+            const double w[3] = {0.9642, 1.0, 0.8249};
+            return (int)(w[o] * (1 - kOf(p, 2)) * 32768);
+        })}};
+    std::vector<RawTag> labTarget = {{"wtpt", xyzTag(0.9642, 1.0, 0.8249)},
+        {"A2B0", lut8Tag(4, 3, 2, [&](int p, int o) { return o == 0 ? (int)(255 * (1 - kOf(p, 2))) : 128; })}};
+    std::vector<RawTag> printer16 = {{"B2A0", lut16Tag(3, 4, 2, 2, [](int p, int o) {
+        const int L = p / 4;  // first input slowest: L node 0 or 1
+        return o < 3 ? (1 - L) * 65535 : 0;
+    })}};
+    std::vector<RawTag> printer8 = {{"B2A0", lut8Tag(3, 4, 2, [](int p, int o) { return o < 3 ? (1 - p / 4) * 255 : 0; })}};
+    struct Case {
+        const char* name;
+        std::vector<RawTag>* target;
+        const char* tpcs;
+        std::vector<RawTag>* printer;
+    } cases[] = {
+        {"XYZ 16 to Lab 16", &xyzTarget, "XYZ ", &printer16},
+        {"Lab 8 to Lab 16", &labTarget, "Lab ", &printer16},
+        {"Lab 8 to Lab 8", &labTarget, "Lab ", &printer8},
+        {"XYZ 16 to Lab 8", &xyzTarget, "XYZ ", &printer8},
+    };
+    for (const Case& t : cases) {
+        std::vector<uint8_t> tb = iccFile("CMYK", t.tpcs, *t.target), pb = iccFile("CMYK", "Lab ", *t.printer);
+        const std::string tp = hwTempPath("meet-target.icc"), pp = hwTempPath("meet-printer.icc");
+        ASSERT_TRUE(hwWriteAll(tp, tb.data(), tb.size()));
+        ASSERT_TRUE(hwWriteAll(pp, pb.data(), pb.size()));
+        CmsSettings cms;
+        jCmsInitCms(&cms);
+        strcpy(cms.szTarget, tp.c_str());
+        strcpy(cms.szPrinter, pp.c_str());
+        Profile r(jPFCmykCombineIccProfile(&cms));
+        ASSERT_NE(r.p, nullptr) << t.name;
+        // Paper white needs no ink, full K full grey ink (a 16-bit target sees 255 as 255 << 8,
+        // a little short of full), half K about half.
+        EXPECT_LE(byteOf(r->grid[0][0][0][0], 0), 3) << t.name;
+        EXPECT_GE(byteOf(r->grid[0][0][0][32], 0), 240) << t.name;
+        const int half = byteOf(r->grid[0][0][0][16], 0);
+        EXPECT_GT(half, 40) << t.name;
+        EXPECT_LT(half, 215) << t.name;
+    }
+}

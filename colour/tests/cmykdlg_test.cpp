@@ -120,7 +120,7 @@ TEST(HuewayLinkDlg, AttenuationIsStoredAndShownInPerCent)
     CmsSettings edit = linkSettings();
     edit.nPaperMode = 2;
     std::string reopened;
-    runDialog([&] { return (int)DialogBoxParamA(GetModuleHandleA("Hueway.dll"), "CMSLINKDLG", NULL,
+    runDialog([&] { return (int)DialogBoxParamW(GetModuleHandleA("Hueway.dll"), L"CMSLINKDLG", NULL,
                         linkProc(), (LPARAM)&edit); },
         [&](HWND dlg) {
             typeInto(dlg, IDC_LINK_ATTENUATION, "150");
@@ -134,7 +134,7 @@ TEST(HuewayLinkDlg, AttenuationIsStoredAndShownInPerCent)
     EXPECT_EQ(stored500, 1020);
     EXPECT_EQ(edit.nAttenuation, 382);
     // Reopened, the stored 382 shows as the 150 % that was typed (not clamped to 100).
-    runDialog([&] { return (int)DialogBoxParamA(GetModuleHandleA("Hueway.dll"), "CMSLINKDLG", NULL,
+    runDialog([&] { return (int)DialogBoxParamW(GetModuleHandleA("Hueway.dll"), L"CMSLINKDLG", NULL,
                         linkProc(), (LPARAM)&edit); },
         [&](HWND dlg) {
             reopened = itemText(dlg, IDC_LINK_ATTENUATION);
@@ -595,4 +595,126 @@ TEST(HuewayProfileDlg, NewAsksAndMissingFileIsReported)
     EXPECT_EQ(afterNo, "keep me");
     EXPECT_EQ(afterYes, "\x96\xb3\x91\xe8");
     EXPECT_EQ(caption, L"ﾌﾟﾛﾌｧｲﾙ編集 - []");
+}
+
+TEST(HuewayLinkDlg, SwatchOpensThePickerOnTheGivenColour)
+{
+    CmsSettings cms = linkSettings();
+    cms.nPaperMode = 2;
+    cms.nPaperC = 10, cms.nPaperM = 20, cms.nPaperY = 30, cms.nPaperK = 40;
+    int sawPicker = 0, okPicked = 0;
+    CmsSettings edit = cms;
+    runDialog([&] { return (int)DialogBoxParamW(GetModuleHandleA("Hueway.dll"), L"CMSLINKDLG", NULL, linkProc(),
+                        (LPARAM)&edit); },
+        [&](HWND dlg) {
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_LINK_SWATCH, STN_CLICKED), (LPARAM)GetDlgItem(dlg, IDC_LINK_SWATCH));
+            HWND pick = waitDialog(GetWindowThreadProcessId(dlg, NULL), dlg);
+            sawPicker = pick != NULL;
+            if (pick) {
+                // Cancelled: the paper colour stays.
+                SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                for (int i = 0; i < 200 && IsWindow(pick); ++i) Sleep(10);
+            }
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_LINK_SWATCH, STN_CLICKED), (LPARAM)GetDlgItem(dlg, IDC_LINK_SWATCH));
+            pick = waitDialog(GetWindowThreadProcessId(dlg, NULL), dlg);
+            if (pick) {
+                SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                for (int i = 0; i < 200 && IsWindow(pick); ++i) Sleep(10);
+                okPicked = 1;
+            }
+            clickButton(dlg, IDCANCEL);
+        });
+    EXPECT_EQ(sawPicker, 1);
+    EXPECT_EQ(okPicked, 1);
+    EXPECT_EQ(edit.nPaperC, 10);
+    EXPECT_EQ(edit.nPaperK, 40);
+}
+
+TEST(HuewayProfileDlg, ColourPageRangesByMouse)
+{
+    CmykProfile* p = jPFCmykCreateProfile();
+    const std::string path = hwTempPath("ranges.icc");
+    ASSERT_EQ(jPFCmykSaveProfile(p, path.c_str()), 1);
+    jPFCmykReleaseProfile(p);
+    char buf[MAX_PATH];
+    strcpy(buf, path.c_str());
+    std::string first[3], satRange, hueRange;
+    std::wstring lText, kText, result;
+    int r = runDialog([&] { return jPFCmykProfileDlg(NULL, buf); },
+        [&](HWND dlg) {
+            HWND tab = GetDlgItem(dlg, IDC_PROF_TAB);
+            SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+            NMHDR n = {tab, IDC_PROF_TAB, (UINT)TCN_SELCHANGE};
+            SendMessageA(dlg, WM_NOTIFY, IDC_PROF_TAB, (LPARAM)&n);
+            HWND cube = NULL;
+            for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                if (GetDlgItem(c, IDC_CUBE_CHART)) cube = c;
+            ASSERT_TRUE(cube);
+            // The page opens on the chart's first colour: red at middle lightness.
+            first[0] = itemText(cube, IDC_CUBE_CUR_C);
+            first[1] = itemText(cube, IDC_CUBE_CUR_M);
+            first[2] = itemText(cube, IDC_CUBE_CUR_Y);
+            // Page point at a fraction of a control's inner area.
+            auto at = [&](int id, double fx, double fy) {
+                RECT rc;
+                GetWindowRect(GetDlgItem(cube, id), &rc);
+                POINT pt = {rc.left + 1 + (int)((rc.right - rc.left - 2) * fx), rc.top + 1 + (int)((rc.bottom - rc.top - 2) * fy)};
+                ScreenToClient(cube, &pt);
+                return pt;
+            };
+            // A lightness range from a quarter to three quarters, a K range over the first third.
+            mouse(cube, WM_LBUTTONDOWN, at(IDC_CUBE_LBAR, 0.5, 0.25));
+            mouse(cube, WM_MOUSEMOVE, at(IDC_CUBE_LBAR, 0.5, 0.75));
+            mouse(cube, WM_LBUTTONUP, at(IDC_CUBE_LBAR, 0.5, 0.75));
+            lText = windowTextW(GetDlgItem(cube, IDC_CUBE_LTEXT));
+            mouse(cube, WM_LBUTTONDOWN, at(IDC_CUBE_KBAR, 0.0, 0.5));
+            mouse(cube, WM_MOUSEMOVE, at(IDC_CUBE_KBAR, 0.33, 0.5));
+            mouse(cube, WM_LBUTTONUP, at(IDC_CUBE_KBAR, 0.33, 0.5));
+            kText = windowTextW(GetDlgItem(cube, IDC_CUBE_KTEXT));
+            // A hue and saturation selection around the chart's middle.
+            mouse(cube, WM_LBUTTONDOWN, at(IDC_CUBE_CHART, 0.5, 0.3));
+            mouse(cube, WM_MOUSEMOVE, at(IDC_CUBE_CHART, 0.35, 0.1));
+            mouse(cube, WM_LBUTTONUP, at(IDC_CUBE_CHART, 0.35, 0.1));
+            satRange = itemText(cube, IDC_CUBE_SATRANGE);
+            hueRange = itemText(cube, IDC_CUBE_HUERANGE);
+            // More cyan than the profile gives now.
+            const int c = atoi(itemText(cube, IDC_CUBE_WANT_C).c_str());
+            typeInto(cube, IDC_CUBE_WANT_C, std::to_string(c + 20).c_str());
+            clickButton(cube, IDC_CUBE_CHANGE);
+            result = windowTextW(GetDlgItem(cube, IDC_CUBE_RESULT));
+            clickButton(dlg, IDOK);
+        });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(first[0], "0");
+    EXPECT_EQ(first[1], "100");
+    EXPECT_EQ(first[2], "100");
+    EXPECT_EQ(lText.substr(0, 3), L"L: ");
+    int lo = -1, hi = -1;
+    ASSERT_EQ(swscanf(lText.c_str(), L"L: %d %% ～ %d %%", &lo, &hi), 2);
+    EXPECT_NEAR(lo, 25, 2);
+    EXPECT_NEAR(hi, 75, 2);
+    EXPECT_EQ(kText.substr(0, 6), L"K: 0 %");
+    EXPECT_GT(atoi(satRange.c_str()), 20);
+    EXPECT_GT(atoi(hueRange.c_str()), 60);
+    ASSERT_NE(result.find(L" 格子点 変更しました。"), std::wstring::npos);
+    const int changed = _wtoi(result.c_str());
+    EXPECT_GT(changed, 0);
+    // Only nodes of the K range changed; full K is outside it.
+    CmykProfile* q = jPFCmykCreateProfile();
+    ASSERT_EQ(jPFCmykLoadProfile(q, buf), 1);
+    int differ = 0, outsideK = 0;
+    for (int c = 0; c < 33; ++c)
+        for (int m = 0; m < 33; ++m)
+            for (int y = 0; y < 33; ++y)
+                for (int k = 0; k < 33; ++k) {
+                    const uint32_t id = ((uint32_t)(8 * c - c / 32) << 24) | ((uint32_t)(8 * m - m / 32) << 16) |
+                        ((uint32_t)(8 * y - y / 32) << 8) | (uint32_t)(8 * k - k / 32);
+                    if (q->grid[c][m][y][k] == id) continue;
+                    ++differ;
+                    if (k > 11) ++outsideK;
+                }
+    jPFCmykReleaseProfile(q);
+    EXPECT_GT(differ, 0);
+    EXPECT_LE(differ, changed);
+    EXPECT_EQ(outsideK, 0);
 }

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 struct FindDlg {
     HWND owner;  // NULL: a dialog without an owner of ours; else one owned by it
@@ -102,4 +103,39 @@ auto runDialog(Open open, Fn fn) -> decltype(open())
     driver.join();
     EXPECT_TRUE(found) << "the dialog did not appear";
     return r;
+}
+
+// The pixels of a control's client area as they are on the screen (0x00RRGGBB, rows from the
+// top), after letting it paint what it still has to.
+inline std::vector<uint32_t> controlPixels(HWND c, int* width = NULL, int* height = NULL)
+{
+    RedrawWindow(c, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    SendMessageA(GetParent(c), WM_NULL, 0, 0);
+    RECT r;
+    GetClientRect(c, &r);
+    if (width)
+        *width = r.right;
+    if (height)
+        *height = r.bottom;
+    HDC dc = GetDC(c);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = r.right;
+    bi.bmiHeader.biHeight = -r.bottom;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> px(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + r.right * r.bottom);
+    for (uint32_t& v : px)
+        v &= 0xFFFFFF;
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(c, dc);
+    return px;
 }

@@ -113,6 +113,51 @@ TEST(HuewayPick, BottomOfTheHueFieldIsGrey)
     EXPECT_EQ(0x80808000u, r);
 }
 
+// The hue field as the ramp gives it, pixel for pixel; the number of pixels that differ
+// (the cross, when there is one).
+int hueFieldDiffers(HWND dlg)
+{
+    int cw = 0, ch = 0;
+    std::vector<uint32_t> px = controlPixels(GetDlgItem(dlg, IDC_PICK_HUE), &cw, &ch);
+    int w = cw - 2, h = ch - 2;
+    auto ramp = [](int t) { return t <= 19 ? 12 * t : t <= 60 ? 255 : t <= 80 ? 960 - 12 * t : 0; };
+    int differ = 0;
+    for (int q = 0; q < 120; ++q) {
+        int hue[3] = {ramp((q + 40) % 120), ramp(q), ramp((q + 80) % 120)};
+        for (int i = 0; i < 64; ++i) {
+            uint32_t v = 0;
+            for (int c = 0; c < 3; ++c)
+                v = v << 8 | (uint32_t)(i * (hue[c] - 127) / 64 + 127);
+            for (int y = h - h * (i + 1) / 64; y < h - h * i / 64; ++y)
+                for (int x = q * w / 120; x < (q + 1) * w / 120; ++x)
+                    differ += px[(size_t)(y + 1) * cw + x + 1] != v;
+        }
+    }
+    return differ;
+}
+
+// White (or any colour with min 255) leaves the hue marker unplaced: no cross until a click.
+TEST(HuewayPick, NoCrossUntilTheFieldIsClicked)
+{
+    int white = -1, clicked = -1, dark = -1;
+    runDialog([&] { return jColorPickDlg(NULL, 0); },
+              [&](HWND dlg) {
+                  white = hueFieldDiffers(dlg);
+                  click(dlg, inner(dlg, IDC_PICK_HUE, 40, 30));
+                  clicked = hueFieldDiffers(dlg);
+                  clickButton(dlg, IDCANCEL);
+              });
+    runDialog([&] { return jColorPickDlg(NULL, 0xFFFFFF00); },
+              [&](HWND dlg) {
+                  dark = hueFieldDiffers(dlg);
+                  clickButton(dlg, IDCANCEL);
+              });
+    EXPECT_EQ(0, white);
+    EXPECT_EQ(0, dark);
+    EXPECT_GT(clicked, 10);   // the cross
+    EXPECT_LT(clicked, 100);  // and nothing else
+}
+
 TEST(HuewayPick, HueLightnessAndK)
 {
     uint32_t r = runDialog([&] { return jColorPickDlg(NULL, 0); },

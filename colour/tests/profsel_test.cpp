@@ -196,4 +196,36 @@ TEST(HuewayProfiles, CancelLeavesTheRecord)
     EXPECT_EQ(0, lib().select(NULL, NULL));
 }
 
+// More than 500 profiles of a space: the ".icc" files fill the list first, the ".icm" files the
+// rest up to 500. (Last in this file: it fills the shared folder, and empties it again.)
+TEST(HuewayProfiles, AtMost500PerList)
+{
+    std::vector<std::string> made;
+    std::vector<uint8_t> rgb = iccFile("RGB ", "XYZ ", {});
+    for (int i = 0; i < 497; ++i)
+        made.push_back(lib().folder + "\\many" + std::to_string(i) + ".icc");
+    for (int i = 0; i < 4; ++i)
+        made.push_back(lib().folder + "\\more" + std::to_string(i) + ".icm");
+    for (const std::string& p : made)
+        ASSERT_TRUE(hwWriteAll(p, rgb.data(), rgb.size()));
+    std::vector<std::string> items;
+    PfSettings pf = {};
+    runDialog([&] { return lib().select(NULL, &pf); },
+              [&](HWND dlg) {
+                  items = comboItems(dlg, IDC_PF_RGB);
+                  clickButton(dlg, IDCANCEL);
+              });
+    for (const std::string& p : made)
+        DeleteFileA(p.c_str());
+    ASSERT_EQ(501u, items.size());  // "None" and 500 profiles
+    int icm = 0;
+    for (size_t i = 1; i < items.size(); ++i) {
+        bool isIcm = items[i].size() > 4 && _stricmp(items[i].c_str() + items[i].size() - 4, ".icm") == 0;
+        icm += isIcm;
+        if (i <= 499)
+            EXPECT_FALSE(isIcm) << i << " " << items[i];
+    }
+    EXPECT_EQ(1, icm);
+}
+
 }  // namespace

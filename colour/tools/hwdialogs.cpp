@@ -1,7 +1,8 @@
 // HuewayDialogs: opens one of the colour engine's dialogs on sample data, for looking at
 // them (screenshots in both languages) and for timing a drag in the calibration editor.
 //
-//   HuewayDialogs profile        the profile selection dialog
+//   HuewayDialogs profile        the profile selection dialog, listing a few profiles made here
+//                                (a copy of the library in a temporary folder beside them)
 //   HuewayDialogs calib          the calibration editor on a four-channel set
 //   HuewayDialogs pick           the CMYK colour picker
 //   HuewayDialogs drag [moves]   times mouse moves of a drag in the editor with 16 channels of
@@ -27,6 +28,7 @@
 
 #include "hueway.h"
 #include "hwres.h"
+#include "iccbytes.h"
 
 namespace {
 
@@ -126,6 +128,51 @@ int timeDrag(int moves)
     return 0;
 }
 
+// The dialog lists the profiles beside the library: a copy of it goes into a temporary folder
+// with a few profiles written here, and the dialog is called in that copy.
+int showProfiles()
+{
+    char temp[MAX_PATH], folder[MAX_PATH], self[MAX_PATH], lib[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    snprintf(folder, sizeof folder, "%sHuewayDialogs-%lu", temp, GetCurrentProcessId());
+    CreateDirectoryA(folder, NULL);
+    GetModuleFileNameA(GetModuleHandleA("Hueway.dll"), self, sizeof self);
+    snprintf(lib, sizeof lib, "%s\\Hueway.dll", folder);
+    CopyFileA(self, lib, FALSE);
+    const char* names[] = {"Office sRGB.icc", "Wide gamut RGB.icm", "Rolljet gloss CMYK.icc", "Coated proof CMYK.icc"};
+    const char* spaces[] = {"RGB ", "RGB ", "CMYK", "CMYK"};
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> b = iccFile(spaces[i], "XYZ ", {});
+        char path[MAX_PATH];
+        snprintf(path, sizeof path, "%s\\%s", folder, names[i]);
+        HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD done = 0;
+        WriteFile(h, b.data(), (DWORD)b.size(), &done, NULL);
+        CloseHandle(h);
+    }
+    HMODULE h = LoadLibraryExA(lib, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+    auto dlg = reinterpret_cast<int (*)(HWND, PfSettings*)>(
+        reinterpret_cast<void*>(GetProcAddress(h, "jColorProfileSelectDlg")));
+    int r = -1;
+    if (dlg) {
+        PfSettings pf = {};
+        snprintf(pf.szPfCmyk, sizeof pf.szPfCmyk, "%s\\%s", folder, names[2]);
+        pf.nPfIntent = 1;
+        r = dlg(NULL, &pf);
+        printf("result %d: RGB \"%s\", CMYK \"%s\", intent %d\n", r, pf.szPfRgb, pf.szPfCmyk, pf.nPfIntent);
+    }
+    if (h)
+        FreeLibrary(h);
+    for (const char* n : names) {
+        char path[MAX_PATH];
+        snprintf(path, sizeof path, "%s\\%s", folder, n);
+        DeleteFileA(path);
+    }
+    DeleteFileA(lib);
+    RemoveDirectoryA(folder);
+    return r >= 0 ? 0 : 1;
+}
+
 // The CMYK profile editor shown on its colour-correction page, as a click on that tab shows it.
 void CALLBACK showColourPage(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -183,12 +230,8 @@ int main(int argc, char** argv)
         }).detach();
     }
     const char* what = argc > 1 ? argv[1] : "calib";
-    if (strcmp(what, "profile") == 0) {
-        PfSettings pf = {};
-        pf.nPfIntent = 1;
-        printf("result %d\n", jColorProfileSelectDlg(NULL, &pf));
-        return 0;
-    }
+    if (strcmp(what, "profile") == 0)
+        return showProfiles();
     if (strcmp(what, "pick") == 0) {
         printf("colour %08X\n", jColorPickDlg(NULL, 0x20A04010));
         return 0;

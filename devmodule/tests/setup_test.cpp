@@ -53,6 +53,34 @@ TEST(SetupLanguage, FollowsTheLocaleOfTheRun)
     EXPECT_EQ(japanese(), strcmp(loc, "ja") == 0);
 }
 
+LRESULT profileCount(HWND dlg)
+{
+    return SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0);
+}
+
+// The set-up dialog has run the commands it posts to itself on opening: the profile list is
+// filled and the print-style buttons have set what is enabled.
+void waitOpened(HWND dlg)
+{
+    EXPECT_TRUE(kvWaitUntil([dlg] {
+        if (profileCount(dlg) <= 0)
+            return false;
+        if (!GetDlgItem(dlg, IDC_RJ_STANDARD))
+            return true;
+        return (IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_EDGE0)) != FALSE) ==
+               (IsDlgButtonChecked(dlg, IDC_RJ_NOEDGE) == BST_CHECKED);
+    }));
+}
+
+// The device dialog's posted refresh has enabled the buffer size exactly when spooling is on.
+void waitRefreshed(HWND dev)
+{
+    EXPECT_TRUE(kvWaitUntil([dev] {
+        return (IsWindowEnabled(GetDlgItem(dev, IDC_RJ_BUFFER)) != FALSE) ==
+               (IsDlgButtonChecked(dev, IDC_RJ_SPOOL) == BST_CHECKED);
+    }));
+}
+
 // Runs jPrintSetupMachine on this thread while drive() works the dialogs from another one.
 int runSetup(SetupFn setup, MachineRecord* m, const std::function<void()>& drive)
 {
@@ -161,7 +189,7 @@ TEST_F(SetupTest, RoundTwentyThirtyIsStoredAndPrinted)
     int result = runSetup(setup, &machine, [] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        Sleep(100);  // the posted opening commands run first
+        waitOpened(dlg);
         EXPECT_EQ(kvItemText(dlg, IDC_RJ_NAME), L"Setup R50");
         kvChoose(dlg, IDC_RJ_METHOD, 1);
         EXPECT_EQ(kvComboText(dlg, IDC_RJ_METHOD), japanese() ? L"[網点] Round" : L"Round");
@@ -222,13 +250,14 @@ TEST_F(SetupTest, ABufferSizeOfTwelveThousandBecomesOneThousand)
     int result = runSetup(setup, &machine, [&shown] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
+        waitOpened(dlg);
         kvClickOpen(dlg, IDC_RJ_DEVICEDLG);
         HWND dev = kvWaitDialog(IDC_RJ_BUFFER);
         ASSERT_NE(dev, nullptr);
-        Sleep(100);
+        waitRefreshed(dev);
         if (IsDlgButtonChecked(dev, IDC_RJ_SPOOL) != BST_CHECKED)
             kvClick(dev, IDC_RJ_SPOOL);
-        Sleep(100);  // the posted refresh enables the size
+        waitRefreshed(dev);
         HWND edit = GetDlgItem(dev, IDC_RJ_BUFFER);
         EXPECT_TRUE(IsWindowEnabled(edit));
         // Click into the box, select what is there, type 12345, and Tab out of it.
@@ -276,8 +305,8 @@ TEST_F(SetupTest, TheFiftyFirstProfileIsRefused)
     int result = runSetup(setup, &machine, [&] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        Sleep(100);
-        EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0), 49);
+        waitOpened(dlg);
+        EXPECT_EQ(profileCount(dlg), 49);
         EXPECT_EQ(kvComboText(dlg, IDC_RJ_PROFILE), L"*Standard (297x299)");
         // "+": the profile dialog proposes a copy named with a "+"; OK adds it as the 50th.
         kvClickOpen(dlg, IDC_RJ_PROFADD);
@@ -286,8 +315,7 @@ TEST_F(SetupTest, TheFiftyFirstProfileIsRefused)
         proposed = kvItemText(pf, 1101);
         kvClick(pf, IDOK);
         EXPECT_TRUE(kvWaitGone(pf));
-        Sleep(100);
-        EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0), 50);
+        EXPECT_TRUE(kvWaitUntil([dlg] { return profileCount(dlg) == 50; }));
         EXPECT_EQ(kvComboText(dlg, IDC_RJ_PROFILE), L"Standard (297x299)+");
         // "+" once more: refused with the message, nothing added.
         kvClickOpen(dlg, IDC_RJ_PROFADD);
@@ -328,7 +356,7 @@ TEST_F(SetupTest, DeletingTheLastPaperSelectsTheNewLast)
     int result = runSetup(setup, &machine, [&] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        Sleep(100);
+        waitOpened(dlg);
         // The built-in one cannot go.
         kvClickOpen(dlg, IDC_RJ_PROFDEL);
         HWND box = kvWaitDialog(0xFFFF);
@@ -341,8 +369,7 @@ TEST_F(SetupTest, DeletingTheLastPaperSelectsTheNewLast)
         ASSERT_NE(box, nullptr);
         asked = kvAnswerBox(box, IDYES);
         kvWaitGone(box);
-        Sleep(100);
-        EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_TRUE(kvWaitUntil([dlg] { return profileCount(dlg) == 2; }));
         EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_RJ_PROFILE, CB_GETCURSEL, 0, 0), 1);
         kvClick(dlg, IDOK);
     });
@@ -364,7 +391,7 @@ TEST_F(SetupTest, TheR40FormStoresNoCutAndKeepsStyleAndEdge)
     int result = runSetup(setup, &machine, [] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        Sleep(100);
+        waitOpened(dlg);
         EXPECT_EQ(GetDlgItem(dlg, IDC_RJ_STANDARD), nullptr);
         EXPECT_EQ(GetDlgItem(dlg, IDC_RJ_CUT), nullptr);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_NOGAP)));
@@ -387,6 +414,7 @@ TEST_F(SetupTest, OverlapMovesAreKeptAndCancelLeavesTheCaller)
     int result = runSetup(setup, &machine, [] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
+        waitOpened(dlg);
         kvClickOpen(dlg, IDC_RJ_OPTIONDLG);
         HWND opt = kvWaitDialog(IDC_RJ_OVADJY);
         ASSERT_NE(opt, nullptr);
@@ -411,6 +439,7 @@ TEST_F(SetupTest, OverlapMovesAreKeptAndCancelLeavesTheCaller)
     result = runSetup(setup, &machine, [] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
+        waitOpened(dlg);
         kvChoose(dlg, IDC_RJ_METHOD, 0);
         kvClick(dlg, IDCANCEL);
     });
@@ -429,25 +458,25 @@ TEST_F(SetupTest, ThePortComesFromTheSpoolersDialog)
     int result = runSetup(setup, &machine, [&] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
+        waitOpened(dlg);
         kvClickOpen(dlg, IDC_RJ_DEVICEDLG);
         HWND dev = kvWaitDialog(IDC_RJ_BUFFER);
         ASSERT_NE(dev, nullptr);
         kvClickOpen(dev, IDC_RJ_DEVICEDLG);
         HWND port = kvWaitDialog(1202);
         ASSERT_NE(port, nullptr);
-        Sleep(100);
         // No printer, a file path typed as the port.
         SendDlgItemMessageW(port, 1201, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         SetDlgItemTextW(port, 1202, wfile.c_str());
         kvClick(port, IDOK);
         kvWaitGone(port);
-        Sleep(100);
+        kvWaitUntil([&] { return kvItemText(dev, IDC_RJ_PORT) == wfile; });
         shown = kvItemText(dev, IDC_RJ_PORT);
         kvClick(dev, IDOK);
         kvWaitGone(dev);
-        Sleep(100);
         HWND back = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(back, nullptr);
+        kvWaitUntil([&] { return kvItemText(back, IDC_RJ_PORT) == wfile; });
         EXPECT_EQ(kvItemText(back, IDC_RJ_PORT), wfile);
         kvClick(back, IDOK);
     });
@@ -504,6 +533,7 @@ TEST_F(SetupTest, TheDeviceLibraryLeadsItsSetUpHereAndSavesTheChange)
         [](MachineRecord* m, void* owner) { return jPdeviceSetupMachine(m, owner); }, &machine, [] {
             HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
             ASSERT_NE(dlg, nullptr);
+            waitOpened(dlg);
             kvChoose(dlg, IDC_RJ_METHOD, 0);  // error diffusion: no screen cell or angle
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_CELL)));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RJ_ANGLE)));
@@ -529,7 +559,7 @@ TEST_F(SetupTest, AnEditedPaperKeepsBareNamesInTheListAndFullPathsInUse)
     int result = runSetup(setup, &machine, [&] {
         HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
         ASSERT_NE(dlg, nullptr);
-        Sleep(100);
+        waitOpened(dlg);
         kvChoose(dlg, IDC_RJ_PROFILE, 2);
         kvClickOpen(dlg, IDC_RJ_PROFEDIT);
         HWND pf = kvWaitDialog(1101);
@@ -539,7 +569,7 @@ TEST_F(SetupTest, AnEditedPaperKeepsBareNamesInTheListAndFullPathsInUse)
         SetDlgItemTextW(pf, 1104, L"C:\\elsewhere\\mine.clb");
         kvClick(pf, IDOK);
         kvWaitGone(pf);
-        Sleep(100);
+        kvWaitUntil([dlg] { return kvComboText(dlg, IDC_RJ_PROFILE) == L"Mine (297x299)"; });
         EXPECT_EQ(kvComboText(dlg, IDC_RJ_PROFILE), L"Mine (297x299)");
         kvClick(dlg, IDOK);
     });
@@ -564,7 +594,7 @@ TEST_F(SetupTest, EachDialogReopensWhereItWasClosed)
         int result = runSetup(setup, &machine, [seen] {
             HWND dlg = kvWaitDialog(IDC_RJ_METHOD);
             ASSERT_NE(dlg, nullptr);
-            Sleep(100);
+            waitOpened(dlg);
             GetWindowRect(dlg, seen);
             if (seen->left != 37)  // the user moves it the first time
                 SetWindowPos(dlg, NULL, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

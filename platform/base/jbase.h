@@ -26,7 +26,8 @@ KVAPI const char* jOemText(int which);
 // Folder and file-name parts of a path (DBCS-aware); NULL outputs are skipped.
 KVAPI void jFilesSplitPath(const char* path, char* folder, char* name);
 // Line files: open for reading (shared, existing only) / create (no sharing, replacing);
-// NULL on failure.
+// NULL on failure. A writer that replaces a whole file uses jFilesAtomicBegin instead, so that
+// a failure never destroys the previous file.
 KVAPI HANDLE jFilesOpenRead(const char* path);
 KVAPI HANDLE jFilesCreate(const char* path);
 KVAPI int jFilesClose(HANDLE file);

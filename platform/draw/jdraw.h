@@ -635,6 +635,13 @@ KVAPI int jTextGetNewTextInfo(HGDB gdb, TextInfo* out);
 KVAPI int jTextSetNewTextInfo(HGDB gdb, const TextInfo* ti);
 KVAPI int jTextBoxTreeCreate(HGDB gdb, DOBJ ref, int place, const TextRec* rec);
 KVAPI int jTextRelocate(HGDB gdb, DOBJ obj);
+// Extent (mm) of a text record as it would be drawn; 0 when it draws nothing.
+KVAPI int jTextGetMinMax(const TextRec* rec, MinMax* out);
+// The insertion mark after the record's last character: a segment in mm (left side of the next
+// character's cell; its top in vertical text). 1, or 0 for no record.
+KVAPI int jTextInsertMark(const TextRec* rec, float seg[4]);
+// Draws a text record in the context's view, as its object would be drawn.
+KVAPI int jViewDrawText(DrawCtx* ctx, const TextRec* rec);
 KVAPI Dtxt* jDtxtOpen(int kind, const int* count);
 KVAPI int jDtxtClose(Dtxt* d);
 KVAPI Dtxt* jDtxtClone(const Dtxt* d);

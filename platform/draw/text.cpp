@@ -556,6 +556,50 @@ int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
     return 1;
 }
 
+// A text record drawn as an object of the view draws it (for a text being typed, before it is one).
+KVAPI int jViewDrawText(DrawCtx* ctx, const TextRec* rec)
+{
+    if (!ctx || !ctx->hdc || !rec)
+        return 0;
+    return textDraw(ctx, rec, 0);
+}
+
+KVAPI int jTextGetMinMax(const TextRec* rec, MinMax* out)
+{
+    if (!rec || !out)
+        return 0;
+    return textComputeFrame(rec, out);
+}
+
+// Where the next character of the text would stand: the side of its cell the insertion mark
+// runs along (mm, from seg[0], seg[1] to seg[2], seg[3]): the left side in horizontal text, the
+// top in vertical text. The layout decides it, so wrapping, spacing and rotation count.
+KVAPI int jTextInsertMark(const TextRec* rec, float seg[4])
+{
+    if (!rec || !seg)
+        return 0;
+    std::string text = rec->ti.pszText ? std::string(rec->ti.pszText, strnlen(rec->ti.pszText, rec->ti.nTextMax > 0 ? rec->ti.nTextMax : 0)) : std::string();
+    text += 'x';
+    TextInfo ti = rec->ti;
+    ti.pszText = &text[0];
+    ti.nTextMax = static_cast<int>(text.size()) + 1;
+    TextLock lock;
+    Layout lay;
+    layoutText(ti, &lay);
+    if (lay.glyphs.empty())
+        return 0;
+    const Glyph& g = lay.glyphs.back();
+    double u1 = ti.bVertical ? g.u + g.w : g.u, v1 = ti.bVertical ? g.v : g.v + g.h;
+    double X, Y;
+    mapLocal(rec, g.u, g.v, &X, &Y);
+    seg[0] = static_cast<float>(X);
+    seg[1] = static_cast<float>(Y);
+    mapLocal(rec, u1, v1, &X, &Y);
+    seg[2] = static_cast<float>(X);
+    seg[3] = static_cast<float>(Y);
+    return 1;
+}
+
 // Appends the glyph outlines (flattened, in mm) to the vector; 0 when they do not fit.
 int textToVect(const TextRec* r, DrawVect* v)
 {

@@ -148,7 +148,10 @@ void startText(PwInfo* pw, float x, float y)
     pw->nTextEditId = -1;
     pw->fTextX = x;
     pw->fTextY = y;
+    pw->fTextMtx[0] = pw->fTextMtx[3] = 1.0f;
+    pw->fTextMtx[1] = pw->fTextMtx[2] = 0.0f;
     pw->nTextLen = 0;
+    pw->nCaret = 0;
     pw->szText[0] = 0;
     pw->bLead = 0;
     pw->szComp[0] = 0;
@@ -176,10 +179,12 @@ int editText(PwInfo* pw)
     pw->tiText.pszText = NULL;
     pw->tiText.nTextMax = 0;
     pw->nTextEditId = id;
+    std::memcpy(pw->fTextMtx, rec->fMtx, sizeof pw->fTextMtx);
     if (rec->ti.pszText) {
         std::strncpy(pw->szText, rec->ti.pszText, kPwTextMax - 1);
         pw->szText[kPwTextMax - 1] = 0;
         pw->nTextLen = static_cast<int>(std::strlen(pw->szText));
+        pw->nCaret = pw->nTextLen;  // typing goes on at the end
     }
     // The text tool window shows the attributes of the text being edited.
     pwNotify(pw, JM_DOC_SETTEXTINFO, 0, reinterpret_cast<LPARAM>(&rec->ti));
@@ -199,6 +204,7 @@ void clearTextInput(PwInfo* pw)
     pw->bText = 0;
     DestroyCaret();
     pw->nTextLen = 0;
+    pw->nCaret = 0;
     pw->szText[0] = 0;
     pw->szComp[0] = 0;
     pw->bLead = 0;
@@ -218,34 +224,147 @@ int cancelText(PwInfo* pw)
     return 1;
 }
 
+// Inserts at the insertion point.
 void appendText(PwInfo* pw, const char* s, int len)
 {
     if (len <= 0 || pw->nTextLen + len >= kPwTextMax)
         return;
-    std::memcpy(pw->szText + pw->nTextLen, s, static_cast<size_t>(len));
+    std::memmove(pw->szText + pw->nCaret + len, pw->szText + pw->nCaret,
+                 static_cast<size_t>(pw->nTextLen - pw->nCaret + 1));
+    std::memcpy(pw->szText + pw->nCaret, s, static_cast<size_t>(len));
     pw->nTextLen += len;
-    pw->szText[pw->nTextLen] = 0;
+    pw->nCaret += len;
     pwInvalidateOverlay(pw);
 }
 
-// Removes the last character, double-byte characters whole.
+// Length of the character at byte i: a line break and a double-byte character count as one.
+int charLen(const PwInfo* pw, int i)
+{
+    if (i >= pw->nTextLen)
+        return 0;
+    if (pw->szText[i] == '\r' && i + 1 < pw->nTextLen && pw->szText[i + 1] == '\n')
+        return 2;
+    if (IsDBCSLeadByteEx(932, static_cast<BYTE>(pw->szText[i])) && i + 1 < pw->nTextLen)
+        return 2;
+    return 1;
+}
+
+// Start of the character before byte i (text scanned from its start: trail bytes look like leads).
+int charBefore(const PwInfo* pw, int at)
+{
+    int i = 0, last = 0;
+    while (i < at) {
+        last = i;
+        int n = charLen(pw, i);
+        i += n > 0 ? n : 1;
+    }
+    return last;
+}
+
+void removeText(PwInfo* pw, int from, int to)
+{
+    if (from < 0 || to > pw->nTextLen || to <= from)
+        return;
+    std::memmove(pw->szText + from, pw->szText + to, static_cast<size_t>(pw->nTextLen - to + 1));
+    pw->nTextLen -= to - from;
+    if (pw->nCaret >= to)
+        pw->nCaret -= to - from;
+    else if (pw->nCaret > from)
+        pw->nCaret = from;
+    pwInvalidateOverlay(pw);
+}
+
+// Removes the character before the insertion point, double-byte characters whole.
 void backspaceText(PwInfo* pw)
 {
-    if (pw->nTextLen <= 0)
+    if (pw->nCaret <= 0)
         return;
-    int i = 0, last = 0;
-    while (i < pw->nTextLen) {
-        last = i;
-        if (pw->szText[i] == '\r' && i + 1 < pw->nTextLen && pw->szText[i + 1] == '\n')
-            i += 2;
-        else if (IsDBCSLeadByteEx(932, static_cast<BYTE>(pw->szText[i])) && i + 1 < pw->nTextLen)
-            i += 2;
-        else
-            ++i;
+    removeText(pw, charBefore(pw, pw->nCaret), pw->nCaret);
+}
+
+// The arrow, Home, End and Delete keys while typing; 1 when the key was one of them.
+int caretKey(PwInfo* pw, WPARAM vk)
+{
+    switch (vk) {
+    case VK_LEFT:
+        if (pw->nCaret > 0)
+            pw->nCaret = charBefore(pw, pw->nCaret);
+        break;
+    case VK_RIGHT:
+        pw->nCaret += charLen(pw, pw->nCaret);
+        break;
+    case VK_HOME: {
+        int i = pw->nCaret;
+        while (i > 0 && pw->szText[i - 1] != '\n')
+            i = charBefore(pw, i);
+        pw->nCaret = i;
+        break;
     }
-    pw->nTextLen = last;
-    pw->szText[last] = 0;
+    case VK_END:
+        while (pw->nCaret < pw->nTextLen && pw->szText[pw->nCaret] != '\r')
+            pw->nCaret += charLen(pw, pw->nCaret);
+        break;
+    case VK_DELETE:
+        removeText(pw, pw->nCaret, pw->nCaret + charLen(pw, pw->nCaret));
+        break;
+    default:
+        return 0;
+    }
     pwInvalidateOverlay(pw);
+    return 1;
+}
+
+// Distance from a point to a segment, squared.
+double segDist2(float px, float py, const float seg[4])
+{
+    double dx = seg[2] - seg[0], dy = seg[3] - seg[1];
+    double l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((px - seg[0]) * dx + (py - seg[1]) * dy) / l2 : 0.0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    double ex = seg[0] + t * dx - px, ey = seg[1] + t * dy - py;
+    return ex * ex + ey * ey;
+}
+
+// A click on the text being typed puts the insertion point at the nearest character boundary;
+// 0 when the point lies outside the text (then the click ends the input).
+constexpr int kPwCaretClickMax = 2000;  // longer texts: every boundary would need a layout
+
+int placeCaretAt(PwInfo* pw, float mx, float my, float tol)
+{
+    if (pw->nTextLen > kPwCaretClickMax)
+        return 0;
+    TextRec* r = pwInputRecord(pw, pw->szText);
+    if (!r)
+        return 0;
+    MinMax mm;
+    float seg[4];
+    int inside = 0;
+    if (jTextGetMinMax(r, &mm))
+        inside = mx >= mm.x0 - tol && mx <= mm.x1 + tol && my >= mm.y0 - tol && my <= mm.y1 + tol;
+    if (inside) {
+        int best = pw->nCaret;
+        double bestD = -1;
+        char save = 0;
+        for (int i = 0;; i += charLen(pw, i)) {
+            save = pw->szText[i];
+            pw->szText[i] = 0;
+            jTextSetText(r, pw->szText);
+            pw->szText[i] = save;
+            if (jTextInsertMark(r, seg)) {
+                double d = segDist2(mx, my, seg);
+                if (bestD < 0 || d < bestD) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+            if (i >= pw->nTextLen)
+                break;
+        }
+        pw->nCaret = best;
+        pwInvalidateOverlay(pw);
+    }
+    jTextClose(r);
+    return inside;
 }
 
 void typeByte(PwInfo* pw, BYTE c)
@@ -407,8 +526,13 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
     pw->fAppliedDx = pw->fAppliedDy = 0.0f;
     pw->fPendDx = pw->fPendDy = 0.0f;
     pw->fAppliedSx = pw->fAppliedSy = 1.0f;
-    if (pw->bText)
+    if (pw->bText) {
+        PwXform cx;
+        pwXform(pw, &cx);
+        if (placeCaretAt(pw, mx, my, pwLenToMm(&cx, static_cast<float>(kPwHitTol))))
+            return;
         commitText(pw);
+    }
     if (pwVeditButtonDown(pw, keys, pw->ptDown.x, pw->ptDown.y)) {
         if (pw->nDrag != PD_NONE)
             SetCapture(pw->hWnd);
@@ -675,6 +799,18 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         snapPoint(pw, &x1, &y1);
         int dragged = std::abs(px - pw->ptDown.x) >= kPwDragThreshold || std::abs(py - pw->ptDown.y) >= kPwDragThreshold;
         if (!dragged) {
+            // On an existing text the tool edits it rather than starting another on top.
+            PwXform xf;
+            pwXform(pw, &xf);
+            int hit = pwHitTest(pw, pwMmX(pw, pw->ptDown.x), pwMmY(pw, pw->ptDown.y),
+                                pwLenToMm(&xf, static_cast<float>(kPwHitTol)));
+            int type = hit >= 0 ? jObjGetType(pw->gdb, hit) : 0;
+            if (type == DOBJ_TEXT || type == DOBJ_TEXTFRAME) {
+                pwSelectOne(pw, hit, 0);
+                pwSelChanged(pw);
+                if (editText(pw))
+                    break;
+            }
             startText(pw, x0, y0);
             break;
         }
@@ -985,6 +1121,8 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
             // Enter ends the input; with Shift or Ctrl it is a new line (WM_CHAR brings it).
             if (wp == VK_RETURN && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0)
                 commitText(pw);
+            else
+                caretKey(pw, wp);
             return 0;  // typed keys belong to the text; WM_CHAR carries them
         }
         if (wp == VK_RETURN && isPointTool(pw->nTool) && pw->nPts > 0) {

@@ -85,7 +85,9 @@ struct PwInfo {
     int bText;
     int nTextEditId;  // object being edited again, -1 for a new text
     float fTextX, fTextY;  // top-left of the text block, mm
+    float fTextMtx[4];     // placement of a text being edited (rotation, mirror); identity for a new one
     int nTextLen;
+    int nCaret;  // byte index of the insertion point in szText, on a character boundary
     char szText[kPwTextMax];
     BYTE bLead;  // first byte of a double-byte character typed as two WM_CHAR
     char szComp[256];  // IME composition not yet committed
@@ -174,6 +176,7 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
 int pwEndInput(PwInfo* pw);
 int pwCancelInput(PwInfo* pw);
 void pwPaintInput(PwInfo* pw, HDC hdc);
+TextRec* pwInputRecord(PwInfo* pw, const char* text);  // the input's attributes and place; close with jTextClose
 int pwIsBusy(PwInfo* pw);
 void pwFlushDrag(PwInfo* pw);
 void pwSetTool(PwInfo* pw, int tool);

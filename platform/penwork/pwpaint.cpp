@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "jbase.h"
 #include "pwint.h"
@@ -243,69 +244,103 @@ void drawShapeInProgress(PwInfo* pw, HDC hdc)
         drawPoints(pw, hdc, &pw->pts[0].x, pw->nPts, 0);
 }
 
+TextRec* inputRecord(PwInfo* pw, const char* text)
+{
+    return pwInputRecord(pw, text);
+}
+
+}  // namespace
+
+// A text record of the input's attributes and place holding text (NULL when out of memory).
+TextRec* pwInputRecord(PwInfo* pw, const char* text)
+{
+    size_t len = std::strlen(text);
+    TextRec* r = jTextOpen(static_cast<int>(len + 1));
+    if (!r)
+        return NULL;
+    char* own = r->ti.pszText;
+    int max = r->ti.nTextMax;
+    std::memcpy(&r->ti, &pw->tiText, sizeof(TextInfo));
+    r->ti.pszText = own;
+    r->ti.nTextMax = max;
+    r->ti.x = pw->fTextX;
+    r->ti.y = pw->fTextY;
+    std::memcpy(r->fMtx, pw->fTextMtx, sizeof r->fMtx);
+    jTextSetText(r, text);
+    return r;
+}
+
+namespace {
+
+void lineMm(PwInfo* pw, HDC hdc, float x0, float y0, float x1, float y1)
+{
+    MoveToEx(hdc, pwPxX(pw, x0), pwPxY(pw, y0), NULL);
+    LineTo(hdc, pwPxX(pw, x1), pwPxY(pw, y1));
+}
+
+// The text being typed, drawn by the drawing library as its object will be; the composition
+// string of the input method follows it underlined, then the insertion mark, all in a frame.
 void drawTextInput(PwInfo* pw, HDC hdc)
 {
     if (!pw->bText)
         return;
-    PwXform xf;
-    pwXform(pw, &xf);
-    float charH = pw->tiText.fCharH > 0.0f ? pw->tiText.fCharH : 10.0f;
-    int hpx = static_cast<int>(charH * xf.sy + 0.5f);
-    if (hpx < 6)
-        hpx = 6;
-    if (hpx > 2000)
-        hpx = 2000;
-    LOGFONTA lf;
-    std::memset(&lf, 0, sizeof lf);
-    lf.lfHeight = -hpx;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    std::memcpy(lf.lfFaceName, pw->tiText.szFont, sizeof lf.lfFaceName - 1);
-    HFONT font = CreateFontIndirectA(&lf);
-    HGDIOBJ old = SelectObject(hdc, font);
-    SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, RGB(0, 0, 0));
-    int x = pwPxX(pw, pw->fTextX), y = pwPxY(pw, pw->fTextY);
-    // Lines of the text, then the composition string underlined, then the caret.
-    int lineY = y, endX = x;
-    const char* p = pw->szText;
-    while (1) {
-        const char* e = std::strstr(p, "\r\n");
-        int len = e ? static_cast<int>(e - p) : static_cast<int>(std::strlen(p));
-        TextOutA(hdc, x, lineY, p, len);
-        SIZE sz = {0, 0};
-        GetTextExtentPoint32A(hdc, p, len, &sz);
-        endX = x + sz.cx;
-        if (!e)
-            break;
-        p = e + 2;
-        lineY += hpx;
+    // The composition string stands at the insertion point; the mark after it.
+    std::string head(pw->szText, static_cast<size_t>(pw->nCaret));
+    std::string all = head + pw->szComp + (pw->szText + pw->nCaret);
+    TextRec* typed = inputRecord(pw, head.c_str());
+    TextRec* upToMark = inputRecord(pw, (head + pw->szComp).c_str());
+    TextRec* shown = inputRecord(pw, all.c_str());
+    if (!typed || !upToMark || !shown) {
+        jTextClose(typed);
+        jTextClose(upToMark);
+        jTextClose(shown);
+        return;
     }
-    if (pw->szComp[0]) {
-        int len = static_cast<int>(std::strlen(pw->szComp));
-        SetTextColor(hdc, RGB(0, 0, 160));
-        TextOutA(hdc, endX, lineY, pw->szComp, len);
-        SIZE sz = {0, 0};
-        GetTextExtentPoint32A(hdc, pw->szComp, len, &sz);
+    RECT rc;
+    GetClientRect(pw->hWnd, &rc);
+    DrawCtx ctx;
+    if (jViewCtxInit(&ctx, hdc, pw->gdb, NULL, rc.right, rc.bottom))
+        jViewDrawText(&ctx, shown);
+    float before[4], after[4];
+    int hasBefore = jTextInsertMark(typed, before);
+    int hasAfter = jTextInsertMark(upToMark, after);
+    if (pw->szComp[0] && hasBefore && hasAfter) {
         HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 160));
         HGDIOBJ op = SelectObject(hdc, pen);
-        MoveToEx(hdc, endX, lineY + hpx, NULL);
-        LineTo(hdc, endX + sz.cx, lineY + hpx);
+        lineMm(pw, hdc, before[2], before[3], after[2], after[3]);
         SelectObject(hdc, op);
         DeleteObject(pen);
-        endX += sz.cx;
     }
-    // Frame of the block being typed and the insertion mark.
-    RECT frame = {x - 2, y - 2, (endX > x + hpx ? endX : x + hpx) + 3, lineY + hpx + 3};
+    // Frame around what is typed (and the wrapping frame), then the mark.
+    RECT frame = {pwPxX(pw, pw->fTextX), pwPxY(pw, pw->fTextY), pwPxX(pw, pw->fTextX), pwPxY(pw, pw->fTextY)};
+    MinMax mm;
+    if (jTextGetMinMax(shown, &mm)) {
+        RECT t = {pwPxX(pw, mm.x0), pwPxY(pw, mm.y1), pwPxX(pw, mm.x1), pwPxY(pw, mm.y0)};
+        UnionRect(&frame, &frame, &t);
+    }
+    if (hasAfter) {
+        RECT m = {pwPxX(pw, fminf(after[0], after[2])), pwPxY(pw, fmaxf(after[1], after[3])),
+                  pwPxX(pw, fmaxf(after[0], after[2])) + 2, pwPxY(pw, fminf(after[1], after[3])) + 1};
+        UnionRect(&frame, &frame, &m);
+    }
     if (pw->tiText.bAutoWrap && pw->tiText.fFrameX1 > pw->tiText.fFrameX0) {
-        frame.right = x + static_cast<int>((pw->tiText.fFrameX1 - pw->tiText.fFrameX0) * xf.sx) + 3;
-        int fb = y + static_cast<int>((pw->tiText.fFrameY1 - pw->tiText.fFrameY0) * xf.sy) + 3;
-        if (fb > frame.bottom)
-            frame.bottom = fb;
+        RECT f = {pwPxX(pw, pw->fTextX), pwPxY(pw, pw->fTextY),
+                  pwPxX(pw, pw->fTextX + pw->tiText.fFrameX1 - pw->tiText.fFrameX0),
+                  pwPxY(pw, pw->fTextY - (pw->tiText.fFrameY1 - pw->tiText.fFrameY0))};
+        UnionRect(&frame, &frame, &f);
     }
+    InflateRect(&frame, 3, 3);
     DrawFocusRect(hdc, &frame);
-    PatBlt(hdc, endX, lineY, 2, hpx, BLACKNESS);
-    SelectObject(hdc, old);
-    DeleteObject(font);
+    if (hasAfter) {
+        HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+        HGDIOBJ op = SelectObject(hdc, pen);
+        lineMm(pw, hdc, after[0], after[1], after[2], after[3]);
+        SelectObject(hdc, op);
+        DeleteObject(pen);
+    }
+    jTextClose(typed);
+    jTextClose(upToMark);
+    jTextClose(shown);
 }
 
 }  // namespace
@@ -361,8 +396,8 @@ void pwPaint(PwInfo* pw, HDC hdc)
     drawGuides(pw, pw->hdcBack, w, h);
     if (pwVeditActive(pw) && pw->nVeditId >= 0)
         pwVeditPaint(pw, pw->hdcBack);  // the points instead of the handles
-    else if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200))
-        drawSelection(pw, pw->hdcBack);
+    else if (!(pw->nDrag == PD_MOVE && pw->nDragIds > 200) && !pw->bText)
+        drawSelection(pw, pw->hdcBack);  // while a text is typed its frame stands instead
     if (pw->nDrag == PD_RUBBER || pw->nDrag == PD_TEXTBOX)
         drawRubber(pw, pw->hdcBack);
     pwPaintInput(pw, pw->hdcBack);

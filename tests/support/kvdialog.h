@@ -75,6 +75,17 @@ inline bool kvWaitGone(HWND dlg, DWORD ms = 10000)
     return false;
 }
 
+// Waits until cond() holds (what a dialog's posted commands leave behind); false when time ran out.
+inline bool kvWaitUntil(const std::function<bool()>& cond, DWORD ms = 5000)
+{
+    for (DWORD waited = 0; waited < ms; waited += 20) {
+        if (cond())
+            return true;
+        Sleep(20);
+    }
+    return cond();
+}
+
 // A choice in a drop-down list: the selection moves and the dialog hears of it.
 inline void kvChoose(HWND dlg, int id, int index)
 {

@@ -226,6 +226,26 @@ TEST_F(AtomicFiles, SettingsStoreFailedFlushKeepsTheFile)
     jRegsClose(r);
 }
 
+// Shift-JIS names under code page 932, "表" among them (its trail byte is a backslash).
+TEST_F(AtomicFiles, ShiftJisNames)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932";
+    const std::string name = dir + "\\\x95\x5C\x8E\xA6.dat";  // 表示.dat
+    ASSERT_EQ(jFilesWriteAtomic(name.c_str(), "one", 3), 1);
+    ASSERT_EQ(jFilesWriteAtomic(name.c_str(), "two", 3), 1);
+    const std::wstring wide = kvTempDir() + L"\\" + std::wstring(dir.begin() + dir.rfind('\\') + 1, dir.end()) +
+                              L"\\\u8868\u793A.dat";
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buf[8] = {};
+    DWORD got = 0;
+    ReadFile(h, buf, sizeof buf, &got, NULL);
+    CloseHandle(h);
+    EXPECT_EQ(std::string(buf, got), "two");
+    EXPECT_EQ(countFiles(dir), 1);
+}
+
 TEST(StrCopyBounded, Cases)
 {
     // "\x83\x5C" is a Shift-JIS character whose trail byte is a backslash.

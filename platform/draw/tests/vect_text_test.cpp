@@ -256,6 +256,39 @@ TEST(Texts, SetTextGrowsTheRecordsBuffer)
     jTextClose(r);
 }
 
+TEST(Texts, InsertMarkStandsAfterTheLastCharacter)
+{
+    TextRec* r = jTextOpen(16);
+    r->ti.x = 0.0f;
+    r->ti.y = 100.0f;
+    r->ti.fCharW = r->ti.fCharH = 10.0f;
+    r->ti.fLinePitch = 10.0f;  // lines 11 mm apart
+    float seg[4];
+    jTextSetText(r, "");
+    ASSERT_EQ(jTextInsertMark(r, seg), 1);
+    EXPECT_FLOAT_EQ(seg[0], 0.0f) << "an empty text: at its start";
+    EXPECT_FLOAT_EQ(seg[1], 100.0f);
+    EXPECT_FLOAT_EQ(seg[3], 90.0f) << "as tall as a character";
+    jTextSetText(r, "\x82\xa0\x82\xa0");  // two full-width characters, 10 mm each
+    ASSERT_EQ(jTextInsertMark(r, seg), 1);
+    EXPECT_NEAR(seg[0], 20.0f + 2 * r->ti.fLetterPitch / 10.0f, 1e-3);
+    MinMax mm;
+    ASSERT_EQ(jTextGetMinMax(r, &mm), 1);
+    EXPECT_LE(mm.x1, seg[0] + 1e-3f) << "the mark is right of what is drawn";
+    jTextSetText(r, "\x82\xa0\r\n");
+    ASSERT_EQ(jTextInsertMark(r, seg), 1);
+    EXPECT_FLOAT_EQ(seg[0], 0.0f) << "after a line break: the next line's start";
+    EXPECT_FLOAT_EQ(seg[1], 89.0f);
+    r->ti.bVertical = 1;
+    jTextSetText(r, "\x82\xa0");
+    ASSERT_EQ(jTextInsertMark(r, seg), 1);
+    EXPECT_FLOAT_EQ(seg[1], seg[3]) << "vertical text: the mark lies across the column";
+    EXPECT_NEAR(seg[1], 90.0f - r->ti.fLetterPitch / 10.0f, 1e-3);
+    EXPECT_EQ(jTextGetMinMax(nullptr, &mm), 0);
+    EXPECT_EQ(jTextInsertMark(nullptr, seg), 0);
+    jTextClose(r);
+}
+
 TEST(Fonts, RegistryOfHeadingsFilesAndTrueTypeFaces)
 {
     jFontClear();

@@ -282,3 +282,99 @@ TEST_F(TextEditTest, OneEscapeLeavesTheTextTool)
     send(JM_VIEW_GETTOOL, 0, reinterpret_cast<LPARAM>(&t));
     EXPECT_EQ(t.nTool, 0);
 }
+
+TEST_F(TextEditTest, ArrowsHomeEndAndDeleteMoveInsideTheText)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        std::vector<UINT> keys;  // before typing
+        const char* typed;
+        const char* expect;
+    } cases[] = {
+        {"in the middle", "Sale 50% off", {VK_HOME, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT}, "BIG ",
+         "Sale BIG 50% off"},
+        {"delete before the end", "Sale 50% off", {VK_LEFT, VK_LEFT, VK_LEFT, VK_DELETE, VK_DELETE, VK_DELETE}, "OFF",
+         "Sale 50% OFF"},
+        {"right stops at the end", "ab", {VK_RIGHT, VK_RIGHT, VK_DELETE}, "c", "abc"},
+        {"left stops at the start", "ab", {VK_HOME, VK_LEFT, VK_BACK}, "c", "cab"},
+        // "セール": one step left passes "ル" whole; "中" goes before it; Delete then removes "ル".
+        {"double-byte", "\x83\x5a\x81\x5b\x83\x8b", {VK_LEFT}, "\x92\x86", "\x83\x5a\x81\x5b\x92\x86\x83\x8b"},
+        {"double-byte delete", "\x83\x5a\x81\x5b\x83\x8b", {VK_HOME, VK_RIGHT, VK_DELETE}, "", "\x83\x5a\x83\x8b"},
+        {"backspace in the middle", "\x83\x5a\x81\x5b\x83\x8b", {VK_LEFT, VK_BACK}, "", "\x83\x5a\x83\x8b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        int id = makeText(c.start);
+        beginEdit(id, 0);
+        for (UINT k : c.keys)
+            key(view(), k, k == VK_BACK ? '\b' : 0);
+        typeText(view(), c.typed);
+        key(view(), VK_RETURN, '\r');
+        EXPECT_EQ(textOf(gdb(), id), c.expect);
+    }
+    // Home and End work on the line of the insertion point.
+    TearDown();
+    SetUp();
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px(20), py(100));
+    typeText(view(), "one");
+    PostMessageA(view(), WM_CHAR, '\n', 1);
+    dispatchAll();
+    typeText(view(), "two");
+    key(view(), VK_HOME, 0);
+    typeText(view(), "2:");
+    key(view(), VK_UP, 0);  // not used: nothing moves
+    key(view(), VK_LEFT, 0);
+    key(view(), VK_LEFT, 0);
+    key(view(), VK_LEFT, 0);  // over the line break: the end of "one"
+    typeText(view(), "!");
+    key(view(), VK_END, 0);
+    typeText(view(), "?");
+    key(view(), VK_RETURN, '\r');
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_EQ(textOf(gdb(), selected()[0]), "one!?\r\n2:two");
+}
+
+TEST_F(TextEditTest, AClickOnTheTextBeingTypedMovesTheInsertionPoint)
+{
+    int id = makeText("Sale 50% off");
+    beginEdit(id, 0);
+    // Where the boundary after "Sale" stands, as the layout puts it.
+    const TextRec* obj = static_cast<const TextRec*>(jObjGetPos(gdb(), id));
+    ASSERT_NE(obj, nullptr);
+    TextRec* probe = jTextOpen(64);
+    char* own = probe->ti.pszText;
+    int max = probe->ti.nTextMax;
+    std::memcpy(&probe->ti, &obj->ti, sizeof(TextInfo));
+    probe->ti.pszText = own;
+    probe->ti.nTextMax = max;
+    std::memcpy(probe->fMtx, obj->fMtx, sizeof probe->fMtx);
+    jTextSetText(probe, "Sale");
+    float seg[4];
+    ASSERT_EQ(jTextInsertMark(probe, seg), 1);
+    jTextClose(probe);
+    click(px(seg[0]) + 1, py((seg[1] + seg[3]) / 2));
+    EXPECT_NE(send(JM_VIEW_ISBUSY), 0) << "a click on the text keeps typing";
+    typeText(view(), "!");
+    key(view(), VK_RETURN, '\r');
+    EXPECT_EQ(textOf(gdb(), id), "Sale! 50% off");
+}
+
+TEST_F(TextEditTest, TheTextToolOnAnExistingTextEditsIt)
+{
+    int id = makeText("abc");
+    MinMax f = frame(id);
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px((f.x0 + f.x1) / 2), py((f.y0 + f.y1) / 2));
+    EXPECT_NE(send(JM_VIEW_ISBUSY), 0);
+    typeText(view(), "d");
+    key(view(), VK_RETURN, '\r');
+    EXPECT_EQ(objectCount(), 1) << "no second text on top";
+    EXPECT_EQ(textOf(gdb(), id), "abcd");
+    ViewToolRecord t = {};
+    send(JM_VIEW_GETTOOL, 0, reinterpret_cast<LPARAM>(&t));
+    EXPECT_EQ(t.nTool, 0);
+}

@@ -1,0 +1,293 @@
+// Frame layout: the frame's client area cut into the status bar, bottom bars, tab bars, tool
+// bars, the docked side column with its drag bars, the dock frame and the document area, one
+// layout per view mode.
+#include "layout.h"
+
+#include "bars.h"
+#include "frameinfo.h"
+#include "jknobset.h"
+#include "kvids.h"
+#include "winfind.h"
+
+namespace {
+
+constexpr int kTaskLogHeight = 180;
+constexpr int kBottomBarHeight = 22;
+constexpr int kLogoWidth = 200;
+constexpr int kModeTabsWidth = 450;
+constexpr int kGrip = 25;  // how close a drag bar may come to the items beside it
+
+HWND child(HWND frame, int id)
+{
+    return jWinFindChild(frame, id);
+}
+
+void placeTop(HWND frame, RECT* r)
+{
+    GetClientRect(frame, r);
+    jStatusBarPlace(child(frame, ID_STATUSBAR), r);
+    HWND log = child(frame, ID_TASKLOG);
+    if (log) {
+        MoveWindow(log, r->left, r->bottom - kTaskLogHeight, r->right - r->left, kTaskLogHeight, TRUE);
+        r->bottom -= kTaskLogHeight;
+    }
+    layoutPlaceBottomBar(child(frame, ID_BOTTOMBAR), r);
+    jSideTabPlace(child(frame, ID_SCREENTAB), r);
+}
+
+void placeModeTabs(HWND frame, RECT* r)
+{
+    HWND tabs = child(frame, ID_MODETAB);
+    if (!tabs)
+        return;
+    RECT c = *r;
+    jModeTabPlace(tabs, r);
+    HWND news = child(frame, ID_PANEL_RIGHT);
+    if (news) {
+        c.left += kModeTabsWidth;
+        c.bottom = r->top - 4;
+        if (c.bottom < c.top)
+            c.bottom = c.top;
+        if (c.right < c.left)
+            c.right = c.left;
+        layoutPlaceFill(news, &c);
+    }
+}
+
+void placeToolBar(HWND frame, RECT* r)
+{
+    HWND tb = child(frame, ID_TBMAIN);
+    HWND logo = child(frame, ID_LOGO);
+    RECT t = *r, l = *r;
+    if (tb) {
+        if (logo) {
+            l.left = t.right - kLogoWidth;
+            t.right = l.left;
+        }
+        jToolWinDock(tb, &t);
+        l.bottom = t.top;
+    }
+    if (logo) {
+        if (!tb) {
+            ShowWindow(logo, SW_HIDE);
+        } else {
+            jLogoMove(logo, &l);
+            ShowWindow(logo, SW_SHOW);
+        }
+    }
+    r->top = t.top;
+}
+
+// Side column: the items one under the other with a drag bar above every item that has one
+// placed above it; the blank panel when no item is there.
+void placeColumn(HWND frame, SideColumn& side, RECT* r, int barFirst, int blankId)
+{
+    HWND items[10] = {};
+    for (int k = 0; k < 10; ++k)
+        items[k] = side.items[k].nId > 0 ? jWinFindById(frame, side.items[k].nId) : NULL;
+    HWND blank = child(frame, blankId);
+    bool shown[10] = {};
+    if (side.nMode == 2) {
+        RECT s = *r;
+        s.right = r->left + side.nWidth;
+        if (s.right > r->right)
+            s.right = r->right;
+        r->left = s.right;
+        RECT q = s;
+        int placed = 0;
+        for (int k = 0; k < 10; ++k) {
+            HWND w = items[k];
+            if (!w)
+                continue;
+            bool later = false;
+            for (int j = k + 1; j < 10; ++j)
+                later = later || items[j] != NULL;
+            RECT item = q;
+            if (later) {
+                item.bottom = q.top + side.items[k].nHeight;
+                if (item.bottom > q.bottom)
+                    item.bottom = q.bottom;
+                q.top = item.bottom;
+            }
+            HWND bar = child(frame, barFirst + k);
+            // A drag bar only between two items: with nothing above it there is nothing to
+            // share its movement with.
+            if (bar && placed > 0) {
+                jSplitterPlace(bar, &item);
+                shown[k] = true;
+            }
+            // Side panels that have a place function of their own size their content there;
+            // moving the window is what each of them starts with.
+            jWinMoveToRect(w, &item);
+            ShowWindow(w, SW_SHOW);
+            placed++;
+        }
+        if (blank) {
+            if (placed == 0) {
+                jBlankPanelPlace(blank, &s);
+                ShowWindow(blank, SW_SHOW);
+            } else {
+                ShowWindow(blank, SW_HIDE);
+            }
+        }
+    } else {
+        for (HWND w : items)
+            if (w)
+                ShowWindow(w, SW_HIDE);
+        if (blank)
+            ShowWindow(blank, SW_HIDE);
+    }
+    for (int k = 0; k < 10; ++k) {
+        HWND bar = child(frame, barFirst + k);
+        if (bar)
+            ShowWindow(bar, shown[k] ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void placeColumnBar(HWND frame, const SideColumn& side, RECT* r, int id)
+{
+    HWND bar = child(frame, id);
+    if (!bar)
+        return;
+    if (side.nMode < 1) {
+        ShowWindow(bar, SW_HIDE);
+        return;
+    }
+    SendMessageA(bar, JKS_SIDESTATE, 0, side.nMode);
+    jSplitterPlace(bar, r);
+    ShowWindow(bar, SW_SHOW);
+}
+
+void placeDocArea(HWND frame, int id, const RECT* r, bool show)
+{
+    HWND w = child(frame, id);
+    if (!w)
+        return;
+    if (show) {
+        MoveWindow(w, r->left, r->top, r->right - r->left, r->bottom - r->top, TRUE);
+        ShowWindow(w, SW_SHOW);
+    } else {
+        ShowWindow(w, SW_HIDE);
+    }
+}
+
+}  // namespace
+
+int layoutPlaceFill(HWND hwnd, RECT* r)
+{
+    if (!hwnd || !r)
+        return 0;
+    SetWindowPos(hwnd, NULL, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    r->right = r->left;
+    r->bottom = r->top;
+    return 1;
+}
+
+int layoutPlaceBottomBar(HWND hwnd, RECT* r)
+{
+    if (!hwnd || !r)
+        return 0;
+    MoveWindow(hwnd, r->left, r->bottom - kBottomBarHeight, r->right - r->left, kBottomBarHeight, TRUE);
+    r->bottom -= kBottomBarHeight;
+    return 1;
+}
+
+int frameLayoutStandard(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    RECT r;
+    placeTop(frame, &r);
+    placeModeTabs(frame, &r);
+    placeToolBar(frame, &r);
+    jToolWinDock(child(frame, ID_TBWIZ), &r);
+    fi->rcWork = r;
+    placeColumn(frame, fi->side1, &r, ID_ITEMBAR1_FIRST, ID_BLANK1);
+    placeColumnBar(frame, fi->side1, &r, ID_SIDEBAR1);
+    jToolWinPlace(child(frame, ID_DOCKFRAME), &r);
+    placeDocArea(frame, ID_MDICLIENT, &r, true);
+    return 1;
+}
+
+int frameLayoutInlay(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    RECT r;
+    placeTop(frame, &r);
+    placeToolBar(frame, &r);
+    fi->rcWork = r;
+    placeColumn(frame, fi->side2, &r, ID_ITEMBAR2_FIRST, ID_BLANK2);
+    placeColumnBar(frame, fi->side2, &r, ID_SIDEBAR2);
+    jToolWinPlace(child(frame, ID_DOCKFRAME), &r);
+    placeDocArea(frame, ID_SINGLEDOC, &r, fi->nViewMode == 1);
+    return 1;
+}
+
+int frameLayoutBrowse(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    RECT r;
+    placeTop(frame, &r);
+    placeToolBar(frame, &r);
+    // The drag areas of TN_GETRECT are answered from here too.
+    fi->rcWork = r;
+    jToolWinPlace(child(frame, ID_DOCKFRAME), &r);
+    placeDocArea(frame, ID_STARTPAGE, &r, true);
+    return 1;
+}
+
+int LayoutFrame(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    switch (fi->nViewMode) {
+    case 1: return frameLayoutInlay(frame);
+    case 2: return frameLayoutBrowse(frame);
+    default: return frameLayoutStandard(frame);
+    }
+}
+
+int frameMapToolRectIn(HWND frame, HWND tool, int id, RECT* out)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !out)
+        return 0;
+    RECT r = fi->rcWork;
+    MapWindowPoints(frame, NULL, reinterpret_cast<POINT*>(&r), 2);
+    if (id == ID_SIDEBAR1 || id == ID_SIDEBAR2) {
+        r.left += 20;
+        r.right -= 20;
+    } else if ((id >= ID_ITEMBAR1_FIRST && id < ID_ITEMBAR1_FIRST + 10) ||
+               (id >= ID_ITEMBAR2_FIRST && id < ID_ITEMBAR2_FIRST + 10)) {
+        SideColumn& side = id < ID_ITEMBAR2_FIRST ? fi->side1 : fi->side2;
+        int k = id < ID_ITEMBAR2_FIRST ? id - ID_ITEMBAR1_FIRST : id - ID_ITEMBAR2_FIRST;
+        RECT bar;
+        if (tool)
+            GetWindowRect(tool, &bar);
+        else
+            SetRect(&bar, r.left, r.top, r.right, r.bottom);
+        HWND above = NULL;
+        for (int j = k - 1; j >= 0 && !above; --j)
+            above = side.items[j].nId > 0 ? jWinFindById(frame, side.items[j].nId) : NULL;
+        HWND item = side.items[k].nId > 0 ? jWinFindById(frame, side.items[k].nId) : NULL;
+        if (!above || !item)
+            return 0;  // a bar with no item above it has nothing to move
+        RECT a, b;
+        GetWindowRect(above, &a);
+        GetWindowRect(item, &b);
+        r.left = bar.left;
+        r.right = bar.right;
+        r.top = a.top + kGrip;
+        r.bottom = b.bottom - kGrip;
+        if (r.bottom < r.top)
+            r.bottom = r.top;
+    }
+    *out = r;
+    return 1;
+}

@@ -1,0 +1,17 @@
+// Frame layout, one per view mode: what each bar, side item and document area gets of the
+// frame's client area. Every layout sets rcWork, the area the drag bars may move in.
+#pragma once
+
+#include <windows.h>
+
+int LayoutFrame(HWND frame);
+int frameLayoutStandard(HWND frame);
+int frameLayoutInlay(HWND frame);
+int frameLayoutBrowse(HWND frame);
+// The drag area of a drag bar in screen coordinates (TN_GETRECT); 0 without a record, or for
+// an item bar with no item above it.
+int frameMapToolRectIn(HWND frame, HWND tool, int id, RECT* out);
+// Moves the window to r and leaves r empty at its top-left corner.
+int layoutPlaceFill(HWND hwnd, RECT* r);
+// The bottom 22 pixels of r to the window; r loses them.
+int layoutPlaceBottomBar(HWND hwnd, RECT* r);

@@ -1,0 +1,523 @@
+// The frame with its bars, as a user meets it: the children of interface mode 1 laid out around
+// the document area, shapes drawn with the drawing bar's buttons and a drag in the view (one
+// undo step each, position and size in the status bar), floating windows that come back where
+// they were, roll up, dock and float, and keep their place over a restart of the settings.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "bars.h"
+#include "docwin.h"
+#include "envfile.h"
+#include "frame.h"
+#include "frameinfo.h"
+#include "jknobset.h"
+#include "kvids.h"
+#include "jviewmsg.h"
+#include "kvapp.h"
+#include "kvtest.h"
+#include "layout.h"
+#include "lists.h"
+#include "toolhost.h"
+#include "trans.h"
+#include "twbase.h"
+#include "winfind.h"
+
+namespace {
+
+void pump()
+{
+    MSG m;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT)
+                continue;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+}
+
+RECT inFrame(HWND frame, HWND w)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(NULL, frame, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string statusText(HWND bar, int part)
+{
+    char buf[128] = "";
+    if (LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0)) < sizeof buf)
+        SendMessageA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(buf));
+    return buf;
+}
+
+
+HWND toolbarIn(HWND w)
+{
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32];
+        GetClassNameA(c, cls, sizeof cls);
+        if (strcmp(cls, TOOLBARCLASSNAMEA) == 0)
+            return c;
+    }
+    return NULL;
+}
+
+// A click on the tool-bar button of a command, as the mouse sends it.
+bool clickButton(HWND tb, int cmd)
+{
+    int index = static_cast<int>(SendMessageA(tb, TB_COMMANDTOINDEX, cmd, 0));
+    RECT r;
+    if (index < 0 || !SendMessageA(tb, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)))
+        return false;
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(tb, WM_MOUSEMOVE, 0, at);
+    SendMessageA(tb, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tb, WM_LBUTTONUP, 0, at);
+    pump();
+    return true;
+}
+
+void drag(HWND view, int x0, int y0, int x1, int y1)
+{
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(x0, y0));
+    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    for (int i = 1; i <= 4; ++i)
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4));
+    pump();
+}
+
+void release(HWND view, int x, int y)
+{
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    pump();
+}
+
+bool japanese()
+{
+    return GetACP() == 932;
+}
+
+class ToolWinFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        jAppSetInstance(inst);
+        jAppSetEdition(EDITION_PRO);
+        jTransOpen();
+        jTransLoad(inst, kTransResourceId);
+        jTransSetLang(japanese() ? 1 : 0);
+        frameRegisterClass(inst);
+        frameSetBootDelay(0);
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 1100, 800, NULL, NULL, inst, NULL);
+        ShowWindow(frame_, SW_SHOW);
+        pump();
+        // The settings of an earlier run may have left another mode: the user picks the
+        // standard interface (mode 1) on its tab.
+        SendMessageA(frame_, WM_COMMAND, 40303, 0);
+        pump();
+    }
+    static void TearDownTestSuite()
+    {
+        HWND client = jFrameGetMdiClient(frame_);
+        if (client)
+            jWinDestroyDocuments(client);
+        DestroyWindow(frame_);
+        pump();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(frame_, nullptr);
+        fi_ = jFrameGetInfo(frame_);
+        ASSERT_NE(fi_, nullptr);
+        if (!jFrameGetActiveDoc(frame_)) {
+            SendMessageA(frame_, WM_COMMAND, IDM_STARTDOC, 0);
+            pump();
+        }
+    }
+    HWND find(int id) { return jWinFindById(frame_, id); }
+    void command(int cmd)
+    {
+        SendMessageA(frame_, WM_COMMAND, static_cast<WPARAM>(cmd), 0);
+        pump();
+    }
+    RECT descFloat(int id)
+    {
+        RECT r = {};
+        jToolWinDescGet(fi_->hToolWins, id, NULL, NULL, &r, NULL, NULL);
+        return r;
+    }
+    int descState(int id)
+    {
+        int s = 0;
+        jToolWinDescGet(fi_->hToolWins, id, NULL, &s, NULL, NULL, NULL);
+        return s;
+    }
+    static HWND frame_;
+    FrameInfo* fi_ = NULL;
+};
+HWND ToolWinFrame::frame_;
+
+TEST_F(ToolWinFrame, InterfaceMode1HasItsChildrenAroundTheDocumentArea)
+{
+    ASSERT_EQ(fi_->nUiMode, 1);
+    ASSERT_EQ(fi_->nViewMode, 0);
+    for (int id : {ID_SCREENTAB, ID_TBMAIN, ID_MODETAB, ID_STATUSBAR, ID_TBWIZ, ID_DOCKFRAME}) {
+        HWND w = jWinFindChild(frame_, id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_TRUE(IsWindowVisible(w)) << id;
+        EXPECT_EQ(GetParent(w), frame_) << id;
+    }
+    RECT client;
+    GetClientRect(frame_, &client);
+    RECT side = inFrame(frame_, find(ID_SCREENTAB));
+    RECT tabs = inFrame(frame_, find(ID_MODETAB));
+    RECT tb = inFrame(frame_, find(ID_TBMAIN));
+    RECT wiz = inFrame(frame_, find(ID_TBWIZ));
+    RECT status = inFrame(frame_, find(ID_STATUSBAR));
+    RECT mdi = inFrame(frame_, jFrameGetMdiClient(frame_));
+    EXPECT_EQ(side.left, 0);
+    EXPECT_EQ(side.right - side.left, 32) << "picture tabs of 32 pixels";
+    EXPECT_EQ(status.bottom, client.bottom);
+    EXPECT_EQ(tabs.top, 0);
+    EXPECT_EQ(tabs.left, side.right);
+    EXPECT_EQ(tb.top, tabs.bottom);
+    EXPECT_GE(tb.bottom - tb.top, 42) << "47 x 42 buttons";
+    EXPECT_EQ(wiz.top, tb.bottom);
+    // The main tool bar leaves 200 pixels on its right for the logo.
+    HWND logo = find(ID_LOGO);
+    ASSERT_NE(logo, nullptr);
+    RECT lr = inFrame(frame_, logo);
+    EXPECT_EQ(lr.right - lr.left, 200);
+    EXPECT_EQ(lr.left, tb.right);
+    // Side column 1 in mode 2: no side panel of its own yet, so the blank panel covers it; its
+    // drag bar stands between the column and the document area.
+    ASSERT_EQ(fi_->side1.nMode, 2);
+    HWND blank = find(ID_BLANK1);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_TRUE(IsWindowVisible(blank));
+    RECT br = inFrame(frame_, blank);
+    EXPECT_EQ(br.left, side.right);
+    EXPECT_EQ(br.top, wiz.bottom);
+    EXPECT_EQ(br.right - br.left, fi_->side1.nWidth);
+    HWND bar371 = find(ID_SIDEBAR1);
+    ASSERT_NE(bar371, nullptr);
+    EXPECT_TRUE(IsWindowVisible(bar371));
+    RECT dr = inFrame(frame_, bar371);
+    EXPECT_EQ(dr.left, br.right);
+    // The MDI client fills the rest.
+    EXPECT_EQ(mdi.left, dr.right);
+    EXPECT_EQ(mdi.top, wiz.bottom);
+    EXPECT_EQ(mdi.right, client.right);
+    EXPECT_EQ(mdi.bottom, status.top);
+    // rcWork is the area below the bars, before the side column.
+    EXPECT_EQ(fi_->rcWork.left, side.right);
+    EXPECT_EQ(fi_->rcWork.top, wiz.bottom);
+    EXPECT_EQ(fi_->rcWork.bottom, status.top);
+    // The dock frame lies under the document area, below every other child.
+    HWND dock = find(ID_DOCKFRAME);
+    RECT dockRect = inFrame(frame_, dock);
+    EXPECT_TRUE(EqualRect(&mdi, &dockRect));
+    EXPECT_EQ(GetWindow(dock, GW_HWNDLAST), dock);
+    // The status bar has its six parts.
+    EXPECT_EQ(SendMessageA(find(ID_STATUSBAR), SB_GETPARTS, 0, 0), 6);
+}
+
+TEST_F(ToolWinFrame, DrawingBarButtonsAndADragDrawEachShapeAsOneStep)
+{
+    if (!find(ID_VECTDRAW))
+        command(40322);
+    HWND bar = find(ID_VECTDRAW);
+    ASSERT_NE(bar, nullptr) << "the Window menu's drawing bar opens it";
+    EXPECT_TRUE(jTW_IsFLT(bar));
+    EXPECT_TRUE(IsWindowVisible(bar));
+    RECT shown;
+    GetWindowRect(bar, &shown);
+    EXPECT_GT(shown.right - shown.left, 352) << shown.left << "," << shown.top << "," << shown.right << "," << shown.bottom;
+    EXPECT_EQ(GetWindow(bar, GW_OWNER), frame_);
+    HWND tb = toolbarIn(bar);
+    ASSERT_NE(tb, nullptr);
+    HWND view = jFrameGetActiveView(frame_);
+    ASSERT_NE(view, nullptr);
+    HWND status = find(ID_STATUSBAR);
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
+    int objects0 = jObjGetNum(gdb);
+    struct Case {
+        int cmd;
+        const char* what;
+    } cases[] = {{108, "rectangle"}, {203, "ellipse"}, {128, "line"}, {130, "polygon"}};
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(clickButton(tb, c.cmd));
+        int x0 = 120 + 40 * k, y0 = 120 + 30 * k;
+        drag(view, x0, y0, x0 + 90, y0 + 60);
+        // While the mouse is held the status bar follows the drag.
+        std::string size = statusText(status, 3);
+        EXPECT_NE(size.find("mm"), std::string::npos) << size;
+        release(view, x0 + 90, y0 + 60);
+        ++k;
+        EXPECT_EQ(jObjGetNum(gdb), objects0 + k);
+        // After the drag: the new shape's position and size, from its own extent.
+        MinMax mm;
+        ASSERT_EQ(SendMessageA(view, JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(&mm)), 1);
+        char origin[32], sz[32];
+        snprintf(origin, sizeof origin, jTransText("原点 %8.2f %8.2f mm", NULL), mm.x0, mm.y0);
+        snprintf(sz, sizeof sz, jTransText("ｻｲｽﾞ %8.2f %8.2f mm ", NULL), mm.x1 - mm.x0, mm.y1 - mm.y0);
+        EXPECT_EQ(statusText(status, 2), origin);
+        EXPECT_EQ(statusText(status, 3), sz);
+        EXPECT_GT(mm.x1 - mm.x0, 1.0f);
+        // One undo step takes the shape away, and redo brings it back.
+        ASSERT_NE(SendMessageA(view, JM_VIEW_CANUNDO, 0, 0), 0);
+        SendMessageA(view, JM_VIEW_UNDO, 0, 0);
+        EXPECT_EQ(jObjGetNum(gdb), objects0 + k - 1) << "one undo step per shape";
+        SendMessageA(view, JM_VIEW_REDO, 0, 0);
+        EXPECT_EQ(jObjGetNum(gdb), objects0 + k);
+    }
+    // The tooltip of a drawing-bar button comes from the frame's table, in the interface's language.
+    NMTTDISPINFOA tip = {};
+    tip.hdr.hwndFrom = tb;
+    tip.hdr.idFrom = 108;
+    tip.hdr.code = TTN_NEEDTEXTA;
+    SendMessageA(bar, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_STREQ(tip.lpszText, japanese() ? "四角" : jTransText("四角", NULL));
+}
+
+TEST_F(ToolWinFrame, AFloatingWindowClosedAndReopenedComesBackWhereItWas)
+{
+    if (!find(ID_TBTOOL))
+        command(40326);
+    HWND bar = find(ID_TBTOOL);
+    ASSERT_NE(bar, nullptr);
+    // With no saved place the tool bar opens at (305, 170).
+    command(40326);
+    ASSERT_EQ(find(ID_TBTOOL), nullptr) << "the toggle closes it";
+    RECT none = {0, 0, 0, 0};
+    jToolWinDescSet(fi_->hToolWins, ID_TBTOOL, 1, &none, NULL);
+    command(40326);
+    bar = find(ID_TBTOOL);
+    ASSERT_NE(bar, nullptr);
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(r.left, 305);
+    EXPECT_EQ(r.top, 170);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    // The user moves it, closes it with its close box and opens it again.
+    SetWindowPos(bar, NULL, 420, 333, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(bar, WM_SYSCOMMAND, SC_CLOSE, 0);
+    pump();
+    EXPECT_EQ(find(ID_TBTOOL), nullptr);
+    EXPECT_EQ(descState(ID_TBTOOL), 1);
+    RECT saved = descFloat(ID_TBTOOL);
+    EXPECT_EQ(saved.left, 420);
+    EXPECT_EQ(saved.top, 333);
+    command(40326);
+    bar = find(ID_TBTOOL);
+    ASSERT_NE(bar, nullptr);
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(r.left, 420);
+    EXPECT_EQ(r.top, 333);
+    EXPECT_EQ(r.right - r.left, w) << "the creator's size";
+    EXPECT_EQ(r.bottom - r.top, h);
+    // The menu shows the check mark while it is open.
+    HMENU menu = GetMenu(frame_);
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_TRUE(GetMenuState(menu, 40326, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+TEST_F(ToolWinFrame, TheToggleGestureRollsAWindowUpToItsCaptionAndBack)
+{
+    if (!find(ID_VECTDRAW))
+        command(40322);
+    HWND bar = find(ID_VECTDRAW);
+    ASSERT_NE(bar, nullptr);
+    RECT before;
+    GetWindowRect(bar, &before);
+    RECT none = {0, 0, 0, 0};
+    jToolWinDescSet(fi_->hToolWins, ID_VECTDRAW, 1, NULL, &none);
+    SendMessageA(bar, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    pump();
+    ASSERT_EQ(find(ID_VECTDRAW), bar) << "rolling up keeps the window";
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(r.right - r.left, 92);
+    EXPECT_EQ(r.bottom - r.top, 19);
+    EXPECT_EQ(r.left, 370) << "the drawing bar's caption slot";
+    EXPECT_EQ(r.top, 184);
+    EXPECT_EQ(descState(ID_VECTDRAW) & 0x0F, 2);
+    SendMessageA(bar, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    pump();
+    GetWindowRect(bar, &r);
+    EXPECT_TRUE(EqualRect(&r, &before)) << "unrolled to its full size where it was";
+    EXPECT_EQ(descState(ID_VECTDRAW) & 0x0F, 1);
+}
+
+TEST_F(ToolWinFrame, TheMainToolBarFloatsAndDocksAgain)
+{
+    HWND docked = jWinFindChild(frame_, ID_TBMAIN);
+    ASSERT_NE(docked, nullptr);
+    int buttons = static_cast<int>(SendMessageA(docked, TB_BUTTONCOUNT, 0, 0));
+    // A double click on the bar's empty part: the bar must survive its own gesture.
+    RECT c;
+    GetClientRect(docked, &c);
+    SendMessageA(docked, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.right - 5, 5));
+    EXPECT_TRUE(IsWindow(docked)) << "closed only from the frame's queue";
+    pump();
+    HWND floating = find(ID_TBMAIN);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_FALSE(IsWindow(docked));
+    EXPECT_TRUE(jTW_IsFLT(floating));
+    EXPECT_EQ(SendMessageA(floating, TB_BUTTONCOUNT, 0, 0), buttons);
+    RECT f1;
+    GetWindowRect(floating, &f1);
+    // The document area grows into the bar's place.
+    RECT mdi = inFrame(frame_, jFrameGetMdiClient(frame_));
+    RECT wiz = inFrame(frame_, find(ID_TBWIZ));
+    EXPECT_EQ(mdi.top, wiz.bottom);
+    SendMessageA(floating, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    pump();
+    docked = find(ID_TBMAIN);
+    ASSERT_NE(docked, nullptr);
+    EXPECT_FALSE(jTW_IsFLT(docked));
+    EXPECT_EQ(descState(ID_TBMAIN), 1) << "closed while floating";
+    RECT kept = descFloat(ID_TBMAIN);
+    EXPECT_TRUE(EqualRect(&kept, &f1));
+    // Floating again: where and as large as it was the first time.
+    GetClientRect(docked, &c);
+    SendMessageA(docked, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.right - 5, 5));
+    pump();
+    floating = find(ID_TBMAIN);
+    ASSERT_NE(floating, nullptr);
+    RECT f2;
+    GetWindowRect(floating, &f2);
+    EXPECT_TRUE(EqualRect(&f1, &f2));
+    SendMessageA(floating, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    pump();
+    ASSERT_NE(jWinFindChild(frame_, ID_TBMAIN), nullptr);
+}
+
+TEST_F(ToolWinFrame, PlacementsSurviveARestartThroughTheEnvironmentFile)
+{
+    if (!find(ID_TBTOOL))
+        command(40326);
+    HWND bar = find(ID_TBTOOL);
+    ASSERT_NE(bar, nullptr);
+    SetWindowPos(bar, NULL, 510, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (find(ID_LAYOUT))
+        command(40185);  // the layout bar stays closed
+    // What the frame does at exit, into a file of our own.
+    std::string path = kvNarrow(kvTempDir()) + "\\KVFRONT.env";
+    ASSERT_EQ(toolWinStorePlaces(frame_), 1);
+    ASSERT_EQ(jEnvSaveTo(path.c_str(), fi_), 1);
+    // A new start: the built-in table, then the file.
+    jmtBufDeleteItem(fi_->hToolWins, -1);
+    jFrameFillToolWins(fi_->hToolWins);
+    RECT fresh = descFloat(ID_TBTOOL);
+    EXPECT_TRUE(IsRectEmpty(&fresh));
+    ASSERT_EQ(jEnvLoadFrom(path.c_str(), fi_), 1);
+    EXPECT_EQ(descState(ID_TBTOOL), 0x11) << "open at exit, open at start";
+    EXPECT_EQ(descFloat(ID_TBTOOL).left, 510);
+    EXPECT_EQ(descFloat(ID_TBTOOL).top, 260);
+    EXPECT_EQ(descState(ID_LAYOUT), 1);
+    int ids[kToolWinSeedCount];
+    int n = frameToolWinsToOpen(fi_->hToolWins, fi_->nUiMode, "", ids, kToolWinSeedCount);
+    bool opens = false;
+    for (int i = 0; i < n; ++i)
+        opens = opens || ids[i] == ID_TBTOOL;
+    EXPECT_TRUE(opens);
+    DestroyWindow(bar);
+    pump();
+    toolWinOpen(frame_, jAppGetInstance(), ID_TBTOOL, 6, fi_->nUiMode, fi_->nViewMode);
+    bar = find(ID_TBTOOL);
+    ASSERT_NE(bar, nullptr);
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(r.left, 510);
+    EXPECT_EQ(r.top, 260);
+}
+
+TEST_F(ToolWinFrame, ModeTabsAndSideTabsSwitchTheFrame)
+{
+    HWND tabs = find(ID_MODETAB);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(SendMessageA(tabs, JKS_TABGETSEL, 0, 0), 1) << "interface mode 1";
+    EXPECT_EQ(SendMessageA(tabs, TB_BUTTONCOUNT, 0, 0), japanese() ? 3 : 2);
+    // A click on the first tab: the frame reads the selection and switches to mode 0.
+    HWND tc = GetWindow(tabs, GW_CHILD);
+    RECT item;
+    TabCtrl_GetItemRect(tc, 0, &item);
+    LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageA(tc, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tc, WM_LBUTTONUP, 0, at);
+    pump();
+    EXPECT_EQ(fi_->nUiMode, 0);
+    EXPECT_EQ(fi_->side1.nMode, 0);
+    HWND tb = jWinFindChild(frame_, ID_TBMAIN);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(SendMessageA(tb, TB_BUTTONCOUNT, 0, 0), 20) << "the icon set of the advanced mode";
+    EXPECT_FALSE(IsWindowVisible(find(ID_BLANK1)));
+    command(40303);
+    EXPECT_EQ(fi_->nUiMode, 1);
+    EXPECT_EQ(fi_->side1.nMode, 2);
+    EXPECT_TRUE(IsWindowVisible(find(ID_BLANK1)));
+    // The side tabs: the browse view mode and back to editing; every layout keeps rcWork.
+    HWND side = find(ID_SCREENTAB);
+    ASSERT_NE(side, nullptr);
+    SetRectEmpty(&fi_->rcWork);
+    SendMessageA(side, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 2 * 40 + 10));
+    pump();
+    EXPECT_EQ(fi_->nViewMode, 2);
+    EXPECT_FALSE(IsRectEmpty(&fi_->rcWork)) << "the browse layout sets it too";
+    EXPECT_FALSE(IsWindowVisible(jFrameGetMdiClient(frame_)));
+    SendMessageA(side, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 10));
+    pump();
+    EXPECT_EQ(fi_->nViewMode, 0);
+    EXPECT_TRUE(IsWindowVisible(jFrameGetMdiClient(frame_)));
+    EXPECT_TRUE(IsWindowVisible(find(ID_TBWIZ)));
+}
+
+TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
+{
+    HWND bar = find(ID_SIDEBAR1);
+    ASSERT_NE(bar, nullptr);
+    int width = fi_->side1.nWidth;
+    RECT area;
+    ASSERT_EQ(frameMapToolRectIn(frame_, bar, ID_SIDEBAR1, &area), 1);
+    RECT work = fi_->rcWork;
+    MapWindowPoints(frame_, NULL, reinterpret_cast<POINT*>(&work), 2);
+    EXPECT_EQ(area.left, work.left + 20);
+    EXPECT_EQ(area.right, work.right - 20);
+    // A drag far past the frame's edge is held at the drag area.
+    RECT b;
+    GetWindowRect(bar, &b);
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 50));
+    SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5000, 50));
+    SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(5000, 50));
+    pump();
+    RECT client;
+    GetClientRect(frame_, &client);
+    EXPECT_GT(fi_->side1.nWidth, width);
+    EXPECT_LE(fi_->side1.nWidth, client.right - 20);
+    RECT mdi = inFrame(frame_, jFrameGetMdiClient(frame_));
+    EXPECT_GT(mdi.right - mdi.left, 0) << "the document area keeps a width";
+    fi_->side1.nWidth = width;
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    // An item drag bar with no item above it has no drag area.
+    RECT none;
+    EXPECT_EQ(frameMapToolRectIn(frame_, find(ID_ITEMBAR1_FIRST), ID_ITEMBAR1_FIRST, &none), 0);
+}
+
+}  // namespace

@@ -1,0 +1,685 @@
+// The frame's tool-window host: the id -> creator table, the frame's children, placement of
+// floating windows on their saved or default rectangles, docking, rolling up, the mode switch
+// and the menu toggles.
+#include "toolhost.h"
+
+#include <string.h>
+
+#include "bars.h"
+#include "docwin.h"
+#include "frame.h"
+#include "framesteps.h"
+#include "jknobset.h"
+#include "kvids.h"
+#include "jnet.h"
+#include "kvapp.h"
+#include "lists.h"
+#include "menus.h"
+#include "twbase.h"
+#include "util.h"
+#include "winfind.h"
+
+namespace {
+
+constexpr int kRollW = 92;
+constexpr int kRollH = 19;
+
+// ---- creators, each in the host's one signature ---------------------------------------------------
+
+HWND openTbMain(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo* fi)
+{
+    return jTbMainCreate(frame, inst, id, mode, fi->nUiMode, fi->nViewMode);
+}
+
+HWND openTbWiz(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo* fi)
+{
+    if (fi->nViewMode == 1)
+        return NULL;  // no wizard bar over the image inlay
+    return jTbWizCreate(fi->hWizards, frame, inst, id, mode);
+}
+
+HWND openTbTool(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jTbToolCreate(inst, frame, id); }
+HWND openVectDraw(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectDrawCreate(inst, frame, id); }
+HWND openLayoutBar(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayoutBarCreate(inst, frame, id); }
+HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectFixCreate(inst, frame, id); }
+HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
+
+bool netOn(const FrameInfo* fi)
+{
+    return fi->pEnv && fi->pEnv->nNetEnv > 0;
+}
+
+// The news bar shows the news address while the internet functions are on; nothing is
+// fetched (this system reaches no network, the bar says so when asked to fetch).
+HWND openNews(HWND frame, HINSTANCE, int id, int, FrameInfo* fi)
+{
+    const char* text = netOn(fi) ? fi->szUrl[0] : "";
+    HWND bar = jNetNewsDlg(frame, text, GetSysColor(COLOR_BTNFACE), RGB(80, 80, 80), 50);
+    if (!bar)
+        return NULL;
+    SetWindowLongA(bar, GWL_ID, id);
+    if (netOn(fi))
+        PostMessageA(bar, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    SendMessageA(bar, 0x8010, 12, 0);
+    return bar;
+}
+
+HWND openNetLink(HWND frame, HINSTANCE, int id, int, FrameInfo* fi)
+{
+    if (!netOn(fi))
+        return NULL;
+    HWND bar = jNetLinkDlg(frame, fi->szUrl[1]);
+    if (!bar)
+        return NULL;
+    SendMessageA(bar, 0x8001, 0x5800, 0x5800);
+    SendMessageA(bar, 0x8002, 0xFFFFFF, 0xFFFF);
+    SetWindowLongA(bar, GWL_ID, id);
+    return bar;  // left hidden
+}
+
+// The tool windows the host opens. A later tool window joins with one row.
+const ToolWinEntry kEntries[] = {
+    {ID_TBMAIN, kTwRuleBar, openTbMain, 1, 0},
+    {ID_TBWIZ, kTwRuleBar, openTbWiz, 1, 0},
+    {ID_TBTOOL, kTwRuleFloat, openTbTool, 1, 0},
+    {ID_VECTDRAW, kTwRuleFloat, openVectDraw, 0, 0},
+    {ID_LAYOUT, kTwRuleFloat, openLayoutBar, 0, 0},
+    {ID_VECTFIX, kTwRuleFloat, openVectFix, 0, 0},
+    {ID_BLANK1, kTwRuleAsGiven, openBlank, 1, 1},
+    {ID_BLANK2, kTwRuleAsGiven, openBlank, 1, 1},
+    {ID_PANEL_RIGHT, kTwRuleFloat, openNews, 1, 0},
+    {ID_BOTTOMBAR, kTwRuleFloat, openNetLink, 0, 0},
+};
+
+int resolveMode(int rule, int mode, int uiMode)
+{
+    if (mode != kTwModeHost)
+        return mode;
+    switch (rule) {
+    case kTwRuleBar: return kTwModeBar;
+    case kTwRuleSide: return uiMode != 0 ? kTwModeSide : kTwModeFloat;
+    case kTwRuleFloat: return kTwModeFloat;
+    default: return mode;
+    }
+}
+
+void showIf(HWND frame, int id, bool show)
+{
+    HWND w = jWinFindById(frame, id);
+    if (w)
+        ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+}
+
+void closeIf(HWND frame, int id)
+{
+    HWND w = jWinFindById(frame, id);
+    if (w)
+        SendMessageA(w, WM_CLOSE, 0, 0);
+}
+
+void setFont(HWND w, FrameInfo* fi)
+{
+    if (w && fi->hFont[0])
+        SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(fi->hFont[0]), FALSE);
+}
+
+void sideHeights(FrameInfo* fi, int height)
+{
+    for (SideItem& it : fi->side1.items)
+        it.nHeight = height;
+}
+
+HWND makeLogo(HWND frame, FrameInfo* fi)
+{
+    HWND logo = jLogoCreate(frame, jAppGetInstance(), ID_LOGO);
+    jLogoSetImage(logo, fi->hLogo, fi->hLogoSmall, fi->nUiMode, fi->nViewMode);
+    return logo;
+}
+
+void relayout(HWND frame)
+{
+    frameLayout(frame, jFrameGetMdiClient(frame));
+}
+
+}  // namespace
+
+const ToolWinEntry* toolWinEntry(int id)
+{
+    for (const ToolWinEntry& e : kEntries)
+        if (e.nId == id)
+            return &e;
+    return NULL;
+}
+
+HWND toolWinOpen(HWND frame, HINSTANCE instance, int id, int mode, int uiMode, int viewMode)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return NULL;
+    const ToolWinEntry* e = toolWinEntry(id);
+    if (!e || !e->pfnCreate)
+        return NULL;
+    (void)viewMode;  // the creators read the modes from the record
+    HWND w = e->pfnCreate(frame, instance, id, resolveMode(e->nRule, mode, uiMode), fi);
+    if (!w || !IsWindow(w))
+        return NULL;
+    if (e->bShow)
+        ShowWindow(w, (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? SW_SHOW : SW_SHOWNA);
+    if (e->bTop)
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return w;
+}
+
+int toolWinCreateFrameChildren(HWND frame, FrameInfo* fi)
+{
+    if (!frame || !fi)
+        return 0;
+    HINSTANCE inst = jAppGetInstance();
+    jSideTabCreate(frame, inst, ID_SCREENTAB);
+    setFont(jTbMainCreate(frame, inst, ID_TBMAIN, kTwModeBar, fi->nUiMode, fi->nViewMode), fi);
+    makeLogo(frame, fi);
+    HWND tabs = jModeTabCreate(frame, inst, ID_MODETAB);
+    setFont(tabs, fi);
+    if (tabs)
+        PostMessageA(tabs, JKS_TABSELECT, jAppGetEdition() == 4 ? 0 : static_cast<WPARAM>(fi->nUiMode), 0);
+    jStatusBarCreate(frame, inst, ID_STATUSBAR);
+    if (fi->nViewMode != 1)
+        setFont(jTbWizCreate(fi->hWizards, frame, inst, ID_TBWIZ, kTwModeBar), fi);
+    toolWinOpen(frame, inst, ID_PANEL_RIGHT, kTwModeFloat, fi->nUiMode, fi->nViewMode);
+    toolWinOpen(frame, inst, ID_BOTTOMBAR, kTwModeFloat, fi->nUiMode, fi->nViewMode);
+    HWND dock = jFrameCreate(frame, inst, ID_DOCKFRAME);
+    if (dock)
+        SendMessageA(dock, JKS_FRAMESETUP, 0, 5);
+    HWND side = jDragBarCreate(frame, inst, ID_SIDEBAR1);
+    if (side) {
+        SendMessageA(side, JKS_SETDIRECTION, 0, 0);
+        SendMessageA(side, JKS_SIDESTATE, 0, fi->side1.nMode);
+    }
+    for (int k = 0; k < 10; ++k) {
+        HWND b = jDragBarCreate(frame, inst, ID_ITEMBAR1_FIRST + k);
+        if (b)
+            SendMessageA(b, JKS_SETDIRECTION, 0, 1);
+    }
+    if (fi->nUiMode != 0) {
+        toolWinOpen(frame, inst, ID_SRCFINDER, kTwModeSide, fi->nUiMode, fi->nViewMode);
+        toolWinOpen(frame, inst, ID_SRCDIRECT, kTwModeSide, fi->nUiMode, fi->nViewMode);
+        toolWinOpen(frame, inst, ID_BROWSER, kTwModeSide, fi->nUiMode, fi->nViewMode);
+        if (fi->nUiMode == 2)
+            toolWinOpen(frame, inst, ID_TANZAKU, kTwModeSide, fi->nUiMode, fi->nViewMode);
+    }
+    toolWinOpen(frame, inst, ID_BLANK1, kTwModeSide, fi->nUiMode, fi->nViewMode);
+    HWND side2 = jDragBarCreate(frame, inst, ID_SIDEBAR2);
+    if (side2)
+        SendMessageA(side2, JKS_SETDIRECTION, 0, 0);
+    for (int k = 0; k < 10; ++k) {
+        HWND b = jDragBarCreate(frame, inst, ID_ITEMBAR2_FIRST + k);
+        if (b)
+            SendMessageA(b, JKS_SETDIRECTION, 0, 1);
+    }
+    toolWinOpen(frame, inst, ID_BLANK2, kTwModeSide, fi->nUiMode, fi->nViewMode);
+    // The MDI client follows (the frame creates it); the single document window of the image
+    // inlay lives beside it, hidden until that view mode.
+    DocCreateInfo ci;
+    jDocInitCreateInfo(&ci);
+    ci.nParam0 = 1;
+    HWND single = jDocCreateWindow(frame, inst, FALSE, &ci);
+    if (single) {
+        SetWindowLongA(single, GWL_ID, ID_SINGLEDOC);
+        jDocSetSingleViewColors(frame, single);
+        ShowWindow(single, SW_HIDE);
+    }
+    if (dock)
+        SetWindowPos(dock, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 1;
+}
+
+int toolWinShowBars(HWND frame)
+{
+    static const int kIds[] = {ID_TBMAIN, ID_LOGO, ID_MODETAB, ID_STATUSBAR, ID_TBWIZ, ID_DOCKFRAME, ID_SIDEBAR1};
+    for (int id : kIds)
+        showIf(frame, id, true);
+    return 1;
+}
+
+int toolWinDefaultRect(HWND tool, int id, const RECT* b, RECT* out)
+{
+    if (!out || !b)
+        return 0;
+    RECT w = {0, 0, 0, 0};
+    if (tool)
+        GetWindowRect(tool, &w);
+    int cx = w.right - w.left, cy = w.bottom - w.top;
+    auto at = [&](int left, int top) { SetRect(out, left, top, left + cx, top + cy); };
+    auto rightAt = [&](int right, int top) { SetRect(out, right - cx, top, right, top + cy); };
+    switch (id) {
+    case ID_TBMAIN: at(200, 200); break;
+    case ID_PALETTE: rightAt(b->right, 0); break;
+    case ID_VECTFIX: at(305, 305); break;
+    case ID_LAYOUT: at(305, 260); break;
+    case ID_LAYBOX: rightAt(b->right, 375); break;
+    case ID_LAYER: rightAt(b->right, 597); break;
+    case ID_BROWSER: {
+        int left = (b->right - b->left - 465) / 2, top = (b->bottom - b->top - 576) / 2;
+        SetRect(out, left, top, left + 465, top + 576);
+        break;
+    }
+    case ID_SRCDIRECT: at(350, 350); break;
+    case ID_TBWIZ: at(250, 250); break;
+    case ID_VECTDRAW: at(305, 215); break;
+    case ID_TEXT: SetRect(out, 305, b->bottom - 100 - cy, 305 + cx, b->bottom - 100); break;
+    case ID_TBTOOL: at(305, 170); break;
+    case ID_SPOTCOLOR: rightAt(b->right - 150, b->top + 150); break;
+    case ID_PEN: rightAt(b->right, 597); break;
+    case ID_SHAPE: rightAt(b->right, 848); break;
+    case ID_SRCFINDER: at(300, 300); break;
+    case ID_TANZAKU: at(350, 350); break;
+    default: break;  // no default: the rectangle stays as it was
+    }
+    return 0;
+}
+
+int toolWinDefaultRollRect(HWND, int id, const RECT*, RECT* out)
+{
+    if (!out)
+        return 0;
+    static const int kOrder[] = {ID_TBTOOL, ID_VECTDRAW, ID_LAYOUT, ID_VECTFIX, ID_PALETTE, ID_LAYBOX, ID_TEXT, 0,
+                                 ID_PEN, ID_SHAPE};
+    SetRect(out, 0, 0, 0, 0);
+    for (int k = 0; k < static_cast<int>(sizeof kOrder / sizeof kOrder[0]); ++k)
+        if (kOrder[k] && kOrder[k] == id)
+            SetRect(out, 370, 165 + 19 * k, 0, 0);
+    return 1;
+}
+
+int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi || !tool)
+        return 0;
+    RECT b = {0, 0, GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+    RECT desk;
+    GetWindowRect(GetDesktopWindow(), &desk);
+    if (desk.left > b.left) b.left = desk.left;
+    if (desk.top > b.top) b.top = desk.top;
+    if (desk.right < b.right) b.right = desk.right;
+    if (desk.bottom < b.bottom) b.bottom = desk.bottom;
+    int kind = 0, state = 0;
+    RECT rcFloat, rcAlt;
+    if (!jToolWinDescGet(fi->hToolWins, id, &kind, &state, &rcFloat, &rcAlt, NULL))
+        return 0;
+    int s = kind == 1 ? (state & kToolWinPlaceMask) : 1;
+    RECT r;
+    if (s == 1)
+        r = rcFloat;
+    else if (s == 2)
+        r = rcAlt;
+    else
+        return 0;
+    bool empty = s == 1 ? IsRectEmpty(&r) != 0 : (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0);
+    if (empty) {
+        if (s == 1)
+            toolWinDefaultRect(tool, id, &b, &r);
+        else
+            toolWinDefaultRollRect(tool, id, &b, &r);
+    }
+    if (s == 1) {
+        jRectKeepInside(&r, &b);
+        UINT flags = (sizeFlag || id == ID_BROWSER) ? 0 : SWP_NOSIZE;
+        SetWindowPos(tool, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags | SWP_NOACTIVATE);
+    } else {
+        RECT caption = {r.left, r.top, r.left + kRollW, r.top + kRollH};
+        jRectKeepInside(&caption, &b);
+        SetWindowPos(tool, HWND_TOP, caption.left, caption.top, kRollW, kRollH, SWP_NOACTIVATE);
+    }
+    jToolWinDescSet(fi->hToolWins, id, s, NULL, NULL);
+    toolWinKeepAbove(frame);
+    return 1;
+}
+
+int toolWinRepaintBars(HWND frame)
+{
+    static const int kIds[] = {ID_LOGO, ID_MODETAB, ID_TBWIZ, ID_SIDEBAR1, ID_DOCKFRAME, ID_SRCFINDER, ID_SRCDIRECT,
+                               ID_TANZAKU, ID_BROWSER};
+    for (int id : kIds) {
+        HWND w = jWinFindChild(frame, id);
+        if (w)
+            InvalidateRect(w, NULL, TRUE);
+    }
+    return 1;
+}
+
+int toolWinSpotColorRefresh(HWND frame, HWND spotWin)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    if (spotWin)
+        SendMessageA(spotWin, JM_TW_SETRIBBON, reinterpret_cast<WPARAM>(fi->pRibbon), 0);
+    return 1;
+}
+
+int toolWinPostToggleDock(HWND frame, int id)
+{
+    return PostMessageA(frame, JM_TOOLTOGGLE, static_cast<WPARAM>(id), 0) ? 1 : 0;
+}
+
+int toolWinToggleDock(HWND frame, HWND tool, int id)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    if (id != ID_TBMAIN && id != ID_BROWSER && id != ID_SRCDIRECT && id != ID_TBWIZ && id != ID_SRCFINDER)
+        return 1;
+    if (!tool || !IsWindow(tool))
+        return 1;
+    bool floating = jTW_IsFLT(tool) != 0;
+    int mode;
+    if (id == ID_TBMAIN || id == ID_TBWIZ)
+        mode = floating ? kTwModeBar : kTwModeFloat;
+    else
+        mode = floating ? kTwModeSide : kTwModeFloat;
+    SendMessageA(tool, WM_CLOSE, 0, 0);
+    toolWinOpen(frame, jAppGetInstance(), id, mode, fi->nUiMode, fi->nViewMode);
+    sideHeights(fi, 150);
+    PostMessageA(frame, WM_SIZE, 0, 0);
+    return 1;
+}
+
+int toolWinToggleRoll(HWND frame, HWND tool, int id)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    int state = 0;
+    if (!fi || !tool || !jToolWinDescGet(fi->hToolWins, id, NULL, &state, NULL, NULL, NULL))
+        return 0;
+    RECT w;
+    GetWindowRect(tool, &w);
+    if ((state & kToolWinPlaceMask) == 2)
+        jToolWinDescSet(fi->hToolWins, id, 1, NULL, &w);
+    else
+        jToolWinDescSet(fi->hToolWins, id, 2, &w, NULL);
+    toolWinClampPlace(frame, tool, id, 1);
+    return 1;
+}
+
+int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    HINSTANCE inst = jAppGetInstance();
+    jFrameLoadMenu(frame, uiMode, viewMode);
+    closeIf(frame, ID_TBMAIN);
+    setFont(toolWinOpen(frame, inst, ID_TBMAIN, kTwModeBar, uiMode, viewMode), fi);
+    HWND logo = jWinFindById(frame, ID_LOGO);
+    if (logo)
+        DestroyWindow(logo);
+    ShowWindow(makeLogo(frame, fi), SW_SHOW);
+    bool docs = viewMode == 0;
+    static const int kDocBars[] = {ID_TBWIZ, ID_MODETAB, ID_PANEL_RIGHT, ID_SIDEBAR1};
+    for (int id : kDocBars)
+        showIf(frame, id, docs);
+    for (int k = 0; k < 10; ++k)
+        showIf(frame, ID_ITEMBAR1_FIRST + k, docs);
+    if (docs && !jWinFindById(frame, ID_TBWIZ))
+        setFont(toolWinOpen(frame, inst, ID_TBWIZ, kTwModeBar, uiMode, viewMode), fi);
+    static const int kSide1[] = {ID_SRCFINDER, ID_SRCDIRECT, ID_BROWSER, ID_TANZAKU};
+    for (int id : kSide1)
+        closeIf(frame, id);
+    if (docs && (uiMode == 1 || uiMode == 2)) {
+        toolWinOpen(frame, inst, ID_SRCFINDER, kTwModeSide, uiMode, viewMode);
+        toolWinOpen(frame, inst, ID_SRCDIRECT, kTwModeSide, uiMode, viewMode);
+        toolWinOpen(frame, inst, ID_BROWSER, kTwModeSide, uiMode, viewMode);
+        if (uiMode == 2)
+            toolWinOpen(frame, inst, ID_TANZAKU, kTwModeSide, uiMode, viewMode);
+    }
+    showIf(frame, ID_SIDEBAR2, viewMode == 1);
+    for (int k = 0; k < 10; ++k)
+        showIf(frame, ID_ITEMBAR2_FIRST + k, viewMode == 1);
+    static const int kSide2[] = {ID_SRCFINDER2, ID_SRCDIRECT2, ID_BROWSER2};
+    for (int id : kSide2)
+        closeIf(frame, id);
+    if (viewMode == 1)
+        for (int id : kSide2)
+            toolWinOpen(frame, inst, id, kTwModeSide, uiMode, viewMode);
+    showIf(frame, ID_MDICLIENT, viewMode == 0);
+    showIf(frame, ID_STARTPAGE, viewMode == 2);
+    showIf(frame, ID_SINGLEDOC, viewMode == 1);
+    return 1;
+}
+
+namespace {
+
+struct Raise {
+    HWND frame;
+    HWND after;
+};
+
+BOOL CALLBACK raiseOwned(HWND w, LPARAM lp)
+{
+    const Raise* r = reinterpret_cast<const Raise*>(lp);
+    if (GetWindow(w, GW_OWNER) != r->frame || !IsWindowVisible(w) || jTW_GetID(w) == 0)
+        return TRUE;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    // Onto the top through a real change of place, so that the display's own stacking of the
+    // window follows (it can miss a window that is already topmost).
+    if (r->after == HWND_TOPMOST)
+        SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(w, r->after, 0, 0, 0, 0, flags);
+    return TRUE;
+}
+
+// The program is the one the user works in (set by the frame's WM_ACTIVATEAPP).
+int g_appActive = -1;
+// One raise waits in the queue at a time.
+bool g_raisePending;
+
+bool appActive(HWND frame)
+{
+    if (g_appActive < 0) {
+        HWND fg = GetForegroundWindow();
+        DWORD pid = 0;
+        GetWindowThreadProcessId(fg, &pid);
+        return fg && (fg == frame || pid == GetCurrentProcessId());
+    }
+    return g_appActive != 0;
+}
+
+}  // namespace
+
+int toolWinSetAppActive(HWND frame, int active)
+{
+    g_appActive = active ? 1 : 0;
+    return toolWinKeepAbove(frame);
+}
+
+int toolWinPostKeepAbove(HWND frame)
+{
+    if (g_raisePending || !frame)
+        return 1;
+    g_raisePending = PostMessageA(frame, JM_TOOLRAISE, 0, 0) != 0;
+    return g_raisePending ? 1 : 0;
+}
+
+// Floating tool windows stay on top of the frame while the user works in the program: some
+// window managers let an owner cover the windows it owns, so they are kept topmost then, and
+// let go when another program is used or a modal dialog of the frame (which disables it)
+// must stay on top.
+int toolWinKeepAbove(HWND frame)
+{
+    g_raisePending = false;
+    if (!frame || !IsWindow(frame))
+        return 0;
+    bool onTop = IsWindowEnabled(frame) && IsWindowVisible(frame) && !IsIconic(frame) && appActive(frame);
+    // Let go: right below the window now in front (another program's, or the frame's modal
+    // dialog), which a window placed after a non-topmost one stops being topmost for.
+    HWND front = GetForegroundWindow();
+    HWND after = onTop ? HWND_TOPMOST : (front && front != frame && jTW_GetID(front) == 0 ? front : HWND_NOTOPMOST);
+    Raise r = {frame, after};
+    EnumWindows(raiseOwned, reinterpret_cast<LPARAM>(&r));
+    return 1;
+}
+
+int toolWinStorePlaces(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    int count = jToolWinDescGetNum(fi->hToolWins);
+    for (int i = 0; i < count; ++i) {
+        ToolWinDesc d;
+        if (!jToolWinDescGetItem(fi->hToolWins, i, &d) || d.nId == ID_MAIN)
+            continue;
+        HWND w = jWinFindById(frame, d.nId);
+        if (!w) {
+            // Not open now: it does not open at the next start.
+            if (d.nKind == 1)
+                jToolWinDescSet(fi->hToolWins, d.nId, d.nState & kToolWinPlaceMask, NULL, NULL);
+            continue;
+        }
+        RECT r;
+        GetWindowRect(w, &r);
+        if (d.nKind != 1) {
+            // Bars and side panels are made by the frame itself; a floating one keeps its place.
+            if (jTW_IsFLT(w))
+                jToolWinDescSet(fi->hToolWins, d.nId, 1, &r, NULL);
+            else
+                jToolWinDescSet(fi->hToolWins, d.nId, kToolWinOpenAtStart | 3, NULL, NULL);
+        } else if (d.nKind == 1 && (d.nState & kToolWinPlaceMask) == 2) {
+            jToolWinDescSet(fi->hToolWins, d.nId, kToolWinOpenAtStart | 2, NULL, &r);
+        } else {
+            jToolWinDescSet(fi->hToolWins, d.nId, kToolWinOpenAtStart | 1, &r, NULL);
+        }
+    }
+    return 1;
+}
+
+int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    int n = 0;
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    if (buffer && n < capacity)
+        buffer[n] = work;
+    n++;
+    int count = jToolWinDescGetNum(fi->hToolWins);
+    for (int i = 0; i < count; ++i) {
+        ToolWinDesc d;
+        if (!jToolWinDescGetItem(fi->hToolWins, i, &d) || d.nId == excludeId)
+            continue;
+        HWND w = jWinFindToolWin(frame, d.nId);
+        if (!w)
+            continue;
+        if (buffer && n < capacity)
+            GetWindowRect(w, &buffer[n]);
+        n++;
+    }
+    if (buffer && n > capacity)
+        n = capacity;
+    return n;
+}
+
+int toolWinToggleCommand(HWND frame, int cmd)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    int id = jToolWinCmdToId(cmd);
+    if (!fi || !id)
+        return 0;
+    HINSTANCE inst = jAppGetInstance();
+    HWND w = jWinFindById(frame, id);
+    switch (cmd) {
+    case 40029: case 40165: case 40185: case 40219: case 40322: case 40323: case 40326: case 40328:
+    case 40360: case 40361:
+        if (w) {
+            PostMessageA(w, WM_CLOSE, 0, 0);
+        } else {
+            toolWinOpen(frame, inst, id, kTwModeHost, fi->nUiMode, fi->nViewMode);
+            if (cmd == 40165)
+                SendMessageA(frame, WM_COMMAND, 257, 0);
+        }
+        return 1;
+    case 40307: case 40309:
+        if (w) {
+            PostMessageA(w, WM_CLOSE, 0, 0);
+        } else {
+            setFont(toolWinOpen(frame, inst, id, kTwModeHost, fi->nUiMode, fi->nViewMode), fi);
+            relayout(frame);
+            toolWinRepaintBars(frame);
+        }
+        return 1;
+    case 40324: case 40325: case 40351: case 40379: case 40387: case 40453:
+        if (w) {
+            DestroyWindow(w);
+        } else {
+            toolWinOpen(frame, inst, id, kTwModeHost, fi->nUiMode, fi->nViewMode);
+            sideHeights(fi, 150);
+        }
+        relayout(frame);
+        return 1;
+    case 40300:
+        if (jTestWinGetWnd())
+            PostMessageA(jTestWinGetWnd(), WM_CLOSE, 0, 0);
+        else
+            jTestWinCreate(inst, frame, id);
+        return 1;
+    default:
+        return 0;  // the layer list and the direct-print panel toggle through their own windows
+    }
+}
+
+int toolWinModeCommand(HWND frame, int cmd)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    int view = -1, ui = -1;
+    switch (cmd) {
+    case 449: view = 0; break;
+    case 450: view = 1; break;
+    case 468: view = 2; break;
+    case 40301: ui = 0; break;
+    case 40303: ui = 1; break;
+    case 40302: ui = 2; break;
+    default: return 0;
+    }
+    if (view >= 0) {
+        fi->nViewMode = view;
+        toolWinSwitchUiMode(frame, fi->nUiMode, view);
+        relayout(frame);
+        return 1;
+    }
+    static const int kSideModes[3] = {0, 2, 2};
+    int before = fi->nUiMode;
+    fi->nUiMode = ui;
+    fi->side1.nMode = kSideModes[ui];
+    HWND side = jWinFindChild(frame, ID_SIDEBAR1);
+    if (side)
+        SendMessageA(side, JM_SIDE_SETMODE, 0, fi->side1.nMode);
+    HWND tabs = jWinFindChild(frame, ID_MODETAB);
+    if (tabs)
+        PostMessageA(tabs, JKS_TABSELECT, jAppGetEdition() == 4 ? 0 : static_cast<WPARAM>(ui), 0);
+    if (before == ui && fi->nViewMode == 0)
+        return 1;
+    toolWinSwitchUiMode(frame, ui, fi->nViewMode);
+    relayout(frame);
+    return 1;
+}
+
+void toolWinModeTabClicked(HWND frame, HWND bar)
+{
+    int index = static_cast<int>(SendMessageA(bar, JKS_TABGETSEL, 0, 0));
+    static const int kCmds[3] = {40301, 40303, 40302};
+    int cmd = jAppGetEdition() == 4 ? 40302 : (index >= 0 && index < 3 ? kCmds[index] : 0);
+    if (cmd)
+        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(cmd), 0);
+}
+
+void toolWinSideTabClicked(HWND frame, HWND bar)
+{
+    int index = static_cast<int>(SendMessageA(bar, JKS_TABGETSEL, 0, 0));
+    static const int kCmds[3] = {449, 450, 468};
+    if (index >= 0 && index < 3)
+        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(kCmds[index]), 0);
+}

@@ -1,0 +1,61 @@
+// The frame's tool-window host: creating, placing, opening, closing, docking, floating and
+// rolling up the tool windows and bars, and switching between interface and view modes.
+#pragma once
+
+#include <windows.h>
+
+#include "frameinfo.h"
+
+// One tool window the host can open: its id, how a start mode 6 resolves, and its creator.
+// Every later tool window joins the host with one row of this kind (toolhost.cpp).
+enum : int {
+    kTwRuleAsGiven = 0,   // the mode is passed unchanged
+    kTwRuleBar = 1,       // 6 becomes 2 (docked bar)
+    kTwRuleSide = 2,      // 6 becomes 4 (docked panel) outside interface mode 0, else 1
+    kTwRuleFloat = 3,     // always floating; the creator takes no mode
+};
+typedef HWND (*ToolWinCreator)(HWND frame, HINSTANCE instance, int id, int mode, FrameInfo* fi);
+struct ToolWinEntry {
+    int nId;
+    int nRule;
+    ToolWinCreator pfnCreate;
+    int bShow;  // the host shows what the creator returned
+    int bTop;   // brought to the top of the Z order after creation (side panels)
+};
+const ToolWinEntry* toolWinEntry(int id);
+
+HWND toolWinOpen(HWND frame, HINSTANCE instance, int id, int mode, int uiMode, int viewMode);
+int toolWinCreateFrameChildren(HWND frame, FrameInfo* fi);
+int toolWinShowBars(HWND frame);
+int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag);
+int toolWinDefaultRect(HWND tool, int id, const RECT* bounds, RECT* out);
+int toolWinDefaultRollRect(HWND tool, int id, const RECT* bounds, RECT* out);
+int toolWinRepaintBars(HWND frame);
+// The spot-colour window opened: it gets the frame's ribbon state.
+int toolWinSpotColorRefresh(HWND frame, HWND spotWin);
+// The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since
+// the gesture's sender is still inside its SendMessage.
+int toolWinPostToggleDock(HWND frame, int id);
+int toolWinToggleDock(HWND frame, HWND tool, int id);
+int toolWinToggleRoll(HWND frame, HWND tool, int id);
+int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode);
+// At exit: every open floating window keeps its rectangle and opens at the next start where it
+// was (rolled up stays rolled up); docked kind-2 windows stay docked.
+int toolWinStorePlaces(HWND frame);
+// Keeps the frame's floating tool windows above it after the frame was raised or activated
+// (some window managers let an owner cover the windows it owns); nothing while the frame is
+// disabled by a modal dialog, which must stay on top.
+int toolWinKeepAbove(HWND frame);
+// Asks for toolWinKeepAbove once the frame's current activation or move has finished.
+int toolWinPostKeepAbove(HWND frame);
+// The frame's WM_ACTIVATEAPP: the program became the one in use (1) or not (0).
+int toolWinSetAppActive(HWND frame, int active);
+int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId);
+
+// Menu toggles of the tool windows and bars; 1 when the command is one of them.
+int toolWinToggleCommand(HWND frame, int cmd);
+// Interface-mode (40301, 40303, 40302) and view-mode (449, 450, 468) commands; 1 when taken.
+int toolWinModeCommand(HWND frame, int cmd);
+// The mode tabs and the side tabs reported a click: post the chosen mode's command.
+void toolWinModeTabClicked(HWND frame, HWND bar);
+void toolWinSideTabClicked(HWND frame, HWND bar);
