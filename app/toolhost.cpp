@@ -164,7 +164,7 @@ HWND toolWinOpen(HWND frame, HINSTANCE instance, int id, int mode, int uiMode, i
     if (!w || !IsWindow(w))
         return NULL;
     if (e->bShow)
-        ShowWindow(w, SW_SHOW);
+        ShowWindow(w, (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? SW_SHOW : SW_SHOWNA);
     if (e->bTop)
         SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return w;
@@ -332,6 +332,7 @@ int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
         SetWindowPos(tool, HWND_TOP, caption.left, caption.top, kRollW, kRollH, SWP_NOACTIVATE);
     }
     jToolWinDescSet(fi->hToolWins, id, s, NULL, NULL);
+    toolWinKeepAbove(frame);
     return 1;
 }
 
@@ -443,6 +444,78 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode)
     showIf(frame, ID_MDICLIENT, viewMode == 0);
     showIf(frame, ID_STARTPAGE, viewMode == 2);
     showIf(frame, ID_SINGLEDOC, viewMode == 1);
+    return 1;
+}
+
+namespace {
+
+struct Raise {
+    HWND frame;
+    HWND after;
+};
+
+BOOL CALLBACK raiseOwned(HWND w, LPARAM lp)
+{
+    const Raise* r = reinterpret_cast<const Raise*>(lp);
+    if (GetWindow(w, GW_OWNER) != r->frame || !IsWindowVisible(w) || jTW_GetID(w) == 0)
+        return TRUE;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    // Onto the top through a real change of place, so that the display's own stacking of the
+    // window follows (it can miss a window that is already topmost).
+    if (r->after == HWND_TOPMOST)
+        SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(w, r->after, 0, 0, 0, 0, flags);
+    return TRUE;
+}
+
+// The program is the one the user works in (set by the frame's WM_ACTIVATEAPP).
+int g_appActive = -1;
+// One raise waits in the queue at a time.
+bool g_raisePending;
+
+bool appActive(HWND frame)
+{
+    if (g_appActive < 0) {
+        HWND fg = GetForegroundWindow();
+        DWORD pid = 0;
+        GetWindowThreadProcessId(fg, &pid);
+        return fg && (fg == frame || pid == GetCurrentProcessId());
+    }
+    return g_appActive != 0;
+}
+
+}  // namespace
+
+int toolWinSetAppActive(HWND frame, int active)
+{
+    g_appActive = active ? 1 : 0;
+    return toolWinKeepAbove(frame);
+}
+
+int toolWinPostKeepAbove(HWND frame)
+{
+    if (g_raisePending || !frame)
+        return 1;
+    g_raisePending = PostMessageA(frame, JM_TOOLRAISE, 0, 0) != 0;
+    return g_raisePending ? 1 : 0;
+}
+
+// Floating tool windows stay on top of the frame while the user works in the program: some
+// window managers let an owner cover the windows it owns, so they are kept topmost then, and
+// let go when another program is used or a modal dialog of the frame (which disables it)
+// must stay on top.
+int toolWinKeepAbove(HWND frame)
+{
+    g_raisePending = false;
+    if (!frame || !IsWindow(frame))
+        return 0;
+    bool onTop = IsWindowEnabled(frame) && IsWindowVisible(frame) && !IsIconic(frame) && appActive(frame);
+    // Let go: right below the window now in front (another program's, or the frame's modal
+    // dialog), which a window placed after a non-topmost one stops being topmost for.
+    HWND front = GetForegroundWindow();
+    HWND after = onTop ? HWND_TOPMOST : (front && front != frame && jTW_GetID(front) == 0 ? front : HWND_NOTOPMOST);
+    Raise r = {frame, after};
+    EnumWindows(raiseOwned, reinterpret_cast<LPARAM>(&r));
     return 1;
 }
 
