@@ -168,6 +168,23 @@ int cmdFileClose(HWND frame, UINT, WPARAM, LPARAM)
     return 1;
 }
 
+// The paper of the active document; answers 0, so the command goes on to the default
+// procedure as well.
+int cmdFilePageSetup(HWND frame, UINT, WPARAM, LPARAM)
+{
+    OwnedOff off(frame);
+    jDocPaperSetup(frame);
+    return 0;
+}
+
+// The close road of the frame: every document window is asked to close; the visit stops at the
+// first that stays (its user cancelled the save question).
+int cmdFileCloseAll(HWND frame, UINT, WPARAM, LPARAM)
+{
+    jWinCloseDocuments(jFrameGetMdiClient(frame));
+    return 1;
+}
+
 int cmdFileQuit(HWND frame, UINT, WPARAM, LPARAM)
 {
     endInputChild(frame);

@@ -63,6 +63,8 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
+    HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
+    HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
 
     // ---- Internal requests of the frame ----
     HANDLERF(IDM_RELOADMENU, cmdFrameReloadMenu, kCmfNoRefresh),
@@ -215,6 +217,16 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_EDIT_DUPLICATE, cmdEditDuplicate),
     HANDLER(IDM_OBJ_MASKMAKE, cmdEditMask),
     HANDLER(IDM_OBJ_MASKRELEASE, cmdEditMask),
+
+    // ---- Series texts, serial numbers, text layout, QR codes ----
+    HANDLER(IDM_TEXT_SETTINGS, cmdTextLayout),
+    HANDLER(IDM_TEXT_SERIESNEW, cmdTextSeriesNew),
+    HANDLER(IDM_TEXT_SERIESCSV, cmdTextSeriesCsv),
+    HANDLER(IDM_TEXT_SERIESEDIT, cmdTextSeriesEdit),
+    HANDLER(IDM_SERIALMENU, cmdTextSerialMenu),
+    HANDLER(IDM_TEXT_SERIALMAKE, cmdTextSerialMake),
+    HANDLER(IDM_TEXT_SERIALEDIT, cmdTextSerialEdit),
+    HANDLER(IDM_TOOL_QRCODE, cmdToolQrCode),
 };
 
 #undef VIEWCMD

@@ -5,6 +5,11 @@
 //
 // Every private message lies in the WM_APP range 0x8000-0xBFFF, except the layer window's two
 // WM_USER messages.
+//
+// A new id goes into the block of its kind: command, bitmap and control ids as a #define before
+// RC_INVOKED (the resource compiler reads those), a private message with JM_DECLARE_APP, a
+// child window's id as an enumerator. CommandIdsTest fails when it shares its value with
+// another name of its kind, and when a command the program posts to its frame has no row.
 #pragma once
 
 // ---- command ids of menu items (also read by the resource compiler) -----------------------
@@ -146,6 +151,7 @@
 #define IDM_REFRESH_PEN              382
 #define IDM_RELOADMENU               431
 #define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
+#define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
 #define IDM_REFRESH_TANZAKU          471
 #define IDM_WIZARD_FIRST             4000   // wizard plug-ins
 #define IDM_WIZARD_LAST              4255
@@ -173,6 +179,7 @@
 #define IDM_LAY_PLACECENTER          40100
 #define IDM_DEV_PENTOOUTLINE         40410
 #define IDM_DEV_SETORIGIN            40285
+#define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
 
 // ---- drawing tool bar: the view's input tools (106 only ends the input) --------------
 #define IDM_DRAW_SELECT              106
@@ -257,17 +264,17 @@
 
 #include "jviewmsg.h"
 
-namespace jmsg_detail {
+namespace kvids_detail {
 constexpr bool inApp(unsigned v) { return v >= 0x8000 && v <= 0xBFFF; }
 constexpr bool inUser(unsigned v) { return v >= WM_USER && v < 0x8000; }
-}  // namespace jmsg_detail
+}  // namespace kvids_detail
 
 #define JM_DECLARE_APP(name, value) \
     enum : UINT { name = (value) };  \
-    static_assert(jmsg_detail::inApp(name), #name " must lie in the WM_APP range")
+    static_assert(kvids_detail::inApp(name), #name " must lie in the WM_APP range")
 #define JM_DECLARE_USER(name, value) \
     enum : UINT { name = (value) };   \
-    static_assert(jmsg_detail::inUser(name), #name " must lie in the WM_USER range")
+    static_assert(kvids_detail::inUser(name), #name " must lie in the WM_USER range")
 
 // ---- layer window to the frame (records carry no notification header) -------------------------
 // wParam row index, lParam const LayerRow* (66 bytes, copied); result 0.
@@ -279,8 +286,8 @@ JM_DECLARE_USER(JM_LAYERLOAD, 0x178A);
 // The view's messages (JM_VIEW_*) and its notifications (JM_DOC_*) are the view library's own
 // (jviewmsg.h): JM_DOC_NOTIFYDROP 0x8012, JM_DOC_UPDATESTATUS 0x8016, JM_DOC_NOTIFYTOOL 0x8196,
 // JM_VIEW_GETLAYERS 0x807A, JM_VIEW_SETLAYERINFO 0x807B, JM_VIEW_SETWRITELAYER 0x807F.
-static_assert(jmsg_detail::inApp(JM_DOC_NOTIFYDROP) && jmsg_detail::inApp(JM_DOC_UPDATESTATUS) &&
-                  jmsg_detail::inApp(JM_DOC_NOTIFYTOOL) && jmsg_detail::inApp(JM_VIEW_SETLAYERINFO),
+static_assert(kvids_detail::inApp(JM_DOC_NOTIFYDROP) && kvids_detail::inApp(JM_DOC_UPDATESTATUS) &&
+                  kvids_detail::inApp(JM_DOC_NOTIFYTOOL) && kvids_detail::inApp(JM_VIEW_SETLAYERINFO),
               "view messages lie in the WM_APP range");
 
 // ---- controls in tool windows -----------------------------------------------------------------
@@ -333,6 +340,12 @@ JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
 // Posted to the frame after it was raised or activated: its floating tool windows go back on
 // top of it once the activation is complete.
 JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
+// To the frame: hand the text attributes of the selection to the text tool window; wParam the
+// kind (0xB text frame, 0xD series text), lParam the TextInfo (jFrameSetTextInfo sends it).
+JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF3);
+// Frame to a document window before a shutdown: ask the save question, close nothing; result 1
+// when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
+JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 
