@@ -114,9 +114,8 @@ void openHandedOver(StripAppInfo* a, const COPYDATASTRUCT* cd)
         return;
     }
     a->srunv.nRotate = a->bLandscape != a->bRotate90 ? 1 : 0;
-    HWND page = srSidePrintPage();
-    if (page)
-        SendMessageW(page, WM_COMMAND, SR_CMD_ROLLS, 0);
+    if (srSidePrintPage())
+        srSideDocumentChanged();
     else
         srRelayout(a);
     PostMessageW(a->hMain, WM_COMMAND, SR_CMD_VIEWALL, 0);

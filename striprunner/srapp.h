@@ -119,6 +119,8 @@ void srSizePaper(StripAppInfo* a);
 // layout, copies and strip paper
 void srRelayout(StripAppInfo* a);
 int srPrint(StripAppInfo* a);
+// The print after the question; error (may be NULL) gets the print device's reason.
+int srPrintNow(StripAppInfo* a, char* error, int errorSize);
 void srCostText(int costPerPage, wchar_t* out, int count);
 int srPriceOfKind(int kind);
 
@@ -126,6 +128,8 @@ int srPriceOfKind(int kind);
 HWND srCreateSide(HWND main);
 INT_PTR srSetupDialog(HWND owner);
 HWND srSidePrintPage(void);
+// A new document: its size shown, the strip laid out again.
+void srSideDocumentChanged(void);
 
 // ---- view and bars (srview.cpp) -------------------------------------------------------------------
 int srRegisterViewHost(HINSTANCE inst);

@@ -718,6 +718,14 @@ HWND srSidePrintPage(void)
     return g_printPage;
 }
 
+void srSideDocumentChanged(void)
+{
+    if (!g_printPage)
+        return;
+    printDesignSize(g_printPage);
+    SendMessageW(g_printPage, WM_COMMAND, SR_CMD_ROLLS, 0);
+}
+
 INT_PTR srSetupDialog(HWND owner)
 {
     return DialogBoxParamW(g_sr->hInstance, L"IDD_SETUP", owner, SetupProc, 0);

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "jbase.h"
 #include "jpenwork.h"
 #include "jviewmsg.h"
 #include "srapp.h"
@@ -77,7 +78,8 @@ void srBuildCopies(StripAppInfo* a)
             }
             jBoxsClose(boxes);
         }
-        jObjDownFlg(view, -1, 16);
+        // The copies are for looking at: none stays marked new or selected.
+        jObjDownFlg(view, -1, DFLG_NEW | DFLG_SELECTED);
     }
     SetCursor(old ? LoadCursor(NULL, IDC_ARROW) : NULL);
 }
@@ -111,6 +113,11 @@ int srPrint(StripAppInfo* a)
 {
     if (srMessage(a->hMain, L"プリントを実行します。\nよろしいですか？", MB_ICONQUESTION | MB_YESNO) != IDYES)
         return 0;
+    return srPrintNow(a, NULL, 0);
+}
+
+int srPrintNow(StripAppInfo* a, char* error, int errorSize)
+{
     // The print clears some of the block's fields for the library; they are put back after it,
     // so the strip shown afterwards keeps its length.
     SrPrintFields kept;
@@ -132,14 +139,19 @@ int srPrint(StripAppInfo* a)
     int ok = 0;
     HPDEV dev = jPdevOpen();
     if (dev) {
-        float area[4] = {a->gdb->fDataX, a->gdb->fDataY, a->gdb->fDataX + a->gdb->fDataW,
-                         a->gdb->fDataY + a->gdb->fDataH};
+        // The copy printed is the document's paper, as the strip shows it and its totals count
+        // it (the extent of the objects alone would print other copies at other places).
+        float area[4] = {a->x0, a->y0, a->x1, a->y1};
         jPdevSetArea(dev, area);
         jPdevInitTileArea(dev);
         jPdevSetObj(dev, -1, 0);
         jPdevSelectMcn(dev, a->hMcnDir, a->nMcn);
         ok = jPdevPrintTile2(a->hMain, a->gdb, dev, &a->srunv, 0, 0);
+        if (error && errorSize > 0)
+            jStrCopyBounded(error, static_cast<size_t>(errorSize), jPdevGetLastError(dev));
         jPdevClose(dev);
+    } else if (error && errorSize > 0) {
+        jStrCopyBounded(error, static_cast<size_t>(errorSize), "no print device");
     }
     a->srunv.fRollWidth = roll;
     srRestorePrintFields(&a->srunv, &kept);

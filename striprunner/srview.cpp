@@ -446,7 +446,7 @@ void srPlaceToolbar(HWND bar, RECT* rc)
         RECT w;
         GetWindowRect(bar, &w);
         int height = w.bottom - w.top;
-        if (GetWindowLongA(bar, GWL_STYLE) & CCS_BOTTOM)
+        if ((GetWindowLongA(bar, GWL_STYLE) & CCS_BOTTOM) == CCS_BOTTOM)
             rc->bottom -= height;
         else
             rc->top += height;

@@ -7,6 +7,7 @@
 
 #include "jdevice.h"
 #include "kvtest.h"
+#include "rjdecode.h"
 #include "srapp.h"
 
 namespace {
@@ -203,3 +204,69 @@ TEST(StripSettings, RollWidthLimitsAndRoundTrip)
 }
 
 }  // namespace
+
+namespace {
+
+// The strip print on an R50 machine printing into a file, without the windows.
+TEST(StripPrint, SevenCopiesInTwoPagesOfTheR50Stream)
+{
+    std::wstring dir = kvTempDir() + L"\\print";
+    CreateDirectoryW(dir.c_str(), NULL);
+    kvCopyTree(kvDistPath(L"printer"), dir);
+    std::string folder = kvNarrow(dir), port = folder + "\\out.prn";
+    HMCNDIR mcn = jdxPdevMcnOpenDir(folder.c_str(), 1);
+    ASSERT_NE(mcn, nullptr);
+    int index = -1;
+    for (int i = 0; i < jdxPdevMcnGetNum(mcn); ++i)
+        if (strcmp(jdxPdevMcnGetMcnInfo(mcn, i)->szName, "Rolljet R50WIDE") == 0)
+            index = i;
+    ASSERT_GE(index, 0);
+    {
+        MachineRecord m = *jdxPdevMcnGetMcnInfo(mcn, index);
+        ASSERT_TRUE(jPdeviceLoadMachine(&m) || jPdeviceOpenMachine(&m));
+        auto setPort = kvProc<int (*)(MachineRecord*, const char*, const char*)>(GetModuleHandleW(L"RJR50.dll"),
+                                                                                "jPrintSetPort");
+        ASSERT_TRUE(setPort && setPort(&m, "", port.c_str()) && jPdeviceSaveMachine(&m));
+        jPdeviceCloseMachine(&m);
+    }
+    jPdevSetMcnFolder(folder.c_str());
+    StripAppInfo a = design(100, 50);
+    DrawGDBOpenInfo gi = {NULL, 0, 1000, 0, 4, 0, 1.0f, 1.0f};
+    a.gdb = jDrawGDBOpen(&gi);
+    ViewPaper* p = jdxGDB_GetPaper(a.gdb);
+    p->x = p->y = 0;
+    p->w = 100;
+    p->h = 50;
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, 10, 10, DPT_START);
+    jVectAddPoint(v, 90, 10, DPT_LINE);
+    jVectAddPoint(v, 90, 40, DPT_LINE);
+    jVectAddPoint(v, 10, 40, DPT_LINE);
+    jVectSetLoop(v);
+    int id = jVectCreate(a.gdb, v);
+    jdxVectClose(v);
+    jEditSetPaint(a.gdb, id, 0, 1);
+    jEditSetColorRGB(a.gdb, id, RGB(0, 0, 0));
+    a.hMcnDir = mcn;
+    a.nMcn = index;
+    a.srunv.nCopies = 7;
+    a.srunv.nRows = 2;
+    a.srunv.fRollWidth = 375.0f;
+    srLayout(&a);
+    char error[256] = "";
+    EXPECT_EQ(srPrintNow(&a, error, sizeof error), 1) << error;
+    EXPECT_FLOAT_EQ(a.srunv.fRollWidth, 375.0f);
+    std::string stream = kvReadFile(std::wstring(port.begin(), port.end()));
+    ASSERT_GT(stream.size(), 100u);
+    std::vector<RjCmd> cmds;
+    ASSERT_TRUE(rjDecode(stream, cmds));
+    int pages = 0;
+    for (const RjCmd& c : cmds)
+        pages += c.name == "M0";
+    EXPECT_EQ(pages, 2) << rjOutline(cmds);
+    jDrawGDBClose(a.gdb);
+    jdxPdevMcnClose(mcn);
+}
+
+}  // namespace
+
