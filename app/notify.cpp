@@ -515,6 +515,11 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         *result = 0;
         return 1;
     }
+    case JM_DOCSTATUS:
+        if (reinterpret_cast<HWND>(lParam) == jFrameGetActiveDoc(frame))
+            framePenWinRefresh(frame);
+        *result = 0;
+        return 1;
     case JM_TOOLRAISE:
         toolWinKeepAbove(frame);
         *result = 0;

@@ -339,6 +339,10 @@ JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
 // Posted to the frame after it was raised or activated: its floating tool windows go back on
 // top of it once the activation is complete.
 JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
+// Document window to the frame after its status was refreshed (selection or attributes may
+// have changed), lParam the document window: the attribute windows read the selection again.
+// A message, not a command, so that a nudge run of the arrow keys goes on.
+JM_DECLARE_APP(JM_DOCSTATUS, 0xBFF3);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 
