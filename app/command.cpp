@@ -54,6 +54,9 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_FILE_CLOSE, cmdFileClose),
     HANDLER(IDM_FILE_EXIT, cmdFileQuit),
     HANDLER(IDM_FILE_PRINTERWINDOW, cmdFilePrinterWindow),
+    HANDLER(IDM_FILE_PRINT, cmdFilePrint),
+    HANDLER(IDM_TOOL_PRNSCAN, cmdToolPrinterScan),
+    HANDLER(IDM_WINPRN_SETUP, cmdWinPrinterSetup),
     HANDLER(IDM_RECENT_FIRST + 0, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 1, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 2, cmdFileRecent),
@@ -63,6 +66,8 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
+    HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
+    HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
 
     // ---- Internal requests of the frame ----
     HANDLERF(IDM_RELOADMENU, cmdFrameReloadMenu, kCmfNoRefresh),
@@ -215,6 +220,16 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_EDIT_DUPLICATE, cmdEditDuplicate),
     HANDLER(IDM_OBJ_MASKMAKE, cmdEditMask),
     HANDLER(IDM_OBJ_MASKRELEASE, cmdEditMask),
+
+    // ---- Series texts, serial numbers, text layout, QR codes ----
+    HANDLER(IDM_TEXT_SETTINGS, cmdTextLayout),
+    HANDLER(IDM_TEXT_SERIESNEW, cmdTextSeriesNew),
+    HANDLER(IDM_TEXT_SERIESCSV, cmdTextSeriesCsv),
+    HANDLER(IDM_TEXT_SERIESEDIT, cmdTextSeriesEdit),
+    HANDLER(IDM_SERIALMENU, cmdTextSerialMenu),
+    HANDLER(IDM_TEXT_SERIALMAKE, cmdTextSerialMake),
+    HANDLER(IDM_TEXT_SERIALEDIT, cmdTextSerialEdit),
+    HANDLER(IDM_TOOL_QRCODE, cmdToolQrCode),
 };
 
 #undef VIEWCMD

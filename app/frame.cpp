@@ -168,8 +168,8 @@ void handToChild(FrameInfo* fi)
     SetFocus(fi->hChildWnd);
 }
 
-// WM_CLOSE and WM_QUERYENDSESSION: close the documents (each may ask; one cancel stops the
-// quit), offer to empty a huge clipboard, then let the default procedure end the frame.
+// WM_CLOSE: close the documents through the close-all command (each may ask; one cancel stops
+// the quit), offer to empty a huge clipboard, then let the default procedure end the frame.
 LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     FrameInfo* fi = jFrameGetInfo(hwnd);
@@ -182,7 +182,7 @@ LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         handToChild(fi);
         return 0;  // WM_CLOSE: stays; WM_QUERYENDSESSION: FALSE refuses the shutdown
     }
-    jWinCloseDocuments(fi->hMdiClient);
+    SendMessageA(hwnd, WM_COMMAND, IDM_CLOSEALL, 0);
     if (fi->hMdiClient && GetWindow(fi->hMdiClient, GW_CHILD))
         return 0;
     frameOfferClipboardEmpty(hwnd);
@@ -190,6 +190,24 @@ LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     // kept while they still exist.
     toolWinStorePlaces(hwnd);
     return defFrame(hwnd, msg, wParam, lParam);
+}
+
+// WM_QUERYENDSESSION: every document is asked its save question, none is closed yet: another
+// program may still refuse the shutdown, and then the user's documents must still be open.
+LRESULT frameOnQueryEndSession(HWND hwnd)
+{
+    FrameInfo* fi = jFrameGetInfo(hwnd);
+    if (!fi)
+        return TRUE;
+    if (fi->bChildRun) {
+        handToChild(fi);
+        return FALSE;
+    }
+    for (HWND doc = fi->hMdiClient ? GetWindow(fi->hMdiClient, GW_CHILD) : NULL; doc; doc = GetWindow(doc, GW_HWNDNEXT)) {
+        if (!SendMessageA(doc, JM_DOC_QUERYSAVE, 0, 0))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 void frameWriteSettings(HWND hwnd)
@@ -492,13 +510,16 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         return frameOnCreate(hwnd);
     case WM_CLOSE:
-    case WM_QUERYENDSESSION:
         return frameOnClose(hwnd, msg, wParam, lParam);
+    case WM_QUERYENDSESSION:
+        return frameOnQueryEndSession(hwnd);
     case WM_ENDSESSION:
-        // A shutdown that goes ahead never sends WM_DESTROY: the settings are written here.
+        // A shutdown that goes ahead never sends WM_DESTROY: the settings are written here, and
+        // the documents, whose questions WM_QUERYENDSESSION asked, go without asking again.
         if (wParam && jFrameGetInfo(hwnd)) {
             toolWinStorePlaces(hwnd);
             frameWriteSettings(hwnd);
+            jWinDestroyDocuments(jFrameGetInfo(hwnd)->hMdiClient);
         }
         return 0;
     case WM_DESTROY:
@@ -514,6 +535,10 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
             toolWinPostKeepAbove(hwnd);
         return frameOnActivate(hwnd, msg, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        // A click in the frame can raise it over its floating windows on some displays.
+        toolWinPostKeepAbove(hwnd);
+        break;
     case WM_ACTIVATEAPP:
         toolWinSetAppActive(hwnd, wParam ? 1 : 0);
         break;

@@ -9,6 +9,8 @@
 #include "twbase.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
+void frameRebuildMenuIcons(HWND, HMENU) {}
+void frameSetTextWinInfo(HWND, const TextInfo*, WORD) {}
 void frameReadWizardList(HWND, FrameInfo*) {}
 void frameRegisterFonts(HWND) {}
 void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }

@@ -515,6 +515,11 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         *result = 0;
         return 1;
     }
+    case JM_FRAME_TEXTINFO:
+        if (lParam)
+            frameSetTextWinInfo(frame, reinterpret_cast<const TextInfo*>(lParam), static_cast<WORD>(wParam));
+        *result = 0;
+        return 1;
     case JM_DOCSTATUS:
         if (reinterpret_cast<HWND>(lParam) == jFrameGetActiveDoc(frame))
             framePenWinRefresh(frame);

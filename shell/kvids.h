@@ -151,6 +151,8 @@
 #define IDM_REFRESH_PEN              382
 #define IDM_RELOADMENU               431
 #define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
+#define IDM_WINPRN_SETUP             40367  // printer set-up of the Windows printer record
+#define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
 #define IDM_REFRESH_TANZAKU          471
 #define IDM_WIZARD_FIRST             4000   // wizard plug-ins
 #define IDM_WIZARD_LAST              4255
@@ -263,17 +265,17 @@
 
 #include "jviewmsg.h"
 
-namespace jmsg_detail {
+namespace kvids_detail {
 constexpr bool inApp(unsigned v) { return v >= 0x8000 && v <= 0xBFFF; }
 constexpr bool inUser(unsigned v) { return v >= WM_USER && v < 0x8000; }
-}  // namespace jmsg_detail
+}  // namespace kvids_detail
 
 #define JM_DECLARE_APP(name, value) \
     enum : UINT { name = (value) };  \
-    static_assert(jmsg_detail::inApp(name), #name " must lie in the WM_APP range")
+    static_assert(kvids_detail::inApp(name), #name " must lie in the WM_APP range")
 #define JM_DECLARE_USER(name, value) \
     enum : UINT { name = (value) };   \
-    static_assert(jmsg_detail::inUser(name), #name " must lie in the WM_USER range")
+    static_assert(kvids_detail::inUser(name), #name " must lie in the WM_USER range")
 
 // ---- layer window to the frame (records carry no notification header) -------------------------
 // wParam row index, lParam const LayerRow* (66 bytes, copied); result 0.
@@ -285,8 +287,8 @@ JM_DECLARE_USER(JM_LAYERLOAD, 0x178A);
 // The view's messages (JM_VIEW_*) and its notifications (JM_DOC_*) are the view library's own
 // (jviewmsg.h): JM_DOC_NOTIFYDROP 0x8012, JM_DOC_UPDATESTATUS 0x8016, JM_DOC_NOTIFYTOOL 0x8196,
 // JM_VIEW_GETLAYERS 0x807A, JM_VIEW_SETLAYERINFO 0x807B, JM_VIEW_SETWRITELAYER 0x807F.
-static_assert(jmsg_detail::inApp(JM_DOC_NOTIFYDROP) && jmsg_detail::inApp(JM_DOC_UPDATESTATUS) &&
-                  jmsg_detail::inApp(JM_DOC_NOTIFYTOOL) && jmsg_detail::inApp(JM_VIEW_SETLAYERINFO),
+static_assert(kvids_detail::inApp(JM_DOC_NOTIFYDROP) && kvids_detail::inApp(JM_DOC_UPDATESTATUS) &&
+                  kvids_detail::inApp(JM_DOC_NOTIFYTOOL) && kvids_detail::inApp(JM_VIEW_SETLAYERINFO),
               "view messages lie in the WM_APP range");
 
 // ---- controls in tool windows -----------------------------------------------------------------
@@ -339,10 +341,16 @@ JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
 // Posted to the frame after it was raised or activated: its floating tool windows go back on
 // top of it once the activation is complete.
 JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
+// To the frame: hand the text attributes of the selection to the text tool window; wParam the
+// kind (0xB text frame, 0xD series text), lParam the TextInfo (jFrameSetTextInfo sends it).
+JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF3);
+// Frame to a document window before a shutdown: ask the save question, close nothing; result 1
+// when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
+JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);
 // Document window to the frame after its status was refreshed (selection or attributes may
 // have changed), lParam the document window: the attribute windows read the selection again.
 // A message, not a command, so that a nudge run of the arrow keys goes on.
-JM_DECLARE_APP(JM_DOCSTATUS, 0xBFF3);
+JM_DECLARE_APP(JM_DOCSTATUS, 0xBFF5);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 

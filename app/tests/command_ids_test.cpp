@@ -41,11 +41,10 @@ TEST(CommandIds, EveryPostedCommandHasARow)
 }
 
 // Shortcuts whose commands have no row yet: the view and display commands (View All, page
-// and real size, the objects' extent, zoom, object view) and the text and serial-number
-// dialogs are still to come. Whoever adds a row takes its id out of this list.
+// and real size, the objects' extent, zoom, object view) are still to come. Whoever adds a
+// row takes its id out of this list.
 constexpr UINT kShortcutsWaiting[] = {
-    IDM_TEXT_SETTINGS, IDM_VIEW_WHOLE, IDM_VIEW_ZOOMIN, IDM_VIEW_ZOOMOUT, IDM_VIEW_OBJECT,
-    IDM_VIEW_PAPER,    IDM_VIEW_ACTUAL, IDM_VIEW_DATAVIEW, IDM_TEXT_SERIALEDIT,
+    IDM_VIEW_WHOLE, IDM_VIEW_ZOOMIN, IDM_VIEW_ZOOMOUT, IDM_VIEW_OBJECT, IDM_VIEW_PAPER, IDM_VIEW_ACTUAL, IDM_VIEW_DATAVIEW,
 };
 
 bool waiting(UINT id)
