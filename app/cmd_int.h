@@ -13,10 +13,15 @@ int cmdFileClose(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileQuit(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrinterWindow(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFilePrint(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolPrinterScan(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdWinPrinterSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileCheckPrinter(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrinterDebugCheck(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileStartDoc(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFilePageSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileCloseAll(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Internal requests of the frame: menus, the internet question, refreshes of tool windows.
 int cmdFrameReloadMenu(HWND frame, UINT id, WPARAM, LPARAM);
@@ -40,6 +45,16 @@ int cmdEditLayout(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditPaste(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditDuplicate(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditMask(HWND frame, UINT id, WPARAM, LPARAM);
+
+// Series texts, serial numbers, the text layout edit and QR codes (cmd_text.cpp).
+int cmdTextSeriesNew(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSeriesCsv(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSeriesEdit(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSerialMenu(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSerialMake(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextSerialEdit(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdTextLayout(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolQrCode(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);

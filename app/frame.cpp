@@ -26,8 +26,6 @@
 namespace {
 
 constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
-constexpr int kBootStaticId = 1299;
-constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 
 HBITMAP g_bootBitmap;  // the boot screen's picture (one boot screen at a time)
 DWORD g_bootDelay = 1000;
@@ -170,8 +168,8 @@ void handToChild(FrameInfo* fi)
     SetFocus(fi->hChildWnd);
 }
 
-// WM_CLOSE and WM_QUERYENDSESSION: close the documents (each may ask; one cancel stops the
-// quit), offer to empty a huge clipboard, then let the default procedure end the frame.
+// WM_CLOSE: close the documents through the close-all command (each may ask; one cancel stops
+// the quit), offer to empty a huge clipboard, then let the default procedure end the frame.
 LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     FrameInfo* fi = jFrameGetInfo(hwnd);
@@ -184,11 +182,32 @@ LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         handToChild(fi);
         return 0;  // WM_CLOSE: stays; WM_QUERYENDSESSION: FALSE refuses the shutdown
     }
-    jWinCloseDocuments(fi->hMdiClient);
+    SendMessageA(hwnd, WM_COMMAND, IDM_CLOSEALL, 0);
     if (fi->hMdiClient && GetWindow(fi->hMdiClient, GW_CHILD))
         return 0;
     frameOfferClipboardEmpty(hwnd);
+    // The floating tool windows go with the frame (before its WM_DESTROY): their places are
+    // kept while they still exist.
+    toolWinStorePlaces(hwnd);
     return defFrame(hwnd, msg, wParam, lParam);
+}
+
+// WM_QUERYENDSESSION: every document is asked its save question, none is closed yet: another
+// program may still refuse the shutdown, and then the user's documents must still be open.
+LRESULT frameOnQueryEndSession(HWND hwnd)
+{
+    FrameInfo* fi = jFrameGetInfo(hwnd);
+    if (!fi)
+        return TRUE;
+    if (fi->bChildRun) {
+        handToChild(fi);
+        return FALSE;
+    }
+    for (HWND doc = fi->hMdiClient ? GetWindow(fi->hMdiClient, GW_CHILD) : NULL; doc; doc = GetWindow(doc, GW_HWNDNEXT)) {
+        if (!SendMessageA(doc, JM_DOC_QUERYSAVE, 0, 0))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 void frameWriteSettings(HWND hwnd)
@@ -203,10 +222,8 @@ void frameOnDestroy(HWND hwnd)
 {
     FrameInfo* fi = jFrameGetInfo(hwnd);
     jWinDestroyDocuments(mdiClientOf(hwnd));
-    if (fi) {
-        toolWinStorePlaces(hwnd);
+    if (fi)
         frameWriteSettings(hwnd);
-    }
     jWinDestroyChildren(hwnd);
     if (fi)
         fi->hMdiClient = NULL;
@@ -355,7 +372,7 @@ INT_PTR CALLBACK BootDlgProc(HWND hDlg, UINT msg, WPARAM, LPARAM)
         int w = rc.right - rc.left, h = rc.bottom - rc.top;
         int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
         SetWindowPos(hDlg, NULL, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-        HWND pic = GetDlgItem(hDlg, kBootStaticId);
+        HWND pic = GetDlgItem(hDlg, IDC_BOOT_PICTURE);
         if (pic) {
             MoveWindow(pic, 0, 0, bm.bmWidth, bm.bmHeight, FALSE);
             SendMessageA(pic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(g_bootBitmap));
@@ -403,11 +420,6 @@ int frameToolWinsToOpen(HMTBUF list, int uiMode, const char* prnNameRJ, int* ids
         ids[n++] = d.nId;
     }
     return n;
-}
-
-int frameClipboardAsks(unsigned long long bytes)
-{
-    return bytes > kClipboardAskAbove ? 1 : 0;
 }
 
 const char* frameStartLog(void)
@@ -498,12 +510,17 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         return frameOnCreate(hwnd);
     case WM_CLOSE:
-    case WM_QUERYENDSESSION:
         return frameOnClose(hwnd, msg, wParam, lParam);
+    case WM_QUERYENDSESSION:
+        return frameOnQueryEndSession(hwnd);
     case WM_ENDSESSION:
-        // A shutdown that goes ahead never sends WM_DESTROY: the settings are written here.
-        if (wParam && jFrameGetInfo(hwnd))
+        // A shutdown that goes ahead never sends WM_DESTROY: the settings are written here, and
+        // the documents, whose questions WM_QUERYENDSESSION asked, go without asking again.
+        if (wParam && jFrameGetInfo(hwnd)) {
+            toolWinStorePlaces(hwnd);
             frameWriteSettings(hwnd);
+            jWinDestroyDocuments(jFrameGetInfo(hwnd)->hMdiClient);
+        }
         return 0;
     case WM_DESTROY:
         frameOnDestroy(hwnd);
@@ -515,7 +532,23 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCACTIVATE:
         if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
             frameNudgeEnd(hwnd);  // the arrow key-up goes to the window that took the focus
+        if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+            toolWinPostKeepAbove(hwnd);
         return frameOnActivate(hwnd, msg, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        // A click in the frame can raise it over its floating windows on some displays.
+        toolWinPostKeepAbove(hwnd);
+        break;
+    case WM_ACTIVATEAPP:
+        toolWinSetAppActive(hwnd, wParam ? 1 : 0);
+        break;
+    case WM_ENABLE:
+        toolWinPostKeepAbove(hwnd);
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+            toolWinPostKeepAbove(hwnd);
+        break;
     case WM_SYSCOLORCHANGE: {
         HWND tabs = jWinFindChild(hwnd, ID_MODETAB);
         if (tabs)

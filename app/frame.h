@@ -11,8 +11,6 @@
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Registers the frame class (icons "IDI_APP" and "SMALL"); 1, or 0 on failure.
 int frameRegisterClass(HINSTANCE instance);
-// The tool-window descriptor list of the frame's record; NULL while the frame has none.
-HMTBUF frameToolWinDescs(HWND frame);
 
 // The boot screen: modeless dialog "IDD_BLANK_BOOT" owned by the frame; the window or 0.
 HWND frameShowBoot(HWND frame, HINSTANCE hInst);
@@ -27,8 +25,6 @@ HWND frameMdiClient(void);
 // max); returns the count. Skips 318 and 303; opens state exactly 0x11; the spot-colour window
 // only in the roll-printer mode with a WX36 printer.
 int frameToolWinsToOpen(HMTBUF list, int uiMode, const char* prnNameRJ, int* ids, int max);
-// 1 when the object clipboard's size asks the user whether to empty it (more than 30 MiB).
-int frameClipboardAsks(unsigned long long bytes);
 
 // The start-up steps done by the last WM_CREATE, as blank-separated tags in order.
 const char* frameStartLog(void);

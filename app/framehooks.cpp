@@ -9,6 +9,8 @@
 #include "twbase.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
+void frameRebuildMenuIcons(HWND, HMENU) {}
+void frameSetTextWinInfo(HWND, const TextInfo*, WORD) {}
 void frameReadWizardList(HWND, FrameInfo*) {}
 void frameRegisterFonts(HWND) {}
 void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
@@ -39,7 +41,7 @@ HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }
 void frameRefreshLayBox(HWND) {}
 void framePaletteWinLoadCurrent(HWND) {}
 void frameRefreshLayerList(HWND) {}
-void framePenWinRefresh(HWND) {}
+void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 
 // ---- printing ---------------------------------------------------------------------------------
 void frameIndexPrint(HWND, HTLN) {}

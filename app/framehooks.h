@@ -42,5 +42,9 @@ void framePaletteWinLoadCurrent(HWND frame);                      // palette win
 void frameRefreshLayerList(HWND frame);                           // layer list from the active drawing
 void framePenWinRefresh(HWND frame);                              // pen window from the selection
 
+// ---- menus and text attributes --------------------------------------------------------------
+void frameRebuildMenuIcons(HWND frame, HMENU menu);               // owner-drawn icon record of the menu
+void frameSetTextWinInfo(HWND frame, const TextInfo* info, WORD kind);  // text window takes the attributes
+
 // ---- printing ---------------------------------------------------------------------------------
 void frameIndexPrint(HWND frame, HTLN paths);                     // index print of browsed files

@@ -15,18 +15,19 @@
 #include "jdrawpdev.h"
 #include "jtessel.h"
 #include "kvapp.h"
+#include "kvids.h"
 #include "lists.h"
 #include "trans.h"
 
 namespace {
 
 constexpr ToolWinSeed kSeeds[kToolWinSeedCount] = {
-    {318, 1, 0x10, "main"},      {349, 1, 0x11, "tbtool"},    {295, 1, 0x11, "palette"},
-    {346, 1, 0x01, "vectdraw"},  {347, 1, 0x11, "text"},      {298, 1, 0x01, "vectfix"},
-    {299, 1, 0x01, "layout"},    {300, 1, 0x11, "laybox"},    {301, 1, 0x01, "layer"},
-    {351, 1, 0x11, "spotcolor"}, {381, 1, 0x11, "pen"},       {384, 1, 0x01, "shape"},
-    {385, 2, 0x13, "srcfinder"}, {328, 2, 0x13, "srcdirect"}, {303, 2, 0x13, "browse"},
-    {470, 2, 0x13, "rjtanzaku"}, {119, 2, 0x13, "tbmain"},    {344, 2, 0x13, "tbwiz"},
+    {ID_MAIN, 1, 0x10, "main"},          {ID_TBTOOL, 1, 0x11, "tbtool"},       {ID_PALETTE, 1, 0x11, "palette"},
+    {ID_VECTDRAW, 1, 0x01, "vectdraw"},  {ID_TEXT, 1, 0x11, "text"},           {ID_VECTFIX, 1, 0x01, "vectfix"},
+    {ID_LAYOUT, 1, 0x01, "layout"},      {ID_LAYBOX, 1, 0x11, "laybox"},       {ID_LAYER, 1, 0x01, "layer"},
+    {ID_SPOTCOLOR, 1, 0x11, "spotcolor"}, {ID_PEN, 1, 0x11, "pen"},            {ID_SHAPE, 1, 0x01, "shape"},
+    {ID_SRCFINDER, 2, 0x13, "srcfinder"}, {ID_SRCDIRECT, 2, 0x13, "srcdirect"}, {ID_BROWSER, 2, 0x13, "browse"},
+    {ID_TANZAKU, 2, 0x13, "rjtanzaku"},  {ID_TBMAIN, 2, 0x13, "tbmain"},       {ID_TBWIZ, 2, 0x13, "tbwiz"},
 };
 
 // dir + "\" + name, cut to the buffer.
@@ -183,11 +184,11 @@ int jFrameGetFontIniPath(HINSTANCE hInst, char* buffer)
 
 void jFrameLogoIds(int edition, int* pLarge, int* pSmall)
 {
-    int large = 264, small = 265;
+    int large = IDB_LOGO_PRO, small = IDB_LOGOS_PRO;
     switch (edition) {
-    case EDITION_LT: large = 304; small = 305; break;
-    case EDITION_STD: large = 309; small = 308; break;
-    case EDITION_RJ: large = 324; small = 325; break;
+    case EDITION_LT: large = IDB_LOGO_LT; small = IDB_LOGOS_LT; break;
+    case EDITION_STD: large = IDB_LOGO_STD; small = IDB_LOGOS_STD; break;
+    case EDITION_RJ: large = IDB_LOGO_RJ; small = IDB_LOGOS_RJ; break;
     default: break;
     }
     if (pLarge)
@@ -199,9 +200,9 @@ void jFrameLogoIds(int edition, int* pLarge, int* pSmall)
 int jFrameBootBitmapId(int edition)
 {
     switch (edition) {
-    case EDITION_LT: return 303;
-    case EDITION_RJ: return 323;
-    default: return 287;
+    case EDITION_LT: return IDB_BOOT_LT;
+    case EDITION_RJ: return IDB_BOOT_RJ;
+    default: return IDB_BOOT_PRO;
     }
 }
 
@@ -245,8 +246,8 @@ int jFrameInitInfo(FrameInfo* fi)
     fi->nLastNudgeKey = 36;
     fi->nUiMode = 1;
     fi->nViewMode = 0;
-    static const int kSide1[][2] = {{470, 125}, {303, 230}, {385, 150}, {328, 150}};
-    static const int kSide2[][2] = {{464, 150}, {465, 150}, {466, 150}};
+    static const int kSide1[][2] = {{ID_TANZAKU, 125}, {ID_BROWSER, 230}, {ID_SRCFINDER, 150}, {ID_SRCDIRECT, 150}};
+    static const int kSide2[][2] = {{ID_SRCFINDER2, 150}, {ID_SRCDIRECT2, 150}, {ID_BROWSER2, 150}};
     setSide(&fi->side1, kSide1, 4);
     setSide(&fi->side2, kSide2, 3);
     fi->nCtlValue = 2;
@@ -346,20 +347,4 @@ void jFrameFreeInfo(FrameInfo* fi)
     if (fi->hMcnEditMax)
         jmtTSH_Close(fi->hMcnEditMax);
     jMemFree(fi);
-}
-
-// ---- drawing library --------------------------------------------------------------------------
-
-int frameOpenDrawLib(HWND frame)
-{
-    int param = 600;
-    int ok = jDrawOpen(frame, &param);
-    // Format filter, paste types, DGX creator text and the machine folder of the print devices.
-    frameSetupDrawFormats(frame, jAppGetEdition());
-    return ok;
-}
-
-int frameCloseDrawLib(void)
-{
-    return jDrawClose();
 }

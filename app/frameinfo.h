@@ -1,6 +1,6 @@
 // The frame's side of its record: creation, filling and freeing of FrameInfo (declared in
 // framerec.h), the settings defaults, the built-in tool-window descriptor table and the
-// opening of the drawing library.
+// edition's values for the drawing library's records.
 #pragma once
 
 #include <windows.h>
@@ -53,7 +53,7 @@ int jFrameBootBitmapId(int edition);
 // Open-dialog filter of DGX documents.
 const char* jFrameDgxFilter(int edition);
 
-// ---- drawing library -----------------------------------------------------------------------
+// ---- drawing library records -----------------------------------------------------------------------
 enum : int {
     kFinfoSize = 82,
     kFinfoFilterOffset = 18,
@@ -65,5 +65,3 @@ enum : int {
 int jFrameSetFinfoFilter(unsigned char* record, int edition);
 // Creator text "Kavira 3.x" at byte 64, the text at byte 156 emptied (record of size bytes).
 int jFrameSetDgxCreator(unsigned char* record, size_t size);
-int frameOpenDrawLib(HWND frame);
-int frameCloseDrawLib(void);

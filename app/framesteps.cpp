@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "docfile.h"
-#include "frame.h"
 #include "jdraw.h"
 #include "kvids.h"
 #include "kvapp.h"
@@ -17,6 +16,8 @@
 #include "layout.h"
 
 namespace {
+
+constexpr unsigned long long kClipboardAskAbove = 0x1E00000ull;  // 30 MiB
 
 char g_lastOpen[1025];
 
@@ -61,6 +62,20 @@ void frameSetupDrawFormats(HWND, int edition)
         jFrameSetDgxCreator(reinterpret_cast<unsigned char*>(&info), sizeof info);
         jFileSetDGXInfo(&info);
     }
+}
+
+int frameOpenDrawLib(HWND frame)
+{
+    int param = 600;
+    int ok = jDrawOpen(frame, &param);
+    // Format filter, paste types, DGX creator text and the machine folder of the print devices.
+    frameSetupDrawFormats(frame, jAppGetEdition());
+    return ok;
+}
+
+int frameCloseDrawLib(void)
+{
+    return jDrawClose();
 }
 
 int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
@@ -126,6 +141,11 @@ unsigned long long frameFileKind(const char* path)
 const char* frameLastOpenRequest(void)
 {
     return g_lastOpen;
+}
+
+int frameClipboardAsks(unsigned long long bytes)
+{
+    return bytes > kClipboardAskAbove ? 1 : 0;
 }
 
 void frameOfferClipboardEmpty(HWND frame)

@@ -29,6 +29,9 @@ void frameClosePaperLists(FrameInfo* fi);
 // After jDrawOpen: the edition's DGX filter into the DGX format record (jFrameSetFinfoFilter),
 // the paste types 1, 4, 2, the creator text (jFrameSetDgxCreator) and the machine folder.
 void frameSetupDrawFormats(HWND frame, int edition);
+// jDrawOpen with the frame, then the formats above; jDrawClose.
+int frameOpenDrawLib(HWND frame);
+int frameCloseDrawLib(void);
 
 // ---- shut-down writers ------------------------------------------------------------------------
 void frameWriteMainEnv(HWND frame);
@@ -64,6 +67,8 @@ int frameOnKeyUp(HWND frame, WPARAM wParam, LPARAM lParam);
 void frameOnInitMenu(HWND frame, HMENU menu);
 // Offers to empty the drawing library's object clipboard when it holds more than 30 MiB.
 void frameOfferClipboardEmpty(HWND frame);
+// 1 when the object clipboard's size asks the user whether to empty it (more than 30 MiB).
+int frameClipboardAsks(unsigned long long bytes);
 
 // ---- notification handlers of other parts (frame notification routing) -----------------------
 // Selection changes from tool windows and controls: each answers the notification's result.

@@ -325,25 +325,6 @@ int jFrameListPalettes(HWND frame)
     return jPaletteListFolder(fi->hPaletteFiles, folder);
 }
 
-int jFrameLoadDefaultPalette(HDPALETTE palette, HWND frame)
-{
-    if (!palette)
-        return 0;
-    char dir[MAX_PATH], path[MAX_PATH + 32];
-    if (!moduleDir(dir))
-        return 1;
-    snprintf(path, sizeof path, "%s\\ini\\KVFRONT.pal", dir);
-    HDPALETTE read = jPalFileLoad(path);
-    if (!read)
-        return 1;
-    jPalSetFromList(palette, read);
-    EnvSettings* env = jFrameGetEnvPtr(frame);
-    if (env)
-        env->nPaletteParam = 12;
-    jPaletteClose(read);
-    return 1;
-}
-
 int paletteFillDefault(HDPALETTE palette)
 {
     if (!palette)

@@ -44,7 +44,7 @@ int frameLoadEditMax(HWND frame, FrameInfo* fi);
 int jPaletteListFolder(HTLN list, const char* folder);
 int jFrameListPalettes(HWND frame);
 // Reads ini\KVFRONT.pal into palette; sets nPaletteParam 12 when a palette came. 0 for NULL.
-int jFrameLoadDefaultPalette(HDPALETTE palette, HWND frame);
+
 // The built-in colour set: 12 greys, 24 colours, the rest white.
 int paletteFillDefault(HDPALETTE palette);
 // Template sources by interface language (1 Japanese).

@@ -182,8 +182,11 @@ void jMenuApplyViewChecks(HMENU menu, const MenuState* state)
 }
 
 // ---- frame side -------------------------------------------------------------------------------
+#include "docwin.h"
+#include "framehooks.h"
 #include "frameinfo.h"
 #include "jdraw.h"
+#include "jdrawfile.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "recent.h"
@@ -211,17 +214,11 @@ UINT toolWinCmd(int toolWinId)
     return 0;
 }
 
-// Whether the drawing library's object clipboard holds something; the library has no
-// query for it yet, so Paste stays grey.
-int clipboardHasObjects(void)
+// The active document's ribbon-preview flag.
+int docRibbonPreview(HWND doc)
 {
-    return 0;
-}
-
-// The active document's ribbon-preview flag; documents do not carry it yet.
-int docRibbonPreview(HWND)
-{
-    return 0;
+    const DocInfo* di = doc ? jDocGetInfo(doc) : NULL;
+    return di && di->nPreview ? 1 : 0;
 }
 
 // Reads the selection state of the view's drawing.
@@ -279,6 +276,37 @@ int frameCheckToolWin(HMENU menu, HWND frame, int toolWinId)
     return 1;
 }
 
+int frameInsertWizardMenu(HWND frame, HMENU bar, int index)
+{
+    FrameInfo* fi = frame ? jFrameGetInfo(frame) : NULL;
+    if (!fi || !bar)
+        return 0;
+    if (jMdiActiveIsMaximised(jFrameGetMdiClient(frame)))
+        ++index;  // the maximised document's system menu stands first
+    int count = jWizardListGetNum(fi->hWizards);
+    if (count <= 0)
+        return 1;
+    HMENU sub = GetSubMenu(bar, index);
+    HMENU pop = sub ? CreatePopupMenu() : NULL;
+    if (!pop)
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        const WizardInfo* w = jWizardListPointItem(fi->hWizards, i);
+        if (w)
+            AppendMenuA(pop, MF_STRING, w->nCmdId, w->szName);
+    }
+    AppendMenuA(sub, MF_SEPARATOR, 0, NULL);
+    AppendMenuA(sub, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(pop), jTransText("ｳｨｻﾞｰﾄﾞ", NULL));
+    return 1;
+}
+
+int jFrameRefreshMenuBar(HWND frame)
+{
+    frameRebuildMenuIcons(frame, GetMenu(frame));
+    DrawMenuBar(frame);
+    return 1;
+}
+
 int jFrameLoadMenu(HWND frame, int uiMode, int viewMode)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
@@ -302,9 +330,11 @@ int jFrameLoadMenu(HWND frame, int uiMode, int viewMode)
     }
     if (old && old != menu)
         DestroyMenu(old);
-    if (viewMode == kViewModeDocuments)
+    if (viewMode == kViewModeDocuments) {
         jRecentFileMenu(&fi->recent, frame, menu, IDM_FILE_EXIT, TRUE);
-    DrawMenuBar(frame);
+        frameInsertWizardMenu(frame, menu, kMenuWizardPos);
+    }
+    jFrameRefreshMenuBar(frame);
     return 1;
 }
 
@@ -327,7 +357,7 @@ int frameOnInitMenu(HWND frame)
         s.bShowGuide = SendMessageA(view, JM_VIEW_GETSHOWGUIDE, 0, 0) ? 1 : 0;
         s.bSnapGuide = SendMessageA(view, JM_VIEW_GETSNAPGUIDE, 0, 0) ? 1 : 0;
         s.bRibbonPreview = docRibbonPreview(jFrameGetActiveDoc(frame));
-        s.bClipboard = clipboardHasObjects();
+        s.bClipboard = jObjClipAvailable() ? 1 : 0;
     }
     for (const ToolCmd& t : kToolCmds)
         frameCheckToolWin(menu, frame, t.nToolWin);

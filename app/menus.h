@@ -62,6 +62,12 @@ int jMenuRuleFor(UINT id, const MenuState* state);
 // ---- frame side ---------------------------------------------------------------------------
 // Loads and installs the menu set of the modes; nothing without a frame record.
 int jFrameLoadMenu(HWND frame, int uiMode, int viewMode);
+// Adds the "ｳｨｻﾞｰﾄﾞ" sub-menu with one item per wizard plug-in at the end of the top-level
+// menu at index (one further when a maximised document's system menu stands first); 0 for a
+// NULL frame or menu or without a frame record, else 1. No wizards: nothing is added.
+int frameInsertWizardMenu(HWND frame, HMENU bar, int index);
+// Rebuilds the owner-drawn icon record of the frame's menu and redraws the menu bar; 1.
+int jFrameRefreshMenuBar(HWND frame);
 // WM_INITMENU: enabling and check marks on the frame's menu; 0 without a frame record.
 int frameOnInitMenu(HWND frame);
 // Checks the item of a tool window when a top-level tool window of that id owned by the

@@ -9,6 +9,7 @@
 #include "kvapp.h"
 #include "listfiles.h"
 #include "menus.h"
+#include "palettefile.h"
 #include "paperfile.h"
 #include "recent.h"
 #include "jbase.h"

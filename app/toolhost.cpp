@@ -14,6 +14,9 @@
 #include "jnet.h"
 #include "kvapp.h"
 #include "lists.h"
+#include "penshape.h"
+#include "selection.h"
+#include "jviewmsg.h"
 #include "menus.h"
 #include "twbase.h"
 #include "util.h"
@@ -42,6 +45,8 @@ HWND openTbTool(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jT
 HWND openVectDraw(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectDrawCreate(inst, frame, id); }
 HWND openLayoutBar(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayoutBarCreate(inst, frame, id); }
 HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectFixCreate(inst, frame, id); }
+HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
+HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
 
 bool netOn(const FrameInfo* fi)
@@ -89,6 +94,8 @@ const ToolWinEntry kEntries[] = {
     {ID_BLANK2, kTwRuleAsGiven, openBlank, 1, 1},
     {ID_PANEL_RIGHT, kTwRuleFloat, openNews, 1, 0},
     {ID_BOTTOMBAR, kTwRuleFloat, openNetLink, 0, 0},
+    {ID_PEN, kTwRuleFloat, openPen, 1, 0},
+    {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
 };
 
 int resolveMode(int rule, int mode, int uiMode)
@@ -164,7 +171,7 @@ HWND toolWinOpen(HWND frame, HINSTANCE instance, int id, int mode, int uiMode, i
     if (!w || !IsWindow(w))
         return NULL;
     if (e->bShow)
-        ShowWindow(w, SW_SHOW);
+        ShowWindow(w, (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? SW_SHOW : SW_SHOWNA);
     if (e->bTop)
         SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return w;
@@ -332,6 +339,7 @@ int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
         SetWindowPos(tool, HWND_TOP, caption.left, caption.top, kRollW, kRollH, SWP_NOACTIVATE);
     }
     jToolWinDescSet(fi->hToolWins, id, s, NULL, NULL);
+    toolWinKeepAbove(frame);
     return 1;
 }
 
@@ -355,6 +363,18 @@ int toolWinSpotColorRefresh(HWND frame, HWND spotWin)
     if (spotWin)
         SendMessageA(spotWin, JM_TW_SETRIBBON, reinterpret_cast<WPARAM>(fi->pRibbon), 0);
     return 1;
+}
+
+int toolWinPenRefresh(HWND frame)
+{
+    HWND pen = jWinFindById(frame, ID_PEN);
+    HWND view = pen ? jFrameGetActiveView(frame) : NULL;
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    PENINFO info;
+    // Nothing selected with a pen: the window keeps what it shows.
+    if (!gdb || !jSelGetPenInfo(gdb, &info))
+        return 0;
+    return static_cast<int>(SendMessageA(pen, JM_TW_SETPEN, reinterpret_cast<WPARAM>(&info), 0));
 }
 
 int toolWinPostToggleDock(HWND frame, int id)
@@ -443,6 +463,52 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode)
     showIf(frame, ID_MDICLIENT, viewMode == 0);
     showIf(frame, ID_STARTPAGE, viewMode == 2);
     showIf(frame, ID_SINGLEDOC, viewMode == 1);
+    return 1;
+}
+
+namespace {
+
+BOOL CALLBACK raiseOwned(HWND w, LPARAM lp)
+{
+    HWND frame = reinterpret_cast<HWND>(lp);
+    if (GetWindow(w, GW_OWNER) != frame || !IsWindowVisible(w) || jTW_GetID(w) == 0)
+        return TRUE;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    // Onto the top through a real change of place (from just below the frame), so that the
+    // display's own stacking follows: it can miss a window that is already first in the list.
+    SetWindowPos(w, frame, 0, 0, 0, 0, flags);
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, flags);
+    return TRUE;
+}
+
+// One raise waits in the queue at a time.
+bool g_raisePending;
+
+}  // namespace
+
+int toolWinSetAppActive(HWND frame, int active)
+{
+    // Only for the program coming to the front; going to the back leaves the order alone.
+    return active ? toolWinPostKeepAbove(frame) : 1;
+}
+
+int toolWinPostKeepAbove(HWND frame)
+{
+    if (g_raisePending || !frame)
+        return 1;
+    g_raisePending = PostMessageA(frame, JM_TOOLRAISE, 0, 0) != 0;
+    return g_raisePending ? 1 : 0;
+}
+
+// Floating tool windows stay above the frame (some window managers let an owner cover the
+// windows it owns); not while a modal dialog of the frame (which disables it) is up, as that
+// must stay on top, nor while the frame is hidden or minimised.
+int toolWinKeepAbove(HWND frame)
+{
+    g_raisePending = false;
+    if (!frame || !IsWindow(frame) || !IsWindowEnabled(frame) || !IsWindowVisible(frame) || IsIconic(frame))
+        return 0;
+    EnumWindows(raiseOwned, reinterpret_cast<LPARAM>(frame));
     return 1;
 }
 

@@ -33,6 +33,8 @@ int toolWinDefaultRollRect(HWND tool, int id, const RECT* bounds, RECT* out);
 int toolWinRepaintBars(HWND frame);
 // The spot-colour window opened: it gets the frame's ribbon state.
 int toolWinSpotColorRefresh(HWND frame, HWND spotWin);
+// The pen window shows the pen of the active document's selection (command 382); 1 when sent.
+int toolWinPenRefresh(HWND frame);
 // The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since
 // the gesture's sender is still inside its SendMessage.
 int toolWinPostToggleDock(HWND frame, int id);
@@ -42,6 +44,14 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode);
 // At exit: every open floating window keeps its rectangle and opens at the next start where it
 // was (rolled up stays rolled up); docked kind-2 windows stay docked.
 int toolWinStorePlaces(HWND frame);
+// Keeps the frame's floating tool windows above it after the frame was raised or activated
+// (some window managers let an owner cover the windows it owns); nothing while the frame is
+// disabled by a modal dialog, which must stay on top.
+int toolWinKeepAbove(HWND frame);
+// Asks for toolWinKeepAbove once the frame's current activation or move has finished.
+int toolWinPostKeepAbove(HWND frame);
+// The frame's WM_ACTIVATEAPP: the program became the one in use (1) or not (0).
+int toolWinSetAppActive(HWND frame, int active);
 int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId);
 
 // Menu toggles of the tool windows and bars; 1 when the command is one of them.

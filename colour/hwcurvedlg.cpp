@@ -182,9 +182,9 @@ LRESULT CALLBACK paintedProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_NCDESTROY) {
         RemovePropA(w, kEditorProp);
         RemovePropA(w, kOldProcProp);
-        SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)old);
+        SetWindowLongPtrW(w, GWLP_WNDPROC, (LONG_PTR)old);
     }
-    return old ? CallWindowProcA(old, w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+    return old ? CallWindowProcW(old, w, msg, wp, lp) : DefWindowProcW(w, msg, wp, lp);
 }
 
 void adopt(CurveEditor* ce, int id)
@@ -195,8 +195,8 @@ void adopt(CurveEditor* ce, int id)
         return;
     }
     SetPropA(w, kEditorProp, ce);
-    SetPropA(w, kOldProcProp, (HANDLE)GetWindowLongPtrA(w, GWLP_WNDPROC));
-    SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)paintedProc);
+    SetPropA(w, kOldProcProp, (HANDLE)GetWindowLongPtrW(w, GWLP_WNDPROC));
+    SetWindowLongPtrW(w, GWLP_WNDPROC, (LONG_PTR)paintedProc);
 }
 
 void repaintGraph(CurveEditor* ce)

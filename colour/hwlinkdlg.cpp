@@ -247,7 +247,7 @@ KVAPI int jCmsDeviceLinkDlg(HWND parent, CmsSettings* cms)
     CmsSettings* copy = (CmsSettings*)jMemAlloc(sizeof(CmsSettings));
     if (!copy) return 0;
     *copy = *cms;
-    const INT_PTR r = DialogBoxParamA(g_hwInstance, "CMSLINKDLG", parent, jCmsDeviceLinkDlgProc, (LPARAM)copy);
+    const INT_PTR r = DialogBoxParamW(g_hwInstance, L"CMSLINKDLG", parent, jCmsDeviceLinkDlgProc, (LPARAM)copy);
     if (r == 1) *cms = *copy;
     jMemFree(copy);
     g_link = nullptr;

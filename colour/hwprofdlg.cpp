@@ -329,9 +329,9 @@ LRESULT CALLBACK cubePaintedProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     }
     if (msg == WM_NCDESTROY) {
         RemovePropA(w, "HwCubeOldProc");
-        SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)old);
+        SetWindowLongPtrW(w, GWLP_WNDPROC, (LONG_PTR)old);
     }
-    return old ? CallWindowProcA(old, w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+    return old ? CallWindowProcW(old, w, msg, wp, lp) : DefWindowProcW(w, msg, wp, lp);
 }
 
 // ---- picking and dragging on the colour page --------------------------------------------------------
@@ -573,8 +573,8 @@ INT_PTR CALLBACK ProfileCubeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp)
         for (int id : {IDC_CUBE_CHART, IDC_CUBE_SSTRIP, IDC_CUBE_HSTRIP, IDC_CUBE_LBAR, IDC_CUBE_LSTRIP, IDC_CUBE_KBAR,
                  IDC_CUBE_KSTRIP, IDC_CUBE_SWATCH}) {
             HWND c = GetDlgItem(d, id);
-            SetPropA(c, "HwCubeOldProc", (HANDLE)GetWindowLongPtrA(c, GWLP_WNDPROC));
-            SetWindowLongPtrA(c, GWLP_WNDPROC, (LONG_PTR)cubePaintedProc);
+            SetPropA(c, "HwCubeOldProc", (HANDLE)GetWindowLongPtrW(c, GWLP_WNDPROC));
+            SetWindowLongPtrW(c, GWLP_WNDPROC, (LONG_PTR)cubePaintedProc);
         }
         for (int i = 0; i < 4; ++i) {
             const int cur[4] = {IDC_CUBE_CUR_C, IDC_CUBE_CUR_M, IDC_CUBE_CUR_Y, IDC_CUBE_CUR_K};
@@ -827,8 +827,8 @@ INT_PTR CALLBACK ProfileEditDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp)
         RECT tr;
         GetWindowRect(tab, &tr);
         MapWindowPoints(NULL, d, (POINT*)&tr, 2);
-        g_pe.tone = CreateDialogParamA(g_hwInstance, "PROFILETONEDLG", d, ProfileToneDlgProc, (LPARAM)g_pe.prof);
-        g_pe.cube = CreateDialogParamA(g_hwInstance, "PROFILECUBEDLG", d, ProfileCubeDlgProc, (LPARAM)g_pe.prof);
+        g_pe.tone = CreateDialogParamW(g_hwInstance, L"PROFILETONEDLG", d, ProfileToneDlgProc, (LPARAM)g_pe.prof);
+        g_pe.cube = CreateDialogParamW(g_hwInstance, L"PROFILECUBEDLG", d, ProfileCubeDlgProc, (LPARAM)g_pe.prof);
         for (HWND page : {g_pe.tone, g_pe.cube})
             if (page)
                 SetWindowPos(page, HWND_TOP, tr.left + 5, tr.top + 25, (tr.right - tr.left) - 10, (tr.bottom - tr.top) - 30,
@@ -906,7 +906,7 @@ KVAPI int jPFCmykProfileDlg(HWND parent, char* path)
     InitCommonControlsEx(&icc);
     memset(&g_pe, 0, sizeof g_pe);
     g_pe.prof = p;
-    const INT_PTR r = DialogBoxParamA(g_hwInstance, "PROFILEDLG", parent, ProfileEditDlgProc, (LPARAM)p);
+    const INT_PTR r = DialogBoxParamW(g_hwInstance, L"PROFILEDLG", parent, ProfileEditDlgProc, (LPARAM)p);
     jStrCopyBounded(path, MAX_PATH, p->szPath);
     g_pe.prof = NULL;
     jPFCalibReleaseCurve(p);

@@ -27,7 +27,7 @@ const CurveChannel kDccChannels[6] = {
 };
 
 struct ToneKindInfo {
-    const char* dialog;
+    const wchar_t* dialog;
     int curves;
     int samples;
     const CurveChannel* channels;
@@ -45,11 +45,11 @@ const wchar_t* const kFilters[3] = {
 };
 
 const ToneKindInfo kKinds[3] = {
-    {"BKCCURVEDLG", 1, 65, kBkcChannels, L"ﾄｰﾝｶｰﾌﾞﾌｧｲﾙが見つかりません。\n[%ls]", L"K補正ﾃｰﾌﾞﾙの編集 - [%ls]", ".bkc",
+    {L"BKCCURVEDLG", 1, 65, kBkcChannels, L"ﾄｰﾝｶｰﾌﾞﾌｧｲﾙが見つかりません。\n[%ls]", L"K補正ﾃｰﾌﾞﾙの編集 - [%ls]", ".bkc",
         IDC_BKC_TITLE},
-    {"DCCDLG", 6, 17, kDccChannels, L"DCCﾌｧｲﾙが見つかりません。\n[%ls]", L"DCCﾌｧｲﾙ編集 - [%ls]", ".dcc",
+    {L"DCCDLG", 6, 17, kDccChannels, L"DCCﾌｧｲﾙが見つかりません。\n[%ls]", L"DCCﾌｧｲﾙ編集 - [%ls]", ".dcc",
         IDC_DCC_NAME},
-    {"TONEDLG", 4, 17, kDccChannels, L"ﾄｰﾝｶｰﾌﾞﾌｧｲﾙが見つかりません。\n[%ls]", L"ﾌｧｲﾙ編集 - [%ls]", ".tnc",
+    {L"TONEDLG", 4, 17, kDccChannels, L"ﾄｰﾝｶｰﾌﾞﾌｧｲﾙが見つかりません。\n[%ls]", L"ﾌｧｲﾙ編集 - [%ls]", ".tnc",
         IDC_TNC_TITLE},
 };
 
@@ -281,7 +281,7 @@ int openEditor(int kind, HWND parent, char* path)
         return 0;
     }
     jStrCopyBounded(te->tc->szPath, sizeof te->tc->szPath, path);
-    const INT_PTR r = DialogBoxParamA(g_hwInstance, k.dialog, parent, kProcs[kind], 0);
+    const INT_PTR r = DialogBoxParamW(g_hwInstance, k.dialog, parent, kProcs[kind], 0);
     jStrCopyBounded(path, MAX_PATH, te->tc->szPath);
     jPFToneReleaseToneCurve(te->tc);
     te->tc = nullptr;

@@ -7,14 +7,18 @@
 #include <string.h>
 
 #include "jpenwork.h"
+#include "kvapp.h"
+#include "palettefile.h"
 #include "trans.h"
 #include "util.h"
 
 namespace {
 
-// The program's default palette into the database's palette. The palette file reader belongs
-// to the settings files; until it offers its loader the drawing keeps the library's palette.
-void docLoadDefaultPalette(HWND, HGDB) {}
+// The program's default palette into the database's palette.
+void docLoadDefaultPalette(HWND frame, HGDB gdb)
+{
+    jFrameLoadDefaultPalette(jGDBGetPalette(gdb), frame);
+}
 
 void setColour(HWND view, UINT msg, DWORD rgb)
 {
@@ -59,7 +63,7 @@ int docApplyDefaults(HWND doc)
         ViewPaper p;
         jViewPaperInitA4(&p);
         jViewSetPaper(gdb, &p);
-        docLoadDefaultPalette(doc, gdb);
+        docLoadDefaultPalette(jAppGetFrame(), gdb);
         int layers = jViewGetLayerNum(gdb);
         jViewSetWriteLayer(gdb, 0);
         const char* fmt = jTransText("ﾚｲﾔｰ%d", NULL);

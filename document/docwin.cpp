@@ -218,18 +218,18 @@ void mdiDestroy(HWND hwnd)
         DestroyWindow(hwnd);
 }
 
-// The save question. The window goes only when its changes are safe: not modified, "No", or
-// "Yes" with this very window saved (a cancelled Save As or a failed save keeps it open).
-LRESULT docClose(HWND hwnd)
+}  // namespace
+
+// The save question: 1 when the window's changes are safe (not modified, "No", or "Yes" with
+// this very window saved), 0 when it must stay (Cancel, a cancelled Save As, a failed save).
+int jDocQuerySave(HWND hwnd)
 {
     HWND view = jDocGetView(hwnd);
-    if (!view || !SendMessageA(view, JM_VIEW_ISMODIFIED, 0, 0)) {
-        mdiDestroy(hwnd);
+    if (!view || !SendMessageA(view, JM_VIEW_ISMODIFIED, 0, 0))
         return 1;
-    }
     char caption[260] = "";
     GetWindowTextA(hwnd, caption, sizeof caption);
-    char text[256];
+    char text[512];
     snprintf(text, sizeof text, jTransText("%s への変更を保存しますか ?", NULL), caption);
     int answer = MessageBoxA(hwnd, text, jAppGetTitle(), MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
     if (answer == IDCANCEL)
@@ -240,6 +240,15 @@ LRESULT docClose(HWND hwnd)
         if (SendMessageA(view, JM_VIEW_ISMODIFIED, 0, 0))
             return 0;
     }
+    return 1;
+}
+
+namespace {
+
+LRESULT docClose(HWND hwnd)
+{
+    if (!jDocQuerySave(hwnd))
+        return 0;
     mdiDestroy(hwnd);
     return 1;
 }
@@ -305,6 +314,8 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         // The pen window's refresh (command 382) is not sent from here: a command ends the
         // arrow keys' nudge run, and every nudge refreshes the status.
         docStatusUpdate(hwnd, jDocGetView(hwnd), di ? di->nPreview : 0, isMdiDoc(hwnd));
+        if (HWND frame = frameOf(hwnd))
+            SendMessageA(frame, JM_DOCSTATUS, 0, reinterpret_cast<LPARAM>(hwnd));
         return 0;
     }
     case JM_DOC_SHOWCURSORPOS:
@@ -505,6 +516,17 @@ LRESULT CALLBACK MdiChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         return docClose(hwnd);
+    case JM_DOC_QUERYSAVE:
+        return jDocQuerySave(hwnd);
+    case WM_SETTEXT: {
+        // The window menu lists the documents by caption: it is rebuilt from the new one, so
+        // the list and the caption never differ (Wine's client keeps the creation title).
+        LRESULT r = DefMDIChildProcA(hwnd, msg, wParam, lParam);
+        HWND client = GetParent(hwnd);
+        if (client && SendMessageA(client, WM_MDIREFRESHMENU, 0, 0))
+            DrawMenuBar(GetParent(client));
+        return r;
+    }
     case WM_MDIACTIVATE:
         docActivated(hwnd, wParam, lParam);  // the frame also ends a nudge run on deactivation
         break;

@@ -50,6 +50,9 @@ HWND jDocCreateWindow(HWND parent, HINSTANCE inst, BOOL bMdi, const DocCreateInf
 HWND jDocNew(HWND mdiClient);
 int jDocClose(HWND doc);
 DocInfo* jDocGetInfo(HWND doc);
+// The save question of a document window: 1 when its changes are safe (not modified, "No", or
+// saved after "Yes"), 0 when it must stay open (Cancel, a cancelled or failed save).
+int jDocQuerySave(HWND doc);
 HWND jDocGetView(HWND doc);
 HWND jDocGetParent(HWND doc);
 int jDocGetDataFrame(HWND doc, float out[4]);

@@ -1,6 +1,8 @@
 // Printer machines by name and the machine combo box.
 #include "machinelist.h"
 
+#include "util.h"
+
 #include <string.h>
 
 #include "framerec.h"
@@ -28,30 +30,14 @@ int jMcnFillCombo(HWND combo, HMCNDIR dir, HTLN excludedA, HTLN excludedB, const
             continue;
         if (mcnNameInList(excludedA, info.szName) || mcnNameInList(excludedB, info.szName))
             continue;
-        LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(info.szName));
+        LRESULT at = jComboAddSjis(combo, info.szName);
         if (at >= 0)
             SendMessageA(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)i);
     }
-    LRESULT found = select ? SendMessageA(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, reinterpret_cast<LPARAM>(select)) : CB_ERR;
-    // CB_FINDSTRINGEXACT ignores case; the choice must match exactly.
-    if (found != CB_ERR) {
-        char text[128] = "";
-        if (SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)found, 0) < (LRESULT)sizeof text)
-            SendMessageA(combo, CB_GETLBTEXT, (WPARAM)found, reinterpret_cast<LPARAM>(text));
-        if (strcmp(text, select) != 0) {
-            found = CB_ERR;
-            int count = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
-            for (int i = 0; i < count; ++i) {
-                if (SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0) >= (LRESULT)sizeof text)
-                    continue;
-                SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, reinterpret_cast<LPARAM>(text));
-                if (!strcmp(text, select)) {
-                    found = i;
-                    break;
-                }
-            }
-        }
-    }
+    // The choice must match exactly (case counts).
+    LRESULT found = select ? jComboSelectSjis(combo, select) : -1;
+    if (found < 0)
+        found = CB_ERR;
     if (found != CB_ERR)
         SendMessageA(combo, CB_SETCURSEL, (WPARAM)found, 0);
     else if (SendMessageA(combo, CB_GETCOUNT, 0, 0) > 0)

@@ -6,7 +6,12 @@
 
 #include "csv.h"
 #include "envline.h"
+#include "framerec.h"
 #include "jbase.h"
+#include "jtessel.h"
+#include "kvapp.h"
+
+#include <stdio.h>
 
 namespace {
 
@@ -81,4 +86,23 @@ void jPalSetFromList(HDPALETTE palette, HDPALETTE list)
         if (c)
             jPaletteSetItem(palette, i, c);
     }
+}
+
+int jFrameLoadDefaultPalette(HDPALETTE palette, HWND frame)
+{
+    if (!palette)
+        return 0;
+    char dir[MAX_PATH], path[MAX_PATH + 32];
+    if (!jmtGetModuleDirectory(jAppGetInstance(), dir))
+        return 1;
+    snprintf(path, sizeof path, "%s\\ini\\KVFRONT.pal", dir);
+    HDPALETTE read = jPalFileLoad(path);
+    if (!read)
+        return 1;
+    jPalSetFromList(palette, read);
+    EnvSettings* env = jFrameGetEnvPtr(frame);
+    if (env)
+        env->nPaletteParam = 12;
+    jPaletteClose(read);
+    return 1;
 }

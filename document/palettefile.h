@@ -11,3 +11,6 @@ void jPalSetFromList(HDPALETTE palette, HDPALETTE list);
 // One colour line into a colour reference: 1 when the line is a colour line (at least nine
 // fields, the first exactly one character), else 0 and the reference untouched.
 int jPalParseLine(const char* line, Cref2* colour);
+// The program's default palette file (ini\KVFRONT.pal) into palette; 0 for a NULL palette, 1
+// otherwise (a missing or empty file leaves the palette as it was).
+int jFrameLoadDefaultPalette(HDPALETTE palette, HWND frame);

@@ -13,6 +13,7 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "kvapp.h"
+#include "util.h"
 #include "machinelist.h"
 #include "numfield.h"
 #include "trans.h"
@@ -81,18 +82,7 @@ LRESULT comboData(HWND combo)
 // Selects the item whose text equals text exactly; -1 when there is none.
 int selectExact(HWND combo, const char* text)
 {
-    int n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
-    char item[260];
-    for (int i = 0; i < n; ++i) {
-        if (SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0) >= (LRESULT)sizeof item)
-            continue;
-        SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, reinterpret_cast<LPARAM>(item));
-        if (!strcmp(item, text)) {
-            SendMessageA(combo, CB_SETCURSEL, (WPARAM)i, 0);
-            return i;
-        }
-    }
-    return -1;
+    return jComboSelectSjis(combo, text);
 }
 
 bool isDriverMachine(const char* name)
@@ -115,7 +105,7 @@ void machineFromCombo(HWND dialog)
 void showHelp(HWND dialog)
 {
     for (int id : kHelpIds)
-        SetDlgItemTextA(dialog, id, "");
+        SetDlgItemTextW(dialog, id, L"");
     HTSH sheet = g.param->hMcnHelp;
     if (g.nMachine < 0 || !sheet)
         return;
@@ -127,7 +117,7 @@ void showHelp(HWND dialog)
         for (int c = 1; c <= 6; ++c) {
             const char* cell = jmtTSH_GetText(sheet, r, c);
             if (cell[0])
-                SetDlgItemTextA(dialog, kHelpIds[c - 1], cell);
+                jWinSetTextSjis(GetDlgItem(dialog, kHelpIds[c - 1]), cell);
         }
     }
 }
@@ -146,10 +136,10 @@ void fillPapers(HWND dialog)
             it.nGroup = (int)sizeof it;
             if (!jPaperList_GetItem(g.hMachinePapers, i, &it))
                 continue;
-            LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.szName));
+            LRESULT at = jComboAddSjis(combo, it.szName);
             SendMessageA(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)i);
         }
-        LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(userDefinedText()));
+        LRESULT at = jComboAddSjis(combo, userDefinedText());
         SendMessageA(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)kPsUserDefined);
         int users = jPaperList_GetNum(g.param->hUserPapers);
         for (int i = 0; i < users; ++i) {
@@ -157,13 +147,22 @@ void fillPapers(HWND dialog)
             it.nGroup = (int)sizeof it;
             if (!jPaperList_GetItem(g.param->hUserPapers, i, &it))
                 continue;
-            at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.szName));
+            at = jComboAddSjis(combo, it.szName);
             SendMessageA(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)(kPsUserDefined + 1 + i));
         }
         if (selectExact(combo, g.work.szName) < 0)
             selectExact(combo, userDefinedText());
     }
     PostMessageA(dialog, WM_COMMAND, kPsCmdApply, 0);
+}
+
+// Width and height as the document will have them: swapped for a turned paper, so the user sees
+// what Landscape does (the working paper keeps its own, unturned size).
+void showSize(HWND dialog)
+{
+    const bool turned = g.work.bLandPaper != 0;
+    setFloat(dialog, IDC_PS_WIDTH, turned ? g.work.fHeight : g.work.fWidth);
+    setFloat(dialog, IDC_PS_HEIGHT, turned ? g.work.fWidth : g.work.fHeight);
 }
 
 void applySelection(HWND dialog)
@@ -194,9 +193,8 @@ void applySelection(HWND dialog)
         jStrCopyBounded(g.work.szName, sizeof g.work.szName, it.szName);
         g.nKind = KIND_USERPAPER;
     }
-    setFloat(dialog, IDC_PS_WIDTH, g.work.fWidth);
-    setFloat(dialog, IDC_PS_HEIGHT, g.work.fHeight);
-    SetDlgItemTextA(dialog, IDC_PS_TITLE, g.work.szName);
+    showSize(dialog);
+    jWinSetTextSjis(GetDlgItem(dialog, IDC_PS_TITLE), g.work.szName);
     const bool catalogue = g.nKind == KIND_CATALOGUE;
     ShowWindow(GetDlgItem(dialog, IDC_PS_TITLE), catalogue ? SW_HIDE : SW_SHOW);
     ShowWindow(GetDlgItem(dialog, IDC_PS_TITLELABEL), catalogue ? SW_HIDE : SW_SHOW);
@@ -213,7 +211,8 @@ void readSize(HWND dialog, int id)
     char text[64] = "";
     GetDlgItemTextA(dialog, id, text, sizeof text);
     float v = jPaperSetupClamp(envReadFloat(text), g.param->szMcn);
-    if (id == IDC_PS_WIDTH)
+    // The fields show the document's width and height: a turned paper's are swapped.
+    if ((id == IDC_PS_WIDTH) != (g.work.bLandPaper != 0))
         g.work.fWidth = v;
     else
         g.work.fHeight = v;
@@ -224,9 +223,7 @@ void readSize(HWND dialog, int id)
 // would never match the same name again).
 void titleFromDialog(HWND dialog, char* title, size_t size)
 {
-    char text[260] = "";
-    GetDlgItemTextA(dialog, IDC_PS_TITLE, text, sizeof text);
-    jStrCopyBounded(title, size, text);
+    jWinGetTextSjis(GetDlgItem(dialog, IDC_PS_TITLE), title, static_cast<int>(size));
 }
 
 int findPaper(HPAPERLIST list, const char* name)
@@ -246,7 +243,7 @@ void registerPaper(HWND dialog)
     if (g.nMachine < 0 || g.nKind == KIND_CATALOGUE)
         return;
     char full[260] = "";
-    GetDlgItemTextA(dialog, IDC_PS_TITLE, full, sizeof full);
+    jWinGetTextSjis(GetDlgItem(dialog, IDC_PS_TITLE), full, sizeof full);
     char title[32];
     titleFromDialog(dialog, title, sizeof title);
     if (!full[0]) {
@@ -355,8 +352,7 @@ void takeDriverSize(HWND dialog)
     applySelection(dialog);
     g.work.fWidth = g.fDrvW;
     g.work.fHeight = g.fDrvH;
-    setFloat(dialog, IDC_PS_WIDTH, g.work.fWidth);
-    setFloat(dialog, IDC_PS_HEIGHT, g.work.fHeight);
+    showSize(dialog);
     PostMessageA(dialog, WM_COMMAND, kPsCmdPreview, 0);
     InvalidateRect(dialog, NULL, FALSE);
 }
@@ -389,8 +385,8 @@ void freeBuffer()
     g.hBuf = g.hBufOld = NULL;
 }
 
-// The paper centred in the buffer at 0.9 of the scale that fits it (the orientation is not
-// shown: only the width and height are).
+// The paper centred in the buffer at 0.9 of the scale that fits it, turned as the document
+// will have it.
 void drawPreview()
 {
     if (!g.hBufDC)
@@ -401,6 +397,11 @@ void drawPreview()
     DeleteObject(back);
     float w = g.work.fWidth > 0 ? g.work.fWidth : 1.0f;
     float h = g.work.fHeight > 0 ? g.work.fHeight : 1.0f;
+    if (g.work.bLandPaper) {
+        float t = w;
+        w = h;
+        h = t;
+    }
     float sx = g.nBufW / w, sy = g.nBufH / h;
     float scale = (sx < sy ? sx : sy) * 0.9f;
     int pw = (int)(w * scale + 0.5f), ph = (int)(h * scale + 0.5f);
@@ -583,7 +584,13 @@ INT_PTR CALLBACK PaperSetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
         case IDC_PS_PORTRAIT:
         case IDC_PS_LANDSCAPE:
             if (code == BN_CLICKED) {
-                g.work.bLandPaper = IsDlgButtonChecked(dialog, IDC_PS_PORTRAIT) == BST_CHECKED ? 0 : 1;
+                int turned = IsDlgButtonChecked(dialog, IDC_PS_PORTRAIT) == BST_CHECKED ? 0 : 1;
+                if (turned != g.work.bLandPaper) {
+                    g.work.bLandPaper = turned;
+                    showSize(dialog);
+                    drawPreview();
+                    InvalidateRect(dialog, NULL, FALSE);
+                }
                 SendMessageA(dialog, WM_COMMAND, kPsCmdPictures, 0);
             }
             return TRUE;
@@ -633,8 +640,11 @@ int jPaperSetupDlg(HINSTANCE instance, HWND owner, PaperSetupParam* param)
     if (!param)
         return 0;
     const char* name = jTransText("IDD_SETUP_PAPER", NULL);
-    INT_PTR r = DialogBoxParamA(instance, name && name[0] ? name : "IDD_SETUP_PAPER", owner, PaperSetupDlgProc,
-                                reinterpret_cast<LPARAM>(param));
+    wchar_t wname[64] = L"IDD_SETUP_PAPER";
+    if (name && name[0])
+        MultiByteToWideChar(CP_ACP, 0, name, -1, wname, 64);
+    // A Unicode dialog: its machine and paper names come from Shift-JIS files in every locale.
+    INT_PTR r = DialogBoxParamW(instance, wname, owner, PaperSetupDlgProc, reinterpret_cast<LPARAM>(param));
     return r == 1 ? 1 : 0;
 }
 

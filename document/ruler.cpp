@@ -416,15 +416,15 @@ int jDocScaleCreate(HWND doc)
     HWND h = jScaleRegister(inst, doc);
     if (h) {
         SendMessageA(h, JM_SCALE_SETDIR, 0, 0);
-        SetWindowLongPtrA(h, GWLP_ID, 115);
+        SetWindowLongPtrA(h, GWLP_ID, ID_DOC_HSCALE);
     }
     HWND v = jScaleRegister(inst, doc);
     if (v) {
         SendMessageA(v, JM_SCALE_SETDIR, 1, 0);
-        SetWindowLongPtrA(v, GWLP_ID, 116);
+        SetWindowLongPtrA(v, GWLP_ID, ID_DOC_VSCALE);
         SendMessageA(v, JM_SCALE_SETMODE, 0, 0);
     }
-    HWND corner = jWinCreateStatic(inst, doc, 117);
+    HWND corner = jWinCreateStatic(inst, doc, ID_DOC_SCALECORNER);
     if (!h || !v || !corner)
         return 0;
     ShowWindow(corner, SW_SHOW);
@@ -433,7 +433,7 @@ int jDocScaleCreate(HWND doc)
 
 int jDocScalePlace(HWND doc, RECT* a)
 {
-    HWND h = jWinFindChild(doc, 115), v = jWinFindChild(doc, 116), c = jWinFindChild(doc, 117);
+    HWND h = jWinFindChild(doc, ID_DOC_HSCALE), v = jWinFindChild(doc, ID_DOC_VSCALE), c = jWinFindChild(doc, ID_DOC_SCALECORNER);
     if (!doc || emptyArea(a) || !h || !v || !c)
         return 0;
     int w = a->right - a->left, ht = a->bottom - a->top;
@@ -447,7 +447,7 @@ int jDocScalePlace(HWND doc, RECT* a)
 
 int jDocScaleSetView(HWND doc, const ViewRecord* view)
 {
-    HWND h = jWinFindChild(doc, 115), v = jWinFindChild(doc, 116);
+    HWND h = jWinFindChild(doc, ID_DOC_HSCALE), v = jWinFindChild(doc, ID_DOC_VSCALE);
     if (!h || !v || !view)
         return 0;
     float f = view->fScaleX;
@@ -463,7 +463,7 @@ int jDocScaleSetView(HWND doc, const ViewRecord* view)
 
 int jDocScaleSetCursor(HWND doc, const float pt[2])
 {
-    HWND h = jWinFindChild(doc, 115), v = jWinFindChild(doc, 116);
+    HWND h = jWinFindChild(doc, ID_DOC_HSCALE), v = jWinFindChild(doc, ID_DOC_VSCALE);
     if (!h || !v || !pt)
         return 0;
     float x = pt[0], y = pt[1];
@@ -477,9 +477,9 @@ int jDocScrollCreate(HWND doc)
     if (!doc)
         return 0;
     HINSTANCE inst = instOf(doc);
-    HWND h = jWinCreateScrollBar(inst, doc, 112, SBS_HORZ);
-    HWND v = jWinCreateScrollBar(inst, doc, 113, SBS_VERT);
-    HWND c = jWinCreateStatic(inst, doc, 114);
+    HWND h = jWinCreateScrollBar(inst, doc, ID_DOC_HSCROLL, SBS_HORZ);
+    HWND v = jWinCreateScrollBar(inst, doc, ID_DOC_VSCROLL, SBS_VERT);
+    HWND c = jWinCreateStatic(inst, doc, ID_DOC_SCROLLCORNER);
     if (!h || !v || !c)
         return 0;
     SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_POS, -30000, 30000, 0, 0, 0};
@@ -493,7 +493,7 @@ int jDocScrollCreate(HWND doc)
 
 int jDocScrollPlace(HWND doc, RECT* a)
 {
-    HWND h = jWinFindChild(doc, 112), v = jWinFindChild(doc, 113), c = jWinFindChild(doc, 114);
+    HWND h = jWinFindChild(doc, ID_DOC_HSCROLL), v = jWinFindChild(doc, ID_DOC_VSCROLL), c = jWinFindChild(doc, ID_DOC_SCROLLCORNER);
     if (!doc || emptyArea(a) || !h || !v || !c)
         return 0;
     int w = a->right - a->left, ht = a->bottom - a->top;
@@ -521,10 +521,10 @@ int jDocScrollCompute(const ViewPaper* p, const ViewRecord* v, int cw, int ch, D
 
 int jDocScrollUpdate(HWND doc)
 {
-    HWND h = jWinFindChild(doc, 112), v = jWinFindChild(doc, 113);
+    HWND h = jWinFindChild(doc, ID_DOC_HSCROLL), v = jWinFindChild(doc, ID_DOC_VSCROLL);
     if (!h || !v)
         return 0;
-    HWND view = jWinFindChild(doc, 118);
+    HWND view = jWinFindChild(doc, ID_VIEW);
     HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
     if (!gdb)
         return 1;

@@ -1,5 +1,7 @@
 #include "selops.h"
 
+#include <string.h>
+
 #include <vector>
 
 #include "jdrawfile.h"
@@ -199,4 +201,61 @@ void jSelSetMask(HWND view, HGDB gdb, int make)
         clearFlagEverywhere(gdb, DFLG_NEW);
         redraw(view);
     }
+}
+
+namespace {
+
+// The only object of a kind (2 outline, 8 image) among all objects; NULL unless exactly one.
+HBOX onlyOfKind(HGDB gdb, DWORD kind)
+{
+    HBOXS list = jBoxsOpenFromGDB(gdb);
+    if (!list)
+        return NULL;
+    BoxSelectInfo sel;
+    memset(&sel, 0, sizeof sel);
+    sel.dwSize = sizeof sel;
+    sel.dwMask = 0x45;
+    sel.wFlags = 3;
+    sel.dwKind = kind;
+    sel.nScopeId = -1;
+    sel.hScopeBox = 0;
+    sel.nScopeMode = 1;
+    HBOX found = jBoxsSelect(list, &sel) == 1 ? jBoxsGetBox(list, 0) : NULL;
+    jBoxsClose(list);
+    return found;
+}
+
+}  // namespace
+
+int jImgMakeTransparent(HWND frame, HGDB gdb)
+{
+    HBOX cut = onlyOfKind(gdb, 2);
+    HBOX image = onlyOfKind(gdb, 8);
+    if (!cut || !image)
+        return 0;
+    struct {
+        int nOn;
+        int reserved[7];
+    } option = {1, {0}};
+    if (jdxGDB_TransparentBmp(frame, gdb, image, cut, &option) != NULL) {
+        MessageBoxA(frame, "if((hNewBmpBox = jdxGDB_TransparentBmp(hWnd, gp, hBmpBox, hCutBox, &tpbmp)) != NULL)", "",
+                    MB_OK);
+        jdxGDB_BoxDelete(gdb, image);
+        jdxGDB_BoxDelete(gdb, cut);
+    }
+    return 0;
+}
+
+int jViewClientToReal(DrawCtx* ctx, HWND hwnd, const POINT* points, int count, DPOINT* out)
+{
+    if (!ctx || !hwnd || !points || !out || count < 0)
+        return 0;
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    for (int i = 0; i < count; ++i) {
+        const int y = ctx->nHeight - rc.bottom + points[i].y;
+        out[i].x = jViewConvRealPointX(ctx, points[i].x);
+        out[i].y = jViewConvRealPointY(ctx, y);
+    }
+    return 1;
 }

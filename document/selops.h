@@ -17,3 +17,9 @@ int jSelDuplicate(HGDB gdb, HWND view);
 void jSelSetMask(HWND view, HGDB gdb, int make);
 // The vector object that replaces a text frame (the frame is deleted), or NULL.
 HBOX jMaskTextToVect(HGDB gdb, HBOX textFrame);
+// Developer test: the only image and the only cutting outline of the drawing make a new image
+// transparent outside the outline (both old objects go); 0.
+int jImgMakeTransparent(HWND frame, HGDB gdb);
+// Window points (client pixels) to drawing millimetres through a view's drawing context; 1, or
+// 0 for a NULL argument.
+int jViewClientToReal(DrawCtx* ctx, HWND hwnd, const POINT* points, int count, DPOINT* out);

@@ -21,6 +21,7 @@ packages=(
   googletest locales dpkg-dev xz-utils
   icc-profiles-free colord-data
   liblcms2-utils
+  zbar-tools
 )
 
 need_install=0

@@ -7,6 +7,7 @@
 
 #include "jtessel.h"
 #include "kvapp.h"
+#include "kvids.h"
 
 int jFrameSetInfo(HWND hwnd, FrameInfo* fi)
 {
@@ -95,6 +96,17 @@ int jFrameEditMaxIn(HTSH table, const char* machine)
         return static_cast<int>(v);
     }
     return jFrameEditMaxDefault;
+}
+
+int jFrameSetTextInfo(HWND frame, const TextInfo* info, WORD kind)
+{
+    if (!info)
+        return 0;
+    if (!frame)
+        frame = jAppGetFrame();
+    if (frame)
+        SendMessageA(frame, JM_FRAME_TEXTINFO, kind, reinterpret_cast<LPARAM>(info));
+    return 1;
 }
 
 int jFrameGetEditMax(const char* machine)

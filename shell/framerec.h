@@ -132,6 +132,12 @@ int jFrameGetEnv(HWND frame, EnvSettings* dst);
 int jFrameSetEnv(HWND frame, const EnvSettings* src);
 EnvSettings* jFrameGetEnvPtr(HWND frame);
 
+// ---- the text tool window's attributes ----------------------------------------------------
+// Hands a text object's attributes with its kind (0xB, 0xD) to the text tool window through
+// the frame (frame NULL: the program's frame); 0 for a NULL record, else 1.
+struct TextInfo;
+int jFrameSetTextInfo(HWND frame, const TextInfo* info, WORD kind);
+
 // ---- machine edit limits ------------------------------------------------------------------
 enum : int { jFrameEditMaxDefault = 30000 };
 int jFrameGetEditMax(const char* machine);

@@ -5,6 +5,11 @@
 //
 // Every private message lies in the WM_APP range 0x8000-0xBFFF, except the layer window's two
 // WM_USER messages.
+//
+// A new id goes into the block of its kind: command, bitmap and control ids as a #define before
+// RC_INVOKED (the resource compiler reads those), a private message with JM_DECLARE_APP, a
+// child window's id as an enumerator. CommandIdsTest fails when it shares its value with
+// another name of its kind, and when a command the program posts to its frame has no row.
 #pragma once
 
 // ---- command ids of menu items (also read by the resource compiler) -----------------------
@@ -146,6 +151,8 @@
 #define IDM_REFRESH_PEN              382
 #define IDM_RELOADMENU               431
 #define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
+#define IDM_WINPRN_SETUP             40367  // printer set-up of the Windows printer record
+#define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
 #define IDM_REFRESH_TANZAKU          471
 #define IDM_WIZARD_FIRST             4000   // wizard plug-ins
 #define IDM_WIZARD_LAST              4255
@@ -157,6 +164,99 @@
 #define IDM_LAY_MIRRORSEL            40384
 #define IDM_NETENV                   40395
 
+// ---- tool-bar and developer commands without a menu item -----------------------------
+#define IDM_OBJ_COLORBLEND1          40065
+#define IDM_OBJ_COLORBLEND2          40066
+#define IDM_OBJ_COLORBLEND3          40067
+#define IDM_TEXT_CHANGE              155
+#define IDM_TEXT_TOOUTLINE           40365
+#define IDM_TEXT_CMD40143            40143
+#define IDM_LAY_PLACELEFT            40087
+#define IDM_LAY_PLACERIGHT           40089
+#define IDM_LAY_PLACEHCENTER         40098
+#define IDM_LAY_PLACETOP             40090
+#define IDM_LAY_PLACEBOTTOM          40092
+#define IDM_LAY_PLACEVCENTER         40099
+#define IDM_LAY_PLACECENTER          40100
+#define IDM_DEV_PENTOOUTLINE         40410
+#define IDM_DEV_SETORIGIN            40285
+#define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
+
+// ---- drawing tool bar: the view's input tools (106 only ends the input) --------------
+#define IDM_DRAW_SELECT              106
+#define IDM_DRAW_ZOOM                107
+#define IDM_DRAW_HANDSCROLL          111
+#define IDM_DRAW_RECT                108
+#define IDM_DRAW_CIRCLE              109
+#define IDM_DRAW_CUTOUT              110
+#define IDM_DRAW_LINE                128
+#define IDM_DRAW_ROUNDRECT           129
+#define IDM_DRAW_POLYGON             130
+#define IDM_DRAW_BURST               131
+#define IDM_DRAW_SQUAREBAR           132
+#define IDM_DRAW_ROUNDBAR            133
+#define IDM_DRAW_FREEHAND            134
+#define IDM_DRAW_POLYLINE            135
+#define IDM_DRAW_BEZIER              136
+#define IDM_DRAW_ARC                 137
+#define IDM_DRAW_ELLIPSE             203
+#define IDM_DRAW_CROSSCURSOR         283
+
+// ---- vector-edit tool bar (286 and 287 move the selection, lParam 0 and 1) -----------
+#define IDM_VEDIT_POINTSELECT        257
+#define IDM_VEDIT_SHAPESELECT        258
+#define IDM_VEDIT_HANDLESELECT       259
+#define IDM_VEDIT_MOVEORTHO          260
+#define IDM_VEDIT_MOVEH              261
+#define IDM_VEDIT_MOVEV              262
+#define IDM_VEDIT_ADDPOINT           263
+#define IDM_VEDIT_DELETEPOINTS       264
+#define IDM_VEDIT_TOPOLYLINE         265
+#define IDM_VEDIT_TOLINE             266
+#define IDM_VEDIT_TOBEZIERARC        267
+#define IDM_VEDIT_TOBEZIERSECT       268
+#define IDM_VEDIT_TOARC              269
+#define IDM_VEDIT_TOPOLYLINEDIR      270
+#define IDM_VEDIT_TOLINEDIR          271
+#define IDM_VEDIT_TOCUBIC            272
+#define IDM_VEDIT_MOVESTART          273
+#define IDM_VEDIT_SPLITJOIN          274
+#define IDM_VEDIT_ROUNDCORNER        275
+#define IDM_VEDIT_CHAMFER            276
+#define IDM_VEDIT_SMOOTH             277
+#define IDM_VEDIT_INVERTSEL          278
+#define IDM_VEDIT_ROTATEDIR          279
+#define IDM_VEDIT_CLOSEMOVE          281
+#define IDM_VEDIT_CLOSEJOIN          282
+#define IDM_VEDIT_UNDO               284
+#define IDM_VEDIT_REDO               285
+#define IDM_VEDIT_MOVESEL0           286
+#define IDM_VEDIT_MOVESEL1           287
+#define IDM_VEDIT_SETUP              288
+#define IDM_VEDIT_ROTATEPOINTS       289
+#define IDM_VEDIT_OK                 347
+#define IDM_VEDIT_CANCEL             227
+
+// ---- internal view commands ----------------------------------------------------------
+#define IDM_VIEW_CMD124              124
+#define IDM_VIEW_CMD125              125
+#define IDM_VIEW_CMD126              126
+#define IDM_VIEW_CMD40117            40117
+
+// ---- bitmaps and controls of the frame's resources -------------------------------------------
+#define IDB_LOGO_PRO                 264    // logos: large 200 x 50, small 200 x 25
+#define IDB_LOGOS_PRO                265
+#define IDB_LOGO_LT                  304
+#define IDB_LOGOS_LT                 305
+#define IDB_LOGO_STD                 309
+#define IDB_LOGOS_STD                308
+#define IDB_LOGO_RJ                  324
+#define IDB_LOGOS_RJ                 325
+#define IDB_BOOT_LT                  303    // boot screens, 273 x 400
+#define IDB_BOOT_RJ                  323
+#define IDB_BOOT_PRO                 287
+#define IDC_BOOT_PICTURE             1299   // the picture of the boot screen
+
 #ifndef RC_INVOKED
 
 #include <windows.h>
@@ -165,17 +265,17 @@
 
 #include "jviewmsg.h"
 
-namespace jmsg_detail {
+namespace kvids_detail {
 constexpr bool inApp(unsigned v) { return v >= 0x8000 && v <= 0xBFFF; }
 constexpr bool inUser(unsigned v) { return v >= WM_USER && v < 0x8000; }
-}  // namespace jmsg_detail
+}  // namespace kvids_detail
 
 #define JM_DECLARE_APP(name, value) \
     enum : UINT { name = (value) };  \
-    static_assert(jmsg_detail::inApp(name), #name " must lie in the WM_APP range")
+    static_assert(kvids_detail::inApp(name), #name " must lie in the WM_APP range")
 #define JM_DECLARE_USER(name, value) \
     enum : UINT { name = (value) };   \
-    static_assert(jmsg_detail::inUser(name), #name " must lie in the WM_USER range")
+    static_assert(kvids_detail::inUser(name), #name " must lie in the WM_USER range")
 
 // ---- layer window to the frame (records carry no notification header) -------------------------
 // wParam row index, lParam const LayerRow* (66 bytes, copied); result 0.
@@ -187,8 +287,8 @@ JM_DECLARE_USER(JM_LAYERLOAD, 0x178A);
 // The view's messages (JM_VIEW_*) and its notifications (JM_DOC_*) are the view library's own
 // (jviewmsg.h): JM_DOC_NOTIFYDROP 0x8012, JM_DOC_UPDATESTATUS 0x8016, JM_DOC_NOTIFYTOOL 0x8196,
 // JM_VIEW_GETLAYERS 0x807A, JM_VIEW_SETLAYERINFO 0x807B, JM_VIEW_SETWRITELAYER 0x807F.
-static_assert(jmsg_detail::inApp(JM_DOC_NOTIFYDROP) && jmsg_detail::inApp(JM_DOC_UPDATESTATUS) &&
-                  jmsg_detail::inApp(JM_DOC_NOTIFYTOOL) && jmsg_detail::inApp(JM_VIEW_SETLAYERINFO),
+static_assert(kvids_detail::inApp(JM_DOC_NOTIFYDROP) && kvids_detail::inApp(JM_DOC_UPDATESTATUS) &&
+                  kvids_detail::inApp(JM_DOC_NOTIFYTOOL) && kvids_detail::inApp(JM_VIEW_SETLAYERINFO),
               "view messages lie in the WM_APP range");
 
 // ---- controls in tool windows -----------------------------------------------------------------
@@ -238,6 +338,19 @@ JM_DECLARE_APP(JM_TOOLDESTROY, 0xBFF0);
 // wParam the tool-window id. The window that reported the gesture is still inside its send
 // then, so it is closed and opened again only from the frame's queue.
 JM_DECLARE_APP(JM_TOOLTOGGLE, 0xBFF1);
+// Posted to the frame after it was raised or activated: its floating tool windows go back on
+// top of it once the activation is complete.
+JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
+// To the frame: hand the text attributes of the selection to the text tool window; wParam the
+// kind (0xB text frame, 0xD series text), lParam the TextInfo (jFrameSetTextInfo sends it).
+JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF3);
+// Frame to a document window before a shutdown: ask the save question, close nothing; result 1
+// when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
+JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);
+// Document window to the frame after its status was refreshed (selection or attributes may
+// have changed), lParam the document window: the attribute windows read the selection again.
+// A message, not a command, so that a nudge run of the arrow keys goes on.
+JM_DECLARE_APP(JM_DOCSTATUS, 0xBFF5);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 

@@ -67,6 +67,17 @@ LRESULT CALLBACK PictureBtnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 int jBtnSubclassPicture(HWND btn);
 int jBtnDrawPicture(const DRAWITEMSTRUCT* dis, const HBITMAP bitmaps[3]);
 int jComboSelectString(HWND combo, int start, const char* text);
+// The installation's list files and the device modules' names are Shift-JIS in every locale:
+// these show and read such texts in Unicode windows through code page 932, so the English
+// interface shows them as they are instead of as code page 1252 garbage.
+int jWinSetTextSjis(HWND w, const char* sjis);
+LRESULT jComboAddSjis(HWND combo, const char* sjis);
+// A window's text as Shift-JIS, cut at a character boundary to fit out; 1, or 0 (out empty).
+int jWinGetTextSjis(HWND w, char* out, int size);
+// The Shift-JIS text of a combo item; 0 (out empty) for a bad index or a text that does not fit.
+int jComboGetTextSjis(HWND combo, int index, char* out, int size);
+// Selects the item whose Shift-JIS text equals text exactly (case counts); its index or -1.
+int jComboSelectSjis(HWND combo, const char* text);
 int jDlgSetFloat(HWND dlg, int id, double value, int decimals);
 double jDlgGetFloat(HWND dlg, int id);
 // Filter text "Name|*.x|..." ending with "|" into the zero-separated form (a copy, skipping

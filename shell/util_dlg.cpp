@@ -6,6 +6,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
+#include "jbase.h"
+
 int jListViewAddColumn(HWND lv, const char* text, int width, int subitem, int format)
 {
     LVCOLUMNA c = {};
@@ -187,4 +191,85 @@ int jFileDlg(HWND owner, int save, char* path, const char* filter, const char* d
         return -1;
     jStrCopyN(path, file, MAX_PATH);
     return static_cast<int>(ofn.nFilterIndex);
+}
+
+namespace {
+
+constexpr UINT kSjisCodePage = 932;
+
+std::wstring sjisToWide(const char* text)
+{
+    if (!text || !text[0])
+        return std::wstring();
+    int n = MultiByteToWideChar(kSjisCodePage, 0, text, -1, NULL, 0);
+    if (n <= 0)
+        return std::wstring();
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(kSjisCodePage, 0, text, -1, &w[0], n);
+    w.resize(static_cast<size_t>(n - 1));
+    return w;
+}
+
+}  // namespace
+
+int jWinSetTextSjis(HWND w, const char* sjis)
+{
+    return w && SetWindowTextW(w, sjisToWide(sjis).c_str()) ? 1 : 0;
+}
+
+int jWinGetTextSjis(HWND w, char* out, int size)
+{
+    if (!out || size <= 0)
+        return 0;
+    out[0] = 0;
+    int len = w ? GetWindowTextLengthW(w) : 0;
+    if (len <= 0 || len > 65536)
+        return 0;
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    GetWindowTextW(w, &text[0], len + 1);
+    int n = WideCharToMultiByte(kSjisCodePage, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
+    if (n <= 0)
+        return 0;
+    std::string all(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(kSjisCodePage, 0, text.c_str(), -1, &all[0], n, NULL, NULL);
+    jStrCopyBounded(out, static_cast<size_t>(size), all.c_str());
+    return 1;
+}
+
+LRESULT jComboAddSjis(HWND combo, const char* sjis)
+{
+    return SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sjisToWide(sjis).c_str()));
+}
+
+int jComboGetTextSjis(HWND combo, int index, char* out, int size)
+{
+    if (!out || size <= 0)
+        return 0;
+    out[0] = 0;
+    LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (len == CB_ERR || len < 0 || len > 4096)
+        return 0;
+    std::wstring w(static_cast<size_t>(len) + 1, L'\0');
+    if (SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&w[0])) == CB_ERR)
+        return 0;
+    int n = WideCharToMultiByte(kSjisCodePage, 0, w.c_str(), -1, NULL, 0, NULL, NULL);
+    if (n <= 0 || n > size)
+        return 0;
+    WideCharToMultiByte(kSjisCodePage, 0, w.c_str(), -1, out, size, NULL, NULL);
+    return 1;
+}
+
+int jComboSelectSjis(HWND combo, const char* text)
+{
+    if (!text)
+        return -1;
+    int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    char item[512];
+    for (int i = 0; i < n; ++i) {
+        if (jComboGetTextSjis(combo, i, item, sizeof item) && strcmp(item, text) == 0) {
+            SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return i;
+        }
+    }
+    return -1;
 }

@@ -181,7 +181,9 @@ HWND createBar(HINSTANCE instance, HWND frame, int id, int index, WNDPROC proc)
         jTW_SetWindowPos(tb, NULL, 0, 0, d.layout.cx, d.layout.cy, SWP_NOZORDER);
     if (child)
         jTW_SetWindowPos(child, NULL, d.layout.cx, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ShowWindow(bar, SW_SHOW);
+    // Shown without taking the activation from the frame, which keeps the keyboard (some
+    // window managers also raise an activated owner over the windows it owns).
+    ShowWindow(bar, SW_SHOWNA);
     if (tb)
         ShowWindow(tb, SW_SHOW);
     if (child)

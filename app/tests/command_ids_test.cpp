@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "command.h"
+#include "keys.h"
 #include "kvids.h"
 
 namespace {
@@ -37,6 +38,40 @@ TEST(CommandIds, EveryPostedCommandHasARow)
         SCOPED_TRACE(testing::Message() << p.file << ":" << p.line << " posts " << p.name << " (" << p.id << ")");
         EXPECT_NE(nullptr, cmdFindRow(p.id)) << "no command row takes this id";
     }
+}
+
+// Shortcuts whose commands have no row yet: the view and display commands (View All, page
+// and real size, the objects' extent, zoom, object view) are still to come. Whoever adds a
+// row takes its id out of this list.
+constexpr UINT kShortcutsWaiting[] = {
+    IDM_VIEW_WHOLE, IDM_VIEW_ZOOMIN, IDM_VIEW_ZOOMOUT, IDM_VIEW_OBJECT, IDM_VIEW_PAPER, IDM_VIEW_ACTUAL, IDM_VIEW_DATAVIEW,
+};
+
+bool waiting(UINT id)
+{
+    for (UINT w : kShortcutsWaiting)
+        if (w == id)
+            return true;
+    return false;
+}
+
+// The shortcuts post their commands to the frame as well: every key with every modifier set.
+TEST(CommandIds, EveryShortcutHasARow)
+{
+    int shortcuts = 0;
+    for (UINT vk = 1; vk < 256; ++vk)
+        for (unsigned mods = 0; mods < 8; ++mods) {
+            const UINT id = keyCommandFor(vk, mods);
+            if (!id)
+                continue;
+            ++shortcuts;
+            if (!waiting(id))
+                EXPECT_NE(nullptr, cmdFindRow(id)) << "key " << vk << " with modifiers " << mods << " gives " << id
+                                                   << ", which no command row takes";
+        }
+    EXPECT_GT(shortcuts, 20);
+    for (UINT id : kShortcutsWaiting)
+        EXPECT_EQ(nullptr, cmdFindRow(id)) << id << " has a row now: take it out of the waiting list";
 }
 
 struct Named {

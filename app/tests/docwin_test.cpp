@@ -15,7 +15,10 @@
 #include "docwin.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "jdrawfile.h"
 #include "jpenwork.h"
+#include "lists.h"
+#include "menus.h"
 #include "kvapp.h"
 #include "recent.h"
 #include "selection.h"
@@ -218,6 +221,35 @@ protected:
         SendMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
         pump();
     }
+    // The text of the menu item with id, searched through every sub-menu; "" when there is none.
+    static std::string menuText(HMENU menu, UINT id)
+    {
+        for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+            if (HMENU sub = GetSubMenu(menu, i)) {
+                std::string t = menuText(sub, id);
+                if (!t.empty())
+                    return t;
+            } else if (GetMenuItemID(menu, i) == id) {
+                char b[300] = "";
+                GetMenuStringA(menu, i, b, sizeof b, MF_BYPOSITION);
+                return b;
+            }
+        }
+        return "";
+    }
+    // The window menu's item of a document window (the MDI client numbers them from kMdiFirstChildId).
+    static std::string windowMenuItem(HWND doc)
+    {
+        HMENU bar = GetMenu(frame_);
+        for (UINT id = kMdiFirstChildId; id < kMdiFirstChildId + 16; ++id) {
+            std::string t = menuText(bar, id);
+            // "&1 caption": the number with its mnemonic, a blank, the caption.
+            size_t blank = t.find(' ');
+            if (blank != std::string::npos && t.substr(blank + 1) == caption(doc))
+                return t;
+        }
+        return "";
+    }
     static std::string caption(HWND w)
     {
         char b[300] = "";
@@ -248,6 +280,8 @@ TEST_F(DocWinTest, NewDocumentsAreNumberedAndCarryTheirDefaults)
     EXPECT_GE(n, 3);
     EXPECT_EQ(0, caption(c).compare(0, text.size(), text));
     EXPECT_EQ(1, jDocIsUntitled(c));
+    pump();
+    EXPECT_NE("", windowMenuItem(c)) << "the window menu lists the caption, not the creation title";
 
     DocInfo* di = jDocGetInfo(c);
     ASSERT_NE(di, nullptr);
@@ -292,6 +326,65 @@ TEST_F(DocWinTest, NewDocumentsAreNumberedAndCarryTheirDefaults)
     EXPECT_EQ(0xFF6642u, gs.cr);
     const EnvSettings* env = jFrameGetInfo(frame_)->pEnv;
     EXPECT_EQ(env->bUndoUse ? env->nUndoMax : 0, view(c, JM_VIEW_GETUNDOMAX));
+}
+
+// Paste follows the object clipboard; the ribbon-preview check follows the document.
+TEST_F(DocWinTest, MenuFollowsTheClipboardAndTheRibbonPreview)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    jFrameLoadMenu(frame_, 2, 0);  // the roll-printer set has the ribbon preview
+    HMENU menu = GetMenu(frame_);
+    auto grey = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    auto checked = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    jObjClipEmpty();
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_TRUE(grey(IDM_EDIT_PASTE)) << "nothing to paste";
+    drawRect(d, 40, 40, 120, 100);
+    SendMessageA(frame_, WM_COMMAND, IDM_EDIT_SELECTALL, 0);
+    SendMessageA(frame_, WM_COMMAND, IDM_EDIT_COPY, 0);
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_FALSE(grey(IDM_EDIT_PASTE)) << "the copied rectangle can be pasted";
+    EXPECT_FALSE(checked(IDM_VIEW_RIBBONPREVIEW));
+    jDocGetInfo(d)->nPreview = 1;
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_TRUE(checked(IDM_VIEW_RIBBONPREVIEW));
+    jObjClipEmpty();
+    jFrameLoadMenu(frame_, 1, 0);
+    SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d), 0);
+}
+
+// The wizard plug-ins get their sub-menu at the end of the Tools menu on every menu load; with
+// none the menu is as the resource has it.
+TEST_F(DocWinTest, WizardItemsGoIntoTheToolsMenu)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    jFrameLoadMenu(frame_, 1, 0);
+    EXPECT_EQ("", menuText(GetMenu(frame_), 4000));
+    const char* names[] = {"Banner wizard", "Label wizard"};
+    for (int i = 0; i < 2; ++i) {
+        WizardInfo w = {};
+        strcpy(w.szName, names[i]);
+        w.nCmdId = 4000 + i;
+        jWizardListSetItem(fi->hWizards, -1, &w);
+    }
+    ASSERT_EQ(2, jWizardListGetNum(fi->hWizards));
+    jFrameLoadMenu(frame_, 1, 0);
+    HMENU bar = GetMenu(frame_);
+    int tools = jMdiActiveIsMaximised(client_) ? kMenuWizardPos + 1 : kMenuWizardPos;
+    HMENU sub = GetSubMenu(bar, tools);
+    ASSERT_NE(sub, nullptr);
+    int n = GetMenuItemCount(sub);
+    HMENU pop = GetSubMenu(sub, n - 1);
+    ASSERT_NE(pop, nullptr) << "the last item of the Tools menu is the wizard sub-menu";
+    EXPECT_EQ(MF_SEPARATOR, GetMenuState(sub, n - 2, MF_BYPOSITION) & MF_SEPARATOR);
+    ASSERT_EQ(2, GetMenuItemCount(pop));
+    EXPECT_EQ(4001u, GetMenuItemID(pop, 1));
+    EXPECT_EQ("Label wizard", menuText(pop, 4001));
+    while (jWizardListGetNum(fi->hWizards) > 0)
+        jWizardListDeleteItem(fi->hWizards, 0);
+    jFrameLoadMenu(frame_, 1, 0);
 }
 
 TEST_F(DocWinTest, LayoutGivesTheBandsAndTheViewTheRest)
@@ -459,6 +552,11 @@ TEST_F(DocWinTest, SaveAsWritesWhatOpeningGivesBack)
     char recent[260];
     ASSERT_EQ(1, jRecentFileGet(jFrameRecentFiles(frame_), 0, recent));
     EXPECT_EQ(path, recent);
+    // The File menu shows it at once, not only after a restart; the window menu lists the
+    // document by its new caption.
+    pump();
+    EXPECT_EQ(path, menuText(GetMenu(frame_), IDM_RECENT_FIRST));
+    EXPECT_EQ("&1 " + path, windowMenuItem(d));
 
     // Opening the same path again activates the window that shows it.
     HWND other = newDoc();

@@ -11,6 +11,7 @@
 
 #include "frame.h"
 #include "frameinfo.h"
+#include "framesteps.h"
 #include "jbase.h"
 #include "kvapp.h"
 #include "lists.h"

@@ -29,6 +29,7 @@ constexpr char kDocClass[] = "KV_TEST_DOCUMENT";
 // A document whose save question is answered Cancel keeps its window on WM_CLOSE.
 bool g_docCancels = true;
 int g_docCloses;
+int g_docQueries;
 
 LRESULT CALLBACK testDocProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -36,6 +37,10 @@ LRESULT CALLBACK testDocProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         ++g_docCloses;
         if (g_docCancels)
             return 0;
+    }
+    if (msg == JM_DOC_QUERYSAVE) {
+        ++g_docQueries;
+        return g_docCancels ? 0 : 1;
     }
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
 }
@@ -141,6 +146,7 @@ protected:
     {
         g_docCancels = true;
         g_docCloses = 0;
+        g_docQueries = 0;
         live_ = jMemLiveCount();
         g_dialogSizes.clear();
         g_hook = SetWindowsHookExA(WH_CBT, cbtProc, NULL, GetCurrentThreadId());
@@ -283,8 +289,9 @@ TEST_F(FrameWindowTest, CancelledSaveQuestionKeepsTheProgram)
     EXPECT_TRUE(IsWindow(doc));
     EXPECT_EQ(g_docCloses, 1);
     EXPECT_FALSE(dropQuit());
-    // The same road refuses a shutdown.
+    // A shutdown asks the same question and is refused; the document is still open.
     EXPECT_EQ(SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0), 0);
+    EXPECT_EQ(g_docQueries, 1);
     EXPECT_TRUE(IsWindow(doc));
     // Answered Yes/No this time: the documents go, then the frame.
     g_docCancels = false;
@@ -316,6 +323,38 @@ TEST_F(FrameWindowTest, CloseWhileTheStripProgramRunsAsksNothingAndLosesNothing)
     fi->bChildRun = 0;
     fi->hChildWnd = NULL;
     DestroyWindow(strip);
+}
+
+// The shutdown asks first and closes nothing: another program may still refuse it. Only a
+// shutdown that goes ahead takes the documents, without asking again.
+TEST_F(FrameWindowTest, ShutdownAsksFirstAndClosesOnlyWhenItGoesAhead)
+{
+    HWND doc = newDocument("answered.dgx");
+    ASSERT_NE(doc, nullptr);
+    g_docCancels = false;  // the user answers Yes or No
+    EXPECT_EQ(SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(g_docQueries, 1);
+    EXPECT_EQ(g_docCloses, 0);
+    EXPECT_TRUE(IsWindow(doc)) << "nothing closed before the shutdown is certain";
+    SendMessageA(frame_, WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(IsWindow(doc)) << "another program refused the shutdown: the document stays";
+    SendMessageA(frame_, WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(IsWindow(doc)) << "the shutdown goes ahead";
+    EXPECT_EQ(g_docCloses, 0) << "without a second question";
+}
+
+// One close road: WM_CLOSE goes through command 105, which answers 1 itself.
+TEST_F(FrameWindowTest, CloseAllCommandAsksEveryDocument)
+{
+    HWND a = newDocument("a.dgx");
+    HWND b = newDocument("b.dgx");
+    ASSERT_TRUE(a && b);
+    g_docCancels = false;
+    EXPECT_EQ(SendMessageA(frame_, WM_COMMAND, IDM_CLOSEALL, 0), 0);
+    EXPECT_EQ(g_docCloses, 2);
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_TRUE(IsWindow(frame_)) << "closing all documents keeps the program";
 }
 
 TEST_F(FrameWindowTest, EndSessionWritesTheSettings)

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "docfile.h"
+#include "jdrawfile.h"
 #include "jpenwork.h"
+#include "palettefile.h"
 #include "kvtest.h"
 
 namespace {
@@ -130,6 +132,25 @@ TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
     std::string block(kDocTagSize, '\0');
     EXPECT_EQ(1, jFileLoadDGXTag(path.c_str(), kDocTagName, &block[0], kDocTagSize)) << "the kv29 block was written";
+    {
+        // The new document got the program's palette file (the drawing keeps its palette).
+        HDPALETTE expected = jPalFileLoad((narrow(dir) + "\\ini\\KVFRONT.pal").c_str());
+        ASSERT_NE(expected, nullptr);
+        jDrawOpen(NULL, NULL);
+        DrawGDBOpenInfo info = {};
+        info.nMaxObjects = 1000;
+        info.nLayers = 4;
+        info.fScaleX = info.fScaleY = 1.0f;
+        HGDB gdb = jDrawGDBOpen(&info);
+        ASSERT_EQ(1, jFileLoadDGX(gdb, path.c_str(), NULL));
+        HDPALETTE got = jGDBGetPalette(gdb);
+        ASSERT_GE(jPaletteGetNum(got), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(jPaletteGetItem(expected, i)->dwRgb, jPaletteGetItem(got, i)->dwRgb) << "colour " << i;
+        jDrawGDBClose(gdb);
+        jPaletteClose(expected);
+        jDrawClose();
+    }
 
     // A second start with the path hands it over: the open window is activated, not doubled.
     std::wstring arg = L"\"" + docs + L"\\shop front.dgx\"";

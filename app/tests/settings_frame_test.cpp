@@ -22,6 +22,7 @@
 #include "winfind.h"
 #include "docwin.h"
 #include "jdevice.h"
+#include "jdrawfile.h"
 #include "kvtest.h"
 #include "paperfile.h"
 #include "papersetup.h"
@@ -214,6 +215,8 @@ TEST_F(SettingsFrameTest, InitMenuFollowsTheSelection)
         SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
         return (GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
     };
+    // The object clipboard is the system's: whatever another program left there goes first.
+    jObjClipEmpty();
     // An empty drawing: the view's items, but nothing that needs objects.
     EXPECT_FALSE(grey(IDM_FILE_SAVE));
     EXPECT_TRUE(grey(IDM_EDIT_SELECTALL));

@@ -241,6 +241,11 @@ TEST_F(ToolWinFrame, DrawingBarButtonsAndADragDrawEachShapeAsOneStep)
     HWND bar = find(ID_VECTDRAW);
     ASSERT_NE(bar, nullptr) << "the Window menu's drawing bar opens it";
     EXPECT_TRUE(jTW_IsFLT(bar));
+    EXPECT_TRUE(IsWindowVisible(bar));
+    RECT shown;
+    GetWindowRect(bar, &shown);
+    EXPECT_GT(shown.right - shown.left, 352) << shown.left << "," << shown.top << "," << shown.right << "," << shown.bottom;
+    EXPECT_EQ(GetWindow(bar, GW_OWNER), frame_);
     HWND tb = toolbarIn(bar);
     ASSERT_NE(tb, nullptr);
     HWND view = jFrameGetActiveView(frame_);

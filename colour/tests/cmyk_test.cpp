@@ -667,3 +667,51 @@ TEST(CmykCubeload, IcmTargetIsReadThroughItsTable)
     strcpy(cms.szTarget, cut.c_str());
     EXPECT_EQ(jPFCmykCombineProfile(&cms), nullptr);
 }
+
+TEST(CmykIcc, ConnectionSpacesAndPrecisionsMeet)
+{
+    // Target: K darkens linearly, as XYZ (16 bits) or as Lab (8 bits); printer: Lab to grey ink.
+    auto kOf = [](int point, int grid) { return (point % grid) / (grid - 1.0); };
+    std::vector<RawTag> xyzTarget = {{"wtpt", xyzTag(0.9642, 1.0, 0.8249)},
+        {"A2B0", lut16Tag(4, 3, 2, 2, [&](int p, int o) {
+            const double w[3] = {0.9642, 1.0, 0.8249};
+            return (int)(w[o] * (1 - kOf(p, 2)) * 32768);
+        })}};
+    std::vector<RawTag> labTarget = {{"wtpt", xyzTag(0.9642, 1.0, 0.8249)},
+        {"A2B0", lut8Tag(4, 3, 2, [&](int p, int o) { return o == 0 ? (int)(255 * (1 - kOf(p, 2))) : 128; })}};
+    std::vector<RawTag> printer16 = {{"B2A0", lut16Tag(3, 4, 2, 2, [](int p, int o) {
+        const int L = p / 4;  // first input slowest: L node 0 or 1
+        return o < 3 ? (1 - L) * 65535 : 0;
+    })}};
+    std::vector<RawTag> printer8 = {{"B2A0", lut8Tag(3, 4, 2, [](int p, int o) { return o < 3 ? (1 - p / 4) * 255 : 0; })}};
+    struct Case {
+        const char* name;
+        std::vector<RawTag>* target;
+        const char* tpcs;
+        std::vector<RawTag>* printer;
+    } cases[] = {
+        {"XYZ 16 to Lab 16", &xyzTarget, "XYZ ", &printer16},
+        {"Lab 8 to Lab 16", &labTarget, "Lab ", &printer16},
+        {"Lab 8 to Lab 8", &labTarget, "Lab ", &printer8},
+        {"XYZ 16 to Lab 8", &xyzTarget, "XYZ ", &printer8},
+    };
+    for (const Case& t : cases) {
+        std::vector<uint8_t> tb = iccFile("CMYK", t.tpcs, *t.target), pb = iccFile("CMYK", "Lab ", *t.printer);
+        const std::string tp = hwTempPath("meet-target.icc"), pp = hwTempPath("meet-printer.icc");
+        ASSERT_TRUE(hwWriteAll(tp, tb.data(), tb.size()));
+        ASSERT_TRUE(hwWriteAll(pp, pb.data(), pb.size()));
+        CmsSettings cms;
+        jCmsInitCms(&cms);
+        strcpy(cms.szTarget, tp.c_str());
+        strcpy(cms.szPrinter, pp.c_str());
+        Profile r(jPFCmykCombineIccProfile(&cms));
+        ASSERT_NE(r.p, nullptr) << t.name;
+        // Paper white needs no ink, full K full grey ink (a 16-bit target sees 255 as 255 << 8,
+        // a little short of full), half K about half.
+        EXPECT_LE(byteOf(r->grid[0][0][0][0], 0), 3) << t.name;
+        EXPECT_GE(byteOf(r->grid[0][0][0][32], 0), 240) << t.name;
+        const int half = byteOf(r->grid[0][0][0][16], 0);
+        EXPECT_GT(half, 40) << t.name;
+        EXPECT_LT(half, 215) << t.name;
+    }
+}

@@ -120,7 +120,7 @@ TEST(HuewayLinkDlg, AttenuationIsStoredAndShownInPerCent)
     CmsSettings edit = linkSettings();
     edit.nPaperMode = 2;
     std::string reopened;
-    runDialog([&] { return (int)DialogBoxParamA(GetModuleHandleA("Hueway.dll"), "CMSLINKDLG", NULL,
+    runDialog([&] { return (int)DialogBoxParamW(GetModuleHandleA("Hueway.dll"), L"CMSLINKDLG", NULL,
                         linkProc(), (LPARAM)&edit); },
         [&](HWND dlg) {
             typeInto(dlg, IDC_LINK_ATTENUATION, "150");
@@ -134,7 +134,7 @@ TEST(HuewayLinkDlg, AttenuationIsStoredAndShownInPerCent)
     EXPECT_EQ(stored500, 1020);
     EXPECT_EQ(edit.nAttenuation, 382);
     // Reopened, the stored 382 shows as the 150 % that was typed (not clamped to 100).
-    runDialog([&] { return (int)DialogBoxParamA(GetModuleHandleA("Hueway.dll"), "CMSLINKDLG", NULL,
+    runDialog([&] { return (int)DialogBoxParamW(GetModuleHandleA("Hueway.dll"), L"CMSLINKDLG", NULL,
                         linkProc(), (LPARAM)&edit); },
         [&](HWND dlg) {
             reopened = itemText(dlg, IDC_LINK_ATTENUATION);
@@ -604,7 +604,7 @@ TEST(HuewayLinkDlg, SwatchOpensThePickerOnTheGivenColour)
     cms.nPaperC = 10, cms.nPaperM = 20, cms.nPaperY = 30, cms.nPaperK = 40;
     int sawPicker = 0, okPicked = 0;
     CmsSettings edit = cms;
-    runDialog([&] { return (int)DialogBoxParamA(GetModuleHandleA("Hueway.dll"), "CMSLINKDLG", NULL, linkProc(),
+    runDialog([&] { return (int)DialogBoxParamW(GetModuleHandleA("Hueway.dll"), L"CMSLINKDLG", NULL, linkProc(),
                         (LPARAM)&edit); },
         [&](HWND dlg) {
             PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_LINK_SWATCH, STN_CLICKED), (LPARAM)GetDlgItem(dlg, IDC_LINK_SWATCH));

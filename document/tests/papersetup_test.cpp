@@ -17,6 +17,7 @@
 #include "kvapp.h"
 #include "kvtest.h"
 #include "papersetup.h"
+#include "util.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ protected:
     }
     HWND open()
     {
-        dlg_ = CreateDialogParamA(GetModuleHandleA(NULL), "IDD_SETUP_PAPER", NULL, PaperSetupDlgProc,
+        // A Unicode dialog, as the program makes it (its list texts are Shift-JIS in every locale).
+        dlg_ = CreateDialogParamW(GetModuleHandleA(NULL), L"IDD_SETUP_PAPER", NULL, PaperSetupDlgProc,
                                   reinterpret_cast<LPARAM>(&param_));
         pump();
         return dlg_;
@@ -112,7 +114,7 @@ protected:
     std::string text(int id)
     {
         char buf[260] = "";
-        GetDlgItemTextA(dlg_, id, buf, sizeof buf);
+        jWinGetTextSjis(GetDlgItem(dlg_, id), buf, sizeof buf);
         return buf;
     }
     std::string comboText(int id)
@@ -121,7 +123,7 @@ protected:
         HWND c = GetDlgItem(dlg_, id);
         LRESULT sel = SendMessageA(c, CB_GETCURSEL, 0, 0);
         if (sel != CB_ERR)
-            SendMessageA(c, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)buf);
+            jComboGetTextSjis(c, (int)sel, buf, sizeof buf);
         return buf;
     }
     std::vector<std::string> comboItems(int id)
@@ -131,7 +133,7 @@ protected:
         int n = (int)SendMessageA(c, CB_GETCOUNT, 0, 0);
         for (int i = 0; i < n; ++i) {
             char buf[260] = "";
-            SendMessageA(c, CB_GETLBTEXT, (WPARAM)i, (LPARAM)buf);
+            jComboGetTextSjis(c, i, buf, sizeof buf);
             out.push_back(buf);
         }
         return out;
@@ -139,15 +141,14 @@ protected:
     void choose(int id, const char* item)
     {
         HWND c = GetDlgItem(dlg_, id);
-        LRESULT at = SendMessageA(c, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)item);
-        ASSERT_NE(CB_ERR, at) << item;
-        SendMessageA(c, CB_SETCURSEL, (WPARAM)at, 0);
+        int at = jComboSelectSjis(c, item);
+        ASSERT_NE(-1, at) << item;
         SendMessageA(dlg_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)c);
         pump();
     }
     void type(int id, const char* value)
     {
-        SetDlgItemTextA(dlg_, id, value);
+        jWinSetTextSjis(GetDlgItem(dlg_, id), value);
         SendMessageA(dlg_, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(dlg_, id));
         pump();
     }
@@ -217,7 +218,7 @@ TEST_F(PaperSetupTest, UserDefinedSizeIsClampedAndRegistered)
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.title);
         g_messages.clear();
-        SetDlgItemTextA(dlg_, IDC_PS_TITLE, r.title);
+        jWinSetTextSjis(GetDlgItem(dlg_, IDC_PS_TITLE), r.title);
         click(IDC_PS_REGISTER);
         ASSERT_EQ(1u, g_messages.size());
         EXPECT_EQ(r.message, g_messages[0]);
@@ -227,7 +228,7 @@ TEST_F(PaperSetupTest, UserDefinedSizeIsClampedAndRegistered)
     // An existing user paper: asked first; Cancel keeps the list.
     g_messages.clear();
     g_answer = IDCANCEL;
-    SetDlgItemTextA(dlg_, IDC_PS_TITLE, "Mine");
+    jWinSetTextSjis(GetDlgItem(dlg_, IDC_PS_TITLE), "Mine");
     click(IDC_PS_REGISTER);
     ASSERT_EQ(1u, g_messages.size());
     EXPECT_EQ("同名のﾀｲﾄﾙが存在します。\n上書きしますか？", g_messages[0]);
@@ -246,7 +247,7 @@ TEST_F(PaperSetupTest, UserDefinedSizeIsClampedAndRegistered)
     // A new title with a double-byte character across byte 31 is cut before it.
     std::string longTitle = std::string(30, 't') + "表";
     choose(IDC_PS_PAPER, kUserDefined);
-    SetDlgItemTextA(dlg_, IDC_PS_TITLE, longTitle.c_str());
+    jWinSetTextSjis(GetDlgItem(dlg_, IDC_PS_TITLE), longTitle.c_str());
     click(IDC_PS_REGISTER);
     ASSERT_EQ(2, jPaperList_GetNum(param_.hUserPapers));
     jPaperList_GetItem(param_.hUserPapers, 1, &it);
@@ -349,3 +350,97 @@ TEST(PaperSetupResources, EnglishTwinHasTheSameIdsLessTheDriverDetails)
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring wideText(HWND w)
+{
+    wchar_t buf[260] = L"";
+    GetWindowTextW(w, buf, 260);
+    return buf;
+}
+
+std::wstring comboWide(HWND combo, int index)
+{
+    wchar_t buf[260] = L"";
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, (WPARAM)index, 0) < 260)
+        SendMessageW(combo, CB_GETLBTEXT, (WPARAM)index, (LPARAM)buf);
+    return buf;
+}
+
+}  // namespace
+
+// The machine names of the device modules, the catalogue's papers and the machine help are
+// Shift-JIS in every locale: the English twin shows them as they are, never as code page 1252
+// garbage (in the English locale the process's code page is 1252).
+TEST_F(PaperSetupTest, EnglishTwinShowsShiftJisListTextsAsTheyAre)
+{
+    const char* machine = "Rolljet R40\x81\x5eR40WIDE";             // the full-width slash
+    const char* roll = "\x83\x8d\x81\x5b\x83\x8b 400mm";              // ロール 400mm
+    const char* help = "\x83\x8d\x81\x5b\x83\x8b\x95\x9d 400mm";      // ロール幅 400mm
+    MachineRecord m = {};
+    strcpy(m.szName, machine);
+    jdxPdevMcnAdd(param_.hMcnDir, &m);
+    jPaperList_SetGroupName(param_.hCatalogue, 1, machine);
+    PaperListItem item = {1, "", 400.0f, 1000.0f};
+    strcpy(item.szName, roll);
+    jPaperList_SetItem(param_.hCatalogue, -1, &item);
+    jmtTSH_SetText(param_.hMcnHelp, 1, 0, machine);
+    jmtTSH_SetText(param_.hMcnHelp, 1, 1, help);
+    strcpy(param_.szMcn, machine);
+    strcpy(param_.paper.szName, roll);
+
+    dlg_ = CreateDialogParamW(GetModuleHandleA(NULL), L"IDD_SETUP_PAPER_ENG", NULL, PaperSetupDlgProc,
+                              reinterpret_cast<LPARAM>(&param_));
+    ASSERT_NE(dlg_, nullptr);
+    pump();
+    HWND mc = GetDlgItem(dlg_, IDC_PS_MACHINE);
+    LRESULT sel = SendMessageW(mc, CB_GETCURSEL, 0, 0);
+    ASSERT_NE(CB_ERR, sel) << "the stored machine is chosen by its exact name";
+    EXPECT_EQ(L"Rolljet R40\xFF0FR40WIDE", comboWide(mc, (int)sel));
+    HWND pc = GetDlgItem(dlg_, IDC_PS_PAPER);
+    sel = SendMessageW(pc, CB_GETCURSEL, 0, 0);
+    ASSERT_NE(CB_ERR, sel);
+    EXPECT_EQ(L"\x30ED\x30FC\x30EB 400mm", comboWide(pc, (int)sel));
+    EXPECT_EQ("400.00", text(IDC_PS_WIDTH));
+    EXPECT_EQ(L"\x30ED\x30FC\x30EB\x5E45 400mm", wideText(GetDlgItem(dlg_, IDC_PS_HELP6)));
+    // What the dialog hands back keeps the file's bytes.
+    SendMessageA(dlg_, WM_COMMAND, IDOK, 0);
+    EXPECT_STREQ(machine, param_.paper.szMcn);
+    EXPECT_STREQ(roll, param_.paper.szName);
+}
+
+// Landscape shows the paper as the document will have it: the size fields and the preview
+// turn, while the paper itself keeps its own width and height (the document swaps them).
+TEST_F(PaperSetupTest, LandscapeTurnsTheFieldsButNotThePaper)
+{
+    ASSERT_TRUE(open() != NULL);
+    choose(IDC_PS_PAPER, "Roll 500");
+    EXPECT_EQ("500.00", text(IDC_PS_WIDTH));
+    EXPECT_EQ("1000.00", text(IDC_PS_HEIGHT));
+    CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
+    click(IDC_PS_LANDSCAPE);
+    EXPECT_EQ("1000.00", text(IDC_PS_WIDTH));
+    EXPECT_EQ("500.00", text(IDC_PS_HEIGHT));
+    SendMessageA(dlg_, WM_COMMAND, IDOK, 0);
+    pump();
+    EXPECT_EQ(1, param_.paper.bLandPaper);
+    EXPECT_EQ(500.0f, param_.paper.fWidth) << "the paper keeps its own size";
+    EXPECT_EQ(1000.0f, param_.paper.fHeight);
+}
+
+// A size typed while the paper is turned is the document's: it lands on the paper's other side.
+TEST_F(PaperSetupTest, SizeTypedWhileTurnedGoesToTheOtherSide)
+{
+    ASSERT_TRUE(open() != NULL);
+    choose(IDC_PS_PAPER, kUserDefined);
+    CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
+    click(IDC_PS_LANDSCAPE);
+    type(IDC_PS_WIDTH, "300");
+    type(IDC_PS_HEIGHT, "200");
+    SendMessageA(dlg_, WM_COMMAND, IDOK, 0);
+    pump();
+    EXPECT_EQ(200.0f, param_.paper.fWidth);
+    EXPECT_EQ(300.0f, param_.paper.fHeight);
+    EXPECT_EQ(1, param_.paper.bLandPaper);
+}

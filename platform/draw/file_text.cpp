@@ -18,11 +18,12 @@ constexpr int kChunk = 512;
 constexpr int kMaxCsvLine = 1 << 16;
 
 // Cuts a truncated line so that it never ends in the lead byte of a double-byte character.
+// Texts are Shift-JIS whatever the process's code page is.
 size_t dbcsCut(const char* s, size_t n)
 {
     size_t i = 0;
     while (i < n) {
-        if (IsDBCSLeadByte(BYTE(s[i]))) {
+        if (IsDBCSLeadByteEx(932, BYTE(s[i]))) {
             if (i + 1 >= n)
                 return i;
             i += 2;

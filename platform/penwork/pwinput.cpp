@@ -314,6 +314,59 @@ int caretKey(PwInfo* pw, WPARAM vk)
     return 1;
 }
 
+// Distance from a point to a segment, squared.
+double segDist2(float px, float py, const float seg[4])
+{
+    double dx = seg[2] - seg[0], dy = seg[3] - seg[1];
+    double l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((px - seg[0]) * dx + (py - seg[1]) * dy) / l2 : 0.0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    double ex = seg[0] + t * dx - px, ey = seg[1] + t * dy - py;
+    return ex * ex + ey * ey;
+}
+
+// A click on the text being typed puts the insertion point at the nearest character boundary;
+// 0 when the point lies outside the text (then the click ends the input).
+constexpr int kPwCaretClickMax = 2000;  // longer texts: every boundary would need a layout
+
+int placeCaretAt(PwInfo* pw, float mx, float my, float tol)
+{
+    if (pw->nTextLen > kPwCaretClickMax)
+        return 0;
+    TextRec* r = pwInputRecord(pw, pw->szText);
+    if (!r)
+        return 0;
+    MinMax mm;
+    float seg[4];
+    int inside = 0;
+    if (jTextGetMinMax(r, &mm))
+        inside = mx >= mm.x0 - tol && mx <= mm.x1 + tol && my >= mm.y0 - tol && my <= mm.y1 + tol;
+    if (inside) {
+        int best = pw->nCaret;
+        double bestD = -1;
+        char save = 0;
+        for (int i = 0;; i += charLen(pw, i)) {
+            save = pw->szText[i];
+            pw->szText[i] = 0;
+            jTextSetText(r, pw->szText);
+            pw->szText[i] = save;
+            if (jTextInsertMark(r, seg)) {
+                double d = segDist2(mx, my, seg);
+                if (bestD < 0 || d < bestD) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+            if (i >= pw->nTextLen)
+                break;
+        }
+        pw->nCaret = best;
+        pwInvalidateOverlay(pw);
+    }
+    jTextClose(r);
+    return inside;
+}
+
 void typeByte(PwInfo* pw, BYTE c)
 {
     if (pw->bLead) {
@@ -473,8 +526,13 @@ void onButtonDown(PwInfo* pw, WPARAM keys, LPARAM lp)
     pw->fAppliedDx = pw->fAppliedDy = 0.0f;
     pw->fPendDx = pw->fPendDy = 0.0f;
     pw->fAppliedSx = pw->fAppliedSy = 1.0f;
-    if (pw->bText)
+    if (pw->bText) {
+        PwXform cx;
+        pwXform(pw, &cx);
+        if (placeCaretAt(pw, mx, my, pwLenToMm(&cx, static_cast<float>(kPwHitTol))))
+            return;
         commitText(pw);
+    }
     if (pwVeditButtonDown(pw, keys, pw->ptDown.x, pw->ptDown.y)) {
         if (pw->nDrag != PD_NONE)
             SetCapture(pw->hWnd);
@@ -741,6 +799,18 @@ void onButtonUp(PwInfo* pw, WPARAM keys, LPARAM lp)
         snapPoint(pw, &x1, &y1);
         int dragged = std::abs(px - pw->ptDown.x) >= kPwDragThreshold || std::abs(py - pw->ptDown.y) >= kPwDragThreshold;
         if (!dragged) {
+            // On an existing text the tool edits it rather than starting another on top.
+            PwXform xf;
+            pwXform(pw, &xf);
+            int hit = pwHitTest(pw, pwMmX(pw, pw->ptDown.x), pwMmY(pw, pw->ptDown.y),
+                                pwLenToMm(&xf, static_cast<float>(kPwHitTol)));
+            int type = hit >= 0 ? jObjGetType(pw->gdb, hit) : 0;
+            if (type == DOBJ_TEXT || type == DOBJ_TEXTFRAME) {
+                pwSelectOne(pw, hit, 0);
+                pwSelChanged(pw);
+                if (editText(pw))
+                    break;
+            }
             startText(pw, x0, y0);
             break;
         }

@@ -176,6 +176,7 @@ LRESULT pwInputMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
 int pwEndInput(PwInfo* pw);
 int pwCancelInput(PwInfo* pw);
 void pwPaintInput(PwInfo* pw, HDC hdc);
+TextRec* pwInputRecord(PwInfo* pw, const char* text);  // the input's attributes and place; close with jTextClose
 int pwIsBusy(PwInfo* pw);
 void pwFlushDrag(PwInfo* pw);
 void pwSetTool(PwInfo* pw, int tool);

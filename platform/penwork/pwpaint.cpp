@@ -244,8 +244,15 @@ void drawShapeInProgress(PwInfo* pw, HDC hdc)
         drawPoints(pw, hdc, &pw->pts[0].x, pw->nPts, 0);
 }
 
-// A text record of the input's attributes and place holding text (NULL when out of memory).
 TextRec* inputRecord(PwInfo* pw, const char* text)
+{
+    return pwInputRecord(pw, text);
+}
+
+}  // namespace
+
+// A text record of the input's attributes and place holding text (NULL when out of memory).
+TextRec* pwInputRecord(PwInfo* pw, const char* text)
 {
     size_t len = std::strlen(text);
     TextRec* r = jTextOpen(static_cast<int>(len + 1));
@@ -262,6 +269,8 @@ TextRec* inputRecord(PwInfo* pw, const char* text)
     jTextSetText(r, text);
     return r;
 }
+
+namespace {
 
 void lineMm(PwInfo* pw, HDC hdc, float x0, float y0, float x1, float y1)
 {

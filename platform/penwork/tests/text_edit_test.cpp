@@ -337,3 +337,44 @@ TEST_F(TextEditTest, ArrowsHomeEndAndDeleteMoveInsideTheText)
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_EQ(textOf(gdb(), selected()[0]), "one!?\r\n2:two");
 }
+
+TEST_F(TextEditTest, AClickOnTheTextBeingTypedMovesTheInsertionPoint)
+{
+    int id = makeText("Sale 50% off");
+    beginEdit(id, 0);
+    // Where the boundary after "Sale" stands, as the layout puts it.
+    const TextRec* obj = static_cast<const TextRec*>(jObjGetPos(gdb(), id));
+    ASSERT_NE(obj, nullptr);
+    TextRec* probe = jTextOpen(64);
+    char* own = probe->ti.pszText;
+    int max = probe->ti.nTextMax;
+    std::memcpy(&probe->ti, &obj->ti, sizeof(TextInfo));
+    probe->ti.pszText = own;
+    probe->ti.nTextMax = max;
+    std::memcpy(probe->fMtx, obj->fMtx, sizeof probe->fMtx);
+    jTextSetText(probe, "Sale");
+    float seg[4];
+    ASSERT_EQ(jTextInsertMark(probe, seg), 1);
+    jTextClose(probe);
+    click(px(seg[0]) + 1, py((seg[1] + seg[3]) / 2));
+    EXPECT_NE(send(JM_VIEW_ISBUSY), 0) << "a click on the text keeps typing";
+    typeText(view(), "!");
+    key(view(), VK_RETURN, '\r');
+    EXPECT_EQ(textOf(gdb(), id), "Sale! 50% off");
+}
+
+TEST_F(TextEditTest, TheTextToolOnAnExistingTextEditsIt)
+{
+    int id = makeText("abc");
+    MinMax f = frame(id);
+    send(JM_VIEW_TOOL_NEWTEXT);
+    click(px((f.x0 + f.x1) / 2), py((f.y0 + f.y1) / 2));
+    EXPECT_NE(send(JM_VIEW_ISBUSY), 0);
+    typeText(view(), "d");
+    key(view(), VK_RETURN, '\r');
+    EXPECT_EQ(objectCount(), 1) << "no second text on top";
+    EXPECT_EQ(textOf(gdb(), id), "abcd");
+    ViewToolRecord t = {};
+    send(JM_VIEW_GETTOOL, 0, reinterpret_cast<LPARAM>(&t));
+    EXPECT_EQ(t.nTool, 0);
+}

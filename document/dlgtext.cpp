@@ -1,0 +1,126 @@
+// Shift-JIS texts in Unicode dialogs.
+#include "dlgtext.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "trans.h"
+
+namespace {
+constexpr UINT kSjis = 932;
+}
+
+std::wstring dlgWide(const char* s)
+{
+    if (!s || !*s)
+        return std::wstring();
+    int n = MultiByteToWideChar(kSjis, 0, s, -1, NULL, 0);
+    if (n <= 0)
+        return std::wstring();
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(kSjis, 0, s, -1, &w[0], n);
+    w.resize(static_cast<size_t>(n - 1));
+    return w;
+}
+
+std::string dlgSjis(const wchar_t* w)
+{
+    if (!w || !*w)
+        return std::string();
+    int n = WideCharToMultiByte(kSjis, 0, w, -1, NULL, 0, NULL, NULL);
+    if (n <= 0)
+        return std::string();
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(kSjis, 0, w, -1, &s[0], n, NULL, NULL);
+    s.resize(static_cast<size_t>(n - 1));
+    return s;
+}
+
+std::string dlgGetText(HWND ctl)
+{
+    if (!ctl)
+        return std::string();
+    int n = GetWindowTextLengthW(ctl);
+    std::vector<wchar_t> w(static_cast<size_t>(n) + 2, L'\0');
+    GetWindowTextW(ctl, w.data(), n + 1);
+    return dlgSjis(w.data());
+}
+
+std::string dlgGetItemText(HWND dlg, int id)
+{
+    return dlgGetText(GetDlgItem(dlg, id));
+}
+
+int dlgSetText(HWND ctl, const char* s)
+{
+    return ctl && SetWindowTextW(ctl, dlgWide(s).c_str()) ? 1 : 0;
+}
+
+int dlgSetItemText(HWND dlg, int id, const char* s)
+{
+    return dlgSetText(GetDlgItem(dlg, id), s);
+}
+
+int dlgMessage(HWND owner, const char* text, const char* caption, UINT type)
+{
+    return MessageBoxW(owner, dlgWide(text).c_str(), dlgWide(caption).c_str(), type);
+}
+
+INT_PTR dlgRun(HWND owner, const char* name, DLGPROC proc, LPARAM param)
+{
+    const char* res = jTransText(name, NULL);
+    if (!res || !res[0])
+        res = name;
+    HINSTANCE inst = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : NULL;
+    if (!inst || !FindResourceW(inst, dlgWide(res).c_str(), MAKEINTRESOURCEW(5)))
+        inst = GetModuleHandleA(NULL);
+    return DialogBoxParamW(inst, dlgWide(res).c_str(), owner, proc, param);
+}
+
+int dlgListAddColumn(HWND lv, int index, const char* text, int width)
+{
+    std::wstring w = dlgWide(text);
+    LVCOLUMNW c = {};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.pszText = &w[0];
+    if (w.empty()) {
+        static wchar_t empty[1] = L"";
+        c.pszText = empty;
+    }
+    c.cx = width;
+    c.iSubItem = index;
+    return static_cast<int>(SendMessageW(lv, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&c)));
+}
+
+int dlgListInsertRow(HWND lv, int row, const char* text)
+{
+    std::wstring w = dlgWide(text);
+    w.push_back(L'\0');
+    LVITEMW it = {};
+    it.mask = LVIF_TEXT;
+    it.iItem = row;
+    it.pszText = &w[0];
+    return static_cast<int>(SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
+int dlgListSetText(HWND lv, int row, int column, const char* text)
+{
+    std::wstring w = dlgWide(text);
+    w.push_back(L'\0');
+    LVITEMW it = {};
+    it.iSubItem = column;
+    it.pszText = &w[0];
+    return static_cast<int>(SendMessageW(lv, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it)));
+}
+
+std::string dlgListGetText(HWND lv, int row, int column)
+{
+    std::vector<wchar_t> buf(4096, L'\0');
+    LVITEMW it = {};
+    it.iSubItem = column;
+    it.pszText = buf.data();
+    it.cchTextMax = static_cast<int>(buf.size());
+    SendMessageW(lv, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+    return dlgSjis(buf.data());
+}

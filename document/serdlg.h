@@ -1,0 +1,76 @@
+// Control ids of the series-text, serial-number, text-layout and QR-code dialogs (RC-includable).
+#pragma once
+
+// Line editor IDD_TLINE.
+#define IDC_TL_LIST 1044
+#define IDC_TL_OK 1343
+#define IDC_TL_FONT 1045
+#define IDC_TL_FONTNAME 1062
+#define IDC_TL_ADD 1047
+#define IDC_TL_DELETE 1048
+#define IDC_TL_EDIT 3
+#define IDC_TL_RENUMBER 1181
+#define IDC_TL_ENDEDIT 1183
+#define IDC_TL_SELSTATE 1184
+#define IDC_TL_EDITOR 472
+
+// CSV preview IDD_CSVPREVIEW.
+#define IDC_CP_LIST 1048
+#define IDC_CP_COLUMN 1049
+#define IDC_CP_PREVIEW 1134
+#define IDC_CP_TOTAL 1135
+
+// Serial number IDD_SERIAL.
+#define IDC_SN_START 1002
+#define IDC_SN_STEP 1003
+#define IDC_SN_PLAIN 1033
+#define IDC_SN_ZERO 1034
+#define IDC_SN_BLANK 1007
+#define IDC_SN_DIGITS 1008
+#define IDC_SN_FONT 1045
+#define IDC_SN_FONTNAME 1062
+#define IDC_SN_FRONT 1035
+#define IDC_SN_BACK 1001
+#define IDC_SN_PREVIEW 1040
+#define IDC_SN_LAYOUT 3
+#define IDC_SN_DIGITSTATE 1181
+#define IDC_SN_REFRESH 122
+#define IDC_SN_TAKE 179
+
+// Text layout IDD_TEXTLAY.
+#define IDC_TX_TEXT 1038
+#define IDC_TX_FIT 1040
+#define IDC_TX_VERTICAL 1042
+#define IDC_TX_FONT 1045
+#define IDC_TX_WRAP 1046
+#define IDC_TX_CHARW 1048
+#define IDC_TX_CHARH 1049
+#define IDC_TX_LETTER 1050
+#define IDC_TX_X 1051
+#define IDC_TX_LINE 1052
+#define IDC_TX_ITALIC 1053
+#define IDC_TX_Y 1054
+#define IDC_TX_W 1055
+#define IDC_TX_H 1056
+#define IDC_TX_PHRASE 1058
+#define IDC_TX_FONTNAME 1062
+#define IDC_TX_MM 1095
+#define IDC_TX_UNIT1 1096
+#define IDC_TX_UNIT2 1097
+#define IDC_TX_UNIT3 1098
+#define IDC_TX_LOAD 1169
+#define IDC_TX_JFRAME 1177
+#define IDC_TX_JMIDDLE 1178
+#define IDC_TX_JBACK 1179
+#define IDC_TX_JEVEN 1180
+#define IDC_TX_JFRONT 1181
+#define IDC_TX_UNITS 122
+#define IDC_TX_COMMIT 179
+
+// QR code IDD_QRCODE_BASE, IDD_QRCODE_TEXT, IDD_QRCODE_URL.
+#define IDC_QR_TAB 1147
+#define IDC_QR_TEXT 1342
+#define IDC_QR_TITLE 1140
+#define IDC_QR_URL 1232
+#define IDC_QR_BOOKMARK 1011
+#define IDC_QR_SHOWPAGE 402
