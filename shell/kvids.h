@@ -347,6 +347,10 @@ JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF3);
 // Frame to a document window before a shutdown: ask the save question, close nothing; result 1
 // when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
 JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);
+// Document window to the frame after its status was refreshed (selection or attributes may
+// have changed), lParam the document window: the attribute windows read the selection again.
+// A message, not a command, so that a nudge run of the arrow keys goes on.
+JM_DECLARE_APP(JM_DOCSTATUS, 0xBFF5);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 
