@@ -7,6 +7,7 @@
 #include "choicedlg.h"
 #include "kvapp.h"
 #include "kvdialog.h"
+#include "kvtest.h"
 
 namespace {
 
@@ -17,7 +18,11 @@ bool isChecked(HWND dlg, int id)
 
 class ChoiceDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { jAppSetInstance(GetModuleHandleA(NULL)); }
+    void SetUp() override
+    {
+        jAppSetInstance(GetModuleHandleA(NULL));
+        kvKeepStartQuestion(true);
+    }
 };
 
 TEST_F(ChoiceDlgTest, ImportSizeShowsKeepForAnyNonZeroAndStoresTheChoice)
