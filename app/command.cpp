@@ -197,6 +197,9 @@ constexpr CmdRow kRows[] = {
     VIEWCMD(IDM_VEDIT_ROTATEPOINTS, nullptr, JM_VIEW_VEDIT_ROTATEPOINTS, NE),
 
     // ---- Internal view commands (106 ends input only) ----
+    HANDLER(IDM_VIEW_GRIDSETUP, cmdViewGridSetup),
+    HANDLER(IDM_VIEW_GUIDESETUP, cmdViewGuideSetup),
+    HANDLER(IDM_VIEW_BACKCOLOR, cmdViewBackColor),
     VIEWCMD(IDM_VIEW_CMD124, nullptr, JM_VIEW_CMD124, 0),
     VIEWCMD(IDM_VIEW_CMD125, nullptr, JM_VIEW_CMD125, 0),
     VIEWCMD(IDM_VIEW_CMD126, nullptr, JM_VIEW_CMD126, 0),

@@ -273,6 +273,12 @@ void readGridSize(HWND dlg, GridDlgParam* p)
     char text[18] = "";
     GetDlgItemTextA(dlg, IDC_GRID_SIZE, text, sizeof text);
     char shown[64];
+    // The field still showing the stored spacing keeps its full value (2.345 shown as 2.35).
+    snprintf(shown, sizeof shown, "%.2f", p ? p->fSize : 0.0f);
+    if (p && p->fSize >= 1.0f && strcmp(text, shown) == 0) {
+        p->fSize2 = p->fSize;
+        return;
+    }
     double v = jDlgNumberText(text, 1.0, 0.0, shown, sizeof shown);
     SetDlgItemTextA(dlg, IDC_GRID_SIZE, shown);
     if (p)
