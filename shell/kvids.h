@@ -151,6 +151,7 @@
 #define IDM_REFRESH_PEN              382
 #define IDM_RELOADMENU               431
 #define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
+#define IDM_WINPRN_SETUP             40367  // printer set-up of the Windows printer record
 #define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
 #define IDM_REFRESH_TANZAKU          471
 #define IDM_WIZARD_FIRST             4000   // wizard plug-ins
