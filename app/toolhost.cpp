@@ -14,6 +14,9 @@
 #include "jnet.h"
 #include "kvapp.h"
 #include "lists.h"
+#include "penshape.h"
+#include "selection.h"
+#include "jviewmsg.h"
 #include "menus.h"
 #include "twbase.h"
 #include "util.h"
@@ -42,6 +45,8 @@ HWND openTbTool(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jT
 HWND openVectDraw(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectDrawCreate(inst, frame, id); }
 HWND openLayoutBar(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayoutBarCreate(inst, frame, id); }
 HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectFixCreate(inst, frame, id); }
+HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
+HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
 
 bool netOn(const FrameInfo* fi)
@@ -89,6 +94,8 @@ const ToolWinEntry kEntries[] = {
     {ID_BLANK2, kTwRuleAsGiven, openBlank, 1, 1},
     {ID_PANEL_RIGHT, kTwRuleFloat, openNews, 1, 0},
     {ID_BOTTOMBAR, kTwRuleFloat, openNetLink, 0, 0},
+    {ID_PEN, kTwRuleFloat, openPen, 1, 0},
+    {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
 };
 
 int resolveMode(int rule, int mode, int uiMode)
@@ -356,6 +363,18 @@ int toolWinSpotColorRefresh(HWND frame, HWND spotWin)
     if (spotWin)
         SendMessageA(spotWin, JM_TW_SETRIBBON, reinterpret_cast<WPARAM>(fi->pRibbon), 0);
     return 1;
+}
+
+int toolWinPenRefresh(HWND frame)
+{
+    HWND pen = jWinFindById(frame, ID_PEN);
+    HWND view = pen ? jFrameGetActiveView(frame) : NULL;
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    PENINFO info;
+    // Nothing selected with a pen: the window keeps what it shows.
+    if (!gdb || !jSelGetPenInfo(gdb, &info))
+        return 0;
+    return static_cast<int>(SendMessageA(pen, JM_TW_SETPEN, reinterpret_cast<WPARAM>(&info), 0));
 }
 
 int toolWinPostToggleDock(HWND frame, int id)
