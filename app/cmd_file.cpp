@@ -16,6 +16,8 @@
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "papersetup.h"
+#include "printcmd.h"
+#include "winprinter.h"
 #include "recent.h"
 #include "sysutil.h"
 #include "winfind.h"
@@ -307,5 +309,36 @@ int cmdFileStartDoc(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     endInputChild(frame);
     jDocNewFromPaper(frame, &fi->pEnv->paper);
+    return 1;
+}
+
+// File > Print: the print dialog of the active document, then printing or the hot-folder job.
+int cmdFilePrint(HWND frame, UINT, WPARAM, LPARAM)
+{
+    endInputChild(frame);
+    HWND doc = jFrameGetActiveChild(frame);
+    if (doc) {
+        OwnedOff off(frame);
+        jPrintDocDlg(frame, doc);
+    }
+    return 1;
+}
+
+// Tools > Printer tools > Scan: the drawing library looks for the machines of the folder.
+int cmdToolPrinterScan(HWND frame, UINT, WPARAM, LPARAM)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (fi)
+        jdxPdevScanMachine(fi->szMcnFolder);
+    return 0;
+}
+
+// The Windows printer record's printer set-up.
+int cmdWinPrinterSetup(HWND frame, UINT, WPARAM, LPARAM)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    jWinPrnSetupDlg(fi->pWinPrinter, frame);
     return 1;
 }

@@ -535,6 +535,10 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
             toolWinPostKeepAbove(hwnd);
         return frameOnActivate(hwnd, msg, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        // A click in the frame can raise it over its floating windows on some displays.
+        toolWinPostKeepAbove(hwnd);
+        break;
     case WM_ACTIVATEAPP:
         toolWinSetAppActive(hwnd, wParam ? 1 : 0);
         break;

@@ -41,7 +41,7 @@ HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }
 void frameRefreshLayBox(HWND) {}
 void framePaletteWinLoadCurrent(HWND) {}
 void frameRefreshLayerList(HWND) {}
-void framePenWinRefresh(HWND) {}
+void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 
 // ---- printing ---------------------------------------------------------------------------------
 void frameIndexPrint(HWND, HTLN) {}

@@ -520,6 +520,11 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             frameSetTextWinInfo(frame, reinterpret_cast<const TextInfo*>(lParam), static_cast<WORD>(wParam));
         *result = 0;
         return 1;
+    case JM_DOCSTATUS:
+        if (reinterpret_cast<HWND>(lParam) == jFrameGetActiveDoc(frame))
+            framePenWinRefresh(frame);
+        *result = 0;
+        return 1;
     case JM_TOOLRAISE:
         toolWinKeepAbove(frame);
         *result = 0;

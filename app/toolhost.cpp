@@ -14,6 +14,9 @@
 #include "jnet.h"
 #include "kvapp.h"
 #include "lists.h"
+#include "penshape.h"
+#include "selection.h"
+#include "jviewmsg.h"
 #include "menus.h"
 #include "twbase.h"
 #include "util.h"
@@ -42,6 +45,8 @@ HWND openTbTool(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jT
 HWND openVectDraw(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectDrawCreate(inst, frame, id); }
 HWND openLayoutBar(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayoutBarCreate(inst, frame, id); }
 HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectFixCreate(inst, frame, id); }
+HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
+HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
 
 bool netOn(const FrameInfo* fi)
@@ -89,6 +94,8 @@ const ToolWinEntry kEntries[] = {
     {ID_BLANK2, kTwRuleAsGiven, openBlank, 1, 1},
     {ID_PANEL_RIGHT, kTwRuleFloat, openNews, 1, 0},
     {ID_BOTTOMBAR, kTwRuleFloat, openNetLink, 0, 0},
+    {ID_PEN, kTwRuleFloat, openPen, 1, 0},
+    {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
 };
 
 int resolveMode(int rule, int mode, int uiMode)
@@ -358,6 +365,18 @@ int toolWinSpotColorRefresh(HWND frame, HWND spotWin)
     return 1;
 }
 
+int toolWinPenRefresh(HWND frame)
+{
+    HWND pen = jWinFindById(frame, ID_PEN);
+    HWND view = pen ? jFrameGetActiveView(frame) : NULL;
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    PENINFO info;
+    // Nothing selected with a pen: the window keeps what it shows.
+    if (!gdb || !jSelGetPenInfo(gdb, &info))
+        return 0;
+    return static_cast<int>(SendMessageA(pen, JM_TW_SETPEN, reinterpret_cast<WPARAM>(&info), 0));
+}
+
 int toolWinPostToggleDock(HWND frame, int id)
 {
     return PostMessageA(frame, JM_TOOLTOGGLE, static_cast<WPARAM>(id), 0) ? 1 : 0;
@@ -449,47 +468,28 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode)
 
 namespace {
 
-struct Raise {
-    HWND frame;
-    HWND after;
-};
-
 BOOL CALLBACK raiseOwned(HWND w, LPARAM lp)
 {
-    const Raise* r = reinterpret_cast<const Raise*>(lp);
-    if (GetWindow(w, GW_OWNER) != r->frame || !IsWindowVisible(w) || jTW_GetID(w) == 0)
+    HWND frame = reinterpret_cast<HWND>(lp);
+    if (GetWindow(w, GW_OWNER) != frame || !IsWindowVisible(w) || jTW_GetID(w) == 0)
         return TRUE;
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    // Onto the top through a real change of place, so that the display's own stacking of the
-    // window follows (it can miss a window that is already topmost).
-    if (r->after == HWND_TOPMOST)
-        SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(w, r->after, 0, 0, 0, 0, flags);
+    // Onto the top through a real change of place (from just below the frame), so that the
+    // display's own stacking follows: it can miss a window that is already first in the list.
+    SetWindowPos(w, frame, 0, 0, 0, 0, flags);
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, flags);
     return TRUE;
 }
 
-// The program is the one the user works in (set by the frame's WM_ACTIVATEAPP).
-int g_appActive = -1;
 // One raise waits in the queue at a time.
 bool g_raisePending;
-
-bool appActive(HWND frame)
-{
-    if (g_appActive < 0) {
-        HWND fg = GetForegroundWindow();
-        DWORD pid = 0;
-        GetWindowThreadProcessId(fg, &pid);
-        return fg && (fg == frame || pid == GetCurrentProcessId());
-    }
-    return g_appActive != 0;
-}
 
 }  // namespace
 
 int toolWinSetAppActive(HWND frame, int active)
 {
-    g_appActive = active ? 1 : 0;
-    return toolWinKeepAbove(frame);
+    // Only for the program coming to the front; going to the back leaves the order alone.
+    return active ? toolWinPostKeepAbove(frame) : 1;
 }
 
 int toolWinPostKeepAbove(HWND frame)
@@ -500,22 +500,15 @@ int toolWinPostKeepAbove(HWND frame)
     return g_raisePending ? 1 : 0;
 }
 
-// Floating tool windows stay on top of the frame while the user works in the program: some
-// window managers let an owner cover the windows it owns, so they are kept topmost then, and
-// let go when another program is used or a modal dialog of the frame (which disables it)
-// must stay on top.
+// Floating tool windows stay above the frame (some window managers let an owner cover the
+// windows it owns); not while a modal dialog of the frame (which disables it) is up, as that
+// must stay on top, nor while the frame is hidden or minimised.
 int toolWinKeepAbove(HWND frame)
 {
     g_raisePending = false;
-    if (!frame || !IsWindow(frame))
+    if (!frame || !IsWindow(frame) || !IsWindowEnabled(frame) || !IsWindowVisible(frame) || IsIconic(frame))
         return 0;
-    bool onTop = IsWindowEnabled(frame) && IsWindowVisible(frame) && !IsIconic(frame) && appActive(frame);
-    // Let go: right below the window now in front (another program's, or the frame's modal
-    // dialog), which a window placed after a non-topmost one stops being topmost for.
-    HWND front = GetForegroundWindow();
-    HWND after = onTop ? HWND_TOPMOST : (front && front != frame && jTW_GetID(front) == 0 ? front : HWND_NOTOPMOST);
-    Raise r = {frame, after};
-    EnumWindows(raiseOwned, reinterpret_cast<LPARAM>(&r));
+    EnumWindows(raiseOwned, reinterpret_cast<LPARAM>(frame));
     return 1;
 }
 

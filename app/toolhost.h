@@ -33,6 +33,8 @@ int toolWinDefaultRollRect(HWND tool, int id, const RECT* bounds, RECT* out);
 int toolWinRepaintBars(HWND frame);
 // The spot-colour window opened: it gets the frame's ribbon state.
 int toolWinSpotColorRefresh(HWND frame, HWND spotWin);
+// The pen window shows the pen of the active document's selection (command 382); 1 when sent.
+int toolWinPenRefresh(HWND frame);
 // The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since
 // the gesture's sender is still inside its SendMessage.
 int toolWinPostToggleDock(HWND frame, int id);

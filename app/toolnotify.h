@@ -9,6 +9,7 @@
 
 #include "framesteps.h"
 #include "jdraw.h"
+#include "twnotify.h"
 
 #pragma pack(push, 4)
 // CN_PAINTPEN from the palette control.
@@ -20,22 +21,6 @@ struct PaintPenNotify {
     int bPenOn;
     int bFillOn;
 };
-// TN_PAINT: the clicked tint of the spot-colour window.
-struct PaintNotify {
-    NMHDR hdr;
-    Cref2 colour;
-};
-// TN_PEN: only the parts named by dwMask change.
-struct PenNotify {
-    NMHDR hdr;
-    PenChange change;
-};
-// TN_SHAPE.
-struct ShapeNotify {
-    NMHDR hdr;
-    int nPattern;  // 1 to 32
-    int nRatio;    // 0 to 100
-};
 struct ValueNotify {
     NMHDR hdr;
     int nValue;
@@ -43,8 +28,6 @@ struct ValueNotify {
 #pragma pack(pop)
 static_assert(sizeof(NMHDR) == 12, "notification header");
 static_assert(offsetof(PaintPenNotify, dwFlags) == 12 && offsetof(PaintPenNotify, fill) == 96 && offsetof(PaintPenNotify, bFillOn) == 180, "CN_PAINTPEN record");
-static_assert(offsetof(PenNotify, change) == 12 && sizeof(PENINFO) == 118, "TN_PEN record");
-static_assert(offsetof(ShapeNotify, nRatio) == 16, "TN_SHAPE record");
 
 enum : UINT { kMsgPaletteGetItem = 0x9027 };
 

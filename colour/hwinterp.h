@@ -9,6 +9,8 @@
 // is fixed here so that each caller's results stay bit for bit what they were.
 #pragma once
 
+#include <limits>
+
 // Tetrahedral interpolation of three inputs. The fractions are single precision; the cube is
 // cut along its diagonal into the six tetrahedra of the fractions' order; out[o] is the
 // weighted sum of the tetrahedron's four corners.
@@ -43,25 +45,34 @@ inline void hwInterpTetra(const int d[3], const int w[3], int base, const int st
         out[o] = wa * value(i000, o) + (Acc)ab * value(i1, o) + (Acc)bc * value(i2, o) + (Acc)c * value(i111, o);
 }
 
-// One level of the corner tree: the M corners of inputs 0..i-1 (i = log2 M) split into their
-// lower and upper node of input i, in place from the back so that the corner numbers stay in
-// order; then the next level, up to N inputs.
-template <int M, int N, class Acc>
-inline void hwInterpSplit(Acc* weight, int* index, const int* d, const int* w, const int* stride)
+// 2^digits of Acc: whole numbers below it are held exactly.
+template <class Acc>
+constexpr Acc hwExactLimit()
 {
-    if constexpr (M < (1 << N)) {
-        constexpr int i = M == 2 ? 1 : (M == 4 ? 2 : 3);
-        const Acc lo = (Acc)(w[i] - d[i]), up = (Acc)d[i];
-#pragma GCC unroll 8
-        for (int k = M - 1; k >= 0; --k) {
-            const Acc wk = weight[k];
-            const int ik = index[k];
-            weight[2 * k] = wk * lo;
-            weight[2 * k + 1] = wk * up;
-            index[2 * k] = ik;
-            index[2 * k + 1] = ik + stride[i];
+    Acc x = 1;
+    for (int i = 0; i < std::numeric_limits<Acc>::digits; ++i) x *= 2;
+    return x;
+}
+
+// Weights and index offsets of the 2^n corners of inputs first .. first + n - 1, corner bits
+// with input `first` highest: part[c][j] is input first + j's part of corner c and weight[c]
+// their product, formed from input `first` on.
+template <int n, class Acc>
+inline void hwInterpCorners(int first, const int* d, const int* w, const int* stride, Acc weight[1 << n],
+                            Acc part[1 << n][n > 0 ? n : 1], int offset[1 << n])
+{
+    for (int c = 0; c < (1 << n); ++c) {
+        Acc wc = 1;
+        int at = 0;
+        for (int j = 0; j < n; ++j) {
+            const int i = first + j;
+            const bool upper = (c >> (n - 1 - j)) & 1;
+            part[c][j] = upper ? (Acc)d[i] : (Acc)(w[i] - d[i]);
+            wc = j == 0 ? part[c][j] : wc * part[c][j];
+            if (upper) at += stride[i];
         }
-        hwInterpSplit<2 * M, N>(weight, index, d, w, stride);
+        weight[c] = wc;
+        offset[c] = at;
     }
 }
 
@@ -69,65 +80,72 @@ inline void hwInterpSplit(Acc* weight, int* index, const int* d, const int* w, c
 // weight is the product of its inputs' parts (d for the upper node, w - d for the lower one),
 // formed input by input from input 0 on in Acc; the corners are summed with input 0 as the
 // highest bit of the corner number, those of weight 0 skipped; out[o] is the weighted sum
-// divided by the product of the widths. The partial products are shared between corners (a
-// tree, one level per input), which changes neither a product nor the order of the sum.
-template <int N, class Acc, class Value>
-inline void hwInterpMultilinear(const int* d, const int* w, int base, const int* stride, int nOut, Value value,
-                                Acc* out)
+// divided by the product of the widths.
+//
+// For speed the corners are taken as pairs of a corner of the first half of the inputs and one
+// of the second half, whose weights are formed once each. Their product is the corner's weight
+// whenever the product of the widths is a whole number Acc holds exactly (every partial product
+// is exact then, in any order); otherwise, which only 16-bit tables of four inputs and few grid
+// points reach in double, the weight is formed input by input as stated above.
+template <int N, int NOUT, class Acc, class Value>
+inline void hwInterpMultilinear(const int* d, const int* w, int base, const int* stride, Value value, Acc* out)
 {
-    static_assert(N >= 1 && N <= 4, "one to four inputs");
+    static_assert(N >= 1 && N <= 4 && NOUT >= 1 && NOUT <= 4, "one to four inputs and outputs");
+    constexpr int nOut = NOUT;  // known to the compiler: the outputs are summed side by side
+    constexpr int kA = N / 2, kB = N - kA;
+    Acc wA[1 << kA], pA[1 << kA][kA > 0 ? kA : 1], wB[1 << kB], pB[1 << kB][kB];
+    int oA[1 << kA], oB[1 << kB];
+    hwInterpCorners<kA>(0, d, w, stride, wA, pA, oA);
+    hwInterpCorners<kB>(kA, d, w, stride, wB, pB, oB);
     Acc div = 1;
     for (int i = 0; i < N; ++i) div *= (Acc)w[i];
+    constexpr Acc kExact = hwExactLimit<Acc>();
+    const bool exact = div < kExact;
     Acc sum[4] = {0, 0, 0, 0};
     auto add = [&](Acc weight, int index) {
         if (weight == 0) return;
+#pragma GCC unroll 4
         for (int o = 0; o < nOut; ++o) sum[o] += weight * value(index, o);
     };
-    const Acc loL = (Acc)(w[N - 1] - d[N - 1]), upL = (Acc)d[N - 1];
-    const int stepL = stride[N - 1];
-    if constexpr (N == 1) {
-        // The weight is the part itself (1 x part is exact).
-        add(loL, base);
-        add(upL, base + stepL);
-    } else {
-        // The tree up to the input before the last two; the last two inputs split as the
-        // corners are summed (corners 4k .. 4k + 3 of the tree's corner k).
-        constexpr int kQuarter = 1 << (N - 2);
-        Acc weight[kQuarter > 1 ? kQuarter : 2];
-        int index[kQuarter > 1 ? kQuarter : 2];
-        weight[0] = 1;
-        index[0] = base;
-        if constexpr (N > 2) {
-            weight[0] = (Acc)(w[0] - d[0]);
-            weight[1] = (Acc)d[0];
-            index[1] = base + stride[0];
-            hwInterpSplit<2, N - 2>(weight, index, d, w, stride);
+    if (kA == 0 || exact) {
+        for (int a = 0; a < (1 << kA); ++a) {
+            if (wA[a] == 0) continue;
+            for (int b = 0; b < (1 << kB); ++b) add(kA == 0 ? wB[b] : wA[a] * wB[b], base + oA[a] + oB[b]);
         }
-        const Acc loM = (Acc)(w[N - 2] - d[N - 2]), upM = (Acc)d[N - 2];
-        const int stepM = stride[N - 2];
-        for (int k = 0; k < kQuarter; ++k) {
-            // With two inputs the first part is the weight itself (1 x part is exact).
-            const Acc wl = N > 2 ? weight[k] * loM : loM;
-            const Acc wu = N > 2 ? weight[k] * upM : upM;
-            const int il = index[k], iu = index[k] + stepM;
-            add(wl * loL, il);
-            add(wl * upL, il + stepL);
-            add(wu * loL, iu);
-            add(wu * upL, iu + stepL);
+    } else {
+        for (int a = 0; a < (1 << kA); ++a) {
+            if (wA[a] == 0) continue;
+            for (int b = 0; b < (1 << kB); ++b) {
+                Acc weight = wA[a];
+                for (int j = 0; j < kB; ++j) weight *= pB[b][j];
+                add(weight, base + oA[a] + oB[b]);
+            }
         }
     }
     for (int o = 0; o < nOut; ++o) out[o] = sum[o] / div;
 }
 
-// The same for a number of inputs known only at run time.
+// The same for numbers of inputs and outputs known only at run time.
+template <int N, class Acc, class Value>
+inline void hwInterpMultilinearOut(int nOut, const int* d, const int* w, int base, const int* stride, Value value,
+                                   Acc* out)
+{
+    switch (nOut) {
+    case 1: hwInterpMultilinear<N, 1>(d, w, base, stride, value, out); break;
+    case 2: hwInterpMultilinear<N, 2>(d, w, base, stride, value, out); break;
+    case 3: hwInterpMultilinear<N, 3>(d, w, base, stride, value, out); break;
+    default: hwInterpMultilinear<N, 4>(d, w, base, stride, value, out); break;
+    }
+}
+
 template <class Acc, class Value>
 inline void hwInterpMultilinear(int nIn, const int* d, const int* w, int base, const int* stride, int nOut,
                                 Value value, Acc* out)
 {
     switch (nIn) {
-    case 1: hwInterpMultilinear<1>(d, w, base, stride, nOut, value, out); break;
-    case 2: hwInterpMultilinear<2>(d, w, base, stride, nOut, value, out); break;
-    case 3: hwInterpMultilinear<3>(d, w, base, stride, nOut, value, out); break;
-    default: hwInterpMultilinear<4>(d, w, base, stride, nOut, value, out); break;
+    case 1: hwInterpMultilinearOut<1>(nOut, d, w, base, stride, value, out); break;
+    case 2: hwInterpMultilinearOut<2>(nOut, d, w, base, stride, value, out); break;
+    case 3: hwInterpMultilinearOut<3>(nOut, d, w, base, stride, value, out); break;
+    default: hwInterpMultilinearOut<4>(nOut, d, w, base, stride, value, out); break;
     }
 }

@@ -51,8 +51,8 @@ static void linkEval4(const LinkProfile* link, int* v)
     const int base = cell[0] * stride[0] + cell[1] * stride[1] + cell[2] * stride[2] + cell[3];
     const uint16_t* grid = link->pGrid;
     double r[4];
-    hwInterpMultilinear<4, double>(d, w, base, stride, 4,
-                                [grid](int index, int o) { return (double)grid[(size_t)index * 4 + o]; }, r);
+    hwInterpMultilinear<4, 4, double>(d, w, base, stride,
+                                      [grid](int index, int o) { return (double)grid[(size_t)index * 4 + o]; }, r);
     for (int o = 0; o < 4; ++o) {
         int x = (int)r[o];
         if (x > 4080) x = 4080;

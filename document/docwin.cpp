@@ -314,6 +314,8 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         // The pen window's refresh (command 382) is not sent from here: a command ends the
         // arrow keys' nudge run, and every nudge refreshes the status.
         docStatusUpdate(hwnd, jDocGetView(hwnd), di ? di->nPreview : 0, isMdiDoc(hwnd));
+        if (HWND frame = frameOf(hwnd))
+            SendMessageA(frame, JM_DOCSTATUS, 0, reinterpret_cast<LPARAM>(hwnd));
         return 0;
     }
     case JM_DOC_SHOWCURSORPOS:

@@ -58,9 +58,10 @@ int jPrintDlgParamClear(PrintDlgParam* p)
 
 int jPrintDlgParamClose(PrintDlgParam* p)
 {
-    // The machine folder is opened and closed by the print command's road.
     if (!p)
         return 0;
+    if (p->hMcnDir)
+        jdxPdevMcnClose(static_cast<HMCNDIR>(p->hMcnDir));
     p->hMcnDir = NULL;
     return 1;
 }

@@ -151,6 +151,7 @@
 #define IDM_REFRESH_PEN              382
 #define IDM_RELOADMENU               431
 #define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
+#define IDM_WINPRN_SETUP             40367  // printer set-up of the Windows printer record
 #define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
 #define IDM_REFRESH_TANZAKU          471
 #define IDM_WIZARD_FIRST             4000   // wizard plug-ins
@@ -346,6 +347,10 @@ JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF3);
 // Frame to a document window before a shutdown: ask the save question, close nothing; result 1
 // when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
 JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);
+// Document window to the frame after its status was refreshed (selection or attributes may
+// have changed), lParam the document window: the attribute windows read the selection again.
+// A message, not a command, so that a nudge run of the arrow keys goes on.
+JM_DECLARE_APP(JM_DOCSTATUS, 0xBFF5);
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 
@@ -360,6 +365,12 @@ JM_DECLARE_APP(JM_SCALE_NOTIFY, 0xA716);
 JM_DECLARE_APP(JM_SCALE_ADDMARK, 0xA717);
 JM_DECLARE_APP(JM_SCALE_CLEARMARKS, 0xA718);
 JM_DECLARE_APP(JM_SCALE_GETLASTNOTIFY, 0xA719);
+
+// ---- the page-preview control (VELLO_KV3_PVIEW_CONTROL) ---------------------------------------
+JM_DECLARE_APP(JM_PV_CREATEBUFFER, 0xB107);
+JM_DECLARE_APP(JM_PV_GETDC, 0xB108);
+JM_DECLARE_APP(JM_PV_GETSIZE, 0xB109);
+JM_DECLARE_APP(JM_PV_SETBOTTOM, 0xB10A);
 
 #undef JM_DECLARE_APP
 #undef JM_DECLARE_USER

@@ -366,7 +366,13 @@ int printWinPrinter(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<Pde
     char name[33];
     lstrcpynA(name, dev->di.szJob[0] ? dev->di.szJob : "Kavira", sizeof name);
     doc.lpszDocName = name;
-    if (StartDocA(dc, &doc) <= 0) {
+    // The spooler may refuse a job for a moment while another one is being handed over.
+    int started = StartDocA(dc, &doc);
+    for (int retry = 0; started <= 0 && retry < 5; ++retry) {
+        Sleep(400);
+        started = StartDocA(dc, &doc);
+    }
+    if (started <= 0) {
         DeleteDC(dc);
         setError(dev, PT_START_DOC);
         return finish(dev, owner, 0, 0);
@@ -771,6 +777,13 @@ KVAPI int jPdevSetDevInfo(HPDEV dev, const PdevDevInfo* di)
     if (v.nJobs < 1 || v.nJobs > 999)
         v.nJobs = 1;
     dev->di = v;
+    // The block's print area, when it has one, is the area that prints.
+    if (v.fAreaW > 0 && v.fAreaH > 0) {
+        dev->area[0] = v.fAreaX;
+        dev->area[1] = v.fAreaY;
+        dev->area[2] = v.fAreaX + v.fAreaW;
+        dev->area[3] = v.fAreaY + v.fAreaH;
+    }
     return 1;
 }
 
@@ -902,8 +915,11 @@ KVAPI int jPdevPrintTile2(HWND owner, HGDB gdb, HPDEV dev, const SRUNV* sv, int,
     float off[4] = {0, 0, 0, 0};
     jSrunvGetPaperOfset(sv, off, 0, 0);
     PdevStripIn s{};
+    // @12 counts the rows of one page: the strip takes as many rows as the copies need and
+    // starts a new page after every so many of them.
     s.copies = sv->nCopies;
-    s.rows = sv->nRows;
+    s.rows = -1;
+    s.rowsPerPage = sv->nRows > 0 && sv->nRows <= 10000 ? sv->nRows : 0;
     s.turned = sv->nRotate ? 1 : 0;
     s.rollWidth = jSrunvGetSrunWidth(sv);
     s.left = off[0];

@@ -208,7 +208,7 @@ TEST(Jobdock, AJobPrintsToTheRawQueueAndThenMovesToDone)
     size_t before = readAll(queueFile).size();
     // A black rectangle of 30 x 20 mm at (10, 10) on a 60 x 40 mm page.
     ASSERT_TRUE(st.submit("KV3A001", 60, 40, 10, 10, 40, 30));
-    EXPECT_EQ(st.run(), 1);
+    EXPECT_EQ(st.run(), 1) << readAll(st.hot + "\\Jobdock.log");
     EXPECT_FALSE(exists(st.hot + "\\KV3A001.psx"));
     EXPECT_TRUE(exists(st.hot + "\\Done\\KV3A001.psx"));
     EXPECT_NE(readAll(st.hot + "\\Jobdock.log").find("KV3A001.psx\tprinted"), std::string::npos);

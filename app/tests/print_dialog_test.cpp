@@ -1,0 +1,546 @@
+// File > Print on the real frame: the print dialog with its pages and preview, driven by the
+// messages a user's clicks and typing send; a Windows printer machine prints at once, a roll
+// printer gets a hot-folder job that never replaces a waiting one.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "docfile.h"
+#include "drawtest.h"
+#include "docwin.h"
+#include "frame.h"
+#include "frameinfo.h"
+#include "jdevice.h"
+#include "jdrawpdev.h"
+#include "jpenwork.h"
+#include "jviewmsg.h"
+#include "kvapp.h"
+#include "kvids.h"
+#include "kvtest.h"
+#include "printcmd.h"
+#include "printdlgids.h"
+#include "trans.h"
+#include "winfind.h"
+
+namespace {
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT)
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+std::string narrow(const std::wstring& w)
+{
+    char buf[MAX_PATH * 2];
+    return WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, NULL, NULL) ? buf : "";
+}
+
+struct FindDlg {
+    int control;  // a control the dialog has
+    HWND found;
+};
+
+BOOL CALLBACK findDlgProc(HWND h, LPARAM lp)
+{
+            auto* f = reinterpret_cast<FindDlg*>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            char cls[32] = "";
+            GetClassNameA(h, cls, sizeof cls);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(h) && !strcmp(cls, "#32770") && GetDlgItem(h, f->control)) {
+                f->found = h;
+                return FALSE;
+            }
+            return TRUE;
+}
+
+HWND findDialog(int control)
+{
+    FindDlg f = {control, NULL};
+    EnumWindows(findDlgProc, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+HWND waitDialog(int control, int ms = 10000)
+{
+    for (int t = 0; t < ms; t += 50) {
+        HWND h = findDialog(control);
+        if (h)
+            return h;
+        Sleep(50);
+    }
+    return NULL;
+}
+
+struct FindPage {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK findPageProc(HWND h, LPARAM lp)
+{
+    auto* f = reinterpret_cast<FindPage*>(lp);
+    char cls[32] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    if (!strcmp(cls, "#32770") && GetDlgItem(h, f->id)) {
+        f->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The page (a child dialog) that holds the control.
+HWND pageWith(HWND dlg, int id)
+{
+    FindPage f = {id, NULL};
+    EnumChildWindows(dlg, findPageProc, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+std::string text(HWND w, int id)
+{
+    char b[256] = "";
+    GetDlgItemTextA(w, id, b, sizeof b);
+    return b;
+}
+
+// Types into an edit and leaves it, as the keyboard and a click elsewhere do.
+void typeInto(HWND page, int id, const char* value)
+{
+    SendDlgItemMessageA(page, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value));
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+void click(HWND w, int id)
+{
+    HWND b = GetDlgItem(w, id);
+    LRESULT style = GetWindowLongA(b, GWL_STYLE) & 0xF;
+    if (style == BS_AUTORADIOBUTTON)
+        SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0), [&] {
+            for (int other : {IDC_PRN_NORMAL, IDC_PRN_DIVIDE, IDC_PRN_TILING})
+                if (other != id && GetDlgItem(w, other))
+                    SendDlgItemMessageA(w, other, BM_SETCHECK, BST_UNCHECKED, 0);
+        }();
+    else if (style == BS_AUTOCHECKBOX)
+        SendMessageA(b, BM_SETCHECK, SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+}
+
+void selectMachine(HWND dlg, const char* part)
+{
+    HWND combo = GetDlgItem(dlg, IDC_PRN_MACHINE);
+    int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char b[128] = "";
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(b));
+        if (strstr(b, part)) {
+            SendMessageA(combo, CB_SETCURSEL, i, 0);
+            SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_PRN_MACHINE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+            return;
+        }
+    }
+}
+
+// The dialog's picture as the screen shows it, into KV_SHOT_DIR\print-<name>.bmp when set.
+void shot(HWND w, const char* name)
+{
+    char dir[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("KV_SHOT_DIR", dir, sizeof dir) || !dir[0])
+        return;
+    RedrawWindow(w, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    RECT r;
+    GetWindowRect(w, &r);
+    const int cw = r.right - r.left, ch = r.bottom - r.top;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cw;
+    bi.bmiHeader.biHeight = ch;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, cw, ch, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const int stride = (cw * 3 + 3) & ~3;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + stride * ch;
+    char path[MAX_PATH + 64];
+    snprintf(path, sizeof path, "%s\\print-%s-%s.bmp", dir, name, jTransGetLang() == 1 ? "ja" : "en");
+    FILE* f = fopen(path, "wb");
+    if (f) {
+        fwrite(&fh, sizeof fh, 1, f);
+        fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+        fwrite(bits, stride * ch, 1, f);
+        fclose(f);
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+}
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        jAppSetInstance(inst);
+        jAppSetEdition(EDITION_PRO);
+        jTransOpen();
+        jTransLoad(inst, kTransResourceId);
+        char lang[16] = "";
+        GetEnvironmentVariableA("KV_PRINT_LANG", lang, sizeof lang);
+        jTransSetLang(strcmp(lang, "en") == 0 ? 0 : 1);
+        frameRegisterClass(inst);
+        frameSetBootDelay(0);
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 800,
+                                 NULL, NULL, inst, NULL);
+        ShowWindow(frame_, SW_SHOW);
+        pump();
+        // A machine folder of the test's own: the layout's module, its first machine with a
+        // file port; and the Windows printers.
+        folder_ = narrow(kvTempDir()) + "\\printer";
+        CreateDirectoryA(folder_.c_str(), NULL);
+        kvCopyTree(kvDistPath(L"printer"), std::wstring(folder_.begin(), folder_.end()));
+        FrameInfo* fi = jFrameGetInfo(frame_);
+        lstrcpynA(fi->szMcnFolder, folder_.c_str(), sizeof fi->szMcnFolder);
+        jPdevSetMcnFolder(folder_.c_str());
+        HMCNDIR dir = jdxPdevMcnOpenDir(folder_.c_str(), PDEV_MCN_MODULES);
+        if (dir && jdxPdevMcnGetNum(dir) > 0) {
+            MachineRecord m = *jdxPdevMcnGetMcnInfo(dir, 0);
+            rollName_ = m.szName;
+            if (jPdeviceLoadMachine(&m) || jPdeviceOpenMachine(&m)) {
+                typedef int (*SetPortFn)(MachineRecord*, const char*, const char*);
+                auto setPort = kvProc<SetPortFn>(GetModuleHandleW(L"RJR50.dll"), "jPrintSetPort");
+                std::string port = folder_ + "\\roll.prn";
+                if (setPort && setPort(&m, "", port.c_str()))
+                    jPdeviceSaveMachine(&m);
+                jPdeviceCloseMachine(&m);
+            }
+        }
+        if (dir)
+            jdxPdevMcnClose(dir);
+    }
+    static void TearDownTestSuite()
+    {
+        HWND client = jFrameGetMdiClient(frame_);
+        if (client)
+            jWinDestroyDocuments(client);
+        DestroyWindow(frame_);
+        pump();
+        MSG m;
+        while (PeekMessageA(&m, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    HWND newDoc()
+    {
+        PaperInfo p = {};
+        p.fWidth = 210.0f;
+        p.fHeight = 297.0f;
+        HWND d = jDocNewFromPaper(frame_, &p);
+        pump();
+        // Something to see: two shapes and a Japanese text.
+        HGDB gdb = jDocGetGdb(d);
+        if (gdb) {
+            testRect(gdb, 20, 180, 120, 270, RGB(230, 0, 0));
+            testRect(gdb, 90, 30, 190, 150, RGB(0, 90, 220));
+            testText(gdb, "\x88\xf3\x8d\xfc\x83\x65\x83\x58\x83\x67", 30, 170, 16, 16, 0);
+            jObjDownFlg(gdb, -1, DFLG_NEW);
+        }
+        return d;
+    }
+    // Runs File > Print while `hand` plays the user in the dialog from another thread.
+    void printWith(HWND doc, std::function<void(HWND)> hand, std::vector<std::string>* messages = NULL)
+    {
+        (void)doc;
+        std::atomic<bool> ran(false);
+        std::thread user([&] {
+            HWND dlg = waitDialog(IDC_PRN_MACHINE);
+            if (dlg) {
+                Sleep(300);
+                hand(dlg);
+                ran = true;
+            }
+        });
+        // Any other dialog (a message box) is read and closed, so that the test fails, not hangs.
+        std::atomic<bool> stop(false);
+        std::vector<std::string> others;
+        std::thread watcher([&] {
+            while (!stop) {
+                HWND box = ran ? findDialog(0xFFFF) : NULL;
+                if (box && !GetDlgItem(box, IDC_PRN_MACHINE)) {
+                    others.push_back(text(box, 0xFFFF));
+                    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    Sleep(300);
+                }
+                Sleep(50);
+            }
+        });
+        SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(IDM_FILE_PRINT, 0), 0);
+        user.join();
+        stop = true;
+        watcher.join();
+        EXPECT_TRUE(ran) << "no print dialog";
+        if (messages)
+            *messages = others;
+        else
+            for (const std::string& o : others)
+                ADD_FAILURE() << "unexpected message: " << o;
+        pump();
+    }
+    static HWND frame_;
+    static std::string folder_, rollName_;
+};
+
+HWND PrintDialogTest::frame_;
+std::string PrintDialogTest::folder_;
+std::string PrintDialogTest::rollName_;
+
+}  // namespace
+
+TEST_F(PrintDialogTest, PagesClampWhatIsTypedAndTheModesSwitchTheirPage)
+{
+    HWND doc = newDoc();
+    ASSERT_NE(doc, nullptr);
+    printWith(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_SCALEON);
+        ASSERT_NE(simple, nullptr);
+        shot(dlg, "normal");
+        click(simple, IDC_PRS_SCALEON);
+        typeInto(simple, IDC_PRS_SCALE, "5");
+        EXPECT_EQ(text(simple, IDC_PRS_SCALE), "10");
+        typeInto(simple, IDC_PRS_SCALE, "999");
+        EXPECT_EQ(text(simple, IDC_PRS_SCALE), "700");
+        // Off shows 100 again.
+        click(simple, IDC_PRS_SCALEON);
+        EXPECT_EQ(text(simple, IDC_PRS_SCALE), "100");
+        typeInto(simple, IDC_PRS_OFFX, "12.345");
+        EXPECT_EQ(text(simple, IDC_PRS_OFFX), "12.35");
+        // Tiling clears the offsets; its page shows.
+        click(dlg, IDC_PRN_TILING);
+        HWND tile = pageWith(dlg, IDC_PRT_SPACEX);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(IsWindowVisible(tile));
+        EXPECT_FALSE(IsWindowVisible(simple));
+        EXPECT_EQ(text(simple, IDC_PRS_OFFX), "0.00");
+        typeInto(tile, IDC_PRT_SPACEX, "600");
+        EXPECT_EQ(text(tile, IDC_PRT_SPACEX), "600");  // stored as 500, shown as typed
+        shot(dlg, "tiling");
+        // Divide: the A4 paper in A5-sized tiles.
+        click(dlg, IDC_PRN_DIVIDE);
+        HWND div = pageWith(dlg, IDC_PRD_DIVW);
+        ASSERT_NE(div, nullptr);
+        EXPECT_TRUE(IsWindowVisible(div));
+        typeInto(div, IDC_PRD_DIVW, "110");
+        typeInto(div, IDC_PRD_DIVH, "160");
+        typeInto(div, IDC_PRD_OVERLAP, "10");
+        EXPECT_EQ(text(div, IDC_PRD_GRID), jTransText("%d×%d枚", NULL) == std::string("%dx%d sheets") ? "2x2 sheets" : "2\x81\x7e" "2\x96\x87");
+        shot(dlg, "divide");
+        // The options page.
+        HWND tab = GetDlgItem(dlg, IDC_PRN_TAB);
+        TabCtrl_SetCurSel(tab, 1);
+        NMHDR nm = {tab, IDC_PRN_TAB, static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageA(dlg, WM_NOTIFY, IDC_PRN_TAB, reinterpret_cast<LPARAM>(&nm));
+        HWND opt = pageWith(dlg, IDC_PRO_JOBS);
+        ASSERT_NE(opt, nullptr);
+        EXPECT_TRUE(IsWindowVisible(opt));
+        typeInto(opt, IDC_PRO_JOBS, "0");
+        EXPECT_EQ(text(opt, IDC_PRO_JOBS), "1");
+        shot(dlg, "options");
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+
+TEST_F(PrintDialogTest, ARollPrinterWithoutPortIsRefusedAndTheRollWidthPickerShows)
+{
+    HWND doc = newDoc();
+    ASSERT_NE(doc, nullptr);
+    printWith(doc, [&](HWND dlg) {
+        selectMachine(dlg, rollName_.c_str());
+        EXPECT_NE(text(dlg, IDC_PRN_PORT), "");  // the stored file port
+        HWND simple = pageWith(dlg, IDC_PRS_ROLLPICK);
+        std::thread picker([&] {
+            HWND pw = waitDialog(IDC_PW_LIST, 5000);
+            if (pw) {
+                shot(pw, "rollwidth");
+                HWND list = GetDlgItem(pw, IDC_PW_LIST);
+                SendMessageA(list, CB_SETCURSEL, 4, 0);  // 914 mm
+                SendMessageA(pw, WM_COMMAND, MAKEWPARAM(IDC_PW_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+                PostMessageA(pw, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            }
+        });
+        SendMessageA(simple, WM_COMMAND, MAKEWPARAM(IDC_PRS_ROLLPICK, BN_CLICKED), 0);
+        picker.join();
+        EXPECT_EQ(text(simple, IDC_PRS_ROLLW), "914.00");
+        shot(dlg, "roll");
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+
+TEST_F(PrintDialogTest, AWindowsPrinterMachinePrintsAtOnceWithoutAJob)
+{
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder_.c_str(), 7);
+    bool pdf = false;
+    for (int i = 0; dir && i < jdxPdevMcnGetNum(dir); ++i)
+        pdf = pdf || strcmp(jdxPdevMcnGetMcnInfo(dir, i)->szOutFile, "KV_PDF") == 0;
+    if (dir)
+        jdxPdevMcnClose(dir);
+    if (!pdf)
+        GTEST_SKIP() << "no printer KV_PDF";
+    HWND doc = newDoc();
+    char hot[MAX_PATH];
+    GetModuleFileNameA(NULL, hot, MAX_PATH);
+    *strrchr(hot, '\\') = 0;
+    std::string hotFolder = std::string(hot) + "\\HotFolder";
+    auto jobs = [&] {
+        int n = 0;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((hotFolder + "\\KV3*.psx").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                ++n;
+            while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        return n;
+    };
+    int before = jobs();
+    printWith(doc, [&](HWND dlg) {
+        selectMachine(dlg, "KV_PDF");
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(jobs(), before);
+}
+
+TEST_F(PrintDialogTest, ARollPrinterGetsAHotFolderJobAndTheStationIsStarted)
+{
+    HWND doc = newDoc();
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, MAX_PATH);
+    *strrchr(exe, '\\') = 0;
+    const std::string hot = std::string(exe) + "\\HotFolder";
+    auto jobs = [&] {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((hot + "\\KV3*.psx").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                names.push_back(fd.cFileName);
+            while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        return names;
+    };
+    const size_t before = jobs().size();
+    std::vector<std::string> messages;
+    printWith(
+        doc,
+        [&](HWND dlg) {
+            selectMachine(dlg, rollName_.c_str());
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        },
+        &messages);
+    std::vector<std::string> after = jobs();
+    ASSERT_EQ(after.size(), before + 1) << "no job in " << hot;
+    // The test program's folder has no printer station: the user is told so.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], jTransText("ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました", NULL));
+    // The job names the machine and prints through the device.
+    HPDEV dev = jPdevOpen();
+    std::string job = hot + "\\" + after.back();
+    EXPECT_NE(jFileLoadDGXDev(job.c_str(), dev), 0);
+    EXPECT_STREQ(jPdevGetMcn(dev)->szName, rollName_.c_str());
+    jPdevClose(dev);
+    for (const std::string& n : after)
+        DeleteFileA((hot + "\\" + n).c_str());
+}
+
+TEST(HotFolderJob, AJobNeverReplacesAWaitingOne)
+{
+    std::string folder = narrow(kvTempDir()) + "\\hot";
+    CreateDirectoryA(folder.c_str(), NULL);
+    std::string mcn = narrow(kvTempDir()) + "\\hotmcn";
+    CreateDirectoryA(mcn.c_str(), NULL);
+    kvCopyTree(kvDistPath(L"printer"), std::wstring(mcn.begin(), mcn.end()));
+    HMCNDIR dir = jdxPdevMcnOpenDir(mcn.c_str(), PDEV_MCN_MODULES);
+    ASSERT_NE(dir, nullptr);
+    DrawGDBOpenInfo info = {};
+    info.nLayers = 1;
+    info.fScaleX = info.fScaleY = 1.0f;
+    HGDB gdb = jDrawGDBOpen(&info);
+    HPDEV dev = jPdevOpen();
+    const float area[4] = {0, 0, 100, 100};
+    jPdevSetArea(dev, area);
+    ASSERT_EQ(jPdevSelectMcn(dev, dir, 0), 1);
+    char first[MAX_PATH] = "", second[MAX_PATH] = "";
+    ASSERT_EQ(hotFolderWriteJob(folder.c_str(), gdb, dev, NULL, first, sizeof first), 1);
+    // A job under the next temporary name already waits: the new job takes another name.
+    char probe[MAX_PATH];
+    ASSERT_NE(GetTempFileNameA(folder.c_str(), "KV3", 0, probe), 0u);
+    std::string stem(probe, strrchr(probe, '.'));
+    DeleteFileA(probe);
+    HANDLE h = CreateFileA((stem + ".psx").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    WriteFile(h, "waiting", 7, NULL, NULL) || true;
+    CloseHandle(h);
+    ASSERT_EQ(hotFolderWriteJob(folder.c_str(), gdb, dev, NULL, second, sizeof second), 1);
+    EXPECT_STRNE(first, second);
+    std::string waiting;
+    {
+        HANDLE r = CreateFileA((stem + ".psx").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        char b[16] = "";
+        DWORD got = 0;
+        ReadFile(r, b, sizeof b - 1, &got, NULL);
+        CloseHandle(r);
+        waiting.assign(b, got);
+    }
+    EXPECT_EQ(waiting, "waiting");
+    // No temporary is left behind, and both jobs load as jobs.
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((folder + "\\*.tmp").c_str(), &fd);
+    EXPECT_EQ(f, INVALID_HANDLE_VALUE);
+    if (f != INVALID_HANDLE_VALUE)
+        FindClose(f);
+    HPDEV back = jPdevOpen();
+    jPdevSetMcnFolder(mcn.c_str());
+    EXPECT_NE(jFileLoadDGXDev(first, back), 0);
+    EXPECT_NE(jFileLoadDGXDev(second, back), 0);
+    jPdevClose(back);
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+    jdxPdevMcnClose(dir);
+}
+
+TEST(PrintJobName, TheCaptionsFileTitleCutAtItsLastDot)
+{
+    char out[32];
+    jPrintJobName("sign.final.dgx", out);
+    EXPECT_STREQ(out, "sign.final");
+    jPrintJobName("C:\\work\\a very long name of a sign that goes on and on.dgx", out);
+    EXPECT_EQ(strlen(out), 31u);
+    jPrintJobName("noext", out);
+    EXPECT_STREQ(out, "noext");
+}

@@ -1,0 +1,370 @@
+// File > Print: from the document to the print device, at once or through the hot folder.
+#include "printcmd.h"
+
+#include <commdlg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "docwin.h"
+#include "jbase.h"
+#include "jdevice.h"
+#include "jtessel.h"
+#include "jviewmsg.h"
+#include "kvapp.h"
+#include "machinelist.h"
+#include "ribbon.h"
+#include "trans.h"
+
+namespace {
+
+// Whole Shift-JIS characters of text, at most max bytes.
+size_t cutChars(const char* text, size_t max)
+{
+    size_t i = 0;
+    while (text[i]) {
+        size_t step = IsDBCSLeadByteEx(932, static_cast<BYTE>(text[i])) && text[i + 1] ? 2 : 1;
+        if (i + step > max)
+            break;
+        i += step;
+    }
+    return i;
+}
+
+bool containsNoCase(const char* text, const char* part)
+{
+    char a[80], b[80];
+    lstrcpynA(a, text, sizeof a);
+    lstrcpynA(b, part, sizeof b);
+    CharUpperA(a);
+    CharUpperA(b);
+    return strstr(a, b) != NULL;
+}
+
+void message(HWND owner, const char* japanese)
+{
+    MessageBoxA(owner, jTransText(japanese, NULL), jAppGetTitle(), MB_OK | MB_ICONHAND);
+}
+
+bool programFolder(HWND frame, char* out, size_t size)
+{
+    char dir[MAX_PATH] = "";
+    HINSTANCE inst = frame ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)) : NULL;
+    if (!jmtGetModuleDirectory(inst ? inst : GetModuleHandleA(NULL), dir))
+        return false;
+    size_t n = strlen(dir);
+    if (n && dir[n - 1] == '\\')
+        dir[n - 1] = 0;
+    return snprintf(out, size, "%s", dir) < static_cast<int>(size);
+}
+
+}  // namespace
+
+int jPrintJobName(const char* caption, char out[32])
+{
+    out[0] = 0;
+    if (!caption)
+        return 0;
+    char title[MAX_PATH] = "";
+    if (GetFileTitleA(caption, title, sizeof title) != 0)
+        lstrcpynA(title, caption, sizeof title);
+    // The last '.' that is not a trail byte.
+    char* dot = NULL;
+    for (char* c = title; *c; ++c) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*c)) && c[1]) {
+            ++c;
+            continue;
+        }
+        if (*c == '.')
+            dot = c;
+    }
+    if (dot && dot != title)
+        *dot = 0;
+    size_t n = cutChars(title, 31);
+    memcpy(out, title, n);
+    out[n] = 0;
+    return 1;
+}
+
+int jPrintInitDevArea(HPDEV dev, HGDB gdb, FrameInfo* fi)
+{
+    const ViewPaper* paper = gdb ? jdxGDB_GetPaper(gdb) : NULL;
+    if (!dev || !paper || !fi)
+        return 0;
+    const float r[4] = {paper->x, paper->y, paper->x + paper->w, paper->y + paper->h};
+    jPdevSetArea(dev, r);
+    jPdevInitTileArea(dev);
+    jPdevSetObj(dev, -1, 0);
+    return 1;
+}
+
+int jPrintLoadSettings(PrintDlgParam* p, HWND frame, HWND doc, HPDEV dev)
+{
+    FrameInfo* fi = frame ? jFrameGetInfo(frame) : NULL;
+    DocInfo* di = doc ? jDocGetInfo(doc) : NULL;
+    EnvSettings* env = frame ? jFrameGetEnvPtr(frame) : NULL;
+    if (!p || !fi || !di || !env)
+        return 0;
+    HWND view = jDocGetView(doc);
+    p->gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    p->bLandPaper = di->paper.bLandPaper;
+    p->hPaperCatalogue = fi->hPaperCatalogue;
+    p->hUserPapers = fi->hUserPapers;
+    p->hMcnDir = jdxPdevMcnOpenDir(fi->szMcnFolder, 7);
+    if (!p->hMcnDir)
+        return 0;
+    const bool roll = fi->nUiMode == 2;
+    p->hHideNames = roll ? fi->hPrnNames1 : fi->hPrnNames2;
+    p->hHideNames0 = fi->hPrnNames0;
+    lstrcpynA(p->szMcn, roll ? env->szPrnNameRJ : env->szPrnName, sizeof p->szMcn);
+    p->nMcnIndex = -1;
+    jPdevGetDevInfo(dev, &p->di);
+    p->sr = di->srun;
+    const PrintSettings& ps = di->print;
+    p->nMode = ps.nMode;
+    p->fRollWidth = ps.fRollWidth;
+    p->bScale = ps.bScale;
+    p->fOffX = ps.fOffX;
+    p->fOffY = ps.fOffY;
+    p->bBgColor = ps.bBgColor;
+    p->di.bRotate = ps.di.bRotate;
+    p->di.fScaleX = ps.di.fScaleX;
+    p->di.fScaleY = ps.di.fScaleY;
+    p->di.nCrop = ps.di.nCrop;
+    memcpy(reinterpret_cast<char*>(&p->di) + kDivisionOffset, reinterpret_cast<const char*>(&ps.di) + kDivisionOffset,
+           kDivisionSize);
+    p->di.nJobs = ps.di.nJobs > 0 ? ps.di.nJobs : 1;
+    p->nJobCount = p->di.nJobs;
+    char caption[MAX_PATH] = "";
+    GetWindowTextA(doc, caption, sizeof caption);
+    jPrintJobName(caption, p->di.szJob);
+    return 1;
+}
+
+int jPrintApplyDevice(HPDEV dev, PrintDlgParam* p, FrameInfo* fi)
+{
+    HMCNDIR dir = static_cast<HMCNDIR>(p->hMcnDir);
+    jPdevSelectMcn(dev, dir, p->nMcnIndex);
+    McnInfo info = {};
+    info.nSize = sizeof info;
+    jdxPdevMcnGetInfo(dir, p->nMcnIndex, &info);
+    const bool wx36 = containsNoCase(info.szName, "WX36");
+    const bool spotFamily = strstr(info.szName, "QD KT-") != NULL;
+    const int rotate = p->di.bRotate;
+    if (p->bLandPaper)
+        p->di.bRotate = 1 - rotate;
+    p->di.bDivide = p->nMode == kPrintModeDivided ? 1 : 0;
+    if (p->nMode == kPrintModeDivided)
+        p->di.fScaleX = p->di.fScaleY = 1.0f;
+    jPdevSetDevInfo(dev, &p->di);
+    p->di.bRotate = rotate;
+    HPDEVSPC spc = jPdevGetSpc(dev);
+    const RibbonState* rs = fi ? fi->pRibbon : NULL;
+    if (wx36 && rs) {
+        if (rs->entA.nFlag == 0) {
+            PdevSpcItem a = {};
+            lstrcpynA(a.szName, rs->entA.szLongName, sizeof a.szName);
+            a.nNo = 1;
+            jPdevSpcSetItem(spc, -1, &a);
+        }
+        if (rs->entB.nFlag == 0) {
+            PdevSpcItem b = {};
+            lstrcpynA(b.szName, rs->entB.szLongName, sizeof b.szName);
+            b.nNo = 2;
+            jPdevSpcSetItem(spc, -1, &b);
+        }
+    }
+    if (spotFamily) {
+        for (int i = 1; i <= 8; ++i) {
+            PdevSpcItem it = {};
+            snprintf(it.szName, sizeof it.szName, "CLR_SPC%02d", i);
+            it.nNo = i;
+            jPdevSpcSetItem(spc, -1, &it);
+        }
+    }
+    Cref2 tombo;
+    jCref2Init(&tombo);
+    if (wx36 && rs)
+        jPrintSpotToTombo(rs, &tombo);
+    else
+        jCref2SetRGB(&tombo, 0);
+    jPdevSetTomboColor(dev, &tombo);
+    const ViewPaper* paper = p->gdb ? jdxGDB_GetPaper(p->gdb) : NULL;
+    if (p->bBgColor && paper) {
+        Cref2 bg;
+        jCref2Init(&bg);
+        jCref2SetRGB(&bg, paper->crPaper);
+        jPdevSetBgColor(dev, &bg);
+    } else {
+        jPdevSetBgColor(dev, NULL);
+    }
+    const float w = jSrunGetSrunWidth(&p->sr);
+    const bool turned = jPrintOrientXor(p->bLandPaper, p->di.bRotate) == 1;
+    p->sr.nOrient = turned ? 3 : 0;
+    const float len = turned ? p->di.fAreaH : p->di.fAreaW;
+    int n = jStripRunChk(w, len, p->sr.fSpaceX);
+    if (n != 0 && p->sr.nRows == -1)
+        p->sr.nRows = (p->sr.nCopies + n - 1) / n;
+    for (int i = 0; i < 4; ++i)
+        p->sr.f6[i] = p->sr.f10[i] = 0.0f;
+    p->sr.f23 = 0.0f;
+    return 1;
+}
+
+int jPrintStoreSettings(FrameInfo* fi, DocInfo* di, PrintDlgParam* p)
+{
+    EnvSettings* env = fi ? jFrameGetEnvPtr(jAppGetFrame()) : NULL;
+    if (env) {
+        char* name = fi->nUiMode == 2 ? env->szPrnNameRJ : env->szPrnName;
+        lstrcpynA(name, p->szMcn, 64);
+    }
+    if (!di)
+        return 1;
+    if (p->nMode == kPrintModeTiled)
+        di->srun = p->sr;
+    PrintSettings& ps = di->print;
+    ps.nMode = p->nMode;
+    ps.fRollWidth = p->fRollWidth;
+    ps.bScale = p->bScale;
+    ps.di.fScaleX = p->di.fScaleX;
+    ps.di.fScaleY = p->di.fScaleY;
+    ps.di.nCrop = p->di.nCrop;
+    ps.di.nJobs = p->nJobCount;
+    ps.fOffX = p->fOffX;
+    ps.fOffY = p->fOffY;
+    ps.di.bRotate = p->di.bRotate;
+    if (p->nMode == kPrintModeDivided)
+        memcpy(reinterpret_cast<char*>(&ps.di) + kDivisionOffset, reinterpret_cast<const char*>(&p->di) + kDivisionOffset,
+               kDivisionSize);
+    ps.bBgColor = p->bBgColor;
+    return 1;
+}
+
+int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* sr, char* out, size_t size)
+{
+    char tmp[MAX_PATH];
+    if (!GetTempFileNameA(folder, "KV3", 0, tmp))
+        return 0;
+    // The job is written under its unique temporary name (the station takes only .psx files).
+    bool ok = jFileSave(gdb, 0x10, 0, tmp, -1) && jFileSaveDGXDev(tmp, dev) && jFileSaveDGXDevSetting(tmp, dev) &&
+              (!sr || jFileSaveDGXSrun(tmp, sr));
+    if (!ok) {
+        DeleteFileA(tmp);
+        return 0;
+    }
+    // Then it takes its job name; a waiting job of that name is never replaced: the temporary
+    // moves to a new unique name and tries again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char job[MAX_PATH];
+        lstrcpynA(job, tmp, sizeof job);
+        char* dot = strrchr(job, '.');
+        if (!dot || (dot - job) + 5 >= MAX_PATH)
+            break;
+        strcpy(dot, ".psx");
+        if (MoveFileA(tmp, job)) {
+            if (out)
+                lstrcpynA(out, job, static_cast<int>(size));
+            return 1;
+        }
+        DWORD e = GetLastError();
+        if (e != ERROR_ALREADY_EXISTS && e != ERROR_FILE_EXISTS)
+            break;
+        char next[MAX_PATH];
+        if (!GetTempFileNameA(folder, "KV3", 0, next) || !MoveFileExA(tmp, next, MOVEFILE_REPLACE_EXISTING))
+            break;
+        lstrcpynA(tmp, next, sizeof tmp);
+    }
+    DeleteFileA(tmp);
+    return 0;
+}
+
+int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr)
+{
+    char dir[MAX_PATH], folder[MAX_PATH];
+    if (!programFolder(frame, dir, sizeof dir) || snprintf(folder, sizeof folder, "%s\\HotFolder", dir) >= static_cast<int>(sizeof folder))
+        return 0;
+    if (!jmtFileExists(folder))
+        CreateDirectoryA(folder, NULL);
+    if (!hotFolderWriteJob(folder, gdb, dev, sr, NULL, 0))
+        return 0;
+    char exe[MAX_PATH + 16];
+    snprintf(exe, sizeof exe, "%s\\Jobdock.exe", dir);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION pi = {};
+    char cmd[2] = "";
+    if (!CreateProcessA(exe, cmd, NULL, NULL, FALSE, 0, NULL, dir, &si, &pi))
+        return -1;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return 1;
+}
+
+int jPrintExecute(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr, int viaHotFolder)
+{
+    if (viaHotFolder == 1 && !(jAppGetDevFlags() & 4)) {
+        int r = hotFolderSubmit(frame, gdb, dev, sr);
+        if (r == 1)
+            return 1;
+        message(frame, r == 0 ? "ﾌｧｲﾙ保存に失敗しました" : r == -1 ? "ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました" : "不明なｴﾗｰにより失敗しました");
+        return 0;
+    }
+    return sr ? jPdevPrintTile(frame, gdb, dev, sr, 0, 0) : jPdevPrint(frame, gdb, dev, 0, 0);
+}
+
+int jPrintDocDlg(HWND frame, HWND doc)
+{
+    FrameInfo* fi = frame ? jFrameGetInfo(frame) : NULL;
+    DocInfo* di = doc ? jDocGetInfo(doc) : NULL;
+    if (!doc || !fi || !di)
+        return 0;
+    HWND view = jDocGetView(doc);
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    HPDEV dev = jPdevOpen();
+    if (!dev)
+        return 0;
+    int result = 0;
+    PrintDlgParam* p = static_cast<PrintDlgParam*>(jMemAlloc(sizeof(PrintDlgParam)));
+    if (p) {
+        jPrintInitDevArea(dev, gdb, fi);
+        jPrintDlgParamClear(p);
+        if (!gdb || !jPrintLoadSettings(p, frame, doc, dev)) {
+            // Never a dialog on a half-filled record.
+            MessageBoxA(frame, jTransText("ﾌﾟﾘﾝﾀﾌｫﾙﾀﾞが開けません。", NULL), jAppGetTitle(), MB_OK | MB_ICONHAND);
+        } else if (jPrintRunDialog(frame, p)) {
+            jPrintApplyDevice(dev, p, fi);
+            jPrintStoreSettings(fi, di, p);
+            STRIPRUN* sr = p->nMode == kPrintModeTiled ? &p->sr : NULL;
+            const MachineRecord* m = jdxPdevMcnGetMcnInfo(static_cast<HMCNDIR>(p->hMcnDir), p->nMcnIndex);
+            const int viaHot = m && jColorModeIsDriver(m->szName) ? 0 : 1;
+            SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("出力", NULL)));
+            result = jPrintExecute(frame, gdb, dev, sr, viaHot);
+        }
+        jPrintDlgParamClose(p);
+        jMemFree(p);
+    }
+    jPdevClose(dev);
+    return result;
+}
+
+int DirectPrintOstara(HWND frame, HWND doc)
+{
+    FrameInfo* fi = frame ? jFrameGetInfo(frame) : NULL;
+    HWND view = doc ? jDocGetView(doc) : NULL;
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    if (!fi || !gdb)
+        return 0;
+    HPDEV dev = jPdevOpen();
+    if (!dev)
+        return 1;
+    const float a4[4] = {0, 0, 210, 297};
+    jPdevSetArea(dev, a4);
+    jPdevInitTileArea(dev);
+    jPdevSetObj(dev, -1, 0);
+    jPdevSetMcn(dev, fi->szMcnFolder, "Ostara color");
+    if (jPdevMcnSetup(fi->szMcnFolder, "Ostara color", frame))
+        jPdevPrint(frame, gdb, dev, 0, 0);
+    jPdevClose(dev);
+    return 1;
+}

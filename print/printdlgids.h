@@ -1,0 +1,74 @@
+// Control ids of the print dialog, its pages and the roll width picker (also read by the
+// resource compiler), and the dialog's internal commands.
+#pragma once
+
+#define IDC_PRN_NORMAL 1225
+#define IDC_PRN_DIVIDE 1227
+#define IDC_PRN_TILING 1226
+#define IDC_PRN_MACHINE 1011
+#define IDC_PRN_SETUP 1012
+#define IDC_PRN_DEVICE 1127
+#define IDC_PRN_PORT 1128
+#define IDC_PRN_DEVICELABEL 1253
+#define IDC_PRN_PORTLABEL 1254
+#define IDC_PRN_ROTATE 1009
+#define IDC_PRN_PAPERW 1220
+#define IDC_PRN_PAPERH 1221
+#define IDC_PRN_PREVIEW 1023
+#define IDC_PRN_TAB 1147
+
+#define IDC_PRS_SCALEON 1234
+#define IDC_PRS_SCALE 1016
+#define IDC_PRS_SCALESPIN 1235
+#define IDC_PRS_PERCENT 1236
+#define IDC_PRS_OFFX 1017
+#define IDC_PRS_OFFY 1018
+#define IDC_PRS_CENTRE 1067
+#define IDC_PRS_FITW 1076
+#define IDC_PRS_ROLLW 1022
+#define IDC_PRS_ROLLPICK 1244
+
+#define IDC_PRT_SPACEX 1025
+#define IDC_PRT_SPACEY 1026
+#define IDC_PRT_COPIES 1237
+#define IDC_PRT_COPIESSPIN 1238
+#define IDC_PRT_PRERASTER 1269
+#define IDC_PRT_ROWS 1231
+#define IDC_PRT_METHOD 1230
+
+#define IDC_PRD_OVERLAP 1239
+#define IDC_PRD_DIVW 1242
+#define IDC_PRD_DIVH 1243
+#define IDC_PRD_RESET 1247
+#define IDC_PRD_GRID 1250
+#define IDC_PRD_SELECTED 1251
+
+#define IDC_PRO_JOBS 1024
+#define IDC_PRO_JOBSSPIN 1105
+#define IDC_PRO_SHEETS 1173
+#define IDC_PRO_CROP 1093
+#define IDC_PRO_BGCOLOR 1094
+
+#define IDC_PW_LIST 1028
+
+// Internal commands between the print dialog and its pages.
+#define IDM_PRN_SHOWPAGE 402
+#define IDM_PRN_TABS 403
+#define IDM_PRN_PAPERSIZE 405
+#define IDM_PRN_MACHINE 407
+#define IDM_PRN_PREVIEWPAPER 414
+#define IDM_PRN_ZOOM 415
+#define IDM_PRN_SCALEENABLE 416
+#define IDM_PRN_CENTRE 418
+#define IDM_PRN_READBACK 420
+#define IDM_PRN_FITWIDTH 421
+#define IDM_PRN_DIVSTORE 423
+#define IDM_PRN_PLACEIMAGE 426
+#define IDM_PRN_REDRAW 427
+#define IDM_PRN_DRAWPROC 428
+#define IDM_PRN_DIVLOAD 429
+#define IDM_PRN_DIVSHOW 430
+#define IDM_PRN_DIVSTATUS 432
+#define IDM_PRN_DIVCOUNT 433
+#define IDM_PRN_DIVGUIDES 434
+#define IDM_PRN_BACKGROUND 435

@@ -1,0 +1,32 @@
+// Records the attribute tool windows send to the frame with JM_TOOLNOTIFY (wParam the window's
+// id). They are built on the sender's stack; the frame applies them before the send returns.
+#pragma once
+
+#include <windows.h>
+
+#include <stddef.h>
+
+#include "jdraw.h"
+
+#pragma pack(push, 4)
+// TN_PEN from the pen window 381: only the parts named by change.dwMask change (one bit per
+// notification: 1 pattern, 2 width, 0x10000000 the whole record from the detail dialog).
+struct PenNotify {
+    NMHDR hdr;
+    PenChange change;
+};
+// TN_SHAPE from the shape window 384.
+struct ShapeNotify {
+    NMHDR hdr;
+    int nPattern;  // 1 to 32
+    int nRatio;    // 0 to 100
+};
+// TN_PAINT: the clicked tint of the spot-colour window.
+struct PaintNotify {
+    NMHDR hdr;
+    Cref2 colour;
+};
+#pragma pack(pop)
+static_assert(sizeof(NMHDR) == 12, "notification header");
+static_assert(offsetof(PenNotify, change) == 12 && sizeof(PENINFO) == 118, "TN_PEN record");
+static_assert(offsetof(ShapeNotify, nPattern) == 12 && offsetof(ShapeNotify, nRatio) == 16, "TN_SHAPE record");
