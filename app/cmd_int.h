@@ -22,6 +22,9 @@ int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileStartDoc(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePageSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileCloseAll(HWND frame, UINT id, WPARAM, LPARAM);
+// File > Strip print (cmd_strip.cpp): jSrunLaunch, which returns once StripRunner has ended.
+int cmdFileStripRun(HWND frame, UINT id, WPARAM, LPARAM);
+int jSrunLaunch(HWND frame);
 
 // Internal requests of the frame: menus, the internet question, refreshes of tool windows.
 int cmdFrameReloadMenu(HWND frame, UINT id, WPARAM, LPARAM);

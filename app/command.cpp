@@ -55,6 +55,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_FILE_EXIT, cmdFileQuit),
     HANDLER(IDM_FILE_PRINTERWINDOW, cmdFilePrinterWindow),
     HANDLER(IDM_FILE_PRINT, cmdFilePrint),
+    HANDLER(IDM_FILE_STRIPPRINT, cmdFileStripRun),
     HANDLER(IDM_TOOL_PRNSCAN, cmdToolPrinterScan),
     HANDLER(IDM_WINPRN_SETUP, cmdWinPrinterSetup),
     HANDLER(IDM_RECENT_FIRST + 0, cmdFileRecent),
