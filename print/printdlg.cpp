@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "machinelist.h"
+#include "pview.h"
 #include "jdevice.h"
 #include "jtessel.h"
 #include "kvapp.h"
+#include "kvids.h"
 #include "printcmd.h"
 #include "printdlgids.h"
 #include "trans.h"
@@ -436,6 +438,12 @@ HWND createPreview(HWND dlg)
     RECT r;
     GetWindowRect(place, &r);
     MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&r), 2);
+    // The preview rulers frame it on the left and below.
+    if (jPviewScaleCreate(dlg, 16)) {
+        jPviewScalePlace(dlg, &r);
+        // Down the paper from its top edge.
+        SendMessageA(jPviewScaleGetWnd(dlg, 1), JM_SCALE_SETMODE, 1, 0);
+    }
     HWND v = CreateWindowExA(WS_EX_CLIENTEDGE, "KvPrintPreview", "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
                              r.bottom - r.top, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRN_PREVIEW + 1000)),
                              GetModuleHandleA(NULL), NULL);
@@ -445,8 +453,19 @@ HWND createPreview(HWND dlg)
 
 void redraw()
 {
-    if (g.view)
-        InvalidateRect(g.view, NULL, FALSE);
+    if (!g.view)
+        return;
+    InvalidateRect(g.view, NULL, FALSE);
+    // The rulers follow the preview's scale: 0 mm at the paper's left and top edges.
+    RECT rc;
+    GetClientRect(g.view, &rc);
+    Mapping m = mapping(rc);
+    ViewRecord v = {};
+    v.fScaleX = v.fScaleY = m.s;
+    v.fOriginX = -m.ox / m.s;
+    v.fOriginY = -m.oy / m.s;
+    jPviewScaleSetView(g.dlg, &v);
+    jPviewScaleRedraw(g.dlg);
 }
 
 // ---- pages ---------------------------------------------------------------------------------

@@ -181,6 +181,9 @@
 #define IDM_DEV_PENTOOUTLINE         40410
 #define IDM_DEV_SETORIGIN            40285
 #define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
+#define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
+#define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set
+#define IDM_PALETTE_CMYK             251    // palette tool bar: CMYK default set
 
 // ---- drawing tool bar: the view's input tools (106 only ends the input) --------------
 #define IDM_DRAW_SELECT              106
@@ -365,6 +368,12 @@ JM_DECLARE_APP(JM_SCALE_NOTIFY, 0xA716);
 JM_DECLARE_APP(JM_SCALE_ADDMARK, 0xA717);
 JM_DECLARE_APP(JM_SCALE_CLEARMARKS, 0xA718);
 JM_DECLARE_APP(JM_SCALE_GETLASTNOTIFY, 0xA719);
+
+// ---- the page-preview control (VELLO_KV3_PVIEW_CONTROL) ---------------------------------------
+JM_DECLARE_APP(JM_PV_CREATEBUFFER, 0xB107);
+JM_DECLARE_APP(JM_PV_GETDC, 0xB108);
+JM_DECLARE_APP(JM_PV_GETSIZE, 0xB109);
+JM_DECLARE_APP(JM_PV_SETBOTTOM, 0xB10A);
 
 #undef JM_DECLARE_APP
 #undef JM_DECLARE_USER

@@ -272,7 +272,7 @@ protected:
         return d;
     }
     // Runs File > Print while `hand` plays the user in the dialog from another thread.
-    void printWith(HWND doc, std::function<void(HWND)> hand)
+    void printWith(HWND doc, std::function<void(HWND)> hand, std::vector<std::string>* messages = NULL)
     {
         (void)doc;
         std::atomic<bool> ran(false);
@@ -304,8 +304,11 @@ protected:
         stop = true;
         watcher.join();
         EXPECT_TRUE(ran) << "no print dialog";
-        for (const std::string& o : others)
-            ADD_FAILURE() << "unexpected message: " << o;
+        if (messages)
+            *messages = others;
+        else
+            for (const std::string& o : others)
+                ADD_FAILURE() << "unexpected message: " << o;
         pump();
     }
     static HWND frame_;
@@ -430,6 +433,49 @@ TEST_F(PrintDialogTest, AWindowsPrinterMachinePrintsAtOnceWithoutAJob)
         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     EXPECT_EQ(jobs(), before);
+}
+
+TEST_F(PrintDialogTest, ARollPrinterGetsAHotFolderJobAndTheStationIsStarted)
+{
+    HWND doc = newDoc();
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, MAX_PATH);
+    *strrchr(exe, '\\') = 0;
+    const std::string hot = std::string(exe) + "\\HotFolder";
+    auto jobs = [&] {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((hot + "\\KV3*.psx").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                names.push_back(fd.cFileName);
+            while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        return names;
+    };
+    const size_t before = jobs().size();
+    std::vector<std::string> messages;
+    printWith(
+        doc,
+        [&](HWND dlg) {
+            selectMachine(dlg, rollName_.c_str());
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        },
+        &messages);
+    std::vector<std::string> after = jobs();
+    ASSERT_EQ(after.size(), before + 1) << "no job in " << hot;
+    // The test program's folder has no printer station: the user is told so.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], jTransText("ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました", NULL));
+    // The job names the machine and prints through the device.
+    HPDEV dev = jPdevOpen();
+    std::string job = hot + "\\" + after.back();
+    EXPECT_NE(jFileLoadDGXDev(job.c_str(), dev), 0);
+    EXPECT_STREQ(jPdevGetMcn(dev)->szName, rollName_.c_str());
+    jPdevClose(dev);
+    for (const std::string& n : after)
+        DeleteFileA((hot + "\\" + n).c_str());
 }
 
 TEST(HotFolderJob, AJobNeverReplacesAWaitingOne)

@@ -915,8 +915,11 @@ KVAPI int jPdevPrintTile2(HWND owner, HGDB gdb, HPDEV dev, const SRUNV* sv, int,
     float off[4] = {0, 0, 0, 0};
     jSrunvGetPaperOfset(sv, off, 0, 0);
     PdevStripIn s{};
+    // @12 counts the rows of one page: the strip takes as many rows as the copies need and
+    // starts a new page after every so many of them.
     s.copies = sv->nCopies;
-    s.rows = sv->nRows;
+    s.rows = -1;
+    s.rowsPerPage = sv->nRows > 0 && sv->nRows <= 10000 ? sv->nRows : 0;
     s.turned = sv->nRotate ? 1 : 0;
     s.rollWidth = jSrunvGetSrunWidth(sv);
     s.left = off[0];

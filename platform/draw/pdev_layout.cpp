@@ -140,14 +140,16 @@ int pdevLayoutStrip(const PdevLayoutIn& in, const PdevStripIn& s, std::vector<Pd
     if (rows > 10000)
         return 0;
     const float ox = s.left + proto.px + margin, oy = s.lead + proto.py + margin;
+    const int perPage = s.rowsPerPage > 0 ? s.rowsPerPage : (s.byRow ? 1 : 0);
     PdevPage page{s.rollWidth + s.left, 0, -1, {}};
     int placed = 0;
     for (int r = 0; r < rows && placed < s.copies; ++r) {
-        if (s.byRow && !page.places.empty()) {
+        if (perPage && r % perPage == 0 && !page.places.empty()) {
             pages->push_back(page);
             page.places.clear();
+            page.h = 0;
         }
-        float rowY = s.byRow ? oy : oy + r * stepY;
+        float rowY = perPage ? oy + (r % perPage) * stepY : oy + r * stepY;
         for (int c = 0; c < across && placed < s.copies; ++c, ++placed) {
             PdevPlace p = proto;
             p.px = ox + c * stepX;
@@ -156,8 +158,6 @@ int pdevLayoutStrip(const PdevLayoutIn& in, const PdevStripIn& s, std::vector<Pd
         }
         float bottom = rowY + ch + margin;
         if (bottom > page.h)
-            page.h = bottom;
-        if (s.byRow)
             page.h = bottom;
     }
     if (!page.places.empty())

@@ -52,6 +52,7 @@ struct PdevStripIn {
     float spaceX, spaceY;
     int crop;
     int byRow;
+    int rowsPerPage;  // > 0: a page every so many rows (byRow is one); 0: byRow decides
 };
 int pdevLayoutStrip(const PdevLayoutIn& in, const PdevStripIn& s, std::vector<PdevPage>* pages);
 

@@ -1,0 +1,533 @@
+// StripRunner.exe as a user drives it: a document laid along the roll, its totals and overlay,
+// a print on a Rolljet machine decoded back, the command line, a second start, and the no-gap
+// boxes writing the machine's settings.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "jdevice.h"
+#include "jdraw.h"
+#include "jdrawfile.h"
+#include "jdrawpaper.h"
+#include "jregs.h"
+#include "kvtest.h"
+#include "rjdecode.h"
+#include "rjr50.h"
+
+namespace {
+
+constexpr int kPrnCopies = 1004, kPrnRows = 1016, kPrnRoll = 1021, kPrnDataW = 1028, kPrnTotalW = 1030,
+              kPrnTotalL = 1031, kPrnPages = 1032, kSidePrinter = 1002, kOptNoGap = 1008, kCostText = 1025;
+
+// A document of w x h mm holding a black rectangle 10 mm inside its edges.
+bool writeDoc(const std::string& path, float w, float h)
+{
+    DrawGDBOpenInfo info = {};
+    info.nMaxObjects = 1000;
+    info.nLayers = 4;
+    info.fScaleX = info.fScaleY = 1.0f;
+    HGDB gdb = jDrawGDBOpen(&info);
+    if (!gdb)
+        return false;
+    ViewPaper* p = jdxGDB_GetPaper(gdb);
+    p->x = p->ix = 0;
+    p->y = p->iy = 0;
+    p->w = p->iw = w;
+    p->h = p->ih = h;
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, 10, 10, DPT_START);
+    jVectAddPoint(v, w - 10, 10, DPT_LINE);
+    jVectAddPoint(v, w - 10, h - 10, DPT_LINE);
+    jVectAddPoint(v, 10, h - 10, DPT_LINE);
+    jVectSetLoop(v);
+    int id = jVectCreate(gdb, v);
+    jdxVectClose(v);
+    jEditSetPaint(gdb, id, 0, 1);
+    jEditSetColorRGB(gdb, id, RGB(0, 0, 0));
+    bool ok = jFileSave(gdb, 0x10, 0, path.c_str(), -1) == 1;
+    jDrawGDBClose(gdb);
+    return ok;
+}
+
+struct ChildAcc {
+    int id;
+    std::vector<HWND>* v;
+};
+
+BOOL CALLBACK collectChild(HWND w, LPARAM lp)
+{
+    auto* a = reinterpret_cast<ChildAcc*>(lp);
+    if (GetDlgCtrlID(w) == a->id)
+        a->v->push_back(w);
+    return TRUE;
+}
+
+// A control anywhere below the main window (the pages are dialogs inside the side panel).
+HWND control(HWND main, int id, int nth = 0)
+{
+    std::vector<HWND> all;
+    ChildAcc acc{id, &all};
+    EnumChildWindows(main, collectChild, reinterpret_cast<LPARAM>(&acc));
+    return nth < static_cast<int>(all.size()) ? all[static_cast<size_t>(nth)] : NULL;
+}
+
+// The control of id inside the dialog that holds marker (ids repeat across the pages).
+HWND sibling(HWND marker, int id)
+{
+    return marker ? GetDlgItem(GetParent(marker), id) : NULL;
+}
+
+std::wstring text(HWND w)
+{
+    wchar_t buf[512] = L"";
+    if (w)
+        SendMessageW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf));
+    return buf;
+}
+
+// What typing into an edit box and leaving it sends.
+void typeInto(HWND edit, const wchar_t* value)
+{
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value));
+    SendMessageW(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(edit));
+}
+
+void choose(HWND combo, int index)
+{
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+bool waitFor(const std::function<bool()>& cond, DWORD ms = 10000)
+{
+    for (DWORD t = 0; t < ms; t += 50) {
+        if (cond())
+            return true;
+        Sleep(50);
+    }
+    return cond();
+}
+
+// A message box of the process (class #32770 with the box's static text 0xFFFF).
+HWND waitBox(DWORD pid, DWORD ms = 10000)
+{
+    HWND box = NULL;
+    waitFor(
+        [&] {
+            box = kvFindTop(pid, "#32770", true);
+            return box && GetDlgItem(box, 0xFFFF);
+        },
+        ms);
+    return box && GetDlgItem(box, 0xFFFF) ? box : NULL;
+}
+
+struct StripRun : ::testing::Test {
+    std::wstring dir, exe;
+    std::string port;
+    int dpiX = 0;
+    void SetUp() override
+    {
+        // A layout of its own for each test: the settings one run leaves stay out of the next.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = kvProgramCopy(std::wstring(name.begin(), name.end()).c_str());
+        exe = dir + L"\\StripRunner.exe";
+        port = kvNarrow(dir) + "\\out.prn";
+        // The Rolljet R50's stream goes into a file, as its set-up dialog leaves the port.
+        std::string folder = kvNarrow(dir) + "\\printer";
+        HMCNDIR mcn = jdxPdevMcnOpenDir(folder.c_str(), 1);
+        ASSERT_NE(mcn, nullptr);
+        bool set = false;
+        for (int i = 0; i < jdxPdevMcnGetNum(mcn); ++i) {
+            MachineRecord m = *jdxPdevMcnGetMcnInfo(mcn, i);
+            if (strcmp(m.szName, "Rolljet R50WIDE") != 0)
+                continue;
+            dpiX = m.nDpiX;
+            ASSERT_TRUE(jPdeviceLoadMachine(&m) || jPdeviceOpenMachine(&m));
+            auto setPort = kvProc<int (*)(MachineRecord*, const char*, const char*)>(GetModuleHandleW(L"RJR50.dll"),
+                                                                                    "jPrintSetPort");
+            ASSERT_NE(setPort, nullptr);
+            set = setPort(&m, "", port.c_str()) && jPdeviceSaveMachine(&m);
+            jPdeviceCloseMachine(&m);
+        }
+        jdxPdevMcnClose(mcn);
+        ASSERT_TRUE(set);
+    }
+    HWND start(KvProcess& p, const std::wstring& args)
+    {
+        if (!kvStart(p, exe, args, dir))
+            return NULL;
+        HWND main = kvWaitTop(p, "VT_STRIPRUNNER", 30000, true);
+        if (main)
+            waitFor([&] { return control(main, kPrnPages) && !text(control(main, kPrnPages)).empty(); });
+        return main;
+    }
+};
+
+// Dot runs of the raster lines: per band of consecutive lines holding dots, the runs across the
+// band's middle line (gaps under 1 mm joined).
+struct Band {
+    int page;
+    std::vector<std::pair<int, int>> runs;
+};
+
+std::vector<Band> bands(const std::vector<RjCmd>& cmds, int joinDots)
+{
+    std::vector<Band> out;
+    int page = 0;
+    std::vector<const RjCmd*> lines;
+    auto flush = [&] {
+        if (lines.empty())
+            return;
+        const RjCmd* mid = lines[lines.size() / 2];
+        Band b{page, {}};
+        int start = -1, last = -1000000;
+        for (size_t x = 0; x < mid->dots.size() * 8; ++x) {
+            if (!((mid->dots[x >> 3] >> (7 - (x & 7))) & 1))
+                continue;
+            int xi = static_cast<int>(x);
+            if (xi - last > joinDots) {
+                if (start >= 0)
+                    b.runs.push_back({start, last});
+                start = xi;
+            }
+            last = xi;
+        }
+        if (start >= 0)
+            b.runs.push_back({start, last});
+        out.push_back(b);
+        lines.clear();
+    };
+    for (const RjCmd& c : cmds) {
+        if (c.name == "M0") {
+            flush();
+            ++page;
+        }
+        if (c.name != "T")
+            continue;
+        bool any = std::any_of(c.dots.begin(), c.dots.end(), [](unsigned char v) { return v != 0; });
+        if (any)
+            lines.push_back(&c);
+        else
+            flush();
+    }
+    flush();
+    return out;
+}
+
+// Rows of red pixels (the page-break colour) on the screen inside the window.
+std::vector<int> redRows(HWND w)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    std::vector<int> rows;
+    const DWORD* px = static_cast<const DWORD*>(bits);
+    for (int y = 0; y < height; ++y) {
+        int red = 0;
+        for (int x = 0; x < width; ++x)
+            if ((px[y * width + x] & 0xFFFFFF) == 0xFF0000)
+                ++red;
+        if (red > width / 4)
+            rows.push_back(y);
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return rows;
+}
+
+HWND viewOf(HWND main)
+{
+    HWND host = FindWindowExA(main, NULL, "VELLO_DOC_CTRL", NULL);
+    return host ? FindWindowExA(host, NULL, "VELLO_PENWORK", NULL) : NULL;
+}
+
+TEST_F(StripRun, SevenCopiesThreeAcrossTwoRowsAPagePrintAsADecodedStream)
+{
+    std::string doc = kvNarrow(dir) + "\\design.dgx";
+    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    KvProcess p;
+    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    ASSERT_NE(main, nullptr);
+    HWND copies = control(main, kPrnCopies);
+    ASSERT_NE(copies, nullptr);
+    // Three copies on the 865 mm roll at the start: one row, one page.
+    EXPECT_EQ(text(sibling(copies, kPrnPages)), L"1 枚");
+    EXPECT_EQ(text(sibling(copies, kPrnDataW)), L"100.00mm");
+    choose(sibling(copies, kPrnRoll), 3);  // 375mm(420mmロール)
+    typeInto(copies, L"7");
+    typeInto(sibling(copies, kPrnRows), L"2");
+    ASSERT_TRUE(waitFor([&] { return text(sibling(copies, kPrnPages)) == L"2 枚"; })) << text(sibling(copies, kPrnPages));
+    EXPECT_EQ(text(sibling(copies, kPrnTotalW)), L"375.00mm");
+    EXPECT_EQ(text(sibling(copies, kPrnTotalL)), L"160.00mm");  // 3 rows of 50 and 2 spacings of 5
+    EXPECT_EQ(text(copies), L"7");
+    // Typed limits.
+    typeInto(copies, L"0");
+    EXPECT_EQ(text(copies), L"1");
+    typeInto(copies, L"20000");
+    EXPECT_EQ(text(copies), L"10000");
+    typeInto(copies, L"7");
+
+    // The overlay: one red page break across the strip.
+    HWND view = viewOf(main);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(main);
+    SendMessageW(main, WM_COMMAND, 103, 0);
+    std::vector<int> red;
+    waitFor([&] {
+        RedrawWindow(view, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        Sleep(200);
+        red = redRows(view);
+        return !red.empty();
+    });
+    EXPECT_EQ(red.size(), 1u) << "page breaks seen";
+
+    // Print: the question, then the stream.
+    PostMessageW(main, WM_COMMAND, 102, 0);
+    HWND box = waitBox(p.pi.dwProcessId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"プリントを実行します"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    std::wstring wport(port.begin(), port.end());
+    // Done once the progress window has come and gone and the stream no longer grows.
+    size_t last = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::string s = kvReadFile(wport);
+            size_t now = s == "<none>" ? 0 : s.size();
+            bool still = now > 0 && now == last && !kvFindTop(p.pi.dwProcessId, "KvProgressWnd");
+            last = now;
+            return still;
+        },
+        60000))
+        << "no finished stream; box: " << kvNarrow(text(GetDlgItem(waitBox(p.pi.dwProcessId, 100), 0xFFFF)));
+    std::vector<RjCmd> cmds;
+    ASSERT_TRUE(rjDecode(kvReadFile(wport), cmds));
+    int pages = static_cast<int>(std::count_if(cmds.begin(), cmds.end(), [](const RjCmd& c) { return c.name == "M0"; }));
+    EXPECT_EQ(pages, 2);
+    // The R50's resolution from its record, to put the copies' places in dots.
+    ASSERT_GT(dpiX, 0);
+    const double dpm = dpiX / 25.4;
+    std::vector<Band> b = bands(cmds, static_cast<int>(dpm));
+    ASSERT_EQ(b.size(), 3u) << "three rows of copies";
+    int total = 0;
+    for (const Band& band : b)
+        total += static_cast<int>(band.runs.size());
+    EXPECT_EQ(total, 7);
+    EXPECT_EQ(b[0].page, 1);
+    EXPECT_EQ(b[1].page, 1);
+    EXPECT_EQ(b[2].page, 2);
+    ASSERT_EQ(b[0].runs.size(), 3u);
+    ASSERT_EQ(b[2].runs.size(), 1u);
+    // Copy c of a row: 10 mm into its cell, cells 105 mm apart (100 mm design, 5 mm spacing).
+    for (size_t c = 0; c < b[0].runs.size(); ++c) {
+        double x = (10 + 105.0 * static_cast<double>(c)) * dpm;
+        EXPECT_NEAR(b[0].runs[c].first, x, 0.06 * x + 8) << "copy " << c;
+        EXPECT_NEAR(b[0].runs[c].second - b[0].runs[c].first, 80 * dpm, 8) << "copy " << c;
+    }
+
+    // Closing writes the settings file.
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+    std::string rgs = kvReadFile(dir + L"\\StripRunner.rgs");
+    EXPECT_NE(rgs.find("PAPERW=375.00"), std::string::npos) << rgs;
+    EXPECT_NE(rgs.find("MCNNAME=Rolljet R50WIDE"), std::string::npos) << rgs;
+}
+
+TEST_F(StripRun, QuotedPathLandscapeAndASecondStartHandsItsDocumentOver)
+{
+    std::wstring folder = dir + L"\\a b";
+    CreateDirectoryW(folder.c_str(), NULL);
+    std::string doc = kvNarrow(folder) + "\\x.dgx", doc2 = kvNarrow(dir) + "\\second.dgx";
+    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    ASSERT_TRUE(writeDoc(doc2, 120, 60));
+    KvProcess p;
+    HWND main = start(p, L"\"" + folder + L"\\x.dgx\" -L1");
+    ASSERT_NE(main, nullptr);
+    HWND copies = control(main, kPrnCopies);
+    EXPECT_EQ(text(sibling(copies, kPrnDataW)), L"50.00mm") << "landscape: the sizes exchanged";
+
+    KvProcess second;
+    ASSERT_TRUE(kvStart(second, exe, L"\"" + std::wstring(doc2.begin(), doc2.end()) + L"\" -L0", dir));
+    EXPECT_EQ(kvWaitExit(second, 20000), 0u) << "the second start ends at once";
+    EXPECT_EQ(kvFindTop(second.pi.dwProcessId, "VT_STRIPRUNNER"), nullptr);
+    // The running window took the handed-over document.
+    EXPECT_TRUE(waitFor([&] { return text(sibling(copies, kPrnDataW)) == L"120.00mm"; }))
+        << kvNarrow(text(sibling(copies, kPrnDataW)));
+    EXPECT_EQ(WaitForSingleObject(p.pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the first runs on";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+TEST_F(StripRun, AnOverLongPathIsRefusedWithAMessage)
+{
+    KvProcess p;
+    std::wstring longPath = L"C:\\" + std::wstring(300, L'a') + L".dgx";
+    ASSERT_TRUE(kvStart(p, exe, L"\"" + longPath + L"\" -L0", dir));
+    HWND box = waitBox(p.pi.dwProcessId, 30000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"長すぎる"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HWND main = kvWaitTop(p, "VT_STRIPRUNNER", 20000, true);
+    ASSERT_NE(main, nullptr) << "the program opens empty";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+int machineIndex(HWND list, const wchar_t* prefix)
+{
+    int n = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        wchar_t buf[128] = L"";
+        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+        if (wcsncmp(buf, prefix, wcslen(prefix)) == 0)
+            return i;
+    }
+    return -1;
+}
+
+std::string listing(const std::wstring& folder)
+{
+    std::string out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder + L"\\*.rgs").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    do {
+        out += kvNarrow(fd.cFileName) + ";";
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return out;
+}
+
+// The machine's settings as RJR50 reads them back.
+bool readBack(const std::wstring& dir, const char* name, PrinterSettings* out)
+{
+    std::string folder = kvNarrow(dir) + "\\printer";
+    HMCNDIR mcn = jdxPdevMcnOpenDir(folder.c_str(), 1);
+    bool ok = false;
+    for (int i = 0; mcn && i < jdxPdevMcnGetNum(mcn); ++i) {
+        MachineRecord m = *jdxPdevMcnGetMcnInfo(mcn, i);
+        if (strcmp(m.szName, name) != 0)
+            continue;
+        if (jPdeviceLoadMachine(&m) && m.pPrivate) {
+            *out = *m.pPrivate;
+            ok = true;
+        }
+        jPdeviceCloseMachine(&m);
+    }
+    if (mcn)
+        jdxPdevMcnClose(mcn);
+    return ok;
+}
+
+TEST_F(StripRun, TheNoGapBoxesWriteTheMachinesSettings)
+{
+    std::string doc = kvNarrow(dir) + "\\design.dgx";
+    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    KvProcess p;
+    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    ASSERT_NE(main, nullptr);
+    HWND list = control(main, kSidePrinter);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2) << "R50 and R40 only: R30 and the Windows printers left out";
+    HWND side = GetParent(list);
+    HWND tab = GetDlgItem(side, 1022);
+
+    // R50: printer settings tab, no gap on.
+    int r50 = machineIndex(list, L"Rolljet R50");
+    ASSERT_GE(r50, 0);
+    choose(list, r50);
+    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+    SendMessageW(side, WM_COMMAND, 1023, 0);
+    HWND gap50 = NULL;
+    for (int k = 0; k < 3 && !gap50; ++k) {
+        HWND c = control(main, kOptNoGap, k);
+        if (c && IsWindowVisible(c))
+            gap50 = c;
+    }
+    ASSERT_NE(gap50, nullptr) << "the R50 page shows";
+    EXPECT_NE(GetDlgItem(GetParent(gap50), 1009), nullptr) << "with its cut box";
+    SendMessageW(gap50, BM_CLICK, 0, 0);
+    PrinterSettings ps = {};
+    ASSERT_TRUE(waitFor([&] { return readBack(dir, "Rolljet R50WIDE", &ps) && ps.noGap == 1; }));
+    std::string rgs = kvReadFile(dir + L"\\printer\\_Rolljet R50WIDE.rgs");
+    EXPECT_NE(rgs.find("NOGAP=1"), std::string::npos) << rgs;
+
+    // R40: only the no-gap box; STYLE, CUT and EDGE go as 0. Its machine file is named with the
+    // Shift-JIS full-width solidus, which RJR50 can write only under code page 932.
+    if (GetACP() != 932) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(kvWaitExit(p), 0u);
+        return;
+    }
+    int r40 = machineIndex(list, L"Rolljet R40");
+    ASSERT_GE(r40, 0);
+    choose(list, r40);
+    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+    SendMessageW(side, WM_COMMAND, 1023, 0);
+    HWND gap40 = NULL;
+    for (int k = 0; k < 3 && !gap40; ++k) {
+        HWND c = control(main, kOptNoGap, k);
+        if (c && IsWindowVisible(c))
+            gap40 = c;
+    }
+    ASSERT_NE(gap40, nullptr);
+    EXPECT_EQ(GetDlgItem(GetParent(gap40), 1009), nullptr) << "the R40 page has no cut box";
+    SendMessageW(gap40, BM_CLICK, 0, 0);
+    char r40name[64];
+    WideCharToMultiByte(932, 0, L"Rolljet R40／R40WIDE", -1, r40name, sizeof r40name, NULL, NULL);
+    ASSERT_TRUE(waitFor([&] { return readBack(dir, r40name, &ps) && ps.noGap == 1; }))
+        << listing(dir + L"\\printer");
+    EXPECT_EQ(ps.style, 0);
+    EXPECT_EQ(ps.cut, 0);
+    EXPECT_EQ(ps.edge, 0);
+    // The roll list of a non-TQ machine keeps 865.
+    HWND roll = control(main, kPrnRoll);
+    wchar_t sel[64] = L"";
+    SendMessageW(roll, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageW(roll, CB_GETCURSEL, 0, 0)), reinterpret_cast<LPARAM>(sel));
+    EXPECT_EQ(std::wstring(sel).substr(0, 5), L"865mm");
+    (void)kCostText;
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// For trying the program by hand: KV_SR_DOCS names a folder that gets the test's designs.
+TEST(StripDocs, WrittenForAManualRunWhenAsked)
+{
+    char folder[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("KV_SR_DOCS", folder, sizeof folder))
+        GTEST_SKIP() << "KV_SR_DOCS not set";
+    EXPECT_TRUE(writeDoc(std::string(folder) + "\\design100x50.dgx", 100, 50));
+    EXPECT_TRUE(writeDoc(std::string(folder) + "\\design865x1000.dgx", 865, 1000));
+}
+
+}  // namespace
