@@ -521,3 +521,73 @@ TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
 }
 
 }  // namespace
+
+namespace {
+
+struct InitSeen {
+    int calls;
+    LPARAM param;
+    int idDuringInit;
+    HWND foundDuringInit;
+};
+InitSeen g_init;
+
+LRESULT CALLBACK baseProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        g_init.calls++;
+        g_init.param = lParam;
+        g_init.idDuringInit = jTW_GetID(hwnd);
+        g_init.foundDuringInit = jWinFindById(GetParent(hwnd), jTW_GetID(hwnd));
+        return 0;
+    }
+    return jToolWinDefProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(ToolWinFrame, BaseToolWindowsAreFoundByIdFromTheirFirstMessageAndReportTheirClose)
+{
+    g_init = InitSeen{};
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    // A popup with id 381: its id and the lookup by id work already while it builds its content.
+    HWND pop = jToolWinCreateParam(inst, frame_, WS_POPUP, 381, baseProbeProc, 0x1234);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(g_init.calls, 1);
+    EXPECT_EQ(g_init.param, 0x1234);
+    EXPECT_EQ(g_init.idDuringInit, 381);
+    EXPECT_EQ(g_init.foundDuringInit, pop);
+    EXPECT_EQ(jTW_GetID(pop), 381);
+    EXPECT_EQ(jWinFindById(frame_, 381), pop);
+    EXPECT_NE(GetPropA(pop, "VELLO_TWB"), nullptr);
+    // A docked child with id 385 is found through its control id; jToolWinCreate passes lParam 0.
+    HWND child = jToolWinCreate(inst, frame_, WS_CHILD | kTwDockBits, 385, baseProbeProc);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(g_init.param, 0);
+    EXPECT_EQ(jWinFindById(frame_, 385), child);
+    EXPECT_EQ(jToolWinGetParent(child), frame_);
+    EXPECT_EQ(jToolWinGetActiveView(child), jFrameGetActiveChildView(frame_));
+    // Closing: the frame is told while the window still exists (it stores the rectangle), then
+    // the window goes and its record with it.
+    RECT where;
+    GetWindowRect(pop, &where);
+    jToolWinDescSet(fi_->hToolWins, 381, 0x11, NULL, NULL);
+    SendMessageA(pop, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_FALSE(IsWindow(pop));
+    EXPECT_EQ(descState(381), 1);
+    RECT stored = descFloat(381);
+    EXPECT_TRUE(EqualRect(&stored, &where));
+    DestroyWindow(child);
+    pump();
+    EXPECT_EQ(jWinFindById(frame_, 385), nullptr);
+    // The base on a window without its record answers 0; the record helpers refuse NULL.
+    EXPECT_EQ(jToolWinDefProc(frame_, WM_USER + 7, 0, 0), 0);
+    EXPECT_EQ(jToolWinRecFree(NULL), 0);
+    // Modes: 1 popup, 2 bar, 4 and 5 docked, any other none.
+    EXPECT_EQ(jToolWinModeStyle(1, 0), static_cast<DWORD>(WS_POPUP));
+    EXPECT_EQ(jToolWinModeStyle(2, 0), static_cast<DWORD>(WS_CHILD));
+    EXPECT_EQ(jToolWinModeStyle(5, 0), static_cast<DWORD>(WS_CHILD | 0x85));
+    EXPECT_EQ(jToolWinModeStyle(3, 0), 0u);
+    EXPECT_EQ(jToolWinModeStyle(6, 0), 0u);
+}
