@@ -1,0 +1,141 @@
+// File > Strip print as a user gives it: KVFRONT writes a copy of the active drawing, starts
+// StripRunner on it and stays disabled while it runs; when StripRunner closes, KVFRONT is
+// enabled again and the copy is gone.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "jdraw.h"
+#include "jdrawfile.h"
+#include "kvtest.h"
+
+namespace {
+
+bool writeDoc(const std::string& path, float w, float h)
+{
+    DrawGDBOpenInfo info = {};
+    info.nMaxObjects = 1000;
+    info.nLayers = 4;
+    info.fScaleX = info.fScaleY = 1.0f;
+    HGDB gdb = jDrawGDBOpen(&info);
+    if (!gdb)
+        return false;
+    ViewPaper* p = jdxGDB_GetPaper(gdb);
+    p->x = p->ix = p->y = p->iy = 0;
+    p->w = p->iw = w;
+    p->h = p->ih = h;
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, 10, 10, DPT_START);
+    jVectAddPoint(v, w - 10, 10, DPT_LINE);
+    jVectAddPoint(v, w - 10, h - 10, DPT_LINE);
+    jVectAddPoint(v, 10, h - 10, DPT_LINE);
+    jVectSetLoop(v);
+    jVectCreate(gdb, v);
+    jdxVectClose(v);
+    bool ok = jFileSave(gdb, 0x10, 0, path.c_str(), -1) == 1;
+    jDrawGDBClose(gdb);
+    return ok;
+}
+
+// The hand-over copies waiting in the temporary folder "kv3".
+std::vector<std::string> handOvers()
+{
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(sizeof tmp, tmp);
+    std::string pattern = std::string(tmp) + "kv3\\PRN*.dgx";
+    std::vector<std::string> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    do
+        out.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return out;
+}
+
+struct Acc {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK findId(HWND w, LPARAM lp)
+{
+    auto* a = reinterpret_cast<Acc*>(lp);
+    if (!a->found && GetDlgCtrlID(w) == a->id)
+        a->found = w;
+    return TRUE;
+}
+
+std::wstring textW(HWND w)
+{
+    wchar_t b[200] = L"";
+    if (w)
+        SendMessageW(w, WM_GETTEXT, 200, reinterpret_cast<LPARAM>(b));
+    return b;
+}
+
+bool waitFor(const std::function<bool()>& cond, DWORD ms)
+{
+    for (DWORD t = 0; t < ms; t += 100) {
+        if (cond())
+            return true;
+        Sleep(100);
+    }
+    return cond();
+}
+
+TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
+{
+    std::wstring dir = kvProgramCopy(L"handover");
+    kvWriteFile(dir + L"\\Base.ini", "[Oem]\r\nProduct=KaviraPro\r\nLanguage=english\r\n");
+    std::string doc = kvNarrow(dir) + "\\sign.dgx";
+    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    for (const std::string& f : handOvers()) {
+        char tmp[MAX_PATH] = "";
+        GetTempPathA(sizeof tmp, tmp);
+        DeleteFileA((std::string(tmp) + "kv3\\" + f).c_str());
+    }
+    KvProcess kv;
+    ASSERT_TRUE(kvStart(kv, dir + L"\\KVFRONT.exe", L"\"" + std::wstring(doc.begin(), doc.end()) + L"\"", dir));
+    HWND frame = kvWaitTop(kv, "KAVIRA30J", 30000, true);
+    ASSERT_NE(frame, nullptr);
+    HWND client = GetDlgItem(frame, 121);
+    ASSERT_TRUE(waitFor([&] { return client && GetWindow(client, GW_CHILD); }, 15000)) << "the document opens";
+
+    PostMessageA(frame, WM_COMMAND, 40450, 0);
+    HWND strip = NULL;
+    ASSERT_TRUE(waitFor([&] { return (strip = kvFindTop(0, "VT_STRIPRUNNER", true)) != NULL; }, 30000))
+        << "StripRunner starts";
+    EXPECT_FALSE(IsWindowEnabled(frame)) << "KVFRONT is disabled while it runs";
+    EXPECT_EQ(handOvers().size(), 1u) << "the hand-over copy waits in kv3";
+    Acc a{1028, NULL};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            a.found = NULL;
+            EnumChildWindows(strip, findId, reinterpret_cast<LPARAM>(&a));
+            return a.found && textW(a.found) == L"100.00mm";
+        },
+        15000))
+        << "StripRunner shows the drawing: " << kvNarrow(textW(a.found));
+    // KVFRONT still answers while it waits.
+    DWORD_PTR r = 0;
+    EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r), 0);
+    // Closing KVFRONT now is refused: the strip program comes forward instead.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    Sleep(500);
+    EXPECT_TRUE(IsWindow(frame));
+
+    PostMessageW(strip, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(frame) != FALSE; }, 20000)) << "enabled again";
+    EXPECT_TRUE(handOvers().empty()) << "the copy is gone";
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    kvWaitExit(kv, 20000);
+}
+
+}  // namespace
