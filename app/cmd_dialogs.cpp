@@ -1,6 +1,7 @@
-// View commands that open a small dialog on the active view: grid, guides, paper background.
+// Commands that open a small dialog: grid, guides, paper background of the active view; About.
 #include <windows.h>
 
+#include "aboutdlg.h"
 #include "choicedlg.h"
 #include "cmd_int.h"
 #include "editdlg.h"
@@ -85,5 +86,11 @@ int cmdViewBackColor(HWND frame, UINT, WPARAM, LPARAM)
     paper.crPaper = colour;
     SendMessageA(view, JM_VIEW_SETPAPER, 0, reinterpret_cast<LPARAM>(&paper));
     redraw(view);
+    return 1;
+}
+
+int cmdHelpAbout(HWND frame, UINT, WPARAM, LPARAM)
+{
+    jVersionDlg(frame);
     return 1;
 }

@@ -39,6 +39,7 @@ int cmdFrameRefreshPen(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewGuideSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewBackColor(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdHelpAbout(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Editing commands with handlers of their own.
 int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM);
