@@ -7,11 +7,12 @@
 #include "layout.h"
 #include "toolhost.h"
 #include "twbase.h"
+#include "wizards.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
 void frameRebuildMenuIcons(HWND, HMENU) {}
 void frameSetTextWinInfo(HWND, const TextInfo*, WORD) {}
-void frameReadWizardList(HWND, FrameInfo*) {}
+void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
 void frameRegisterFonts(HWND) {}
 void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
 void frameSetDefaultTextInfo(void) {}
