@@ -59,5 +59,23 @@ int cmdTextSerialEdit(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdTextLayout(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolQrCode(HWND frame, UINT id, WPARAM, LPARAM);
 
+// View and display commands, window arrangement (cmd_view.cpp).
+int cmdViewPaper(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewRealSize(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewDataExtent(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewPaperMode(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewSwitch(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewGrayTone(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewReverse(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewRibbonPreview(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewPaletteDefault(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdWinArrange(HWND frame, UINT id, WPARAM, LPARAM);
+// The view record of real size: scale 3.7795276 pixels per mm (96 dpi), the inner paper
+// rectangle centred in a window of the given screen rectangle; 0 for a NULL argument.
+struct ViewPaper;
+struct ViewRecord;
+int jViewRealSizeRecord(const ViewPaper* paper, const RECT* window, ViewRecord* view);
+extern const float kRealSizeScale;
+
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);

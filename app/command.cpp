@@ -79,6 +79,31 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_REFRESH_LAYERS, cmdFrameRefreshLayers),
     HANDLERF(IDM_REFRESH_PEN, cmdFrameRefreshPen, kCmfNoRefresh),
 
+    // ---- View menu: zoom and display switches (no undo step) ----
+    VIEWCMD(IDM_VIEW_WHOLE, nullptr, JM_VIEW_VIEWALL, NE),
+    VIEWCMD(IDM_VIEW_ZOOMIN, nullptr, JM_VIEW_ZOOMIN, NE),
+    VIEWCMD(IDM_VIEW_ZOOMOUT, nullptr, JM_VIEW_ZOOMOUT, NE),
+    VIEWCMD(IDM_VIEW_OBJECT, nullptr, JM_VIEW_OBJECTVIEW, NE),
+    HANDLER(IDM_VIEW_PAPER, cmdViewPaper),
+    HANDLER(IDM_VIEW_ACTUAL, cmdViewRealSize),
+    HANDLER(IDM_VIEW_DATAVIEW, cmdViewDataExtent),
+    HANDLER(IDM_VIEW_PAPERMODE, cmdViewPaperMode),
+    HANDLER(IDM_VIEW_SHOWGRID, cmdViewSwitch),
+    HANDLER(IDM_VIEW_SNAPGRID, cmdViewSwitch),
+    HANDLER(IDM_VIEW_SHOWGUIDE, cmdViewSwitch),
+    HANDLER(IDM_VIEW_SNAPGUIDE, cmdViewSwitch),
+    HANDLER(IDM_VIEW_GRAYTONE, cmdViewGrayTone),
+    HANDLER(IDM_VIEW_MONOTONE, cmdViewGrayTone),
+    HANDLER(IDM_VIEW_REVERSE, cmdViewReverse),
+    HANDLER(IDM_VIEW_RIBBONPREVIEW, cmdViewRibbonPreview),
+    HANDLER(IDM_PALETTE_RGB, cmdViewPaletteDefault),
+    HANDLER(IDM_PALETTE_CMYK, cmdViewPaletteDefault),
+
+    // ---- Window menu ----
+    HANDLER(IDM_WIN_CASCADE, cmdWinArrange),
+    HANDLER(IDM_WIN_TILEH, cmdWinArrange),
+    HANDLER(IDM_WIN_TILEV, cmdWinArrange),
+
     // ---- Edit and Object menus ----
     VIEWCMD(IDM_EDIT_DELETE, "削除", JM_VIEW_DELETE, 0),
     VIEWCMD(IDM_EDIT_DELETEALL, "全削除", JM_VIEW_DELETEALL, 0),

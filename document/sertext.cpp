@@ -256,14 +256,9 @@ void tlineFontChoice(HWND dlg, int nameId, char* font)
     }
 }
 
-void placeRemembered(HWND dlg, const RECT& rc, int shown, bool size, HWND centreOn)
+void placeRemembered(HWND dlg, const RECT& rc)
 {
-    if (shown) {
-        SetWindowPos(dlg, NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE | (size ? 0 : SWP_NOSIZE));
-    } else if (centreOn != reinterpret_cast<HWND>(-1)) {
-        jmtSetWinCenter(dlg, centreOn);
-    }
+    SetWindowPos(dlg, NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
@@ -300,7 +295,7 @@ INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         dlgSetItemText(dlg, IDC_TL_FONTNAME, param->ti.szFont);
         PostMessageW(dlg, WM_COMMAND, IDC_TL_SELSTATE, 0);
         if (g_tlineShown)
-            placeRemembered(dlg, g_tlineRect, 1, true, NULL);
+            placeRemembered(dlg, g_tlineRect);
         else
             jmtSetWinCenter(dlg, NULL);
         return TRUE;
@@ -462,8 +457,11 @@ INT_PTR CALLBACK CsvPreviewDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
         serCsvFree(lines);
         SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        // The last place of this run, else over the owner (the template's own place is its corner).
         if (g_csvShown)
-            placeRemembered(dlg, g_csvRect, 1, true, NULL);
+            placeRemembered(dlg, g_csvRect);
+        else
+            jmtSetWinCenter(dlg, GetParent(dlg));
         return TRUE;
     }
     case WM_COMMAND:

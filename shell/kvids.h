@@ -181,6 +181,9 @@
 #define IDM_DEV_PENTOOUTLINE         40410
 #define IDM_DEV_SETORIGIN            40285
 #define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
+#define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
+#define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set
+#define IDM_PALETTE_CMYK             251    // palette tool bar: CMYK default set
 
 // ---- drawing tool bar: the view's input tools (106 only ends the input) --------------
 #define IDM_DRAW_SELECT              106

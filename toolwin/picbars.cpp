@@ -122,6 +122,10 @@ LRESULT barProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     int i = indexOf(hwnd);
     switch (msg) {
+    case WM_MOUSEACTIVATE:
+        // A click on a picture bar leaves the activation (and the keyboard) with the frame and
+        // its document, like the tool palettes of other programs.
+        return MA_NOACTIVATE;
     case WM_NOTIFY:
         jToolTipGetText(hwnd, wParam, reinterpret_cast<NMHDR*>(lParam));
         if (i >= 0 && kBars[i].bPassNotify)

@@ -40,12 +40,9 @@ TEST(CommandIds, EveryPostedCommandHasARow)
     }
 }
 
-// Shortcuts whose commands have no row yet: the view and display commands (View All, page
-// and real size, the objects' extent, zoom, object view) are still to come. Whoever adds a
-// row takes its id out of this list.
-constexpr UINT kShortcutsWaiting[] = {
-    IDM_VIEW_WHOLE, IDM_VIEW_ZOOMIN, IDM_VIEW_ZOOMOUT, IDM_VIEW_OBJECT, IDM_VIEW_PAPER, IDM_VIEW_ACTUAL, IDM_VIEW_DATAVIEW,
-};
+// Shortcuts whose commands have no row yet (none at present). Whoever adds such a shortcut
+// lists its id here until its row exists.
+constexpr std::array<UINT, 0> kShortcutsWaiting{};
 
 bool waiting(UINT id)
 {
@@ -65,9 +62,10 @@ TEST(CommandIds, EveryShortcutHasARow)
             if (!id)
                 continue;
             ++shortcuts;
-            if (!waiting(id))
+            if (!waiting(id)) {
                 EXPECT_NE(nullptr, cmdFindRow(id)) << "key " << vk << " with modifiers " << mods << " gives " << id
                                                    << ", which no command row takes";
+            }
         }
     EXPECT_GT(shortcuts, 20);
     for (UINT id : kShortcutsWaiting)

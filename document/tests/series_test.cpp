@@ -15,6 +15,7 @@
 #include "kvtest.h"
 #include "qrcode.h"
 #include "selection.h"
+#include "selops.h"
 #include "serdlg.h"
 #include "sercsv.h"
 #include "sernum.h"
@@ -685,6 +686,60 @@ TEST_F(SeriesView, TextLayoutEditOfASerialNumber)
     EXPECT_FLOAT_EQ(20.0f, d->ti.fCharW);
     EXPECT_EQ("5", shownText(gdb, id));
     EXPECT_EQ(1, jObjGetChildNum(gdb, id));
+}
+
+// A text frame longer than 10,000 bytes keeps its whole text through the dialog, and the new
+// object replaces the old one in one step.
+TEST_F(SeriesView, TextLayoutEditOfALongTextFrame)
+{
+    const std::string text(15000, 'a');
+    TextRec* rec = jTextOpen(static_cast<int>(text.size()) + 1);
+    ASSERT_NE(nullptr, rec);
+    jTextGetNewTextInfo(gdb, &rec->ti);
+    ASSERT_EQ(1, jTextSetText(rec, text.c_str()));
+    int old = jTextBoxTreeCreate(gdb, -1, DPLACE_LAST, rec);
+    jTextClose(rec);
+    ASSERT_GE(old, 0);
+    ASSERT_EQ(DOBJ_TEXTFRAME, jObjGetType(gdb, old));
+    jObjDownFlg(gdb, -1, DFLG_NEW | DFLG_SELECTED);
+    jObjUpFlg(gdb, old, DFLG_SELECTED);
+    kvRunModal([&] { return textLayEditIn(host, view); },
+               [&] {
+                   if (HWND dlg = kvWaitDialog(IDC_TX_MM))
+                       kvClick(dlg, IDOK);
+               });
+    int now = selectedId();
+    ASSERT_GE(now, 0);
+    EXPECT_NE(old, now);
+    EXPECT_EQ(nullptr, jObjGetBox(gdb, old));
+    auto* r = static_cast<const TextRec*>(jObjGetPos(gdb, now));
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(text, r->ti.pszText);
+    EXPECT_EQ("文字変更", undoLabel());
+    EXPECT_EQ(1, objectCount());
+}
+
+// Window points to millimetres: the stored window height may differ from the window's own, the
+// client bottom is the drawing's origin line either way.
+TEST_F(SeriesView, ClientPointsToDrawing)
+{
+    RECT rc;
+    GetClientRect(view, &rc);
+    DrawCtx ctx = {};
+    ctx.view.fScaleX = ctx.view.fScaleY = 2.0f;
+    ctx.view.fOriginX = 10.0f;
+    ctx.view.fOriginY = 20.0f;
+    ctx.nHeight = rc.bottom + 400;
+    const POINT pts[2] = {{0, rc.bottom}, {100, rc.bottom - 600}};
+    DPOINT out[2] = {};
+    ASSERT_EQ(1, jViewClientToReal(&ctx, view, pts, 2, out));
+    EXPECT_FLOAT_EQ(10.0f, out[0].x);
+    EXPECT_FLOAT_EQ(20.0f, out[0].y);
+    EXPECT_FLOAT_EQ(60.0f, out[1].x);
+    EXPECT_FLOAT_EQ(320.0f, out[1].y);
+    EXPECT_EQ(0, jViewClientToReal(NULL, view, pts, 2, out));
+    EXPECT_EQ(0, jViewClientToReal(&ctx, view, NULL, 2, out));
+    EXPECT_EQ(0, jImgMakeTransparent(host, gdb));  // no image and no outline: nothing to do
 }
 
 // ---- QR codes ----------------------------------------------------------------------------------

@@ -312,7 +312,7 @@ KVAPI int jRegsGetDirectory(RegsHandle regs, char* out, int size)
     RegsStore* s = storeOf(regs);
     if (!s || !out || size < 1)
         return 0;
-    lstrcpynA(out, s->current.c_str(), size);
+    jStrCopyBounded(out, (size_t)size, s->current.c_str());
     return static_cast<int>(s->current.size()) < size;
 }
 
@@ -365,7 +365,7 @@ KVAPI int jRegsGetDirName(RegsHandle regs, int index, char* out, int size)
     auto names = subDirs(*s);
     if (index < 0 || index >= static_cast<int>(names.size()))
         return 0;
-    lstrcpynA(out, names[index].c_str(), size < 64 ? size : 64);
+    jStrCopyBounded(out, size < 64 ? (size_t)size : 64, names[index].c_str());
     return 1;
 }
 
@@ -377,7 +377,8 @@ KVAPI int jRegsGetString(RegsHandle regs, const char* key, char* out, int size)
     RegsKey* k = findKey(findDir(*s, s->current), key);
     if (!k)
         return 0;
-    lstrcpynA(out, k->value.c_str(), size);
+    // A value cut to the buffer never ends in half a double-byte character.
+    jStrCopyBounded(out, (size_t)size, k->value.c_str());
     return 1;
 }
 

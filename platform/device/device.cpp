@@ -39,7 +39,7 @@ HMODULE moduleOf(const MachineRecord* machine)
         return NULL;
     for (auto& m : g_modules)
         if (!m.module) {
-            lstrcpynA(m.path, machine->szModule, sizeof m.path);
+            jStrCopyBounded(m.path, sizeof m.path, machine->szModule);
             m.module = h;
             break;
         }
@@ -366,7 +366,7 @@ KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separat
                             out[i] = clampGrid(v[i]);
                     }
     }
-    lstrcpynA(link->szName, profile->szName, sizeof link->szName);
+    jStrCopyBounded(link->szName, sizeof link->szName, profile->szName);
     return link;
 }
 
@@ -407,7 +407,7 @@ KVAPI int jPdeviceReadMachineParam(MachineRecord* machine, void* regs)
     char name[64] = "";
     if (!jRegsGetString(regs, "NAME", name, sizeof name))
         return 0;
-    lstrcpynA(machine->szName, name, sizeof machine->szName);
+    jStrCopyBounded(machine->szName, sizeof machine->szName, name);
     jRegsGetInt(regs, "MODEL", &machine->nModel);
     readText(regs, "MODULE", machine->szModule, sizeof machine->szModule);
     jRegsGetInt(regs, "ONE", &machine->nOne);
@@ -472,8 +472,8 @@ KVAPI int jPdeviceGetPort(MachineRecord* machine, char device[260], char port[26
         if (need > 0 && need < (1u << 20)) {
             auto* info = static_cast<PRINTER_INFO_2A*>(jMemAlloc(need));
             if (info && GetPrinterA(h, 2, reinterpret_cast<BYTE*>(info), need, &need)) {
-                lstrcpynA(device, info->pPrinterName ? info->pPrinterName : machine->szOutFile, 260);
-                lstrcpynA(port, info->pPortName ? info->pPortName : "", 260);
+                jStrCopyBounded(device, 260, info->pPrinterName ? info->pPrinterName : machine->szOutFile);
+                jStrCopyBounded(port, 260, info->pPortName ? info->pPortName : "");
                 ok = 1;
             }
             jMemFree(info);

@@ -205,7 +205,7 @@ KVAPI HMCNDIR jdxPdevMcnOpenDir(const char* folder, int flags)
     McnDir* dir = new (std::nothrow) McnDir;
     if (!dir)
         return NULL;
-    lstrcpynA(dir->folder, folder, sizeof dir->folder);
+    jStrCopyBounded(dir->folder, sizeof dir->folder, folder);
     std::wstring pattern = std::wstring(wfolder) + L"\\*.dll";
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW(pattern.c_str(), &fd);

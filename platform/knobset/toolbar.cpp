@@ -117,6 +117,9 @@ LRESULT CALLBACK floatProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return tb ? SendMessageA(tb, msg, wParam, lParam) : 0;
     }
     switch (msg) {
+    case WM_MOUSEACTIVATE:
+        // A floating tool bar does not take the activation from its owner.
+        return MA_NOACTIVATE;
     case JKS_BARSIZE:
         fitFloating(hwnd);
         return 1;

@@ -171,7 +171,7 @@ KVAPI int jSplGetPort(char device[260], char port[260])
     DWORD size = sizeof name;
     if (!GetDefaultPrinterA(name, &size))
         return 0;
-    lstrcpynA(device, name, 260);
+    jStrCopyBounded(device, 260, name);
     HANDLE h = NULL;
     if (OpenPrinterA(name, &h, NULL)) {
         DWORD need = 0;
@@ -179,7 +179,7 @@ KVAPI int jSplGetPort(char device[260], char port[260])
         if (need) {
             auto* info = static_cast<PRINTER_INFO_2A*>(jMemAlloc(need));
             if (info && GetPrinterA(h, 2, reinterpret_cast<BYTE*>(info), need, &need) && info->pPortName)
-                lstrcpynA(port, info->pPortName, 260);
+                jStrCopyBounded(port, 260, info->pPortName);
             jMemFree(info);
         }
         ClosePrinter(h);

@@ -246,6 +246,22 @@ TEST_F(AtomicFiles, ShiftJisNames)
     EXPECT_EQ(countFiles(dir), 1);
 }
 
+// Values read into a small buffer are cut by the same rule.
+TEST_F(AtomicFiles, SettingsValuesCutWholeCharacters)
+{
+    RegsHandle r = jRegsOpen("");
+    ASSERT_NE(r, nullptr);
+    jRegsOpenDirectory(r, "\\DEVICE");
+    ASSERT_EQ(jRegsSetString(r, "TITLE", "ab\x95\x5C\x8E\xA6"), 1);  // "ab表示"
+    char buf[4] = {'#', '#', '#', '#'};
+    ASSERT_EQ(jRegsGetString(r, "TITLE", buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, "ab");
+    char full[8];
+    ASSERT_EQ(jRegsGetString(r, "TITLE", full, sizeof full), 1);
+    EXPECT_STREQ(full, "ab\x95\x5C\x8E\xA6");
+    jRegsClose(r);
+}
+
 TEST(StrCopyBounded, Cases)
 {
     // "\x83\x5C" is a Shift-JIS character whose trail byte is a backslash.
