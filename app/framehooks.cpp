@@ -6,15 +6,17 @@
 #include "kvapp.h"
 #include "layout.h"
 #include "toolhost.h"
+#include "textwin.h"
 #include "twbase.h"
+#include "wizards.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
 void frameRebuildMenuIcons(HWND, HMENU) {}
-void frameSetTextWinInfo(HWND, const TextInfo*, WORD) {}
-void frameReadWizardList(HWND, FrameInfo*) {}
+void frameSetTextWinInfo(HWND, const TextInfo* info, WORD kind) { jTextWinSetInfo(info, kind); }
+void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
 void frameRegisterFonts(HWND) {}
 void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
-void frameSetDefaultTextInfo(void) {}
+void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }
 void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
 void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
 void frameCheckDrives(void) {}

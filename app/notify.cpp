@@ -522,7 +522,10 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         return 1;
     case JM_DOCSTATUS:
         if (reinterpret_cast<HWND>(lParam) == jFrameGetActiveDoc(frame))
+        {
             framePenWinRefresh(frame);
+            toolWinTextRefresh(frame);
+        }
         *result = 0;
         return 1;
     case JM_TOOLRAISE:

@@ -15,6 +15,8 @@
 #include "kvapp.h"
 #include "lists.h"
 #include "penshape.h"
+#include "textattr.h"
+#include "textwin.h"
 #include "selection.h"
 #include "jviewmsg.h"
 #include "menus.h"
@@ -47,6 +49,7 @@ HWND openLayoutBar(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return
 HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectFixCreate(inst, frame, id); }
 HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
 HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
+HWND openText(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jTextWinCreate(inst, frame, id); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
 
 bool netOn(const FrameInfo* fi)
@@ -96,6 +99,7 @@ const ToolWinEntry kEntries[] = {
     {ID_BOTTOMBAR, kTwRuleFloat, openNetLink, 0, 0},
     {ID_PEN, kTwRuleFloat, openPen, 1, 0},
     {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
+    {ID_TEXT, kTwRuleFloat, openText, 0, 0},
 };
 
 int resolveMode(int rule, int mode, int uiMode)
@@ -375,6 +379,26 @@ int toolWinPenRefresh(HWND frame)
     if (!gdb || !jSelGetPenInfo(gdb, &info))
         return 0;
     return static_cast<int>(SendMessageA(pen, JM_TW_SETPEN, reinterpret_cast<WPARAM>(&info), 0));
+}
+
+int toolWinDefaultTextInfo(void)
+{
+    TextInfo info;
+    memset(&info, 0, sizeof info);
+    jTextInfoInit(&info);
+    info.bAutoWrap = 1;
+    return jTextWinSetInfo(&info, kTextKindFrame);
+}
+
+int toolWinTextRefresh(HWND frame)
+{
+    HWND view = jFrameGetActiveView(frame);
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    TextInfo info;
+    WORD kind = 0;
+    if (!gdb || !jTextAttrFromSelection(gdb, &info, &kind))
+        return 0;
+    return jTextWinSetInfo(&info, kind);
 }
 
 int toolWinPostToggleDock(HWND frame, int id)

@@ -35,6 +35,10 @@ int toolWinRepaintBars(HWND frame);
 int toolWinSpotColorRefresh(HWND frame, HWND spotWin);
 // The pen window shows the pen of the active document's selection (command 382); 1 when sent.
 int toolWinPenRefresh(HWND frame);
+// A selected text object hands its attributes to the current ones and the text window; 1 when.
+int toolWinTextRefresh(HWND frame);
+// The start-up attributes: the defaults with automatic line break on.
+int toolWinDefaultTextInfo(void);
 // The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since
 // the gesture's sender is still inside its SendMessage.
 int toolWinPostToggleDock(HWND frame, int id);

@@ -11,7 +11,9 @@
 #include "jbase.h"
 #include "jpenwork.h"
 #include "kvapp.h"
+#include "framerec.h"
 #include "ruler.h"
+#include "textattr.h"
 #include "trans.h"
 #include "util.h"
 #include "winfind.h"
@@ -318,6 +320,14 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
             SendMessageA(frame, JM_DOCSTATUS, 0, reinterpret_cast<LPARAM>(hwnd));
         return 0;
     }
+    case JM_DOC_GETTEXTINFO:
+        // New and changed texts take the program's current attributes.
+        return lParam ? jTextAttrGet(reinterpret_cast<TextInfo*>(lParam)) : 0;
+    case JM_DOC_SETTEXTINFO:
+        // The text being edited shows its attributes in the text window.
+        if (lParam)
+            jFrameSetTextInfo(frameOf(hwnd), reinterpret_cast<const TextInfo*>(lParam), kTextKindFrame);
+        return 1;
     case JM_DOC_SHOWCURSORPOS:
         docStatusCursor(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
         return 0;

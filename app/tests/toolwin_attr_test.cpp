@@ -20,6 +20,8 @@
 #include "kvids.h"
 #include "msgfilters.h"
 #include "penshape.h"
+#include "textattr.h"
+#include "textwin.h"
 #include "trans.h"
 #include "twbase.h"
 #include "winfind.h"
@@ -35,6 +37,8 @@ void pump()
     for (int round = 0; round < 4; ++round) {
         while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT)
+                continue;
+            if (jTextWinIsDialogMessage(&m))
                 continue;
             if (jPenWinIsDialogMessage(jWinFindById(g_frame, ID_PEN), &m))
                 continue;
@@ -138,7 +142,8 @@ protected:
         SendMessageA(g_frame, WM_COMMAND, IDM_EDIT_DESELECT, 0);
         jObjUpFlg(gdb(), id, DFLG_SELECTED);
         SendMessageA(view_, JM_VIEW_UPDATESEL, 0, 0);
-        SendMessageA(g_frame, WM_COMMAND, IDM_REFRESH_PEN, 0);
+        // What the view tells its document window when a click changed the selection.
+        SendMessageA(GetParent(view_), JM_DOC_NOTIFYCHANGE, 0, 0);
         pump();
     }
     float width(int id)
@@ -180,6 +185,7 @@ protected:
         SendMessageA(g_frame, WM_COMMAND, IDM_EDIT_UNDO, 0);
         pump();
     }
+    static HWND tab(HWND tw) { return GetDlgItem(tw, kTxtTab); }
     HWND view_ = nullptr;
 };
 
@@ -321,6 +327,196 @@ TEST_F(ToolWinAttr, ShapeRowAppliesItsEffectWithTheRatioShown)
     EXPECT_GT(pointCount(rect), n0) << "rounded corners add points";
     undo();
     EXPECT_EQ(n0, pointCount(rect)) << "one Undo restores the outline";
+}
+
+// Two libraries of the font registry: a heading, then its faces.
+void registerFonts()
+{
+    jFontClear();
+    auto heading = [](const char* name) {
+        FontRegistInfo fr = {};
+        fr.nKind = 1;
+        strcpy(fr.szName, name);
+        jFontRegist(-2, fr);
+    };
+    heading("Gothic");
+    FontRegistInfo tt = {};
+    tt.nKind = 21;
+    tt.nClass = 4;
+    jFontRegistTTF(tt);
+    heading("Latin");
+    tt.nClass = 3;
+    jFontRegistTTF(tt);
+}
+
+int addText(HGDB gdb, const char* text, float size)
+{
+    TextRec* rec = jTextOpen(256);
+    jTextSetText(rec, text);
+    rec->ti.fCharW = rec->ti.fCharH = size;
+    rec->ti.x = 20;
+    rec->ti.y = 50;
+    int id = jTextCreate(gdb, rec);
+    jTextClose(rec);
+    jObjDownFlg(gdb, id, DFLG_NEW);
+    return id;
+}
+
+TextInfo textOf(HGDB gdb, int id)
+{
+    TextInfo t = {};
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(gdb, id));
+    if (rec)
+        t = rec->ti;
+    return t;
+}
+
+TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
+{
+    registerFonts();
+    int obj = addText(gdb(), "Kavira", 10.0f);
+    int other = addText(gdb(), "Other", 24.0f);
+    ASSERT_GE(obj, 0);
+    selectOnly(obj);
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    EXPECT_EQ(tw, jTextWinGetWnd());
+    EXPECT_EQ(text(tw), jTransText("文字", NULL));
+    HWND page0 = textWinGetPage(0);
+    ASSERT_NE(page0, nullptr) << "page 0 shows first";
+    EXPECT_EQ(page0, textWinGetPage(-1));
+    EXPECT_EQ(nullptr, textWinGetPage(1));
+    HWND tab = GetDlgItem(tw, kTxtTab);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(3, SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+
+    // Size first: typed, stored as the field is left, applied only with Enter.
+    HWND w = GetDlgItem(page0, kTxtWidth), h = GetDlgItem(page0, kTxtHeight);
+    type(w, "40000");
+    key(w, VK_TAB);
+    EXPECT_EQ("30000.00", text(w));
+    EXPECT_FLOAT_EQ(10.0f, textOf(gdb(), obj).fCharW) << "nothing reaches the view before Enter";
+    type(w, "-5");
+    key(w, VK_TAB);
+    EXPECT_EQ("0.00", text(w));
+    type(w, "25");
+    type(h, "30");
+    key(h, VK_RETURN);
+    EXPECT_FLOAT_EQ(25.0f, textOf(gdb(), obj).fCharW);
+    EXPECT_FLOAT_EQ(30.0f, textOf(gdb(), obj).fCharH);
+    EXPECT_EQ(std::string(jTransText("文字情報の変更", NULL)), undoLabel());
+    EXPECT_FLOAT_EQ(24.0f, textOf(gdb(), other).fCharW) << "only the selection changes";
+    undo();
+    EXPECT_FLOAT_EQ(10.0f, textOf(gdb(), obj).fCharW) << "one Undo restores the size";
+
+    // A library chosen: its first face is taken and applied at once; then another face.
+    HWND libs = GetDlgItem(page0, kTxtLibrary), faces = GetDlgItem(page0, kTxtFace);
+    ASSERT_EQ(2, SendMessageA(libs, CB_GETCOUNT, 0, 0));
+    SendMessageA(libs, CB_SETCURSEL, 1, 0);
+    SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtLibrary, CBN_SELCHANGE), reinterpret_cast<LPARAM>(libs));
+    pump();
+    ASSERT_GT(SendMessageA(faces, LB_GETCOUNT, 0, 0), 0) << "the Latin library has faces";
+    char first[64] = "";
+    SendMessageA(faces, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_STREQ(first, textOf(gdb(), obj).szFont);
+    SendMessageA(libs, CB_SETCURSEL, 0, 0);
+    SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtLibrary, CBN_SELCHANGE), reinterpret_cast<LPARAM>(libs));
+    pump();
+    const std::string gothic = textOf(gdb(), obj).szFont;
+    const int n = static_cast<int>(SendMessageA(faces, LB_GETCOUNT, 0, 0));
+    ASSERT_GT(n, 1);
+    char last[64] = "";
+    SendMessageA(faces, LB_GETTEXT, n - 1, reinterpret_cast<LPARAM>(last));
+    SendMessageA(faces, LB_SETCURSEL, n - 1, 0);
+    SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtFace, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+    pump();
+    EXPECT_STREQ(last, textOf(gdb(), obj).szFont);
+    undo();
+    EXPECT_EQ(gothic, textOf(gdb(), obj).szFont) << "one Undo per face choice";
+
+    // Selecting the other text pushes its attributes into the window.
+    selectOnly(other);
+    EXPECT_EQ("24.00", text(w));
+    TextInfo now;
+    jTextWinGetInfo(&now);
+    EXPECT_FLOAT_EQ(24.0f, now.fCharH);
+}
+
+TEST_F(ToolWinAttr, TextAttributesArriveInTheirCurrentForm)
+{
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    TextInfo t;
+    jTextWinGetInfo(&t);
+    struct Case {
+        WORD in;
+        WORD out;
+        int item;
+    } cases[] = {{3, 0x130, 2}, {0, 0x20, 1}, {5, 0x150, 4}, {0x40, 0x40, 3}, {7, 0x20, 1}};
+    SendMessageA(tab(tw), TCM_SETCURSEL, 2, 0);
+    NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+    HWND page2 = textWinGetPage(2);
+    ASSERT_NE(page2, nullptr);
+    for (const Case& c : cases) {
+        t.wLayout = c.in;
+        t.fCharW = 8.0f;
+        t.fCharH = 12.0f;
+        t.bVertical = 0;
+        jTextWinSetInfo(&t, kTextKindFrame);
+        TextInfo got;
+        jTextWinGetInfo(&got);
+        EXPECT_EQ(c.out, got.wLayout) << c.in;
+        EXPECT_EQ(c.item, SendDlgItemMessageA(page2, kTxtLayout, CB_GETCURSEL, 0, 0)) << c.in;
+        if (c.in >= 1 && c.in <= 5)
+            EXPECT_FLOAT_EQ(12.0f, got.fCharW) << "the older form sizes letters by their height";
+    }
+    // A series text: no automatic line break, and its check box is off.
+    t.bAutoWrap = 1;
+    jTextWinSetInfo(&t, kTextKindSeries);
+    jTextWinGetInfo(&t);
+    EXPECT_EQ(0, t.bAutoWrap);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page2, kTxtAutoWrap)));
+    t.bAutoWrap = 1;
+    jTextWinSetInfo(&t, kTextKindFrame);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page2, kTxtAutoWrap)));
+    EXPECT_EQ(-1, textFontFindByName(NULL));
+    EXPECT_EQ(-1, textFontFindLibrary(-1));
+}
+
+TEST_F(ToolWinAttr, SpacingInMillimetresFollowsTheLetterAxis)
+{
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    TextInfo t;
+    jTextWinGetInfo(&t);
+    t.fCharW = 10.0f;
+    t.fCharH = 10.0f;
+    t.bVertical = 0;
+    t.fLetterPitch = 50.0f;
+    jTextWinSetInfo(&t, kTextKindFrame);
+    SendMessageA(tab(tw), TCM_SETCURSEL, 1, 0);
+    NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+    HWND page1 = textWinGetPage(1);
+    ASSERT_NE(page1, nullptr);
+    HWND mm = GetDlgItem(page1, kTxtMm);
+    click(mm, 4, 4);
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page1, kTxtMm));
+    HWND letter = GetDlgItem(page1, kTxtLetter);
+    EXPECT_EQ("5.0", text(letter));
+    EXPECT_EQ("mm", text(GetDlgItem(page1, kTxtLetterUnit)));
+    type(letter, "2.0");
+    key(letter, VK_TAB);
+    jTextWinGetInfo(&t);
+    EXPECT_FLOAT_EQ(20.0f, t.fLetterPitch);
+    // No letter size: the percentage stays what it was (no infinity reaches the view).
+    EXPECT_FLOAT_EQ(20.0f, textWinPercentFromMm(3.0f, 0.0f, 20.0f));
+    EXPECT_FLOAT_EQ(50.0f, textWinPercentFromMm(5.0f, 10.0f, 0.0f));
+    click(mm, 4, 4);
+    EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(page1, kTxtMm));
+    for (auto c : {std::make_pair("-5", 0.0f), std::make_pair("40000", 30000.0f), std::make_pair("abc", 0.0f)})
+        EXPECT_FLOAT_EQ(c.second, textWinParseSize(c.first)) << c.first;
 }
 
 }  // namespace
