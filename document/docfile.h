@@ -27,6 +27,9 @@ int jDocTagSanitise(unsigned char* block, int size);
 HWND jDocNewFromPaper(HWND frame, const PaperInfo* paper);
 // 1 loaded, 0 failed, -1 the user cancelled a question on the way (nothing to report).
 int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* path, int insert);
+// Files dropped on a document: each known file imported, all new objects centred on the drop
+// point and selected, one undo step; an unknown kind is reported and skipped. Releases the drop.
+int docDropFiles(HWND frame, HWND doc, HDROP drop);
 HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path);
 int jDocOpenDlg(HWND frame);
 int jDocImportDlg(HWND frame, HWND doc);

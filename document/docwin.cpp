@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "ctxmenu.h"
+#include "docguides.h"
 #include "docstatus.h"
 #include "docfile.h"
 #include "jbase.h"
@@ -121,6 +122,8 @@ int docCreate(HWND hwnd, const DocCreateInfo* ci)
     }
     SetWindowLongPtrA(view, GWLP_ID, ID_VIEW);
     SendMessageA(view, JM_VIEW_SETUSERDATA, reinterpret_cast<WPARAM>(di), 0);
+    SendMessageA(view, JM_VIEW_SETPREPAINTPROC, 0, reinterpret_cast<LPARAM>(&DocPrePaintProc));
+    SendMessageA(view, JM_VIEW_SETPOSTPAINTPROC, 0, reinterpret_cast<LPARAM>(&DocPostPaintProc));
     docApplyDefaults(hwnd);
     SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
     InvalidateRect(view, NULL, FALSE);
@@ -325,9 +328,12 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         return lParam ? jTextAttrGet(reinterpret_cast<TextInfo*>(lParam)) : 0;
     case JM_DOC_SETTEXTINFO:
         // The text being edited shows its attributes in the text window.
-        if (lParam)
-            jFrameSetTextInfo(frameOf(hwnd), reinterpret_cast<const TextInfo*>(lParam), kTextKindFrame);
+        if (!lParam)
+            return 0;
+        jFrameSetTextInfo(frameOf(hwnd), reinterpret_cast<const TextInfo*>(lParam), kTextKindFrame);
         return 1;
+    case JM_SCALE_NOTIFY:
+        return docScaleNotify(hwnd, reinterpret_cast<const ScaleNotify*>(lParam));
     case JM_DOC_SHOWCURSORPOS:
         docStatusCursor(hwnd, reinterpret_cast<const float*>(lParam), isMdiDoc(hwnd));
         return 0;
@@ -543,6 +549,36 @@ LRESULT CALLBACK MdiChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case JM_DOC_NOTIFYCHANGE:
         SendMessageA(hwnd, JM_DOC_UPDATESTATUS, 0, 0);
         break;
+    case JM_DOC_RELAY: {
+        // A value for another window, named by the first field of the record the view points at.
+        const RelayInfo* ri = reinterpret_cast<const RelayInfo*>(lParam);
+        if (ri && ri->pTarget && IsWindow(*ri->pTarget))
+            SendMessageA(*ri->pTarget, JM_VIEW_RELAYED, 0, static_cast<LPARAM>(ri->dwValue));
+        return 0;
+    }
+    case JM_DOC_SHIFTORIGIN:
+        docShiftOrigin(hwnd, reinterpret_cast<const float*>(lParam));
+        return 0;
+    case JM_DOC_NOTIFYTOOL:
+        if (HWND frame = frameOf(hwnd))
+            SendMessageA(frame, msg, wParam, lParam);
+        return 0;
+    case JM_DOC_NOTIFYDROP: {
+        const DropNotify* dn = reinterpret_cast<const DropNotify*>(lParam);
+        if (!dn)
+            break;
+        if (dn->nCode == 0) {
+            if (dn->nMessage != WM_DROPFILES && dn->nMessage != JM_DROP_OBJECTS)
+                return 0;
+            docDropFiles(frameOf(hwnd), hwnd, dn->hDrop);
+            return 1;
+        }
+        if (dn->nCode == 2) {
+            HWND frame = frameOf(hwnd);
+            return frame ? SendMessageA(frame, msg, wParam, lParam) : 0;
+        }
+        break;
+    }
     default: {
         bool handled = false;
         LRESULT r = docCommon(hwnd, msg, wParam, lParam, &handled);
@@ -565,6 +601,11 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case JM_DOC_NOTIFYTOOL:
         return 0;
     case JM_DOC_NOTIFYDROP: {
+        // The frame hands the drop to the image inlay: it must see this window as the sender.
+        if (DropNotify* dn = reinterpret_cast<DropNotify*>(lParam)) {
+            dn->hSender = hwnd;
+            dn->nId = static_cast<UINT>(GetDlgCtrlID(hwnd));
+        }
         HWND parent = GetParent(hwnd);
         return parent ? SendMessageA(parent, msg, wParam, lParam) : 0;
     }
