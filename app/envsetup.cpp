@@ -528,7 +528,7 @@ int jEnvSetupDlg(HWND frame)
     }
     jFrameSetEnv(frame, &env);
     jEnvApplyToViews(frame, &env);
-    if (env.nNetEnv == 0 && GetDlgItem(frame, ID_BOTTOMBAR))
-        SendMessageA(frame, WM_COMMAND, IDM_WIN_NETLINKBAR, 0);
+    // The net link bar that switching the internet functions off would close is not part of
+    // this program, so there is nothing to close here.
     return ok;
 }
