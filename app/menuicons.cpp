@@ -3,6 +3,7 @@
 
 #include <ctype.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <new>
 
@@ -267,18 +268,31 @@ int jMenuIconsSetIcon(MenuIcons* icons, UINT id, HICON icon)
     return 1;
 }
 
+// Menu texts are in the process code page (as the menu gave them); drawn as Unicode, since the
+// narrow text calls would read them in the code page of the menu font's character set.
+static int menuWide(const char* text, wchar_t* out, int size)
+{
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, out, size);
+    if (n <= 0) {
+        out[0] = 0;
+        return 0;
+    }
+    out[size - 1] = 0;
+    return n - 1;
+}
+
 int menuDrawItemText(HDC dc, const char* text, RECT* rc)
 {
     if (!dc || !text || !rc)
         return 0;
-    char buf[301];
-    jStrCopyBounded(buf, sizeof buf, text);
-    char* tab = strchr(buf, '\t');
+    wchar_t buf[301];
+    menuWide(text, buf, 301);
+    wchar_t* tab = wcschr(buf, L'\t');
     if (tab)
         *tab++ = 0;
-    DrawTextA(dc, buf, -1, rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, buf, -1, rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (tab && *tab)
-        DrawTextA(dc, tab, -1, rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        DrawTextW(dc, tab, -1, rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     return 1;
 }
 
@@ -301,13 +315,13 @@ int jMenuIconsMeasure(MenuIcons* icons, HWND frame, MEASUREITEMSTRUCT* mis)
     HFONT font = CreateFontIndirectA(&icons->ncm.lfMenuFont);
     HGDIOBJ old = font ? SelectObject(dc, font) : NULL;
     // The tab stands for the gap between the text and its shortcut.
-    char buf[301];
-    jStrCopyBounded(buf, sizeof buf, item->szText);
-    for (char* p = buf; *p; ++p)
-        if (*p == '\t')
-            *p = ' ';
+    wchar_t buf[301];
+    const int len = menuWide(item->szText, buf, 301);
+    for (wchar_t* p = buf; *p; ++p)
+        if (*p == L'\t')
+            *p = L' ';
     SIZE sz = {0, 0};
-    GetTextExtentPoint32A(dc, buf, static_cast<int>(strlen(buf)), &sz);
+    GetTextExtentPoint32W(dc, buf, len, &sz);
     if (font) {
         SelectObject(dc, old);
         DeleteObject(font);
