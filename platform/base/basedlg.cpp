@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <shlobj.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -156,4 +157,47 @@ KVAPI int jStrCorrect(char* text)
     memmove(text, text + start, keep - start);
     text[keep - start] = 0;
     return 1;
+}
+
+// ---- folder chooser ----------------------------------------------------------------------------
+
+namespace {
+
+int CALLBACK folderStart(HWND dlg, UINT msg, LPARAM, LPARAM data)
+{
+    if (msg == BFFM_INITIALIZED && data)
+        SendMessageA(dlg, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+}  // namespace
+
+KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* result, int size)
+{
+    if (!result || size < 4)
+        return 0;
+    char first[MAX_PATH] = "";
+    if (start)
+        lstrcpynA(first, start, sizeof first);  // a longer start folder is cut, never overrun
+    BROWSEINFOA bi = {};
+    char display[MAX_PATH] = "";
+    bi.hwndOwner = owner;
+    bi.pszDisplayName = display;
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    bi.lpfn = folderStart;
+    bi.lParam = first[0] ? reinterpret_cast<LPARAM>(first) : 0;
+    HRESULT co = CoInitialize(nullptr);
+    LPITEMIDLIST pidl = SHBrowseForFolderA(&bi);
+    int ok = 0;
+    if (pidl) {
+        char path[MAX_PATH] = "";
+        if (SHGetPathFromIDListA(pidl, path) && path[0] && int(strlen(path)) < size) {
+            memcpy(result, path, strlen(path) + 1);
+            ok = 1;
+        }
+        CoTaskMemFree(pidl);
+    }
+    if (SUCCEEDED(co))
+        CoUninitialize();
+    return ok;
 }

@@ -25,6 +25,9 @@ KVAPI const char* jOemText(int which);
 #include <windows.h>
 // Folder and file-name parts of a path (DBCS-aware); NULL outputs are skipped.
 KVAPI void jFilesSplitPath(const char* path, char* folder, char* name);
+// The shell's folder chooser, opened at start (may be NULL); the chosen folder goes into result
+// (size bytes, at most size - 1 characters). Non-zero when the user chose a folder that fits.
+KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* result, int size);
 // Line files: open for reading (shared, existing only) / create (no sharing, replacing);
 // NULL on failure. A writer that replaces a whole file uses jFilesAtomicBegin instead, so that
 // a failure never destroys the previous file.
