@@ -159,45 +159,51 @@ KVAPI int jStrCorrect(char* text)
     return 1;
 }
 
-// ---- folder chooser ----------------------------------------------------------------------------
-
 namespace {
 
-int CALLBACK folderStart(HWND dlg, UINT msg, LPARAM, LPARAM data)
+int CALLBACK folderStart(HWND wnd, UINT msg, LPARAM, LPARAM data)
 {
     if (msg == BFFM_INITIALIZED && data)
-        SendMessageA(dlg, BFFM_SETSELECTIONA, TRUE, data);
+        SendMessageA(wnd, BFFM_SETSELECTIONA, TRUE, data);
     return 0;
 }
 
 }  // namespace
 
-KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* result, int size)
+// The folder chooser on start (may be empty); non-zero when a folder was chosen, which then
+// fills buffer (cut to size - 1 bytes at a character boundary).
+KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* buffer, int size)
 {
-    if (!result || size < 4)
+    if (!buffer || size <= 0)
         return 0;
-    char first[MAX_PATH] = "";
+    char startCopy[MAX_PATH] = "";
     if (start)
-        lstrcpynA(first, start, sizeof first);  // a longer start folder is cut, never overrun
-    BROWSEINFOA bi = {};
+        lstrcpynA(startCopy, start, MAX_PATH);
     char display[MAX_PATH] = "";
+    BROWSEINFOA bi = {};
     bi.hwndOwner = owner;
     bi.pszDisplayName = display;
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     bi.lpfn = folderStart;
-    bi.lParam = first[0] ? reinterpret_cast<LPARAM>(first) : 0;
-    HRESULT co = CoInitialize(nullptr);
-    LPITEMIDLIST pidl = SHBrowseForFolderA(&bi);
-    int ok = 0;
-    if (pidl) {
-        char path[MAX_PATH] = "";
-        if (SHGetPathFromIDListA(pidl, path) && path[0] && int(strlen(path)) < size) {
-            memcpy(result, path, strlen(path) + 1);
-            ok = 1;
-        }
-        CoTaskMemFree(pidl);
+    bi.lParam = reinterpret_cast<LPARAM>(startCopy[0] ? startCopy : NULL);
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
+    if (!pidl)
+        return 0;
+    char path[MAX_PATH] = "";
+    BOOL ok = SHGetPathFromIDListA(pidl, path);
+    CoTaskMemFree(pidl);
+    if (!ok || !path[0])
+        return 0;
+    // Never half a double-byte character at the cut.
+    int n = 0, last = 0;
+    while (path[n] && n < size - 1) {
+        int step = IsDBCSLeadByte(static_cast<BYTE>(path[n])) && path[n + 1] ? 2 : 1;
+        if (n + step > size - 1)
+            break;
+        n += step;
+        last = n;
     }
-    if (SUCCEEDED(co))
-        CoUninitialize();
-    return ok;
+    memcpy(buffer, path, static_cast<size_t>(last));
+    buffer[last] = '\0';
+    return 1;
 }

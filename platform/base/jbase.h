@@ -25,9 +25,6 @@ KVAPI const char* jOemText(int which);
 #include <windows.h>
 // Folder and file-name parts of a path (DBCS-aware); NULL outputs are skipped.
 KVAPI void jFilesSplitPath(const char* path, char* folder, char* name);
-// The shell's folder chooser, opened at start (may be NULL); the chosen folder goes into result
-// (size bytes, at most size - 1 characters). Non-zero when the user chose a folder that fits.
-KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* result, int size);
 // Line files: open for reading (shared, existing only) / create (no sharing, replacing);
 // NULL on failure. A writer that replaces a whole file uses jFilesAtomicBegin instead, so that
 // a failure never destroys the previous file.
@@ -94,6 +91,8 @@ KVAPI int jFilesOpen(HWND owner, int mode, char* path, const char* filter);
 // The buffer (at least 32 bytes) carries a date format in ("%04d/%02d/%02d": year, month, day)
 // and the file's local modification date out; 0 (buffer empty) when the file has none.
 KVAPI int jFilesGetFileTime(const char* path, char* buffer);
+// The folder chooser opened on start; non-zero when a folder was chosen (buffer, size bytes, holds it).
+KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* buffer, int size);
 // Tidies a text typed into an edit control in place: control characters removed, leading and
 // trailing blanks (also the double-byte blank) trimmed.
 KVAPI int jStrCorrect(char* text);
