@@ -79,3 +79,7 @@ extern const float kRealSizeScale;
 
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);
+
+// Generators (cmd_chart.cpp): crop marks and ruled tables.
+int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
