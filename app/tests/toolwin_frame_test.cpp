@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "bars.h"
 #include "docwin.h"
@@ -590,4 +591,49 @@ TEST_F(ToolWinFrame, BaseToolWindowsAreFoundByIdFromTheirFirstMessageAndReportTh
     EXPECT_EQ(jToolWinModeStyle(5, 0), static_cast<DWORD>(WS_CHILD | 0x85));
     EXPECT_EQ(jToolWinModeStyle(3, 0), 0u);
     EXPECT_EQ(jToolWinModeStyle(6, 0), 0u);
+}
+
+TEST_F(ToolWinFrame, ModeTabsFollowTheEditionAndTheLanguage)
+{
+    struct Case {
+        int edition, lang;
+        std::vector<int> images;
+    } cases[] = {
+        {4, 0, {}}, {4, 1, {2}}, {1, 1, {0, 1, 2}}, {2, 0, {0, 1}}, {3, 1, {0, 1, 2}},
+    };
+    int edition = jAppGetEdition(), lang = jTransGetLang();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition * 10 + c.lang);
+        jAppSetEdition(c.edition);
+        jTransSetLang(c.lang);
+        HWND tabs = jModeTabCreate(frame_, GetModuleHandleA(NULL), 9323);
+        ASSERT_NE(tabs, nullptr);
+        HWND tc = GetWindow(tabs, GW_CHILD);
+        ASSERT_EQ(TabCtrl_GetItemCount(tc), static_cast<int>(c.images.size()));
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            TCITEMA item = {};
+            item.mask = TCIF_IMAGE | TCIF_PARAM;
+            TabCtrl_GetItem(tc, static_cast<int>(i), &item);
+            EXPECT_EQ(item.iImage, c.images[i]);
+            EXPECT_EQ(item.lParam, 40190) << "every tab carries 40190";
+        }
+        DestroyWindow(tabs);
+    }
+    jAppSetEdition(edition);
+    jTransSetLang(lang);
+    // The status bar in an 800 x 600 area raises the bottom by its own height, whatever the top.
+    HWND bar = find(ID_STATUSBAR);
+    RECT area = {0, 123, 800, 600};
+    ASSERT_EQ(jStatusBarPlace(bar, &area), 1);
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(area.bottom, 600 - (r.bottom - r.top));
+    EXPECT_EQ(area.top, 123);
+    EXPECT_EQ(jStatusBarPlace(NULL, &area), 0);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    // The side tabs: placed at a left edge of 0, the area starts at the bar's width.
+    RECT side = {0, 0, 500, 400};
+    ASSERT_EQ(jSideTabPlace(find(ID_SCREENTAB), &side), 1);
+    EXPECT_EQ(side.left, 32);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
 }
