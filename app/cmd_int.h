@@ -93,3 +93,4 @@ const char* cmdText(const char* japanese);
 // Generators (cmd_chart.cpp): crop marks and ruled tables.
 int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);

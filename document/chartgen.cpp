@@ -394,3 +394,67 @@ int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p)
     jdxVectClose(v);
     return made > 0 ? 1 : 0;
 }
+
+// ---- palette target chart ---------------------------------------------------------------------
+
+namespace {
+constexpr float kTgtChip = 6.575f;
+constexpr float kTgtPitch = 7.225f;  // chip plus 0.65 mm gap
+constexpr float kTgtMargin = 3.5f;
+constexpr int kTgtPerColumn = 34;
+constexpr float kTgtCross = 6.8f;
+constexpr float kTgtMark2Down = 252.5f;
+constexpr float kTgtMark3Right = 180.0f;
+}  // namespace
+
+int paletteTargetMark(HGDB gdb, float x, float y, int number)
+{
+    if (!gdb)
+        return 0;
+    int made = 0;
+    DrawVect* v = jdxVectOpen(10);
+    if (v) {
+        const float h = kTgtCross / 2;
+        const DPOINT across[2] = {{x - h, y}, {x + h, y}};
+        const DPOINT down[2] = {{x, y - h}, {x, y + h}};
+        jPolyAddPoints(v, across, 2);
+        jPolyAddPoints(v, down, 2);
+        const int id = jVectCreate(gdb, v);
+        if (id >= 0) {
+            jEditSetPaint(gdb, id, 1, 0);
+            jdxGDB_SetColorRGB(gdb, id, 0);
+            made = 1;
+        }
+        jdxVectClose(v);
+    }
+    char text[16];
+    snprintf(text, sizeof text, "%d", number);
+    ChartLabel lab = {x + kTgtCross / 4, y - kTgtCross / 2, kTgtCross / 2, kTgtCross / 2, text,
+                      jTransText("ＭＳ ゴシック,ＭＳ 明朝", NULL), 0};
+    jChartAddText(gdb, &lab);
+    return made;
+}
+
+int framePaletteTargetChart(HGDB gdb, const PalChartParam* p)
+{
+    if (!gdb || !p || !p->hPalette)
+        return 0;
+    const float X = p->fX, Y = p->fY;
+    paletteTargetMark(gdb, X, Y, 1);
+    paletteTargetMark(gdb, X, Y - kTgtMark2Down, 2);
+    paletteTargetMark(gdb, X + kTgtMark3Right, Y, 3);
+    const int first = p->nRange == 1 ? 816 : 0, last = p->nRange == 1 ? 916 : 815;
+    const int count = jPaletteGetNum(p->hPalette);
+    for (int i = first; i <= last && i < count; ++i) {
+        const int k = i - first, c = k / kTgtPerColumn, r = k % kTgtPerColumn;
+        const float x = X + kTgtMargin + kTgtPitch * c, y = Y - (kTgtMargin + kTgtPitch * r);
+        const int id = jPolyCreate(gdb, x, y, x + kTgtChip, y - kTgtChip);
+        if (id < 0)
+            continue;
+        Cref2* cr = jPaletteGetItem(p->hPalette, i);
+        jEditSetPaint(gdb, id, 0, 1);
+        if (cr)
+            jEditSetColorCref2(gdb, id, cr, cr);
+    }
+    return 1;
+}

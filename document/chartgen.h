@@ -74,3 +74,15 @@ DWORD chartChipColour(const ColorChartParam* p, int b, int r, int c);
 int jChartAddText(HGDB gdb, const ChartLabel* label);
 // Non-zero when a name was written into name (32 bytes).
 int jFontPickFirst(char* name, const char* fonts);
+
+// ---- palette target chart ---------------------------------------------------------------------
+typedef struct PalChartParam {
+    HDPALETTE hPalette;
+    float fX, fY;  // reference corner: the chart grows right and down from it
+    int nRange;    // 1 the second range (entries 816-916), else the first (0-815)
+} PalChartParam;
+
+// A numbered registration cross at (x, y): 1 when the cross was made (the number is added anyway).
+int paletteTargetMark(HGDB gdb, float x, float y, int number);
+// The palette's chips as a measurement target with three numbered crosses; 0 for a NULL argument.
+int framePaletteTargetChart(HGDB gdb, const PalChartParam* p);

@@ -354,6 +354,57 @@ TEST_F(ChartDb, LabelWithoutAKnownFontTakesTheCurrentFont)
     EXPECT_STREQ("Arial", name);
 }
 
+// ---- palette target chart --------------------------------------------------------------------
+
+TEST_F(ChartDb, PaletteTargetOfAHundredColoursRunsDownTheColumnsFirst)
+{
+    HDPALETTE pal = jPaletteOpen();
+    ASSERT_NE(nullptr, pal);
+    for (int i = 0; i < 100; ++i) {
+        Cref2 c = {};
+        jCref2SetRGB(&c, static_cast<DWORD>(i * 2 | (255 - i) << 8));
+        ASSERT_EQ(i, jPaletteSetItem(pal, -1, &c));
+    }
+    PalChartParam p = {pal, 20, 280, 0};
+    ASSERT_EQ(1, framePaletteTargetChart(gdb, &p));
+    int chips = 0, crosses = 0, numbers = 0;
+    std::vector<DrawVect*> chipv;
+    for (int id : ids()) {
+        if (jObjGetType(gdb, id) == 2) {
+            ++numbers;
+            continue;
+        }
+        DrawVect* v = vect(id);
+        if (v->pen.nLineType == 0) {
+            ++chips;
+            chipv.push_back(v);
+        } else {
+            ++crosses;
+        }
+    }
+    EXPECT_EQ(100, chips);
+    EXPECT_EQ(3, crosses);
+    EXPECT_EQ(3, numbers);
+    // Entry 34 starts the second column at the top; entry 99 is row 31 of the third column.
+    ASSERT_EQ(100u, chipv.size());
+    EXPECT_FLOAT_EQ(20 + 3.5f + 7.225f, chipv[34]->pPt[0].x);
+    EXPECT_FLOAT_EQ(280 - 3.5f, chipv[34]->pPt[0].y);
+    EXPECT_FLOAT_EQ(20 + 3.5f + 7.225f * 2, chipv[99]->pPt[0].x);
+    EXPECT_NEAR(280 - (3.5f + 7.225f * 31), chipv[99]->pPt[0].y, 1e-3);
+    EXPECT_EQ(static_cast<DWORD>(99 * 2 | 156 << 8), chipv[99]->fill.crFill.dwRgb);
+    // The second range starts at entry 816: nothing but the marks.
+    const size_t before = ids().size();
+    p.nRange = 1;
+    EXPECT_EQ(1, framePaletteTargetChart(gdb, &p));
+    EXPECT_EQ(before + 6, ids().size());
+    EXPECT_EQ(0, framePaletteTargetChart(nullptr, &p));
+    EXPECT_EQ(0, framePaletteTargetChart(gdb, nullptr));
+    jPaletteClose(pal);
+    // The last chip of a full first range stays inside the marks.
+    EXPECT_LT(3.5f + 7.225f * 23 + 6.575f, 180.0f);
+    EXPECT_LT(3.5f + 7.225f * 33 + 6.575f, 252.5f);
+}
+
 // ---- the commands on a real view -------------------------------------------------------------
 
 void pump()
