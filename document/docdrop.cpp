@@ -15,16 +15,20 @@
 namespace {
 
 // The drop point in mm (y upwards) from the pointer's position over the view.
-bool dropPoint(HWND view, HGDB gdb, float out[2])
+// The point the shell recorded with the drop is used when it lies in the view; otherwise the
+// pointer's position now.
+bool dropPoint(HWND view, HGDB gdb, HDROP drop, float out[2])
 {
     const ViewRecord* v = gdb ? jViewGetView(gdb) : NULL;
     if (!v || !(v->fScaleX > 0.0f) || !(v->fScaleY > 0.0f))
         return false;
-    POINT pt;
-    GetCursorPos(&pt);
-    ScreenToClient(view, &pt);
     RECT r;
     GetClientRect(view, &r);
+    POINT pt;
+    if (!DragQueryPoint(drop, &pt) || !PtInRect(&r, pt)) {
+        GetCursorPos(&pt);
+        ScreenToClient(view, &pt);
+    }
     out[0] = v->fOriginX + static_cast<float>(pt.x) / v->fScaleX;
     out[1] = v->fOriginY + static_cast<float>(r.bottom - pt.y) / v->fScaleY;
     return true;
@@ -46,7 +50,7 @@ int docDropFiles(HWND frame, HWND doc, HDROP drop)
     if (count > 0) {
         SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾌｧｲﾙｲﾝﾎﾟｰﾄ", NULL)));
         float at[2] = {0.0f, 0.0f};
-        bool havePoint = dropPoint(view, gdb, at);
+        bool havePoint = dropPoint(view, gdb, drop, at);
         for (UINT i = 0; i < count; ++i) {
             char path[MAX_PATH + 1] = "";
             UINT len = DragQueryFileA(drop, i, NULL, 0);

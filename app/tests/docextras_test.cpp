@@ -306,7 +306,7 @@ std::string bmpBytes(int w, int h)
 }
 
 // What the shell hands over for a drop of these files.
-HDROP makeDrop(const std::vector<std::string>& paths)
+HDROP makeDrop(const std::vector<std::string>& paths, POINT where)
 {
     size_t chars = 1;
     for (const std::string& p : paths)
@@ -314,6 +314,7 @@ HDROP makeDrop(const std::vector<std::string>& paths)
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars);
     DROPFILES* df = static_cast<DROPFILES*>(GlobalLock(mem));
     df->pFiles = sizeof(DROPFILES);
+    df->pt = where;
     char* at = reinterpret_cast<char*>(df + 1);
     for (const std::string& p : paths) {
         memcpy(at, p.c_str(), p.size() + 1);
@@ -335,13 +336,10 @@ TEST_F(DocExtrasTest, DroppedFilesAreImportedAtTheDropPointInOneStepUnknownOnesR
     HGDB gdb = jDocGetGdb(doc_);
     RECT rc;
     GetClientRect(view_, &rc);
-    POINT mid = {rc.right / 2, rc.bottom / 2};
-    ClientToScreen(view_, &mid);
-    moveCursor(mid.x, mid.y);
     const ViewRecord* v = jViewGetView(gdb);
     float px = v->fOriginX + (rc.right / 2) / v->fScaleX, py = v->fOriginY + (rc.bottom - rc.bottom / 2) / v->fScaleY;
 
-    DropNotify dn = {view_, ID_VIEW, 0, WM_DROPFILES, makeDrop({a, u, b})};
+    DropNotify dn = {view_, ID_VIEW, 0, WM_DROPFILES, makeDrop({a, u, b}, POINT{rc.right / 2, rc.bottom / 2})};
     std::vector<KvBoxSeen> boxes;
     LRESULT r = kvRunModal([&] { return static_cast<int>(SendMessageA(doc_, JM_DOC_NOTIFYDROP, 0, reinterpret_cast<LPARAM>(&dn))); },
                            [&] {
