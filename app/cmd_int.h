@@ -77,5 +77,9 @@ struct ViewRecord;
 int jViewRealSizeRecord(const ViewPaper* paper, const RECT* window, ViewRecord* view);
 extern const float kRealSizeScale;
 
+// Wizard tools (wizards.cpp).
+int cmdToolWizScan(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolWizEdit(HWND frame, UINT id, WPARAM, LPARAM);
+
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);

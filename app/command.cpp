@@ -18,6 +18,7 @@
 #include "menus.h"
 #include "trans.h"
 #include "winfind.h"
+#include "wizards.h"
 
 const char* cmdText(const char* japanese)
 {
@@ -98,6 +99,10 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_VIEW_RIBBONPREVIEW, cmdViewRibbonPreview),
     HANDLER(IDM_PALETTE_RGB, cmdViewPaletteDefault),
     HANDLER(IDM_PALETTE_CMYK, cmdViewPaletteDefault),
+
+    // ---- Wizard tools ----
+    HANDLER(IDM_TOOL_WIZSCAN, cmdToolWizScan),
+    HANDLER(IDM_TOOL_WIZEDIT, cmdToolWizEdit),
 
     // ---- Window menu ----
     HANDLER(IDM_WIN_CASCADE, cmdWinArrange),
@@ -327,14 +332,14 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
     // next press opens a step of its own.
     frameNudgeEnd(frame);
     if (id >= IDM_WIZARD_FIRST && id <= IDM_WIZARD_LAST) {
-        // The wizard runner is not part of the program yet: the owned windows still go off
-        // and on around the road, and the command is not taken.
+        // A wizard may show dialogs of its own: the floating tool windows are off meanwhile.
         jWinEnableOwned(frame, FALSE);
+        const int taken = frameRunWizard(frame, id);
         jWinEnableOwned(frame, TRUE);
-        return 0;
+        return taken;
     }
     if (id >= IDM_PALETTEFILE_FIRST && id <= IDM_PALETTEFILE_LAST)
-        return 0;  // palette-file choice: not taken until its handler exists
+        return frameSelectPalette(frame, id);
     if (toolWinToggleCommand(frame, static_cast<int>(id)) || toolWinModeCommand(frame, static_cast<int>(id)))
         return 1;
     const CmdRow* row = cmdFindRow(id);

@@ -9,11 +9,12 @@
 #include "layers.h"
 #include "textwin.h"
 #include "twbase.h"
+#include "wizards.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
 void frameRebuildMenuIcons(HWND, HMENU) {}
 void frameSetTextWinInfo(HWND, const TextInfo* info, WORD kind) { jTextWinSetInfo(info, kind); }
-void frameReadWizardList(HWND, FrameInfo*) {}
+void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
 void frameRegisterFonts(HWND) {}
 void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
 void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }

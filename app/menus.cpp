@@ -188,30 +188,17 @@ void jMenuApplyViewChecks(HMENU menu, const MenuState* state)
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jviewmsg.h"
+#include "twbase.h"
 #include "kvapp.h"
 #include "recent.h"
 #include "winfind.h"
 
 namespace {
 
-// Menu command of each tool window (the same pairs the tool windows' own table holds).
-struct ToolCmd {
-    int nToolWin;
-    UINT nCmd;
-};
-constexpr ToolCmd kToolCmds[] = {
-    {295, 40029}, {298, 40165}, {299, 40185}, {300, 40219}, {301, 40288}, {302, 40298},
-    {308, 40300}, {119, 40307}, {344, 40309}, {346, 40322}, {347, 40323}, {385, 40324},
-    {328, 40325}, {349, 40326}, {351, 40328}, {303, 40351}, {381, 40360}, {384, 40361},
-    {389, 40379}, {390, 40387}, {470, 40453},
-};
-
+// Menu command of each tool window: the tool windows' own pairs.
 UINT toolWinCmd(int toolWinId)
 {
-    for (const ToolCmd& t : kToolCmds)
-        if (t.nToolWin == toolWinId)
-            return t.nCmd;
-    return 0;
+    return static_cast<UINT>(jToolWinIdToCmd(toolWinId));
 }
 
 // The active document's ribbon-preview flag.
@@ -359,8 +346,11 @@ int frameOnInitMenu(HWND frame)
         s.bRibbonPreview = docRibbonPreview(jFrameGetActiveDoc(frame));
         s.bClipboard = jObjClipAvailable() ? 1 : 0;
     }
-    for (const ToolCmd& t : kToolCmds)
-        frameCheckToolWin(menu, frame, t.nToolWin);
+    for (int i = 0; i < jToolWinCmdPairCount(); ++i) {
+        int id = 0;
+        if (jToolWinCmdPair(i, &id, NULL))
+            frameCheckToolWin(menu, frame, id);
+    }
     jMenuApplyViewChecks(menu, &s);
     jMenuApplyEnabling(menu, &s);
     // Wizard plug-in commands need a document to work on.

@@ -14,6 +14,7 @@
 
 #include "machinelist.h"
 #include "pview.h"
+#include "ruler.h"
 #include "jdevice.h"
 #include "jtessel.h"
 #include "kvapp.h"
@@ -156,6 +157,60 @@ void tileRect(int t, float out[4])
         out[2] = g.pv.fShownW - r * (dh - oy);
         out[0] = out[2] - dh;
     }
+}
+
+// The tile edges on the shown paper: vertical guides (x) and horizontal guides (y), sorted.
+void divGuides(std::vector<float>* xs, std::vector<float>* ys)
+{
+    xs->clear();
+    ys->clear();
+    if (g.p->nMode != kPrintModeDivided || g.pv.nTiles < 1)
+        return;
+    float pw = g.pv.fShownW, ph = g.pv.fShownH;
+    for (int t = 0; t < g.pv.nTiles && xs->size() < 202; ++t) {
+        float r[4];
+        tileRect(t, r);
+        for (float x : {std::max(0.0f, r[0]), std::min(pw, r[2])})
+            if (std::find(xs->begin(), xs->end(), x) == xs->end())
+                xs->push_back(x);
+        for (float y : {std::max(0.0f, r[1]), std::min(ph, r[3])})
+            if (std::find(ys->begin(), ys->end(), y) == ys->end())
+                ys->push_back(y);
+    }
+    std::sort(xs->begin(), xs->end());
+    std::sort(ys->begin(), ys->end());
+}
+
+// A drag along a ruler that starts on a guide and ends inside the paper sets the size of the
+// tile below the release point (at least 10 mm); 1 and the size, or 0.
+int divFromRuler(const ScaleNotify* n, float* size, int* axis)
+{
+    if (!n || n->nMsg != WM_LBUTTONUP || !n->bDrag)
+        return 0;
+    std::vector<float> xs, ys;
+    divGuides(&xs, &ys);
+    *axis = n->nDir == 0 ? 0 : 1;
+    const std::vector<float>& guides = *axis == 0 ? xs : ys;
+    const float len = *axis == 0 ? g.pv.fShownW : g.pv.fShownH;
+    const float tol = 1.0f;
+    auto at = std::find_if(guides.begin(), guides.end(), [&](float v) { return fabsf(v - n->fPress) <= tol; });
+    if (at == guides.end() || fabsf(n->fPress) <= tol || fabsf(n->fPress - len) <= tol)
+        return 0;
+    if (n->fRelease < 0 || n->fRelease > len)
+        return 0;
+    RECT wr;
+    GetWindowRect(n->hWnd, &wr);
+    POINT pt = {n->xScreen, n->yScreen};
+    if (!PtInRect(&wr, pt))
+        return 0;
+    float lower = -1;
+    for (float v : guides)
+        if (v != *at && v < n->fRelease && v > lower)
+            lower = v;
+    if (lower < 0)
+        return 0;
+    *size = n->fRelease - lower;
+    return 1;
 }
 
 void divCountNow()
@@ -812,9 +867,24 @@ void internal(HWND dlg, int id)
     case IDM_PRN_REDRAW:
     case IDM_PRN_DRAWPROC:
     case IDM_PRN_BACKGROUND:
-    case IDM_PRN_DIVGUIDES:
         redraw();
         break;
+    case IDM_PRN_DIVGUIDES: {
+        // The tile edges as marks on the preview rulers.
+        std::vector<float> xs, ys;
+        divGuides(&xs, &ys);
+        HWND h = jPviewScaleGetWnd(dlg, 0), v = jPviewScaleGetWnd(dlg, 1);
+        if (h && v) {
+            SendMessageA(h, JM_SCALE_CLEARMARKS, 0, 0);
+            SendMessageA(v, JM_SCALE_CLEARMARKS, 0, 0);
+            for (float x : xs)
+                SendMessageA(h, JM_SCALE_ADDMARK, reinterpret_cast<WPARAM>(&x), 0);
+            for (float y : ys)
+                SendMessageA(v, JM_SCALE_ADDMARK, reinterpret_cast<WPARAM>(&y), 0);
+        }
+        redraw();
+        break;
+    }
     case IDM_PRN_SCALEENABLE:
         if (g.pages[0])
             SendMessageA(g.pages[0], WM_COMMAND, IDM_PRN_SCALEENABLE, 0);
@@ -860,7 +930,7 @@ void internal(HWND dlg, int id)
         p->di.fDivH = t ? g.pv.fDivW : g.pv.fDivH;
         internal(dlg, IDM_PRN_DIVCOUNT);
         internal(dlg, IDM_PRN_DIVSTATUS);
-        redraw();
+        internal(dlg, IDM_PRN_DIVGUIDES);
         break;
     }
     case IDM_PRN_DIVLOAD: {
@@ -1075,6 +1145,16 @@ INT_PTR CALLBACK mainProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         default:
             return FALSE;
         }
+    }
+    case JM_SCALE_NOTIFY: {
+        float size;
+        int axis;
+        if (divFromRuler(reinterpret_cast<const ScaleNotify*>(lp), &size, &axis) && size >= 10.0f) {
+            (axis == 0 ? g.pv.fDivW : g.pv.fDivH) = size;
+            internal(dlg, IDM_PRN_DIVSHOW);
+            internal(dlg, IDM_PRN_DIVSTORE);
+        }
+        return TRUE;
     }
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lp);

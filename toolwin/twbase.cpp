@@ -258,6 +258,17 @@ int jToolWinCmdPairCount(void)
     return static_cast<int>(kPairs.size());
 }
 
+int jToolWinCmdPair(int index, int* id, int* cmd)
+{
+    if (index < 0 || index >= static_cast<int>(kPairs.size()))
+        return 0;
+    if (id)
+        *id = kPairs[static_cast<size_t>(index)].nId;
+    if (cmd)
+        *cmd = kPairs[static_cast<size_t>(index)].nCmd;
+    return 1;
+}
+
 int jToolTipLabelCount(void)
 {
     return static_cast<int>(kTips.size());

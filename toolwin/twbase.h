@@ -57,4 +57,6 @@ const char* jToolTipLabel(int cmd);
 void jToolTipGetText(HWND hwnd, WPARAM wParam, NMHDR* hdr);
 // Sizes of the tables, for their tests.
 int jToolWinCmdPairCount(void);
+// Pair n of the map (tool-window id, command); 0 past the end.
+int jToolWinCmdPair(int index, int* id, int* cmd);
 int jToolTipLabelCount(void);

@@ -28,6 +28,8 @@
 #include "kvids.h"
 #include "kvtest.h"
 #include "printcmd.h"
+#include "pview.h"
+#include "ruler.h"
 #include "printdlgids.h"
 #include "trans.h"
 #include "winfind.h"
@@ -359,6 +361,28 @@ TEST_F(PrintDialogTest, PagesClampWhatIsTypedAndTheModesSwitchTheirPage)
         typeInto(div, IDC_PRD_OVERLAP, "10");
         EXPECT_EQ(text(div, IDC_PRD_GRID), jTransText("%d×%d枚", NULL) == std::string("%dx%d sheets") ? "2x2 sheets" : "2\x81\x7e" "2\x96\x87");
         shot(dlg, "divide");
+        // A drag along the ruler from the guide at 110 mm: 8 mm past the guide before it changes
+        // nothing, 12 mm past it makes the tiles 12 mm wide.
+        HWND ruler = GetDlgItem(dlg, kPviewScaleH);
+        ASSERT_NE(ruler, nullptr);
+        RECT rr;
+        GetWindowRect(ruler, &rr);
+        ScaleNotify n = {};
+        n.hWnd = ruler;
+        n.nMsg = WM_LBUTTONUP;
+        n.bDrag = 1;
+        n.xScreen = (rr.left + rr.right) / 2;
+        n.yScreen = (rr.top + rr.bottom) / 2;
+        n.nDir = 0;
+        n.fPress = 110.0f;
+        n.fRelease = 108.0f;
+        SendMessageA(dlg, JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+        EXPECT_EQ(text(div, IDC_PRD_DIVW), "110.00");
+        n.fRelease = 112.0f;
+        SendMessageA(dlg, JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+        EXPECT_EQ(text(div, IDC_PRD_DIVW), "12.00");
+        typeInto(div, IDC_PRD_DIVW, "110");
+        EXPECT_EQ(text(div, IDC_PRD_DIVW), "110.00");
         // The options page.
         HWND tab = GetDlgItem(dlg, IDC_PRN_TAB);
         TabCtrl_SetCurSel(tab, 1);

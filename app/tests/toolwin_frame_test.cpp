@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "bars.h"
 #include "docwin.h"
@@ -521,3 +522,118 @@ TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
 }
 
 }  // namespace
+
+namespace {
+
+struct InitSeen {
+    int calls;
+    LPARAM param;
+    int idDuringInit;
+    HWND foundDuringInit;
+};
+InitSeen g_init;
+
+LRESULT CALLBACK baseProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        g_init.calls++;
+        g_init.param = lParam;
+        g_init.idDuringInit = jTW_GetID(hwnd);
+        g_init.foundDuringInit = jWinFindById(GetParent(hwnd), jTW_GetID(hwnd));
+        return 0;
+    }
+    return jToolWinDefProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(ToolWinFrame, BaseToolWindowsAreFoundByIdFromTheirFirstMessageAndReportTheirClose)
+{
+    g_init = InitSeen{};
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    // A popup with id 381: its id and the lookup by id work already while it builds its content.
+    HWND pop = jToolWinCreateParam(inst, frame_, WS_POPUP, 381, baseProbeProc, 0x1234);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(g_init.calls, 1);
+    EXPECT_EQ(g_init.param, 0x1234);
+    EXPECT_EQ(g_init.idDuringInit, 381);
+    EXPECT_EQ(g_init.foundDuringInit, pop);
+    EXPECT_EQ(jTW_GetID(pop), 381);
+    EXPECT_EQ(jWinFindById(frame_, 381), pop);
+    EXPECT_NE(GetPropA(pop, "VELLO_TWB"), nullptr);
+    // A docked child with id 385 is found through its control id; jToolWinCreate passes lParam 0.
+    HWND child = jToolWinCreate(inst, frame_, WS_CHILD | kTwDockBits, 385, baseProbeProc);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(g_init.param, 0);
+    EXPECT_EQ(jWinFindById(frame_, 385), child);
+    EXPECT_EQ(jToolWinGetParent(child), frame_);
+    EXPECT_EQ(jToolWinGetActiveView(child), jFrameGetActiveChildView(frame_));
+    // Closing: the frame is told while the window still exists (it stores the rectangle), then
+    // the window goes and its record with it.
+    RECT where;
+    GetWindowRect(pop, &where);
+    jToolWinDescSet(fi_->hToolWins, 381, 0x11, NULL, NULL);
+    SendMessageA(pop, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_FALSE(IsWindow(pop));
+    EXPECT_EQ(descState(381), 1);
+    RECT stored = descFloat(381);
+    EXPECT_TRUE(EqualRect(&stored, &where));
+    DestroyWindow(child);
+    pump();
+    EXPECT_EQ(jWinFindById(frame_, 385), nullptr);
+    // The base on a window without its record answers 0; the record helpers refuse NULL.
+    EXPECT_EQ(jToolWinDefProc(frame_, WM_USER + 7, 0, 0), 0);
+    EXPECT_EQ(jToolWinRecFree(NULL), 0);
+    // Modes: 1 popup, 2 bar, 4 and 5 docked, any other none.
+    EXPECT_EQ(jToolWinModeStyle(1, 0), static_cast<DWORD>(WS_POPUP));
+    EXPECT_EQ(jToolWinModeStyle(2, 0), static_cast<DWORD>(WS_CHILD));
+    EXPECT_EQ(jToolWinModeStyle(5, 0), static_cast<DWORD>(WS_CHILD | 0x85));
+    EXPECT_EQ(jToolWinModeStyle(3, 0), 0u);
+    EXPECT_EQ(jToolWinModeStyle(6, 0), 0u);
+}
+
+TEST_F(ToolWinFrame, ModeTabsFollowTheEditionAndTheLanguage)
+{
+    struct Case {
+        int edition, lang;
+        std::vector<int> images;
+    } cases[] = {
+        {4, 0, {}}, {4, 1, {2}}, {1, 1, {0, 1, 2}}, {2, 0, {0, 1}}, {3, 1, {0, 1, 2}},
+    };
+    int edition = jAppGetEdition(), lang = jTransGetLang();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition * 10 + c.lang);
+        jAppSetEdition(c.edition);
+        jTransSetLang(c.lang);
+        HWND tabs = jModeTabCreate(frame_, GetModuleHandleA(NULL), 9323);
+        ASSERT_NE(tabs, nullptr);
+        HWND tc = GetWindow(tabs, GW_CHILD);
+        ASSERT_EQ(TabCtrl_GetItemCount(tc), static_cast<int>(c.images.size()));
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            TCITEMA item = {};
+            item.mask = TCIF_IMAGE | TCIF_PARAM;
+            TabCtrl_GetItem(tc, static_cast<int>(i), &item);
+            EXPECT_EQ(item.iImage, c.images[i]);
+            EXPECT_EQ(item.lParam, 40190) << "every tab carries 40190";
+        }
+        DestroyWindow(tabs);
+    }
+    jAppSetEdition(edition);
+    jTransSetLang(lang);
+    // The status bar in an 800 x 600 area raises the bottom by its own height, whatever the top.
+    HWND bar = find(ID_STATUSBAR);
+    RECT area = {0, 123, 800, 600};
+    ASSERT_EQ(jStatusBarPlace(bar, &area), 1);
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(area.bottom, 600 - (r.bottom - r.top));
+    EXPECT_EQ(area.top, 123);
+    EXPECT_EQ(jStatusBarPlace(NULL, &area), 0);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    // The side tabs: placed at a left edge of 0, the area starts at the bar's width.
+    RECT side = {0, 0, 500, 400};
+    ASSERT_EQ(jSideTabPlace(find(ID_SCREENTAB), &side), 1);
+    EXPECT_EQ(side.left, 32);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+}

@@ -37,6 +37,12 @@ TEST_F(ToolWinTable, CommandAndToolWindowPairs)
         EXPECT_EQ(jToolWinCmdToId(p.cmd), p.id) << p.cmd;
         EXPECT_EQ(jToolWinIdToCmd(p.id), p.cmd) << p.id;
     }
+    for (int i = 0; i < jToolWinCmdPairCount(); ++i) {
+        int id = 0, cmd = 0;
+        ASSERT_EQ(jToolWinCmdPair(i, &id, &cmd), 1);
+        EXPECT_EQ(jToolWinIdToCmd(id), cmd);
+    }
+    EXPECT_EQ(jToolWinCmdPair(21, NULL, NULL), 0);
     EXPECT_EQ(jToolWinCmdToId(40288), 301);
     EXPECT_EQ(jToolWinIdToCmd(299), 40185);
     // Outside the pairs: the floating main bar's own command among them.

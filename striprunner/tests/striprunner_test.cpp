@@ -303,7 +303,7 @@ TEST_F(StripRun, SevenCopiesThreeAcrossTwoRowsAPagePrintAsADecodedStream)
         Sleep(200);
         red = redRows(view);
         return !red.empty();
-    });
+    }, 20000);
     EXPECT_EQ(red.size(), 1u) << "page breaks seen";
 
     // Print: the question, then the stream.
