@@ -35,6 +35,12 @@ int cmdFrameRefreshPalette(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshLayers(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshPen(HWND frame, UINT id, WPARAM, LPARAM);
 
+// View commands opening a dialog on the active view.
+int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewGuideSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewBackColor(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdHelpAbout(HWND frame, UINT id, WPARAM, LPARAM);
+
 // Editing commands with handlers of their own.
 int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditFitPage(HWND frame, UINT id, WPARAM, LPARAM);

@@ -67,6 +67,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_CHECKPRINTER, cmdFileCheckPrinter),
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
+    HANDLER(IDM_HELP_ABOUT, cmdHelpAbout),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
     HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
     HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
@@ -228,6 +229,9 @@ constexpr CmdRow kRows[] = {
     VIEWCMD(IDM_VEDIT_ROTATEPOINTS, nullptr, JM_VIEW_VEDIT_ROTATEPOINTS, NE),
 
     // ---- Internal view commands (106 ends input only) ----
+    HANDLER(IDM_VIEW_GRIDSETUP, cmdViewGridSetup),
+    HANDLER(IDM_VIEW_GUIDESETUP, cmdViewGuideSetup),
+    HANDLER(IDM_VIEW_BACKCOLOR, cmdViewBackColor),
     VIEWCMD(IDM_VIEW_CMD124, nullptr, JM_VIEW_CMD124, 0),
     VIEWCMD(IDM_VIEW_CMD125, nullptr, JM_VIEW_CMD125, 0),
     VIEWCMD(IDM_VIEW_CMD126, nullptr, JM_VIEW_CMD126, 0),

@@ -3,6 +3,7 @@
 #include "framehooks.h"
 
 #include "bars.h"
+#include "choicedlg.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "toolhost.h"
@@ -21,7 +22,7 @@ void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }
 void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
 void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
 void frameCheckDrives(void) {}
-int frameNetEnvDlg(HWND, int*) { return 0; }
+int frameNetEnvDlg(HWND frame, int* netEnv) { return jNetEnvDlg(frame, netEnv); }
 
 // ---- tool windows and bars --------------------------------------------------------------------
 void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
