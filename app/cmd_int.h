@@ -40,6 +40,7 @@ int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewGuideSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewBackColor(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdHelpAbout(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFilePreferences(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Editing commands with handlers of their own.
 int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM);

@@ -68,6 +68,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
     HANDLER(IDM_HELP_ABOUT, cmdHelpAbout),
+    HANDLER(IDM_FILE_PREFERENCES, cmdFilePreferences),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
     HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
     HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
