@@ -266,6 +266,11 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_TEXT_SERIALMAKE, cmdTextSerialMake),
     HANDLER(IDM_TEXT_SERIALEDIT, cmdTextSerialEdit),
     HANDLER(IDM_TOOL_QRCODE, cmdToolQrCode),
+
+    // ---- Generators: crop marks, ruled tables ----
+    HANDLER(IDM_TOOL_CROPMARK, cmdToolCropMark),
+    HANDLER(IDM_TOOL_TABLE, cmdToolTable),
+    HANDLER(IDM_DEV_PALETTETARGET, cmdDevPaletteTarget),
 };
 
 #undef VIEWCMD

@@ -16,6 +16,8 @@
 #include "lists.h"
 #include "layers.h"
 #include "penshape.h"
+#include "srcbrowser.h"
+#include "srcfinder.h"
 #include "textattr.h"
 #include "textwin.h"
 #include "selection.h"
@@ -53,6 +55,8 @@ HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { retur
 HWND openText(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jTextWinCreate(inst, frame, id); }
 HWND openLayer(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayerWinCreate(inst, frame, id); }
 HWND openLayBox(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayBoxCreate(inst, frame, id); }
+HWND openBrowser(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcBrowserCreate(frame, inst, id, mode); }
+HWND openFinder(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcFinderCreate(frame, inst, id, mode); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
 
 bool netOn(const FrameInfo* fi)
@@ -105,6 +109,10 @@ const ToolWinEntry kEntries[] = {
     {ID_TEXT, kTwRuleFloat, openText, 0, 0},
     {ID_LAYER, kTwRuleFloat, openLayer, 0, 0},
     {ID_LAYBOX, kTwRuleFloat, openLayBox, 0, 0},
+    {ID_BROWSER, kTwRuleSide, openBrowser, 1, 1},
+    {ID_BROWSER2, kTwRuleSide, openBrowser, 1, 1},
+    {ID_SRCFINDER, kTwRuleSide, openFinder, 1, 1},
+    {ID_SRCFINDER2, kTwRuleSide, openFinder, 1, 1},
 };
 
 int resolveMode(int rule, int mode, int uiMode)

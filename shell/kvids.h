@@ -180,6 +180,8 @@
 #define IDM_LAY_PLACECENTER          40100
 #define IDM_DEV_PENTOOUTLINE         40410
 #define IDM_DEV_SETORIGIN            40285
+#define IDM_TOOL_CROPMARK            40287  // tool bar: crop marks (Ctrl: thin simple marks)
+#define IDM_DEV_PALETTETARGET        40409  // developer: the palette as a measurement target
 #define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
 #define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
 #define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set
@@ -315,8 +317,8 @@ JM_DECLARE_APP(JM_GETBARBRUSH, 0xB002);
 JM_DECLARE_APP(JM_TAB_SYSCOLOR, 0xB004);
 // Frame to the side drag bar 371: lParam the column's display state 0, 1 or 2.
 JM_DECLARE_APP(JM_SIDE_SETMODE, 0xB006);
-// Frame to the source finders 385 / 464: wParam folder text, lParam 0.
-JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);
+// Frame to the source finders 385 / 464.
+JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);  // wParam 0, lParam folder text (the finder passes it on to its tree)
 // Frame to the source-direct buttons 328 / 465: wParam the FolderItem list.
 JM_DECLARE_APP(JM_SRC_SETLIST, 0xB101);
 // Strip tool window 470: wParam int* that receives / gives the sheet index.
@@ -329,8 +331,8 @@ JM_DECLARE_APP(JM_TW_SETPEN, 0xB105);
 // Source browser 303 / 466.
 JM_DECLARE_APP(JM_BRW_SETFOLDER, 0xB10B);    // lParam folder text
 JM_DECLARE_APP(JM_BRW_SETDATA, 0xB10C);      // lParam the WinPrinter record (kept by the browser)
-JM_DECLARE_APP(JM_BRW_SETTIPSIZE, 0xB10D);   // lParam 1 large thumbnails
-JM_DECLARE_APP(JM_BRW_REFRESH, 0xB10E);      // reloads; result the thumbnail size code
+JM_DECLARE_APP(JM_BRW_SETTIPSIZE, 0xB10D);   // lParam 1 small thumbnails, anything else large
+JM_DECLARE_APP(JM_BRW_GETTIPSIZE, 0xB10E);   // result the thumbnail size code: 0 large, 1 small
 JM_DECLARE_APP(JM_BRW_SETDBLCLICK, 0xB10F);  // lParam 0 import / 1 open
 JM_DECLARE_APP(JM_BRW_GETDBLCLICK, 0xB110);  // result 0 import / 1 open
 JM_DECLARE_APP(JM_BRW_GETBROWSER, 0xB111);   // result the thumbnail browser window
