@@ -6,6 +6,7 @@
 #include "choicedlg.h"
 #include "kvapp.h"
 #include "layout.h"
+#include "menuicons.h"
 #include "toolhost.h"
 #include "layers.h"
 #include "textwin.h"
@@ -13,7 +14,7 @@
 #include "wizards.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
-void frameRebuildMenuIcons(HWND, HMENU) {}
+void frameRebuildMenuIcons(HWND frame, HMENU menu) { frameMenuIconsRebuild(frame, menu); }
 void frameSetTextWinInfo(HWND, const TextInfo* info, WORD kind) { jTextWinSetInfo(info, kind); }
 void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
 void frameRegisterFonts(HWND) {}

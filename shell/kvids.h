@@ -249,6 +249,11 @@
 #define IDM_VIEW_CMD40117            40117
 
 // ---- bitmaps and controls of the frame's resources -------------------------------------------
+#define IDB_MENU_STRIP               339    // menu icon strips, 16 x 16 frames: strip print (frame 10)
+#define IDB_MENU_VIEW                370    //   view, window, set-up; frame 7 the check mark
+#define IDB_TB_MAIN16                140    // tool-bar strips the menus share (toolwin.rc2)
+#define IDB_TB_LAYOUT                131
+#define IDB_TB_TOOL                  371
 #define IDB_LOGO_PRO                 264    // logos: large 200 x 50, small 200 x 25
 #define IDB_LOGOS_PRO                265
 #define IDB_LOGO_LT                  304
