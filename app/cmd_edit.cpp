@@ -1,6 +1,7 @@
 // Editing commands whose handlers do more than send the view one message.
 #include <windows.h>
 
+#include "choicedlg.h"
 #include "cmd_int.h"
 #include "command.h"
 #include "docwin.h"
@@ -162,8 +163,7 @@ int cmdEditLayout(HWND frame, UINT, WPARAM, LPARAM lParam)
 }
 
 // Paste: own objects when the clipboard holds them, else the one other format it holds. With
-// both other formats the user would choose in the paste-type dialog, which is not part of the
-// program yet: nothing is pasted then.
+// both other formats the user chooses between them; cancelling pastes nothing.
 int cmdEditPaste(HWND frame, UINT, WPARAM, LPARAM)
 {
     HWND view = jFrameGetActiveView(frame);
@@ -179,6 +179,12 @@ int cmdEditPaste(HWND frame, UINT, WPARAM, LPARAM)
         format = 2;
     else if ((formats & 4) && !(formats & 2))
         format = 4;
+    else if ((formats & 6) == 6) {
+        int chosen = formats & 6;
+        if (!jSelectPasteTypeDlg(frame, &chosen))
+            return 1;
+        format = chosen & 6;
+    }
     if (!format)
         return 1;
     HGDB gdb = gdbOf(view);

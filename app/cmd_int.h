@@ -35,6 +35,12 @@ int cmdFrameRefreshPalette(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshLayers(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshPen(HWND frame, UINT id, WPARAM, LPARAM);
 
+// View commands opening a dialog on the active view.
+int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewGuideSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdViewBackColor(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdHelpAbout(HWND frame, UINT id, WPARAM, LPARAM);
+
 // Editing commands with handlers of their own.
 int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditFitPage(HWND frame, UINT id, WPARAM, LPARAM);
@@ -76,6 +82,10 @@ struct ViewPaper;
 struct ViewRecord;
 int jViewRealSizeRecord(const ViewPaper* paper, const RECT* window, ViewRecord* view);
 extern const float kRealSizeScale;
+
+// Wizard tools (wizards.cpp).
+int cmdToolWizScan(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolWizEdit(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);

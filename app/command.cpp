@@ -18,6 +18,7 @@
 #include "menus.h"
 #include "trans.h"
 #include "winfind.h"
+#include "wizards.h"
 
 const char* cmdText(const char* japanese)
 {
@@ -66,6 +67,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_CHECKPRINTER, cmdFileCheckPrinter),
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
+    HANDLER(IDM_HELP_ABOUT, cmdHelpAbout),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
     HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
     HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
@@ -98,6 +100,10 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_VIEW_RIBBONPREVIEW, cmdViewRibbonPreview),
     HANDLER(IDM_PALETTE_RGB, cmdViewPaletteDefault),
     HANDLER(IDM_PALETTE_CMYK, cmdViewPaletteDefault),
+
+    // ---- Wizard tools ----
+    HANDLER(IDM_TOOL_WIZSCAN, cmdToolWizScan),
+    HANDLER(IDM_TOOL_WIZEDIT, cmdToolWizEdit),
 
     // ---- Window menu ----
     HANDLER(IDM_WIN_CASCADE, cmdWinArrange),
@@ -223,6 +229,9 @@ constexpr CmdRow kRows[] = {
     VIEWCMD(IDM_VEDIT_ROTATEPOINTS, nullptr, JM_VIEW_VEDIT_ROTATEPOINTS, NE),
 
     // ---- Internal view commands (106 ends input only) ----
+    HANDLER(IDM_VIEW_GRIDSETUP, cmdViewGridSetup),
+    HANDLER(IDM_VIEW_GUIDESETUP, cmdViewGuideSetup),
+    HANDLER(IDM_VIEW_BACKCOLOR, cmdViewBackColor),
     VIEWCMD(IDM_VIEW_CMD124, nullptr, JM_VIEW_CMD124, 0),
     VIEWCMD(IDM_VIEW_CMD125, nullptr, JM_VIEW_CMD125, 0),
     VIEWCMD(IDM_VIEW_CMD126, nullptr, JM_VIEW_CMD126, 0),
@@ -327,14 +336,14 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
     // next press opens a step of its own.
     frameNudgeEnd(frame);
     if (id >= IDM_WIZARD_FIRST && id <= IDM_WIZARD_LAST) {
-        // The wizard runner is not part of the program yet: the owned windows still go off
-        // and on around the road, and the command is not taken.
+        // A wizard may show dialogs of its own: the floating tool windows are off meanwhile.
         jWinEnableOwned(frame, FALSE);
+        const int taken = frameRunWizard(frame, id);
         jWinEnableOwned(frame, TRUE);
-        return 0;
+        return taken;
     }
     if (id >= IDM_PALETTEFILE_FIRST && id <= IDM_PALETTEFILE_LAST)
-        return 0;  // palette-file choice: not taken until its handler exists
+        return frameSelectPalette(frame, id);
     if (toolWinToggleCommand(frame, static_cast<int>(id)) || toolWinModeCommand(frame, static_cast<int>(id)))
         return 1;
     const CmdRow* row = cmdFindRow(id);

@@ -3,23 +3,25 @@
 #include "framehooks.h"
 
 #include "bars.h"
+#include "choicedlg.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "toolhost.h"
 #include "textwin.h"
 #include "twbase.h"
+#include "wizards.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
 void frameRebuildMenuIcons(HWND, HMENU) {}
 void frameSetTextWinInfo(HWND, const TextInfo* info, WORD kind) { jTextWinSetInfo(info, kind); }
-void frameReadWizardList(HWND, FrameInfo*) {}
+void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
 void frameRegisterFonts(HWND) {}
 void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
 void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }
 void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
 void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
 void frameCheckDrives(void) {}
-int frameNetEnvDlg(HWND, int*) { return 0; }
+int frameNetEnvDlg(HWND frame, int* netEnv) { return jNetEnvDlg(frame, netEnv); }
 
 // ---- tool windows and bars --------------------------------------------------------------------
 void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }

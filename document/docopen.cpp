@@ -3,6 +3,8 @@
 // and the dialogs the frame's File commands open.
 #include "docfile.h"
 
+#include "choicedlg.h"
+
 #include <string.h>
 
 #include "jpenwork.h"
@@ -35,10 +37,14 @@ int docCorrectedImportChoice(HWND, const char*)
     return 2;
 }
 
-// Size of an import with the "ask" setting: 0 fit, 1 as it is, -1 cancelled. Until the
-// question dialog exists the last answer (fit at first) stands.
-int docImportSizeAsk(HWND)
+// Size of an import with the "ask" setting: 0 fit, 1 as it is, -1 cancelled. The question
+// offers the last answer of this run (fit at first).
+int docImportSizeAsk(HWND frame)
 {
+    int value = g_importSize;
+    if (!jImportSizeDlg(frame, &value))
+        return -1;
+    g_importSize = value ? 1 : 0;
     return g_importSize;
 }
 

@@ -21,7 +21,7 @@ kv_locale() {
 kv_make_prefix() {
   local here stamp
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  stamp="fonts-3 $(md5sum < "$here/wine-prefix.reg" | cut -c1-32)"
+  stamp="fonts-4 $(md5sum < "$here/wine-prefix.reg" | cut -c1-32)"
   [ -f "$WINEPREFIX/.kv-ready" ] && [ "$(cat "$WINEPREFIX/.kv-ready")" = "$stamp" ] && return 0
   rm -rf "$WINEPREFIX"
   LC_ALL=C wineboot -i >/dev/null 2>&1 || true
@@ -38,6 +38,9 @@ kv_make_prefix() {
     cp "/usr/share/wine/fonts/$face" "$fonts/" 2>/dev/null ||
       echo "wine-env: /usr/share/wine/fonts/$face missing (package fonts-wine)" >&2
   done
+  # The Japanese face Tahoma links to (wine-prefix.reg): Wine finds a linked face only in this folder.
+  cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf "$fonts/" 2>/dev/null ||
+    echo "wine-env: ipagp.ttf missing (package fonts-ipafont-gothic)" >&2
   local reg=$KV_BUILD/.kv-prefix.reg
   iconv -f UTF-8 -t UTF-16 "$here/wine-prefix.reg" > "$reg"
   LC_ALL=C wine regedit /S "$(kv_winpath "$reg")" >/dev/null 2>&1

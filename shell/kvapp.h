@@ -38,6 +38,14 @@ const char* jAppGetTitle(void);
 // Stores the edition and sets the title by it; returns the previous edition.
 int jAppSetEdition(int edition);
 int jAppGetEdition(void);
+// Version texts, copied bounded to size - 1 characters (nothing for a NULL buffer): the version
+// ("1.03.02J"), the build code (the build date times 3) and the extra version text (empty).
+int jAppGetVersion(char* out, int size);
+int jAppGetBuildCode(char* out, int size);
+int jAppGetVersionText(char* out, int size);
+// In place: keeps the text up to its first "."; after it drops every "." and capital J
+// ("1.03.02J" gives "1.0302").
+int jUpdNormalizeVersion(char* text);
 // The system's button-face colour, read each time.
 COLORREF jAppGetFaceColor(void);
 // Sends the line to the frame's task log; 0 without a frame.

@@ -144,6 +144,17 @@ int srPrintNow(StripAppInfo* a, char* error, int errorSize)
         float area[4] = {a->x0, a->y0, a->x1, a->y1};
         jPdevSetArea(dev, area);
         jPdevInitTileArea(dev);
+        // The job carries the document's name (the spooler and the printer station show it).
+        PdevDevInfo* di = static_cast<PdevDevInfo*>(jMemAlloc(sizeof(PdevDevInfo)));
+        if (di && a->szDocPath[0] && jPdevGetDevInfo(dev, di)) {
+            const char* base = strrchr(a->szDocPath, '\\');
+            base = base ? base + 1 : a->szDocPath;
+            jStrCopyBounded(di->szJob, sizeof di->szJob, base);
+            if (char* dot = strrchr(di->szJob, '.'))
+                *dot = 0;
+            jPdevSetDevInfo(dev, di);
+        }
+        jMemFree(di);
         jPdevSetObj(dev, -1, 0);
         jPdevSelectMcn(dev, a->hMcnDir, a->nMcn);
         ok = jPdevPrintTile2(a->hMain, a->gdb, dev, &a->srunv, 0, 0);

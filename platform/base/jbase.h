@@ -103,3 +103,7 @@ KVAPI int jTestRecord(int on);
 KVAPI int jTestRecording(void);
 KVAPI int jTestRecordCall(const char* line);
 KVAPI int jTestLog(char* out, int size);
+
+// The Windows version: 95, 98 or 1000 (Me) on the old family; on NT 2000 for Windows 2000,
+// else major x 1000 + minor x 100 (XP 5100, 7 6100, 10 10000); 0 when it cannot be read.
+KVAPI int jWindowsOS(void);

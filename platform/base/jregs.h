@@ -10,6 +10,8 @@
 // tell it from a text parameter.
 #pragma once
 
+#include <windows.h>
+
 #include "kvapi.h"
 
 typedef void* RegsHandle;
@@ -43,3 +45,12 @@ KVAPI int jRegsGetInt(RegsHandle regs, const char* key, int* value);
 KVAPI int jRegsSetString(RegsHandle regs, const char* key, const char* value);
 KVAPI int jRegsSetInt(RegsHandle regs, const char* key, int value);
 KVAPI int jRegsDeleteKey(RegsHandle regs, const char* key);
+
+// State of a sub-directory (relative to the current directory, or absolute): 0 active, other
+// values switched off; a directory never given a state is active. -1 for a NULL argument.
+KVAPI int jRegsGetDirState(RegsHandle regs, const char* dir);
+KVAPI int jRegsSetDirState(RegsHandle regs, const char* dir, int state);
+// Modal editor of the sub-directories of the current directory: one tick box per entry (ticked
+// = active). Non-zero when the user changed something and chose OK; the store is changed in
+// memory only (the caller flushes it).
+KVAPI int jRegsEditDlg(HWND owner, RegsHandle regs, const char* title);

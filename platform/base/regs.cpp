@@ -446,3 +446,32 @@ KVAPI int jRegsDeleteKey(RegsHandle regs, const char* key)
         }
     return 0;
 }
+
+// A sub-directory's state lives in its key "STATE" (0 active, anything else switched off), so
+// the store file stays plain text; a directory without the key is active.
+KVAPI int jRegsGetDirState(RegsHandle regs, const char* dir)
+{
+    RegsStore* s = storeOf(regs);
+    if (!s || !dir)
+        return -1;
+    RegsDir* d = findDir(*s, resolve(*s, dir));
+    RegsKey* k = findKey(d, "STATE");
+    if (!k)
+        return 0;
+    return atoi(k->value.c_str());
+}
+
+KVAPI int jRegsSetDirState(RegsHandle regs, const char* dir, int state)
+{
+    RegsStore* s = storeOf(regs);
+    if (!s || !dir)
+        return 0;
+    RegsDir& d = makeDir(*s, resolve(*s, dir));
+    char text[16];
+    snprintf(text, sizeof text, "%d", state);
+    if (RegsKey* k = findKey(&d, "STATE"))
+        k->value = text;
+    else
+        d.keys.push_back(RegsKey{"STATE", text});
+    return 1;
+}

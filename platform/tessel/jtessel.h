@@ -22,6 +22,8 @@ KVAPI HWND jmtGetMainWnd(void);
 
 // Centres the window over owner (NULL: its own owner), or over the work area when it has none.
 KVAPI int jmtSetWinCenter(HWND wnd, HWND owner);
+// The common colour dialog preset with rgb (PackedRgb); the chosen colour, or -1 when cancelled.
+KVAPI int jmtColColorDlg(HWND wnd, DWORD rgb);
 // Changes GWL_STYLE; returns the previous style.
 KVAPI DWORD jmtModifyStyle(HWND wnd, DWORD remove, DWORD add);
 // Changes a list view's extended style; returns the previous one.

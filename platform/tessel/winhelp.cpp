@@ -101,3 +101,18 @@ KVAPI int jmtPaintBitmap(HDC dc, HBITMAP bitmap, int x, int y)
     DeleteDC(mem);
     return ok ? 1 : 0;
 }
+
+// The common colour dialog with the colour preset; the chosen PackedRgb or -1 when cancelled.
+KVAPI int jmtColColorDlg(HWND wnd, DWORD rgb)
+{
+    static COLORREF custom[16];
+    CHOOSECOLORA cc = {};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = wnd;
+    cc.rgbResult = rgb & 0xFFFFFF;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!ChooseColorA(&cc))
+        return -1;
+    return static_cast<int>(cc.rgbResult & 0xFFFFFF);
+}

@@ -270,3 +270,24 @@ TEST(StripPrint, SevenCopiesInTwoPagesOfTheR50Stream)
 
 }  // namespace
 
+
+namespace {
+
+TEST(StripScroll, StepsByCode)
+{
+    struct Case {
+        int code, min, max, page, pos, track, step;
+    } cases[] = {
+        {SB_LINEDOWN, 0, 1000, 39, 100, 0, 1},         // a page of 39: one line moves by 1
+        {SB_LINEUP, 0, 1000, 400, 0, 0, -20},          // line steps are not limited
+        {SB_PAGEDOWN, 0, 1000, 400, 550, 0, 50},       // never past max - page
+        {SB_PAGEUP, 0, 1000, 400, 30, 0, -30},         // never before min
+        {SB_THUMBTRACK, 0, 1000, 400, 100, 900, 500},  // the thumb, within the range
+        {SB_THUMBPOSITION, -200, 1000, 400, 100, -500, -300},
+        {SB_ENDSCROLL, 0, 1000, 400, 100, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(srScrollStep(c.code, c.min, c.max, c.page, c.pos, c.track), c.step) << c.code;
+}
+
+}  // namespace

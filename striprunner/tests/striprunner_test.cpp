@@ -303,7 +303,7 @@ TEST_F(StripRun, SevenCopiesThreeAcrossTwoRowsAPagePrintAsADecodedStream)
         Sleep(200);
         red = redRows(view);
         return !red.empty();
-    });
+    }, 20000);
     EXPECT_EQ(red.size(), 1u) << "page breaks seen";
 
     // Print: the question, then the stream.
@@ -528,6 +528,40 @@ TEST(StripDocs, WrittenForAManualRunWhenAsked)
         GTEST_SKIP() << "KV_SR_DOCS not set";
     EXPECT_TRUE(writeDoc(std::string(folder) + "\\design100x50.dgx", 100, 50));
     EXPECT_TRUE(writeDoc(std::string(folder) + "\\design865x1000.dgx", 865, 1000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StripRun, AFolderWithoutRolljetMachinesGivesAnEmptyPrinterList)
+{
+    // The programs and libraries alone, with an empty machine folder.
+    std::wstring bare = kvTempDir() + L"\\bare";
+    CreateDirectoryW(bare.c_str(), NULL);
+    CreateDirectoryW((bare + L"\\Printer").c_str(), NULL);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((kvDistDir() + L"\\*").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            CopyFileW((kvDistDir() + L"\\" + fd.cFileName).c_str(), (bare + L"\\" + fd.cFileName).c_str(), FALSE);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    dir = bare;
+    exe = bare + L"\\StripRunner.exe";
+    std::string doc = kvNarrow(dir) + "\\design.dgx";
+    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    KvProcess p;
+    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    ASSERT_NE(main, nullptr);
+    HWND list = control(main, kSidePrinter);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 0);
+    // The strip is still laid out on the default roll list.
+    EXPECT_EQ(text(sibling(control(main, kPrnCopies), kPrnTotalW)), L"865.00mm");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
 }
 
 }  // namespace

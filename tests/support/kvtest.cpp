@@ -7,6 +7,8 @@
 
 #include <string.h>
 
+#include <atomic>
+
 namespace {
 
 std::wstring g_temp;
@@ -214,8 +216,42 @@ std::wstring kvTempDir()
     return g_temp;
 }
 
+namespace {
+
+std::atomic<bool> g_keepStartQuestion(false);
+
+BOOL CALLBACK escapeStartQuestion(HWND w, LPARAM)
+{
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && IsWindowEnabled(w) && GetDlgItem(w, 1251) &&
+        GetDlgItem(w, 1252))
+        PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+// A program started without settings asks about the internet functions first. Tests that are
+// not about that question press Escape on it, which leaves the setting unanswered as before.
+DWORD WINAPI startQuestionWatch(LPVOID)
+{
+    for (;;) {
+        Sleep(150);
+        if (!g_keepStartQuestion)
+            EnumWindows(escapeStartQuestion, 0);
+    }
+}
+
+}  // namespace
+
+void kvKeepStartQuestion(bool keep)
+{
+    g_keepStartQuestion = keep;
+}
+
 int main(int argc, char** argv)
 {
+    if (HANDLE t = CreateThread(NULL, 0, startQuestionWatch, NULL, 0, NULL))
+        CloseHandle(t);
     // A failing test must report, not hang on an error box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     // Test programs sit outside the layout; modules loaded by full path must still find

@@ -24,6 +24,9 @@ std::string kvReadFile(const std::wstring& path);
 // A copy of the installed layout in this test's temporary folder, named name: a program
 // started from there writes its settings into the copy.
 std::wstring kvProgramCopy(const wchar_t* name);
+// Every test program presses Escape on the internet question a program without settings asks
+// at start-up (in its own windows and in programs it started); true lets the question stay.
+void kvKeepStartQuestion(bool keep);
 
 // A program a test starts; still running when the record goes, it is ended.
 struct KvProcess {

@@ -1,0 +1,326 @@
+// Wizard plug-ins and the palette-file choice (wizards.h).
+#include "wizards.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "docwin.h"
+#include "framehooks.h"
+#include "jbase.h"
+#include "jviewmsg.h"
+#include "kvapp.h"
+#include "layout.h"
+#include "listfiles.h"
+#include "lists.h"
+#include "menus.h"
+#include "palettefile.h"
+#include "selection.h"
+#include "trans.h"
+#include "winfind.h"
+
+namespace {
+
+const char kWizardDir[] = "\\PLUGINS\\WIZARD";
+
+// The plug-in folder with its trailing backslash.
+std::string pluginDir()
+{
+    char dir[MAX_PATH] = {0};
+    frameGetPluginDir(dir);
+    std::string s = dir;
+    if (!s.empty() && s.back() != '\\')
+        s += '\\';
+    return s;
+}
+
+// A PATH value to the library's full path: "@" stands for the plug-in folder. The result must
+// fit 259 characters; 0 when it does not.
+int wizardPath(const char* value, const std::string& folder, char* out, size_t size)
+{
+    std::string full = value[0] == '@' ? folder + (value + 1) : std::string(value);
+    if (full.empty() || full.size() >= size || full.size() > 259)
+        return 0;
+    memcpy(out, full.c_str(), full.size() + 1);
+    return 1;
+}
+
+// Plug-ins by full path only, so that nothing is looked up along the search path.
+HMODULE loadPlugin(const char* path)
+{
+    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE lib = LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+    SetErrorMode(old);
+    return lib;
+}
+
+int deleteNewObjects(HGDB gdb)
+{
+    int n = 0;
+    int* ids = jObjIDOpen(gdb, &n);
+    if (!ids)
+        return 0;
+    n = jObjSelectByFlag(gdb, n, ids, 1, DFLG_NEW);
+    for (int i = 0; i < n; ++i)
+        jEditDelete(gdb, ids[i]);
+    jObjIDClose(ids);
+    return n;
+}
+
+}  // namespace
+
+int frameLoadWizardsFrom(FrameInfo* fi, RegsHandle regs)
+{
+    if (!fi)
+        return 0;
+    if (!regs || !fi->hWizards)
+        return 1;
+    const std::string folder = pluginDir();
+    jRegsOpenDirectory(regs, kWizardDir);
+    const int count = jRegsGetDirCount(regs);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        char name[64] = {0};
+        if (jRegsGetDirName(regs, i, name, sizeof name))
+            names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        if (jWizardListGetNum(fi->hWizards) >= kWizardMax)
+            break;  // ids past 4255 would reach no wizard, and from 4600 on the palette files
+        jRegsOpenDirectory(regs, kWizardDir);
+        if (jRegsGetDirState(regs, name.c_str()) != 0)
+            continue;
+        jRegsOpenDirectory(regs, name.c_str());
+        char value[520] = {0};
+        char path[260];
+        if (!jRegsGetString(regs, "PATH", value, sizeof value) || !value[0] ||
+            !wizardPath(value, folder, path, sizeof path))
+            continue;
+        HMODULE lib = loadPlugin(path);
+        if (!lib)
+            continue;
+        auto getInfo = reinterpret_cast<WizardGetRegistInfoFn>(GetProcAddress(lib, "jPI_GetRegistInfo"));
+        WizardRegistInfo info;
+        memset(&info, 0, sizeof info);
+        if (getInfo && getInfo(&info)) {
+            WizardInfo w;
+            memset(&w, 0, sizeof w);
+            jStrCopyBounded(w.szPath, sizeof w.szPath, path);
+            info.szName[sizeof info.szName - 1] = 0;  // the plug-in's text, kept in bounds
+            jStrCopyBounded(w.szName, sizeof w.szName, info.szName);
+            w.nKind = info.nKind;
+            w.hIcon = info.hIcon ? CopyIcon(info.hIcon) : NULL;
+            w.nCmdId = IDM_WIZARD_FIRST + static_cast<unsigned>(jWizardListGetNum(fi->hWizards));
+            if (jWizardListSetItem(fi->hWizards, -1, &w) < 0 && w.hIcon)
+                DestroyIcon(w.hIcon);
+        }
+        FreeLibrary(lib);
+    }
+    return 1;
+}
+
+int frameLoadWizards(HWND, FrameInfo* fi)
+{
+    if (!fi)
+        return 0;
+    RegsHandle regs = jRegsOpen(NULL);
+    if (!regs)
+        return 1;
+    frameLoadWizardsFrom(fi, regs);
+    jRegsClose(regs);
+    return 1;
+}
+
+int frameRebuildWizards(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    jWizardListClear(fi->hWizards);
+    frameLoadWizards(frame, fi);
+    jFrameLoadMenu(frame, fi->nUiMode, fi->nViewMode);
+    frameRepaintBars(frame);
+    return 1;
+}
+
+int frameRegisterPlugins(HWND, void*)
+{
+    const std::string folder = pluginDir();
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((folder + "*.dll").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return -1;
+    int registered = 0;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const std::string path = folder + fd.cFileName;
+        if (path.size() > 259)
+            continue;
+        HMODULE lib = loadPlugin(path.c_str());
+        if (!lib)
+            continue;
+        auto reg = reinterpret_cast<WizardRegisterFn>(GetProcAddress(lib, "jPI_Register"));
+        if (reg && reg(0))
+            ++registered;
+        FreeLibrary(lib);
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return registered;
+}
+
+int frameEditWizardList(HWND frame)
+{
+    RegsHandle regs = jRegsOpen(NULL);
+    if (!regs)
+        return 0;
+    jRegsOpenDirectory(regs, kWizardDir);
+    const int changed = jRegsEditDlg(frame, regs, jTransText("ウィザード選択", NULL));
+    if (changed)
+        jRegsFlash(regs);
+    jRegsClose(regs);
+    if (!changed)
+        return 0;
+    frameRebuildWizards(frame);
+    return 1;
+}
+
+HDIRLIST frameMakeFolderList(HDIRLIST source, const char* root)
+{
+    if (!source || !root)
+        return NULL;
+    HDIRLIST out = jDirListOpen(0);
+    if (!out)
+        return NULL;
+    const int n = jDirListGetNum(source);
+    const size_t rootLen = strlen(root);
+    for (int i = 0; i < n; ++i) {
+        DirListItem item;
+        if (!jDirListGetItem(source, i, &item))
+            continue;
+        item.szPath[sizeof item.szPath - 1] = 0;
+        const size_t len = strlen(item.szPath);
+        if (rootLen + len >= sizeof item.szPath)
+            continue;  // the joined path would not fit: left out, never cut
+        char joined[sizeof item.szPath];
+        memcpy(joined, root, rootLen);
+        memcpy(joined + rootLen, item.szPath, len + 1);
+        memcpy(item.szPath, joined, sizeof joined);
+        jDirListAdd(out, &item);
+    }
+    return out;
+}
+
+int frameRunWizard(HWND frame, UINT id)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    HWND doc = fi ? jFrameGetActiveChild(frame) : NULL;
+    HWND view = doc ? jDocGetView(doc) : NULL;
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    DocInfo* di = doc ? jDocGetInfo(doc) : NULL;
+    if (!gdb || !di)
+        return 0;
+    const WizardInfo* wizard = NULL;
+    for (int i = 0, n = jWizardListGetNum(fi->hWizards); i < n && !wizard; ++i) {
+        const WizardInfo* w = jWizardListPointItem(fi->hWizards, i);
+        if (w && w->nCmdId == id)
+            wizard = w;
+    }
+    if (!wizard)
+        return 0;
+    // The entry may go while the plug-in runs (a menu reload): keep what is needed.
+    char path[sizeof wizard->szPath];
+    jStrCopyBounded(path, sizeof path, wizard->szPath);
+    const int kind = wizard->nKind;
+
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    HMODULE lib = loadPlugin(path);
+    if (!lib)
+        return 1;
+    auto open = reinterpret_cast<WizardOpenFn>(GetProcAddress(lib, "jPI_Open"));
+    DapRecord* rec = open ? jDAP_Open() : NULL;
+    if (!rec) {
+        FreeLibrary(lib);
+        return 1;
+    }
+    rec->hPaperList = fi->hPaperCatalogue;
+    rec->gdb = gdb;
+    jStrCopyBounded(rec->szMcnDir, sizeof rec->szMcnDir, fi->szMcnFolder);
+    jStrCopyBounded(rec->szModel, sizeof rec->szModel, "PrismantKX24II／KX44II");
+    jStrCopyBounded(rec->szPaper, sizeof rec->szPaper, "A4 210 x 297 mm");
+    HDIRLIST folders = frameMakeFolderList(static_cast<HDIRLIST>(fi->hFolderList), fi->szRoot);
+    rec->hFolderList = folders;
+
+    jObjDownFlg(gdb, -1, DFLG_NEW);  // afterwards exactly the plug-in's objects carry the flag
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ｳｨｻﾞｰﾄﾞ実行", NULL)));
+    const int changed = open(frame, rec);
+    if (changed) {
+        jObjDownFlg(gdb, -1, DFLG_SELECTED);
+        jSelPlaceNew(gdb, kind == 1 ? 3 : 1, view);
+        if (kind == 2) {
+            SendMessageA(view, JM_VIEW_VIEWALL, 0, 0);
+            di->paper.szName[0] = 0;
+            SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+        } else {
+            SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+            SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
+            InvalidateRect(view, NULL, FALSE);
+        }
+    } else if (deleteNewObjects(gdb)) {
+        // A plug-in that reports no change leaves nothing behind: what it added is taken away.
+        SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+        SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
+        InvalidateRect(view, NULL, FALSE);
+    }
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    if (folders)
+        jDirListClose(folders);
+    jDAP_Close(rec);
+    FreeLibrary(lib);
+    return 1;
+}
+
+int frameSelectPalette(HWND frame, UINT id)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    const int n = static_cast<int>(id) - IDM_PALETTEFILE_FIRST;
+    char name[260] = {0};
+    char path[260] = {0};
+    jTLN_GetText(fi->hPaletteFiles, 2 * n, name, sizeof name);
+    jTLN_GetText(fi->hPaletteFiles, 2 * n + 1, path, sizeof path);
+    if (!path[0])
+        return 0;
+    HDPALETTE read = jPalFileLoad(path);
+    if (!read)
+        return 0;
+    jPalSetFromList(fi->hPalette, read);
+    EnvSettings env;
+    if (jFrameGetEnv(frame, &env)) {
+        env.nPaletteParam = strncmp(name, "KV", 2) == 0 ? 12 : 0;
+        jFrameSetEnv(frame, &env);
+    }
+    framePaletteWinLoadCurrent(frame);
+    jPaletteClose(read);
+    return 1;
+}
+
+// Tools > Wizard tools > Scan: the plug-ins of the folder register themselves, then the list,
+// menus and bars are built again.
+int cmdToolWizScan(HWND frame, UINT, WPARAM, LPARAM)
+{
+    frameRegisterPlugins(frame, NULL);
+    frameRebuildWizards(frame);
+    return 0;
+}
+
+// Tools > Wizard tools > Edit: which registered plug-ins are active.
+int cmdToolWizEdit(HWND frame, UINT, WPARAM, LPARAM)
+{
+    if (frameEditWizardList(frame))
+        LayoutFrame(frame);
+    return 0;
+}
