@@ -5,6 +5,7 @@
 #include "choicedlg.h"
 #include "cmd_int.h"
 #include "editdlg.h"
+#include "envsetup.h"
 #include "jviewmsg.h"
 #include "winfind.h"
 
@@ -92,5 +93,11 @@ int cmdViewBackColor(HWND frame, UINT, WPARAM, LPARAM)
 int cmdHelpAbout(HWND frame, UINT, WPARAM, LPARAM)
 {
     jVersionDlg(frame);
+    return 1;
+}
+
+int cmdFilePreferences(HWND frame, UINT, WPARAM, LPARAM)
+{
+    jEnvSetupDlg(frame);
     return 1;
 }

@@ -40,6 +40,7 @@ int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewGuideSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewBackColor(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdHelpAbout(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFilePreferences(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Editing commands with handlers of their own.
 int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM);
@@ -89,3 +90,8 @@ int cmdToolWizEdit(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);
+
+// Generators (cmd_chart.cpp): crop marks and ruled tables.
+int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);

@@ -68,6 +68,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
     HANDLER(IDM_HELP_ABOUT, cmdHelpAbout),
+    HANDLER(IDM_FILE_PREFERENCES, cmdFilePreferences),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
     HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
     HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
@@ -265,6 +266,11 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_TEXT_SERIALMAKE, cmdTextSerialMake),
     HANDLER(IDM_TEXT_SERIALEDIT, cmdTextSerialEdit),
     HANDLER(IDM_TOOL_QRCODE, cmdToolQrCode),
+
+    // ---- Generators: crop marks, ruled tables ----
+    HANDLER(IDM_TOOL_CROPMARK, cmdToolCropMark),
+    HANDLER(IDM_TOOL_TABLE, cmdToolTable),
+    HANDLER(IDM_DEV_PALETTETARGET, cmdDevPaletteTarget),
 };
 
 #undef VIEWCMD

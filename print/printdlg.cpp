@@ -38,6 +38,8 @@ struct Preview {
 };
 
 struct PrintDlg {
+    HICON icons[5];  // the three modes, centring, width fit
+    HWND tips;
     PrintDlgParam* p;
     HWND dlg;
     HWND pages[4];
@@ -525,11 +527,6 @@ void redraw()
 
 // ---- pages ---------------------------------------------------------------------------------
 
-HWND page(int i)
-{
-    return i >= 0 && i < 4 ? g.pages[i] : NULL;
-}
-
 void storeRollWidth(float w)
 {
     g.p->fRollWidth = w;
@@ -912,8 +909,9 @@ void internal(HWND dlg, int id)
         } else {
             p->fOffX = (pw - ir[2]) / 2;
         }
-        if (id == IDM_PRN_CENTRE)
-            p->fOffY = std::max(0.0f, (std::min(ph, ir[3] + 40.0f) - ir[3]) / 2);
+        // Centred on the preview paper both ways.
+        p->fOffX = (pw - ir[2]) / 2;
+        p->fOffY = (ph - ir[3]) / 2;
         internal(dlg, IDM_PRN_READBACK);
         redraw();
         break;
@@ -1048,6 +1046,58 @@ bool onOk(HWND dlg)
     return true;
 }
 
+// The mode pictures on the radio buttons, the centring and width-fit pictures, and the tips.
+void decorate(HWND dlg)
+{
+    HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE));
+    const COLORREF key = 0xFF000000;  // the colour of each picture's top-left pixel is transparent
+    if (HBITMAP modes = LoadBitmapA(inst, MAKEINTRESOURCEA(IDB_PRN_MODES))) {
+        for (int i = 0; i < 3; ++i)
+            g.icons[i] = jmtMenuBmptoIcon(dlg, modes, i * 24, 0, 24, 24, key);
+        DeleteObject(modes);
+    }
+    if (HBITMAP fit = LoadBitmapA(inst, MAKEINTRESOURCEA(IDB_PRN_FIT))) {
+        g.icons[3] = jmtMenuBmptoIcon(dlg, fit, 0, 0, 16, 16, key);
+        g.icons[4] = jmtMenuBmptoIcon(dlg, fit, 16, 0, 16, 16, key);
+        DeleteObject(fit);
+    }
+    struct Deco {
+        HWND owner;
+        int id;
+        int icon;
+        const char* tip;
+    } decos[] = {
+        {dlg, IDC_PRN_NORMAL, 0, "基本"},
+        {dlg, IDC_PRN_DIVIDE, 1, "分割"},
+        {dlg, IDC_PRN_TILING, 2, "面付け"},
+        {g.pages[0], IDC_PRS_CENTRE, 3, "ｾﾝﾀﾘﾝｸﾞ"},
+        {g.pages[0], IDC_PRS_FITW, 4, "幅ﾌｨｯﾄ"},
+    };
+    g.tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, dlg, NULL, inst, NULL);
+    for (const Deco& d : decos) {
+        HWND c = d.owner ? GetDlgItem(d.owner, d.id) : NULL;
+        if (!c)
+            continue;
+        if (g.icons[d.icon]) {
+            if (d.icon >= 3) {
+                // The picture is the button's face; the letters stay as its name.
+                SetWindowLongA(c, GWL_STYLE, GetWindowLongA(c, GWL_STYLE) | BS_ICON);
+            }
+            SendMessageA(c, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.icons[d.icon]));
+        }
+        if (g.tips) {
+            TOOLINFOA ti = {};
+            ti.cbSize = sizeof ti;
+            ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            ti.hwnd = d.owner;
+            ti.uId = reinterpret_cast<UINT_PTR>(c);
+            ti.lpszText = const_cast<char*>(tr(d.tip));
+            SendMessageA(g.tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+    }
+}
+
 void placePages(HWND dlg)
 {
     RECT tr;
@@ -1101,6 +1151,7 @@ INT_PTR CALLBACK mainProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         for (int i = 0; i < 4; ++i)
             g.pages[i] = CreateDialogParamA(inst, tr(names[i]), dlg, procs[i], reinterpret_cast<LPARAM>(p));
         placePages(dlg);
+        decorate(dlg);
         TabCtrl_SetCurSel(g.tab, 0);
         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDM_PRN_SHOWPAGE, 0), 0);
         for (int id : {IDM_PRN_MACHINE, IDM_PRN_SCALEENABLE, IDM_PRN_PREVIEWPAPER, IDM_PRN_DIVCOUNT, IDM_PRN_DIVSTORE})
@@ -1176,6 +1227,14 @@ INT_PTR CALLBACK mainProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         if (g.view)
             DestroyWindow(g.view);
         g.view = NULL;
+        if (g.tips)
+            DestroyWindow(g.tips);
+        g.tips = NULL;
+        for (HICON& i : g.icons) {
+            if (i)
+                DestroyIcon(i);
+            i = NULL;
+        }
         g.p = NULL;
         return FALSE;
     }

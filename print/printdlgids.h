@@ -2,6 +2,9 @@
 // resource compiler), and the dialog's internal commands.
 #pragma once
 
+#define IDB_PRN_MODES 295
+#define IDB_PRN_FIT 139
+
 #define IDC_PRN_NORMAL 1225
 #define IDC_PRN_DIVIDE 1227
 #define IDC_PRN_TILING 1226

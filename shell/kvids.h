@@ -180,6 +180,8 @@
 #define IDM_LAY_PLACECENTER          40100
 #define IDM_DEV_PENTOOUTLINE         40410
 #define IDM_DEV_SETORIGIN            40285
+#define IDM_TOOL_CROPMARK            40287  // tool bar: crop marks (Ctrl: thin simple marks)
+#define IDM_DEV_PALETTETARGET        40409  // developer: the palette as a measurement target
 #define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
 #define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
 #define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set

@@ -148,6 +148,11 @@ std::string tempDir()
     return d;
 }
 
+}  // namespace
+#include "envsetup.h"
+#include "kvdialog.h"
+namespace {
+
 class DocWinTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -833,3 +838,109 @@ TEST_F(DocWinTest, FrameCommandsReachTheDocuments)
 }
 
 }  // namespace
+
+// The settings page holding the undo depth, inside the open settings dialog.
+static HWND waitEditPage()
+{
+    HWND tab = kvWaitDialog(IDC_SE_TAB);
+    if (!tab)
+        return NULL;
+    struct F {
+        static BOOL CALLBACK proc(HWND w, LPARAM lp)
+        {
+            if (GetDlgItem(w, IDC_SE_UNDOMAX) && GetDlgItem(w, IDC_SE_NETENV)) {
+                *reinterpret_cast<HWND*>(lp) = w;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    HWND page = NULL;
+    for (int i = 0; i < 250 && !page; ++i) {
+        EnumChildWindows(tab, F::proc, reinterpret_cast<LPARAM>(&page));
+        if (!page)
+            Sleep(20);
+    }
+    return page;
+}
+
+TEST_F(DocWinTest, PreferencesHoldTheUndoDepthAndEveryViewHearsIt)
+{
+    HWND d = newDoc();
+    HWND e = newDoc();
+    ASSERT_TRUE(d && e);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi && fi->pEnv);
+    std::string mcn = tempDir() + "printer";
+    CreateDirectoryA(mcn.c_str(), NULL);
+    strcpy(fi->szMcnFolder, mcn.c_str());
+    fi->pEnv->bUndoUse = 1;
+    fi->pEnv->nUndoMax = 10;
+    fi->pEnv->nNetEnv = -1;
+    bool netTicked = true;
+    int r = kvRunModal([&] { return jEnvSetupDlg(frame_); },
+                       [&] {
+                           HWND page = waitEditPage();
+                           if (!page)
+                               return;
+                           netTicked = IsDlgButtonChecked(page, IDC_SE_NETENV) == BST_CHECKED;
+                           HWND edit = GetDlgItem(page, IDC_SE_UNDOMAX);
+                           SetWindowTextW(edit, L"250");
+                           SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_SE_UNDOMAX, EN_KILLFOCUS), (LPARAM)edit);
+                           HWND tab = GetParent(page);
+                           SendMessageW(tab, WM_COMMAND, IDOK, 0);
+                       });
+    EXPECT_EQ(1, r);
+    EXPECT_FALSE(netTicked) << "never asked is not a yes";
+    EXPECT_EQ(100, fi->pEnv->nUndoMax);
+    EXPECT_EQ(-1, fi->pEnv->nNetEnv) << "the untouched box keeps the question open";
+    EXPECT_EQ(100, view(d, JM_VIEW_GETUNDOMAX));
+    EXPECT_EQ(100, view(e, JM_VIEW_GETUNDOMAX));
+
+    // Cancel after changes leaves the settings and the views as they were.
+    r = kvRunModal([&] { return jEnvSetupDlg(frame_); },
+                   [&] {
+                       HWND page = waitEditPage();
+                       if (!page)
+                           return;
+                       kvClick(page, IDC_SE_UNDOUSE);
+                       HWND edit = GetDlgItem(page, IDC_SE_UNDOMAX);
+                       SetWindowTextW(edit, L"7");
+                       SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_SE_UNDOMAX, EN_KILLFOCUS), (LPARAM)edit);
+                       SendMessageW(GetParent(page), WM_COMMAND, IDCANCEL, 0);
+                   });
+    EXPECT_EQ(0, r);
+    EXPECT_EQ(100, fi->pEnv->nUndoMax);
+    EXPECT_EQ(1, fi->pEnv->bUndoUse);
+    EXPECT_EQ(100, view(d, JM_VIEW_GETUNDOMAX));
+}
+
+TEST(EnvSetupTexts, UndoDepthIsHeldToItsRange)
+{
+    const struct {
+        const char* text;
+        int depth;
+    } cases[] = {{"250", 100}, {"-5", 0}, {"", 0}, {"abc", 0}, {"42", 42}, {"123456", 100}, {"7x", 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.depth, jEnvUndoDepthText(c.text)) << c.text;
+}
+
+TEST_F(DocWinTest, PreferencesWithoutTheMachineFolderSayWhichFolder)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi);
+    std::string seen;
+    static std::string* s_seen;
+    s_seen = &seen;
+    jEnvSetupSetMsgHook([](HWND, const char* text, UINT) {
+        *s_seen = text;
+        return IDOK;
+    });
+    char keep[260];
+    strcpy(keep, fi->szMcnFolder);
+    strcpy(fi->szMcnFolder, "Z:\\no such folder\\printer");
+    EXPECT_EQ(0, jEnvSetupDlg(frame_));
+    jEnvSetupSetMsgHook(NULL);
+    strcpy(fi->szMcnFolder, keep);
+    EXPECT_NE(std::string::npos, seen.find("no such folder")) << seen;
+}

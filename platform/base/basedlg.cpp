@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <shlobj.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -155,5 +156,54 @@ KVAPI int jStrCorrect(char* text)
     }
     memmove(text, text + start, keep - start);
     text[keep - start] = 0;
+    return 1;
+}
+
+namespace {
+
+int CALLBACK folderStart(HWND wnd, UINT msg, LPARAM, LPARAM data)
+{
+    if (msg == BFFM_INITIALIZED && data)
+        SendMessageA(wnd, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+}  // namespace
+
+// The folder chooser on start (may be empty); non-zero when a folder was chosen, which then
+// fills buffer (cut to size - 1 bytes at a character boundary).
+KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    char startCopy[MAX_PATH] = "";
+    if (start)
+        lstrcpynA(startCopy, start, MAX_PATH);
+    char display[MAX_PATH] = "";
+    BROWSEINFOA bi = {};
+    bi.hwndOwner = owner;
+    bi.pszDisplayName = display;
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    bi.lpfn = folderStart;
+    bi.lParam = reinterpret_cast<LPARAM>(startCopy[0] ? startCopy : NULL);
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
+    if (!pidl)
+        return 0;
+    char path[MAX_PATH] = "";
+    BOOL ok = SHGetPathFromIDListA(pidl, path);
+    CoTaskMemFree(pidl);
+    if (!ok || !path[0])
+        return 0;
+    // Never half a double-byte character at the cut.
+    int n = 0, last = 0;
+    while (path[n] && n < size - 1) {
+        int step = IsDBCSLeadByte(static_cast<BYTE>(path[n])) && path[n + 1] ? 2 : 1;
+        if (n + step > size - 1)
+            break;
+        n += step;
+        last = n;
+    }
+    memcpy(buffer, path, static_cast<size_t>(last));
+    buffer[last] = '\0';
     return 1;
 }

@@ -91,6 +91,8 @@ KVAPI int jFilesOpen(HWND owner, int mode, char* path, const char* filter);
 // The buffer (at least 32 bytes) carries a date format in ("%04d/%02d/%02d": year, month, day)
 // and the file's local modification date out; 0 (buffer empty) when the file has none.
 KVAPI int jFilesGetFileTime(const char* path, char* buffer);
+// The folder chooser opened on start; non-zero when a folder was chosen (buffer, size bytes, holds it).
+KVAPI int jFilesGetFolderName(HWND owner, const char* start, char* buffer, int size);
 // Tidies a text typed into an edit control in place: control characters removed, leading and
 // trailing blanks (also the double-byte blank) trimmed.
 KVAPI int jStrCorrect(char* text);

@@ -1,0 +1,141 @@
+// The ruled table dialog: overall size, ruling width and cell counts, with the cell size that
+// results shown as the values change.
+#include "chartdlg.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "dlgtext.h"
+
+namespace {
+
+TableParam g_work;
+POINT g_lastPos;
+bool g_shown = false;
+
+void showCell(HWND dlg)
+{
+    char w[32], h[32];
+    keisenCellText(&g_work, w, h, sizeof w);
+    SetDlgItemTextA(dlg, IDC_KS_CELLW, w);
+    SetDlgItemTextA(dlg, IDC_KS_CELLH, h);
+}
+
+void showLength(HWND dlg, int id, float v)
+{
+    char t[64];
+    snprintf(t, sizeof t, "%.2f", v);
+    SetDlgItemTextA(dlg, id, t);
+}
+
+void showCount(HWND dlg, int id, int v)
+{
+    char t[32];
+    snprintf(t, sizeof t, "%d", v);
+    SetDlgItemTextA(dlg, id, t);
+}
+
+// At most 8 characters are read; no number reads as 0.
+void readField(HWND dlg, int id)
+{
+    char t[9] = "";
+    GetDlgItemTextA(dlg, id, t, sizeof t);
+    switch (id) {
+    case IDC_KS_WIDTH: g_work.fWidth = static_cast<float>(atof(t)); showLength(dlg, id, g_work.fWidth); break;
+    case IDC_KS_HEIGHT: g_work.fHeight = static_cast<float>(atof(t)); showLength(dlg, id, g_work.fHeight); break;
+    case IDC_KS_LINEW: g_work.fLineWidth = static_cast<float>(atof(t)); showLength(dlg, id, g_work.fLineWidth); break;
+    case IDC_KS_COLS: g_work.nCols = atoi(t); showCount(dlg, id, g_work.nCols); break;
+    case IDC_KS_ROWS: g_work.nRows = atoi(t); showCount(dlg, id, g_work.nRows); break;
+    default: return;
+    }
+    SendMessageA(dlg, WM_COMMAND, IDC_KS_RECALC, 0);
+}
+
+}  // namespace
+
+int keisenCellText(const TableParam* p, char* w, char* h, int size)
+{
+    if (!w || !h || size < 2)
+        return 0;
+    float cw = 0, ch = 0;
+    // Counts below 1 would divide by zero and sizes at or below 0 make no table: show "-".
+    if (!tableCellSize(p, &cw, &ch)) {
+        lstrcpynA(w, "-", size);
+        lstrcpynA(h, "-", size);
+        return 0;
+    }
+    snprintf(w, static_cast<size_t>(size), "%.2f", cw);
+    snprintf(h, static_cast<size_t>(size), "%.2f", ch);
+    return 1;
+}
+
+INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrW(dlg, DWLP_USER, lp);
+        g_work = *reinterpret_cast<TableParam*>(lp);
+        showLength(dlg, IDC_KS_WIDTH, g_work.fWidth);
+        showLength(dlg, IDC_KS_HEIGHT, g_work.fHeight);
+        showLength(dlg, IDC_KS_LINEW, g_work.fLineWidth);
+        showCount(dlg, IDC_KS_COLS, g_work.nCols);
+        showCount(dlg, IDC_KS_ROWS, g_work.nRows);
+        for (int id : {IDC_KS_WIDTH, IDC_KS_HEIGHT, IDC_KS_LINEW, IDC_KS_COLS, IDC_KS_ROWS})
+            SendDlgItemMessageW(dlg, id, EM_LIMITTEXT, 8, 0);
+        showCell(dlg);
+        if (g_shown)
+            SetWindowPos(dlg, NULL, g_lastPos.x, g_lastPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wp)) {
+        case IDC_KS_WIDTH:
+        case IDC_KS_HEIGHT:
+        case IDC_KS_LINEW:
+        case IDC_KS_COLS:
+        case IDC_KS_ROWS:
+            if (HIWORD(wp) == EN_KILLFOCUS)
+                readField(dlg, LOWORD(wp));
+            return TRUE;
+        case IDC_KS_RECALC:
+            showCell(dlg);
+            return TRUE;
+        case IDOK: {
+            // Take a pending edit before the values are copied.
+            HWND focus = GetFocus();
+            if (focus && IsChild(dlg, focus))
+                readField(dlg, GetDlgCtrlID(focus));
+            SetFocus(GetDlgItem(dlg, IDOK));
+            auto* p = reinterpret_cast<TableParam*>(GetWindowLongPtrW(dlg, DWLP_USER));
+            if (p)
+                *p = g_work;
+            EndDialog(dlg, 1);
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(dlg, 0);
+            return TRUE;
+        default:
+            break;
+        }
+        break;
+    case WM_DESTROY: {
+        RECT rc;
+        if (GetWindowRect(dlg, &rc)) {
+            g_lastPos = {rc.left, rc.top};
+            g_shown = true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+int jKeisenDlg(HWND parent, TableParam* p)
+{
+    if (!p)
+        return 0;
+    return dlgRun(parent, "IDD_KEISEN", KeisenDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
+}

@@ -1,0 +1,88 @@
+// Generators that draw into a drawing: crop marks and the outline primitives they share, ruled
+// tables, colour charts around a reference colour and the labels they carry. Coordinates are
+// millimetres of the drawing, y growing upwards. No windows here: the commands and dialogs that
+// ask for these live with the frame and in chartdlg.h.
+#pragma once
+
+#include <windows.h>
+
+#include "jdraw.h"
+
+// ---- crop marks and outline primitives -------------------------------------------------------
+typedef struct CropRect {
+    float x0, y0, x1, y1;  // left, bottom, right, top
+} CropRect;
+static_assert(sizeof(CropRect) == 16, "rectangle record: four floats");
+
+// -1 for a NULL drawing or rectangle, else 1. Form 0: double corner marks and centre marks;
+// any other form: simple corner marks; form 1 also gives each mark a 0.4 mm flat-capped pen.
+int jCropMarkCreate(HGDB gdb, const CropRect* rc, int form);
+int cropCornerMark(HGDB gdb, float x, float y, int form, int orientation);
+int cropCenterMark(HGDB gdb, float x, float y, int orientation);
+// The new object id or -1.
+int cropPolyline(HGDB gdb, float x, float y, const DPOINT* pts, int count, int form, int orientation);
+// A closed rectangle object through the four corners; its id or -1.
+int jPolyCreate(HGDB gdb, float x0, float y0, float x1, float y1);
+int jVectAddRect(DrawVect* v, float x0, float y0, float x1, float y1);
+int jPolyAddPoints(DrawVect* v, const DPOINT* pts, int count);
+// Margins between an outer and an inner rectangle: left, top, right, bottom.
+int rectMargins(float out[4], const CropRect* outer, const CropRect* inner);
+int rectSet(CropRect* rc, float x0, float y0, float x1, float y1);
+
+// ---- ruled tables -----------------------------------------------------------------------------
+#pragma pack(push, 4)
+typedef struct TableParam {
+    float fX, fY;  // not used by the builder: the command places the table
+    float fWidth, fHeight;
+    float fLineWidth;
+    int nCols, nRows;
+} TableParam;
+#pragma pack(pop)
+static_assert(sizeof(TableParam) == 28, "seven 32-bit fields");
+
+// Cell size of a table record; 0 when a count is below 1 or a size or cell is not above 0.
+int tableCellSize(const TableParam* p, float* cw, float* ch);
+// The box of the new group of ruling lines, or NULL (bad record, no room for a cell, no memory).
+HBOX jTableCreate(HGDB gdb, const TableParam* p);
+// The outline and one closed rectangle per cell in a new vector buffer, or NULL.
+DrawVect* vectLattice(const TableParam* p);
+
+// ---- colour charts ----------------------------------------------------------------------------
+typedef struct ColorChartParam {
+    DWORD crBase;  // R | G << 8 | B << 16
+    double dHueRange;    // degrees
+    double dLightRange;  // 0 to 1
+    double dSatRange;    // 0 to 1
+    float fWidth, fHeight;  // usable sheet size, mm; fHeight is the vertical reference
+    float fChipW, fChipH;
+    float fGap, fBlockGap;
+} ColorChartParam;
+
+typedef struct ChartLabel {
+    float x, y;
+    float width, height;  // character size, mm
+    const char* text;
+    const char* fonts;  // comma-separated font names
+    DWORD colour;
+} ChartLabel;
+
+// 1 after building, 0 for a NULL argument or when no chip could be made.
+int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p);
+// Colour of the chip in block b (hue step b - 4), row r, column c of a chart.
+DWORD chartChipColour(const ColorChartParam* p, int b, int r, int c);
+// The id of the new text object or -1.
+int jChartAddText(HGDB gdb, const ChartLabel* label);
+// Non-zero when a name was written into name (32 bytes).
+int jFontPickFirst(char* name, const char* fonts);
+
+// ---- palette target chart ---------------------------------------------------------------------
+typedef struct PalChartParam {
+    HDPALETTE hPalette;
+    float fX, fY;  // reference corner: the chart grows right and down from it
+    int nRange;    // 1 the second range (entries 816-916), else the first (0-815)
+} PalChartParam;
+
+// A numbered registration cross at (x, y): 1 when the cross was made (the number is added anyway).
+int paletteTargetMark(HGDB gdb, float x, float y, int number);
+// The palette's chips as a measurement target with three numbered crosses; 0 for a NULL argument.
+int framePaletteTargetChart(HGDB gdb, const PalChartParam* p);
