@@ -29,13 +29,6 @@ void redraw(HWND view)
     InvalidateRect(view, NULL, FALSE);
 }
 
-void redrawWithSel(HWND view)
-{
-    SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
-    SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
-    InvalidateRect(view, NULL, FALSE);
-}
-
 }  // namespace
 
 int jViewRealSizeRecord(const ViewPaper* paper, const RECT* window, ViewRecord* view)

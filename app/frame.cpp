@@ -19,6 +19,7 @@
 #include "kvapp.h"
 #include "startup.h"
 #include "lists.h"
+#include "menuicons.h"
 #include "notify.h"
 #include "trans.h"
 #include "winfind.h"
@@ -231,6 +232,7 @@ void frameOnDestroy(HWND hwnd)
     jFrameFreeInfo(fi);
     if (fi)
         frameCloseDrawLib();
+    frameMenuIconsRelease(hwnd);
     jMemCheck();
     PostQuitMessage(0);
 }
@@ -559,6 +561,21 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_INITMENU:
         frameOnInitMenu(hwnd, reinterpret_cast<HMENU>(wParam));
         return 1;
+    case WM_MEASUREITEM:
+        if (wParam == 0 && frameMenuIconsMeasure(hwnd, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
+    case WM_DRAWITEM:
+        if (wParam == 0 && frameMenuIconsDraw(hwnd, reinterpret_cast<DRAWITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
+    case WM_MENUCHAR: {
+        // Owner-drawn items get no mnemonic matching of the system's: the "&" letter is found here.
+        LRESULT r = frameMenuIconsMenuChar(hwnd, LOWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        if (r)
+            return r;
+        break;
+    }
     case WM_DROPFILES:
         frameOnDropFiles(hwnd, reinterpret_cast<HDROP>(wParam));
         return 0;

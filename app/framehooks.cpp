@@ -6,13 +6,14 @@
 #include "choicedlg.h"
 #include "kvapp.h"
 #include "layout.h"
+#include "menuicons.h"
 #include "toolhost.h"
 #include "textwin.h"
 #include "twbase.h"
 #include "wizards.h"
 
 // ---- start-up and shut-down -----------------------------------------------------------------
-void frameRebuildMenuIcons(HWND, HMENU) {}
+void frameRebuildMenuIcons(HWND frame, HMENU menu) { frameMenuIconsRebuild(frame, menu); }
 void frameSetTextWinInfo(HWND, const TextInfo* info, WORD kind) { jTextWinSetInfo(info, kind); }
 void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
 void frameRegisterFonts(HWND) {}

@@ -115,7 +115,7 @@ LRESULT onOpened(HWND frame, FrameInfo* fi, HWND sender, int id)
     case ID_SRCFINDER:
     case ID_SRCFINDER2:
         if (env)
-            SendMessageA(sender, JM_SOS_SETFOLDER, reinterpret_cast<WPARAM>(env->szSosDir), 0);
+            SendMessageA(sender, JM_SOS_SETFOLDER, 0, reinterpret_cast<LPARAM>(env->szSosDir));
         break;
     case ID_SRCDIRECT: SendMessageA(sender, JM_SRC_SETLIST, reinterpret_cast<WPARAM>(fi->hSources), 0); break;
     case ID_SRCDIRECT2: SendMessageA(sender, JM_SRC_SETLIST, reinterpret_cast<WPARAM>(fi->hSourcesInlay), 0); break;
@@ -269,12 +269,12 @@ int onToolNotify(HWND frame, LPARAM lParam, LRESULT* result)
             return answer(0);
         const char* folder = reinterpret_cast<TnFolder*>(hdr)->pszFolder;
         if (id == ID_SRCDIRECT || id == ID_TANZAKU) {
-            sendIf(jWinFindById(frame, ID_SRCFINDER), JM_SOS_SETFOLDER, reinterpret_cast<WPARAM>(folder), 0);
+            sendIf(jWinFindById(frame, ID_SRCFINDER), JM_SOS_SETFOLDER, 0, reinterpret_cast<LPARAM>(folder));
             HWND brw = showBrowser(frame, fi);
             sendIf(brw, JM_BRW_SETFOLDER, 0, reinterpret_cast<LPARAM>(folder));
             rememberSosDir(frame, folder);
         } else if (id == ID_SRCDIRECT2) {
-            sendIf(jWinFindById(frame, ID_SRCFINDER2), JM_SOS_SETFOLDER, reinterpret_cast<WPARAM>(folder), 0);
+            sendIf(jWinFindById(frame, ID_SRCFINDER2), JM_SOS_SETFOLDER, 0, reinterpret_cast<LPARAM>(folder));
             sendIf(jWinFindById(frame, ID_BROWSER2), JM_BRW_SETFOLDER, 0, reinterpret_cast<LPARAM>(folder));
         }
         return 0;
@@ -291,13 +291,13 @@ int onToolNotify(HWND frame, LPARAM lParam, LRESULT* result)
     case TN_BRWTIPSIZE:
         if (!fi || !fi->pEnv)
             return answer(0);
-        fi->pEnv->nBrwTipSize = static_cast<int>(SendMessageA(sender, JM_BRW_REFRESH, 0, 0));
+        fi->pEnv->nBrwTipSize = static_cast<int>(SendMessageA(sender, JM_BRW_GETTIPSIZE, 0, 0));
         return answer(1);
     case TN_BRWFOLDER: {
         if (!fi)
             return answer(0);
         const char* folder = reinterpret_cast<TnFolder*>(hdr)->pszFolder;
-        sendIf(jWinFindById(frame, ID_SRCFINDER), JM_SOS_SETFOLDER, reinterpret_cast<WPARAM>(folder), 0);
+        sendIf(jWinFindById(frame, ID_SRCFINDER), JM_SOS_SETFOLDER, 0, reinterpret_cast<LPARAM>(folder));
         rememberSosDir(frame, folder);
         return answer(1);
     }

@@ -15,6 +15,8 @@
 #include "kvapp.h"
 #include "lists.h"
 #include "penshape.h"
+#include "srcbrowser.h"
+#include "srcfinder.h"
 #include "textattr.h"
 #include "textwin.h"
 #include "selection.h"
@@ -50,6 +52,8 @@ HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return j
 HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
 HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
 HWND openText(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jTextWinCreate(inst, frame, id); }
+HWND openBrowser(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcBrowserCreate(frame, inst, id, mode); }
+HWND openFinder(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcFinderCreate(frame, inst, id, mode); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
 
 bool netOn(const FrameInfo* fi)
@@ -100,6 +104,10 @@ const ToolWinEntry kEntries[] = {
     {ID_PEN, kTwRuleFloat, openPen, 1, 0},
     {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
     {ID_TEXT, kTwRuleFloat, openText, 0, 0},
+    {ID_BROWSER, kTwRuleSide, openBrowser, 1, 1},
+    {ID_BROWSER2, kTwRuleSide, openBrowser, 1, 1},
+    {ID_SRCFINDER, kTwRuleSide, openFinder, 1, 1},
+    {ID_SRCFINDER2, kTwRuleSide, openFinder, 1, 1},
 };
 
 int resolveMode(int rule, int mode, int uiMode)

@@ -10,7 +10,7 @@ export BUILD_DIR=$build
 export KV_BUILD=$build
 . "$here/scripts/wine-env.sh"
 kv_make_prefix
-case "${LC_ALL:-${LANG:-}}" in ja_JP*) kv_locale ja ;; esac
+case "${LC_ALL:-${LANG:-}}" in ja_JP*) kv_locale ja ;; *) kv_locale en ;; esac
 if [ -z "${DISPLAY:-}" ]; then
   mkdir -p "$KV_STATE"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$KV_STATE/run-display.fd" >/dev/null 2>&1 &

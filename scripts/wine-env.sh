@@ -12,7 +12,9 @@ kv_winpath() { printf 'Z:%s' "${1//\//\\}"; }
 kv_locale() {
   case "${1:-en}" in
     ja) export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 ;;
-    *) export LC_ALL=C LANG=C ;;
+    # English Windows (code page 1252) on a UTF-8 Unix locale: with the C locale Wine cannot
+    # name a file with any non-ASCII character (a Rolljet R40 machine file holds a full-width slash).
+    *) export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 ;;
   esac
 }
 

@@ -249,6 +249,11 @@
 #define IDM_VIEW_CMD40117            40117
 
 // ---- bitmaps and controls of the frame's resources -------------------------------------------
+#define IDB_MENU_STRIP               339    // menu icon strips, 16 x 16 frames: strip print (frame 10)
+#define IDB_MENU_VIEW                370    //   view, window, set-up; frame 7 the check mark
+#define IDB_TB_MAIN16                140    // tool-bar strips the menus share (toolwin.rc2)
+#define IDB_TB_LAYOUT                131
+#define IDB_TB_TOOL                  371
 #define IDB_LOGO_PRO                 264    // logos: large 200 x 50, small 200 x 25
 #define IDB_LOGOS_PRO                265
 #define IDB_LOGO_LT                  304
@@ -317,8 +322,8 @@ JM_DECLARE_APP(JM_GETBARBRUSH, 0xB002);
 JM_DECLARE_APP(JM_TAB_SYSCOLOR, 0xB004);
 // Frame to the side drag bar 371: lParam the column's display state 0, 1 or 2.
 JM_DECLARE_APP(JM_SIDE_SETMODE, 0xB006);
-// Frame to the source finders 385 / 464: wParam folder text, lParam 0.
-JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);
+// Frame to the source finders 385 / 464.
+JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);  // wParam 0, lParam folder text (the finder passes it on to its tree)
 // Frame to the source-direct buttons 328 / 465: wParam the FolderItem list.
 JM_DECLARE_APP(JM_SRC_SETLIST, 0xB101);
 // Strip tool window 470: wParam int* that receives / gives the sheet index.
@@ -331,8 +336,8 @@ JM_DECLARE_APP(JM_TW_SETPEN, 0xB105);
 // Source browser 303 / 466.
 JM_DECLARE_APP(JM_BRW_SETFOLDER, 0xB10B);    // lParam folder text
 JM_DECLARE_APP(JM_BRW_SETDATA, 0xB10C);      // lParam the WinPrinter record (kept by the browser)
-JM_DECLARE_APP(JM_BRW_SETTIPSIZE, 0xB10D);   // lParam 1 large thumbnails
-JM_DECLARE_APP(JM_BRW_REFRESH, 0xB10E);      // reloads; result the thumbnail size code
+JM_DECLARE_APP(JM_BRW_SETTIPSIZE, 0xB10D);   // lParam 1 small thumbnails, anything else large
+JM_DECLARE_APP(JM_BRW_GETTIPSIZE, 0xB10E);   // result the thumbnail size code: 0 large, 1 small
 JM_DECLARE_APP(JM_BRW_SETDBLCLICK, 0xB10F);  // lParam 0 import / 1 open
 JM_DECLARE_APP(JM_BRW_GETDBLCLICK, 0xB110);  // result 0 import / 1 open
 JM_DECLARE_APP(JM_BRW_GETBROWSER, 0xB111);   // result the thumbnail browser window

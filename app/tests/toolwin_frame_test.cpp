@@ -170,6 +170,19 @@ protected:
 };
 HWND ToolWinFrame::frame_;
 
+static // The window covering the top of side column 1: its first visible side panel, else the blank
+// panel when that is shown; NULL when neither is.
+HWND sideCover(HWND frame, FrameInfo* fi)
+{
+    for (const SideItem& it : fi->side1.items) {
+        HWND w = it.nId > 0 ? jWinFindById(frame, it.nId) : NULL;
+        if (w && IsWindowVisible(w))
+            return w;
+    }
+    HWND blank = jWinFindChild(frame, ID_BLANK1);
+    return blank && IsWindowVisible(blank) ? blank : NULL;
+}
+
 TEST_F(ToolWinFrame, InterfaceMode1HasItsChildrenAroundTheDocumentArea)
 {
     ASSERT_EQ(fi_->nUiMode, 1);
@@ -202,10 +215,10 @@ TEST_F(ToolWinFrame, InterfaceMode1HasItsChildrenAroundTheDocumentArea)
     RECT lr = inFrame(frame_, logo);
     EXPECT_EQ(lr.right - lr.left, 200);
     EXPECT_EQ(lr.left, tb.right);
-    // Side column 1 in mode 2: no side panel of its own yet, so the blank panel covers it; its
-    // drag bar stands between the column and the document area.
+    // Side column 1 in mode 2: its first open side panel (or the blank panel when none is open)
+    // starts at the top of the column; its drag bar stands between the column and the document area.
     ASSERT_EQ(fi_->side1.nMode, 2);
-    HWND blank = find(ID_BLANK1);
+    HWND blank = sideCover(frame_, fi_);
     ASSERT_NE(blank, nullptr);
     EXPECT_TRUE(IsWindowVisible(blank));
     RECT br = inFrame(frame_, blank);
@@ -473,7 +486,7 @@ TEST_F(ToolWinFrame, ModeTabsAndSideTabsSwitchTheFrame)
     command(40303);
     EXPECT_EQ(fi_->nUiMode, 1);
     EXPECT_EQ(fi_->side1.nMode, 2);
-    EXPECT_TRUE(IsWindowVisible(find(ID_BLANK1)));
+    EXPECT_NE(sideCover(frame_, fi_), nullptr) << "the column shows its panels or the blank panel";
     // The side tabs: the browse view mode and back to editing; every layout keeps rcWork.
     HWND side = find(ID_SCREENTAB);
     ASSERT_NE(side, nullptr);
@@ -521,6 +534,7 @@ TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
     EXPECT_EQ(frameMapToolRectIn(frame_, find(ID_ITEMBAR1_FIRST), ID_ITEMBAR1_FIRST, &none), 0);
 }
 
+
 }  // namespace
 
 namespace {
@@ -561,11 +575,11 @@ TEST_F(ToolWinFrame, BaseToolWindowsAreFoundByIdFromTheirFirstMessageAndReportTh
     EXPECT_EQ(jTW_GetID(pop), 381);
     EXPECT_EQ(jWinFindById(frame_, 381), pop);
     EXPECT_NE(GetPropA(pop, "VELLO_TWB"), nullptr);
-    // A docked child with id 385 is found through its control id; jToolWinCreate passes lParam 0.
-    HWND child = jToolWinCreate(inst, frame_, WS_CHILD | kTwDockBits, 385, baseProbeProc);
+    // A docked child with id 308 is found through its control id; jToolWinCreate passes lParam 0.
+    HWND child = jToolWinCreate(inst, frame_, WS_CHILD | kTwDockBits, 308, baseProbeProc);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(g_init.param, 0);
-    EXPECT_EQ(jWinFindById(frame_, 385), child);
+    EXPECT_EQ(jWinFindById(frame_, 308), child);
     EXPECT_EQ(jToolWinGetParent(child), frame_);
     EXPECT_EQ(jToolWinGetActiveView(child), jFrameGetActiveChildView(frame_));
     // Closing: the frame is told while the window still exists (it stores the rectangle), then
@@ -581,7 +595,7 @@ TEST_F(ToolWinFrame, BaseToolWindowsAreFoundByIdFromTheirFirstMessageAndReportTh
     EXPECT_TRUE(EqualRect(&stored, &where));
     DestroyWindow(child);
     pump();
-    EXPECT_EQ(jWinFindById(frame_, 385), nullptr);
+    EXPECT_EQ(jWinFindById(frame_, 308), nullptr);
     // The base on a window without its record answers 0; the record helpers refuse NULL.
     EXPECT_EQ(jToolWinDefProc(frame_, WM_USER + 7, 0, 0), 0);
     EXPECT_EQ(jToolWinRecFree(NULL), 0);

@@ -19,6 +19,7 @@ enum : UINT {
     JKS_FRAMESETUP = 0xB00A,     // frame control: lParam a set-up value (kept)
     JKS_FRAMEGETINSETS = 0xB00B, // frame control: lParam RECT* out; 0 when no insets were given
     JKS_FRAMESETINSETS = 0xB00C, // frame control: lParam const RECT* insets
+    JKS_FOT_SETFOLDER = 0xB00E,  // folder tree: lParam folder path: opened down to it and selected
     JKS_TABSKIN = 0xB011,        // tab bar: wParam count (10), lParam HBITMAP[count]
     JKS_TABSELECT = 0xB012,      // tab bar: wParam the tab index
     JKS_TABGETSEL = 0xB013,      // tab bar: the selected tab index, -1 without tabs
@@ -29,7 +30,8 @@ enum : UINT {
 // ---- notification codes the controls send ------------------------------------------------------
 enum : UINT {
     JKS_TN_GETFACECOLOR = 0x00,  // payload COLORREF, written by the parent
-    JKS_TN_DRAGMOVED = 0x01,     // payload POINT from, POINT to (screen)
+    JKS_TN_DRAGMOVED = 0x01,
+    JKS_TN_OPENFINDER = 0x04,    // folder tree: payload const char* the folder the user selected     // payload POINT from, POINT to (screen)
     JKS_TN_GETRECT = 0x02,       // payload RECT, written by the parent (screen)
     JKS_TN_SIDEMODE = 0x03,      // payload int, -1 toggles
     JKS_TN_CLOSED = 0x07,        // a floating bar closes (its rectangle can still be read)
@@ -88,3 +90,12 @@ KVAPI HWND jFrameCreate(HWND parent, HINSTANCE instance, int id);
 KVAPI HWND jDragBarCreate(HWND parent, HINSTANCE instance, int id);
 // Thickness of a drag bar in pixels.
 KVAPI int jDragBarThickness(void);
+
+// ---- folder tree -------------------------------------------------------------------------------
+struct IMalloc;
+// A tree view of the drives and their folders (TVM_* work on it), filled branch by branch;
+// NULL on failure. The parent passes the tree's WM_NOTIFY on to jFOT_Notify.
+KVAPI HWND jFOT_Create(HWND parent, HINSTANCE instance, int id);
+// The tree's own handling of its notifications: fills a branch that opens, reports a folder
+// the user selected (JKS_NOTIFY code 4 to the tree's parent). The allocator may be NULL.
+KVAPI int jFOT_Notify(WPARAM wParam, LPARAM lParam, IMalloc* malloc);

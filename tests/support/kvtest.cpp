@@ -250,8 +250,10 @@ void kvKeepStartQuestion(bool keep)
 
 int main(int argc, char** argv)
 {
-    if (HANDLE t = CreateThread(NULL, 0, startQuestionWatch, NULL, 0, NULL))
-        CloseHandle(t);
+    // Only window tests have a desktop; a window call from a test without one would fail.
+    if (GetEnvironmentVariableA("KV_DESKTOP", NULL, 0))
+        if (HANDLE t = CreateThread(NULL, 0, startQuestionWatch, NULL, 0, NULL))
+            CloseHandle(t);
     // A failing test must report, not hang on an error box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     // Test programs sit outside the layout; modules loaded by full path must still find
