@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "twnotify.h"
+
 #include "framesteps.h"
 #include "kvids.h"
 
@@ -37,13 +39,7 @@ const CmdRow* cmdFindRow(UINT id);
 int cmdRowCount(void);
 const CmdRow* cmdRowAt(int index);
 
-// Layout request of the layout box (internal command 201).
-struct LayoutRequest {
-    float rc[4];  // target: min x, min y, max x, max y (mm)
-    DWORD dwFlags;
-    DWORD bEach;
-};
-static_assert(sizeof(LayoutRequest) == 24, "layout request");
+// The layout box's request of command 201 (LayoutRequest) is laid out in twnotify.h.
 
 // Sends ENDINPUT (and, with a label, BEGINUNDO with the translated label) to a view; nothing
 // for a NULL view.

@@ -8,6 +8,7 @@
 #include "layout.h"
 #include "menuicons.h"
 #include "toolhost.h"
+#include "layers.h"
 #include "textwin.h"
 #include "twbase.h"
 #include "wizards.h"
@@ -39,12 +40,12 @@ void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(fra
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
 void framePaletteChart(HWND, int) {}
 void frameTaskLogAddLine(HWND, const char*) {}
-int frameLayerWinRowCount(void) { return 0; }
-int frameLayerWinGetRow(int, void*) { return 0; }
+int frameLayerWinRowCount(void) { return jLayerWinGetCount(jLayerWinGetWnd()); }
+int frameLayerWinGetRow(int index, void* row) { return jLayerWinGetRow(jLayerWinGetWnd(), index, static_cast<LayerRow*>(row)); }
 HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }
-void frameRefreshLayBox(HWND) {}
+void frameRefreshLayBox(HWND frame) { toolWinLayBoxRefresh(frame); }
 void framePaletteWinLoadCurrent(HWND) {}
-void frameRefreshLayerList(HWND) {}
+void frameRefreshLayerList(HWND frame) { toolWinLayerRefresh(frame); }
 void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 
 // ---- printing ---------------------------------------------------------------------------------

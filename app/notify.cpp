@@ -14,6 +14,7 @@
 #include "kvapp.h"
 #include "lists.h"
 #include "toolhost.h"
+#include "trans.h"
 #include "winfind.h"
 #include "jbase.h"
 
@@ -366,6 +367,8 @@ LRESULT onLayerSet(HWND frame, WPARAM wParam, LPARAM lParam)
         return 0;
     BYTE row[kLayerRowSize];
     memcpy(row, reinterpret_cast<const void*>(lParam), sizeof row);
+    // A layer's state is part of the document: one undo step per click in the list.
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾚｲﾔｰ情報変更", NULL)));
     SendMessageA(view, JM_VIEW_SETLAYERINFO, index, reinterpret_cast<LPARAM>(row));
     WORD flags;
     memcpy(&flags, row, sizeof flags);
@@ -399,7 +402,10 @@ LRESULT onLayerLoad(HWND frame)
         if (row.wFlags & kLayerCurrent)
             table->nCurrent = i;
     }
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾚｲﾔｰ情報変更", NULL)));
     SendMessageA(view, JM_VIEW_SETLAYERINFO, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(table));
+    // The table's rows do not move the view's write layer: the marked row becomes it.
+    SendMessageA(view, JM_VIEW_SETWRITELAYER, static_cast<WPARAM>(table->nCurrent), 0);
     jDrawLayerClose(table);
     return 0;
 }
@@ -525,6 +531,8 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         {
             framePenWinRefresh(frame);
             toolWinTextRefresh(frame);
+            // Undo, redo and the view's own edits may change the layers too.
+            toolWinLayerRefresh(frame);
         }
         *result = 0;
         return 1;

@@ -14,6 +14,7 @@
 #include "jnet.h"
 #include "kvapp.h"
 #include "lists.h"
+#include "layers.h"
 #include "penshape.h"
 #include "srcbrowser.h"
 #include "srcfinder.h"
@@ -52,6 +53,8 @@ HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return j
 HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
 HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
 HWND openText(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jTextWinCreate(inst, frame, id); }
+HWND openLayer(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayerWinCreate(inst, frame, id); }
+HWND openLayBox(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayBoxCreate(inst, frame, id); }
 HWND openBrowser(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcBrowserCreate(frame, inst, id, mode); }
 HWND openFinder(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcFinderCreate(frame, inst, id, mode); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
@@ -104,6 +107,8 @@ const ToolWinEntry kEntries[] = {
     {ID_PEN, kTwRuleFloat, openPen, 1, 0},
     {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
     {ID_TEXT, kTwRuleFloat, openText, 0, 0},
+    {ID_LAYER, kTwRuleFloat, openLayer, 0, 0},
+    {ID_LAYBOX, kTwRuleFloat, openLayBox, 0, 0},
     {ID_BROWSER, kTwRuleSide, openBrowser, 1, 1},
     {ID_BROWSER2, kTwRuleSide, openBrowser, 1, 1},
     {ID_SRCFINDER, kTwRuleSide, openFinder, 1, 1},
@@ -389,6 +394,37 @@ int toolWinPenRefresh(HWND frame)
     return static_cast<int>(SendMessageA(pen, JM_TW_SETPEN, reinterpret_cast<WPARAM>(&info), 0));
 }
 
+int toolWinLayerRefresh(HWND frame)
+{
+    HWND win = jLayerWinGetWnd();
+    if (!win)
+        return 0;
+    HWND view = jFrameGetActiveView(frame);
+    const LayerTable* table = view ? reinterpret_cast<const LayerTable*>(SendMessageA(view, JM_VIEW_GETLAYERS, 0, 0)) : NULL;
+    return jLayerWinFill(win, NULL, table);
+}
+
+int toolWinLayBoxRefresh(HWND frame)
+{
+    HWND box = jLayBoxGetWnd();
+    HWND doc = jFrameGetActiveDoc(frame);
+    HWND view = doc ? jDocGetView(doc) : NULL;
+    if (!box || !view)
+        return 0;
+    const ViewPaper* paper = reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0));
+    if (paper) {
+        float r[4] = {paper->x, paper->y, paper->x + paper->w, paper->y + paper->h};
+        SendMessageA(box, WM_COMMAND, kLayBoxPaper, reinterpret_cast<LPARAM>(r));
+    }
+    // A document without a data frame sends a point, so the box never keeps another
+    // document's rectangle.
+    float data[4] = {0, 0, 0, 0};
+    if (!jDocGetDataFrame(doc, data))
+        data[0] = data[1] = data[2] = data[3] = 0.0f;
+    SendMessageA(box, WM_COMMAND, kLayBoxData, reinterpret_cast<LPARAM>(data));
+    return 1;
+}
+
 int toolWinDefaultTextInfo(void)
 {
     TextInfo info;
@@ -616,7 +652,7 @@ int toolWinToggleCommand(HWND frame, int cmd)
     HWND w = jWinFindById(frame, id);
     switch (cmd) {
     case 40029: case 40165: case 40185: case 40219: case 40322: case 40323: case 40326: case 40328:
-    case 40360: case 40361:
+    case 40360: case 40361: case 40288:
         if (w) {
             PostMessageA(w, WM_CLOSE, 0, 0);
         } else {

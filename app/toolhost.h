@@ -39,6 +39,10 @@ int toolWinPenRefresh(HWND frame);
 int toolWinTextRefresh(HWND frame);
 // The start-up attributes: the defaults with automatic line break on.
 int toolWinDefaultTextInfo(void);
+// The layer list from the active document's layers (command 237); 1 when filled.
+int toolWinLayerRefresh(HWND frame);
+// The layout box's paper and data frames from the active document (command 202).
+int toolWinLayBoxRefresh(HWND frame);
 // The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since
 // the gesture's sender is still inside its SendMessage.
 int toolWinPostToggleDock(HWND frame, int id);

@@ -26,7 +26,14 @@ struct PaintNotify {
     NMHDR hdr;
     Cref2 colour;
 };
+// The layout box's request, lParam of WM_COMMAND 201 (IDM_LAYOUTREQUEST) to the frame.
+struct LayoutRequest {
+    float rc[4];   // reference: min x, min y, max x, max y (mm)
+    DWORD dwFlags; // low nibble horizontal anchor 1-5, 0xF0 vertical, 0x100/0x200 stretch, 0x400 uniform
+    DWORD bEach;   // 1 each object by itself, 0 the selection as one block
+};
 #pragma pack(pop)
+static_assert(sizeof(LayoutRequest) == 24, "layout request");
 static_assert(sizeof(NMHDR) == 12, "notification header");
 static_assert(offsetof(PenNotify, change) == 12 && sizeof(PENINFO) == 118, "TN_PEN record");
 static_assert(offsetof(ShapeNotify, nPattern) == 12 && offsetof(ShapeNotify, nRatio) == 16, "TN_SHAPE record");

@@ -490,8 +490,9 @@ TEST_F(FrameNotifyTest, LayerRowsStayInsideTheViewsTable)
         WORD flags;
         std::vector<UINT> sent;
     } cases[] = {
-        {1, 0x0001, {JM_VIEW_GETLAYERS, JM_VIEW_SETLAYERINFO}},
-        {1, 0x8001, {JM_VIEW_GETLAYERS, JM_VIEW_SETLAYERINFO, JM_VIEW_SETWRITELAYER}},
+        // Each change of a layer is one undo step.
+        {1, 0x0001, {JM_VIEW_GETLAYERS, JM_VIEW_BEGINUNDO, JM_VIEW_SETLAYERINFO}},
+        {1, 0x8001, {JM_VIEW_GETLAYERS, JM_VIEW_BEGINUNDO, JM_VIEW_SETLAYERINFO, JM_VIEW_SETWRITELAYER}},
         {2, 0x0001, {JM_VIEW_GETLAYERS}},  // a stale row past the view's two layers
         {-1, 0x0001, {JM_VIEW_GETLAYERS}},
     };
@@ -566,12 +567,16 @@ TEST_F(FrameNotifyTest, LayerListEditsGoBackAsOneTable)
     g_answer = reinterpret_cast<LRESULT>(&cur);
     int live = jMemLiveCount();
     EXPECT_EQ(SendMessageA(frame_, JM_LAYERLOAD, 0, 0), 0);
-    ASSERT_EQ(g_seen.size(), 2u);
+    // One undo step, the whole table, then the marked row as the write layer.
+    ASSERT_EQ(g_seen.size(), 4u);
     EXPECT_EQ(g_seen[0].msg, JM_VIEW_GETLAYERS);
-    EXPECT_EQ(g_seen[1].hwnd, view);
-    EXPECT_EQ(g_seen[1].msg, JM_VIEW_SETLAYERINFO);
-    EXPECT_EQ(g_seen[1].wParam, static_cast<WPARAM>(-1));
-    EXPECT_NE(g_seen[1].lParam, reinterpret_cast<LPARAM>(&cur)) << "a table of its own";
+    EXPECT_EQ(g_seen[1].msg, JM_VIEW_BEGINUNDO);
+    EXPECT_EQ(g_seen[2].hwnd, view);
+    EXPECT_EQ(g_seen[2].msg, JM_VIEW_SETLAYERINFO);
+    EXPECT_EQ(g_seen[2].wParam, static_cast<WPARAM>(-1));
+    EXPECT_NE(g_seen[2].lParam, reinterpret_cast<LPARAM>(&cur)) << "a table of its own";
+    EXPECT_EQ(g_seen[3].msg, JM_VIEW_SETWRITELAYER);
+    EXPECT_EQ(g_seen[3].wParam, 1u);
     EXPECT_EQ(jMemLiveCount(), live) << "the local table is closed again";
     // A view without layers gets nothing.
     cur.nCount = 0;

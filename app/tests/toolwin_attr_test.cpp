@@ -19,6 +19,7 @@
 #include "kvapp.h"
 #include "kvids.h"
 #include "msgfilters.h"
+#include "layers.h"
 #include "penshape.h"
 #include "textattr.h"
 #include "textwin.h"
@@ -517,6 +518,120 @@ TEST_F(ToolWinAttr, SpacingInMillimetresFollowsTheLetterAxis)
     EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(page1, kTxtMm));
     for (auto c : {std::make_pair("-5", 0.0f), std::make_pair("40000", 30000.0f), std::make_pair("abc", 0.0f)})
         EXPECT_FLOAT_EQ(c.second, textWinParseSize(c.first)) << c.first;
+}
+
+
+// A click on a cell of the layer list: the list's NM_CLICK to its dialog (Wine's list view
+// takes a posted button-up for the end of a drag test and reports no click).
+void clickCell(HWND list, int row, int col)
+{
+    NMITEMACTIVATE nm = {};
+    nm.hdr.hwndFrom = list;
+    nm.hdr.idFrom = kLayerList;
+    nm.hdr.code = static_cast<UINT>(NM_CLICK);
+    nm.iItem = row;
+    nm.iSubItem = col;
+    SendMessageA(GetParent(list), WM_NOTIFY, kLayerList, reinterpret_cast<LPARAM>(&nm));
+    pump();
+}
+
+TEST_F(ToolWinAttr, LayerListShowsEveryLayerAndAClickLoadsOneInOneStep)
+{
+    ASSERT_EQ(1, jViewSetLayerNum(gdb(), 5));
+    const char* names[5] = {"Base", "Text", "Marks", "Cut", "Notes"};
+    for (int i = 0; i < 5; ++i) {
+        jViewSetLayerName(gdb(), i, names[i]);
+        jViewSetLayerFlg(gdb(), i, 0x1);
+    }
+    jViewSetWriteLayer(gdb(), 0);
+    HWND win = open(ID_LAYER, jToolWinIdToCmd(ID_LAYER));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win, jLayerWinGetWnd());
+    EXPECT_EQ(text(win), jTransText("ﾚｲﾔｰ", NULL));
+    ASSERT_EQ(5, jLayerWinGetCount(win)) << "every layer has its row";
+    LayerRow row;
+    ASSERT_EQ(1, jLayerWinGetRow(win, 4, &row));
+    EXPECT_STREQ("Notes", row.szName);
+    ASSERT_EQ(1, jLayerWinGetRow(win, 0, &row));
+    EXPECT_TRUE(row.wFlags & 0x8000) << "the current layer is marked";
+    EXPECT_EQ(0, jLayerWinGetRow(win, 5, &row));
+    EXPECT_EQ(0, jLayerWinSetRow(win, 7, &row));
+
+    HWND list = GetDlgItem(win, kLayerList);
+    clickCell(list, 3, 3);
+    EXPECT_EQ(3, jViewGetWriteLayer(gdb())) << "the clicked layer becomes the current one";
+    EXPECT_EQ(std::string(jTransText("ﾚｲﾔｰ情報変更", NULL)), undoLabel());
+    for (int i = 0; i < 5; ++i) {
+        jLayerWinGetRow(win, i, &row);
+        EXPECT_EQ(i == 3 ? 0x8001 : 0x0004, row.wFlags & 0x8005) << i;
+    }
+    EXPECT_EQ(-1, SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) << "no row stays highlighted";
+    undo();
+    EXPECT_EQ(0, jViewGetWriteLayer(gdb())) << "one Undo brings the current layer back";
+
+    // Column 1 of a shown layer: its column 2 goes off first, then column 1.
+    jLayerWinGetRow(win, 1, &row);
+    clickCell(list, 1, 1);
+    LayerRow now;
+    jLayerWinGetRow(win, 1, &now);
+    EXPECT_EQ(0, now.wFlags & 0x1);
+    EXPECT_EQ(0x4, now.wFlags & 0x4);
+    EXPECT_EQ(0x4, jViewGetLayerFlg(gdb(), 1) & 0x5) << "the row reached the view";
+    undo();
+
+    // Closed with its close box and opened again: a new, filled list.
+    SendMessageA(win, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_EQ(nullptr, jLayerWinGetWnd());
+    win = open(ID_LAYER, jToolWinIdToCmd(ID_LAYER));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(5, jLayerWinGetCount(win));
+}
+
+TEST_F(ToolWinAttr, LayoutBoxFitsTheSelectionToThePaperInOneStep)
+{
+    int rect = addRect(10, 10, 40, 30);
+    selectOnly(rect);
+    HWND box = open(ID_LAYBOX, jToolWinIdToCmd(ID_LAYBOX));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text(box), jTransText("ﾚｲｱｳﾄBOX", NULL));
+    HWND dlg = jLayBoxGetDialog();
+    ASSERT_NE(dlg, nullptr);
+    const ViewPaper* paper = reinterpret_cast<const ViewPaper*>(SendMessageA(view_, JM_VIEW_GETPAPER, 0, 0));
+    ASSERT_NE(paper, nullptr);
+    char want[40];
+    snprintf(want, sizeof want, "%.2fmm", static_cast<double>(paper->w));
+    EXPECT_EQ(want, text(GetDlgItem(dlg, kLayBoxW)));
+    snprintf(want, sizeof want, "%.2fmm", static_cast<double>(paper->x));
+    EXPECT_EQ(want, text(GetDlgItem(dlg, kLayBoxX)));
+
+    // The data frame of a document without one shows "---" and sends nothing.
+    HWND list = GetDlgItem(dlg, kLayBoxFrame);
+    SendMessageA(list, CB_SETCURSEL, 1, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kLayBoxFrame, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ("---", text(GetDlgItem(dlg, kLayBoxW)));
+    MinMax before;
+    jObjGetFrame(gdb(), rect, &before);
+    HWND fit = GetDlgItem(dlg, kLayBoxFitUniform);
+    RECT fr;
+    GetClientRect(fit, &fr);
+    click(fit, fr.right / 2, fr.bottom / 2);
+    MinMax same;
+    jObjGetFrame(gdb(), rect, &same);
+    EXPECT_FLOAT_EQ(before.x0, same.x0);
+
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kLayBoxFrame, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    click(fit, fr.right / 2, fr.bottom / 2);
+    EXPECT_EQ(std::string(jTransText("ﾚｲｱｳﾄ", NULL)), undoLabel());
+    MinMax after;
+    jObjGetFrame(gdb(), rect, &after);
+    EXPECT_NEAR(paper->w, after.x1 - after.x0, 0.05) << "the 30 x 20 rectangle fills the paper's width";
+    EXPECT_NE(GetFocus(), fit) << "the focus goes back to the frame";
+    undo();
+    MinMax back;
+    jObjGetFrame(gdb(), rect, &back);
+    EXPECT_FLOAT_EQ(before.x1, back.x1) << "one Undo restores it";
 }
 
 }  // namespace

@@ -1,0 +1,357 @@
+// Index print pages: thumbnails rendered from each file by the drawing library, the objects of a
+// page, and whole index prints on a roll machine whose stream goes into a file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "indexprint.h"
+#include "jbase.h"
+#include "jdevice.h"
+#include "jdrawfile.h"
+#include "kvtest.h"
+#include "rjdecode.h"
+
+namespace {
+
+std::string temp(const std::string& name) { return kvNarrow(kvTempDir()) + "\\" + name; }
+
+HGDB openGdb()
+{
+    DrawGDBOpenInfo info = {};
+    info.nMaxObjects = 10000;
+    info.nLayers = 4;
+    info.fScaleX = info.fScaleY = 1.0f;
+    return jDrawGDBOpen(&info);
+}
+
+int addRect(HGDB gdb, float x0, float y0, float x1, float y1, DWORD rgb)
+{
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, x0, y0, DPT_START);
+    jVectAddPoint(v, x1, y0, DPT_LINE);
+    jVectAddPoint(v, x1, y1, DPT_LINE);
+    jVectAddPoint(v, x0, y1, DPT_LINE);
+    jVectSetLoop(v);
+    int id = jVectCreate(gdb, v);
+    jdxVectClose(v);
+    if (id != -1) {
+        jEditSetColorRGB(gdb, id, rgb);
+        jEditSetPaint(gdb, id, 0, 1);
+    }
+    return id;
+}
+
+// A document of a 100 x 100 mm paper holding one filled square over most of it.
+std::string makeDoc(const std::string& name, DWORD rgb)
+{
+    HGDB gdb = openGdb();
+    ViewPaper paper = *jViewGetPaper(gdb);
+    paper.w = paper.h = 100.0f;
+    paper.crPaper = RGB(255, 255, 255);
+    jViewSetPaper(gdb, &paper);
+    addRect(gdb, paper.x + 10, paper.y + 10, paper.x + 90, paper.y + 90, rgb);
+    std::string path = temp(name);
+    jFileSave(gdb, 0x10, 0, path.c_str(), -1);
+    jDrawGDBClose(gdb);
+    return path;
+}
+
+// A 24-bit BMP file of one colour.
+std::string makeBmp(const std::string& name, int w, int h, DWORD rgb)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof ih;
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + stride * h;
+    std::string bytes(reinterpret_cast<char*>(&fh), sizeof fh);
+    bytes.append(reinterpret_cast<char*>(&ih), sizeof ih);
+    std::string row(stride, '\0');
+    for (int x = 0; x < w; ++x) {
+        row[x * 3] = static_cast<char>(GetBValue(rgb));
+        row[x * 3 + 1] = static_cast<char>(GetGValue(rgb));
+        row[x * 3 + 2] = static_cast<char>(GetRValue(rgb));
+    }
+    for (int y = 0; y < h; ++y)
+        bytes += row;
+    std::string path = temp(name);
+    kvWriteFile(std::wstring(path.begin(), path.end()), bytes);
+    return path;
+}
+
+int countObjects(HGDB gdb) { return jdxBoxGetChildNum(jObjGetMainRootBox(gdb)); }
+
+// Colour at the middle of the n-th object, when it is a picture.
+DWORD pictureMiddle(HGDB gdb, int n)
+{
+    HBOX box = jObjGetChild(jObjGetMainRootBox(gdb), n);
+    const BmpPlace* place = box ? static_cast<const BmpPlace*>(jObjBOXGetPos(box)) : NULL;
+    if (!place || !place->hBmp)
+        return 0xFFFFFFFF;
+    DbmpDetail d = {};
+    jDbmpGetDetail(place->hBmp, &d);
+    int r = 0, g = 0, b = 0;
+    jDBmpGetColor(place->hBmp, &d, d.nWidth / 2, d.nHeight / 2, &r, &g, &b, 0);
+    return RGB(r, g, b);
+}
+
+}  // namespace
+
+TEST(IndexPage, ThumbnailsAreEachFilesOwnPicture)
+{
+    const std::string red = makeDoc("red.dgx", RGB(255, 0, 0));
+    const std::string blue = makeBmp("blue.bmp", 40, 30, RGB(0, 0, 255));
+    const std::string broken = temp("broken.dgx");
+    kvWriteFile(std::wstring(broken.begin(), broken.end()), "not a drawing");
+    IndexSheet* s = idxSheetCreate();
+    HGDB gdb = openGdb();
+    MinMax r;
+    jSetMinMax(&r, 10, -50, 50, -10);
+    int made = -1;
+    ASSERT_EQ(idxAddThumb(s, gdb, &r, red.c_str(), &made), 1);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(idxAddThumb(s, gdb, &r, blue.c_str(), &made), 1);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(countObjects(gdb), 2);
+    EXPECT_EQ(pictureMiddle(gdb, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pictureMiddle(gdb, 1), RGB(0, 0, 255));
+    // 40 mm at 360 dpi, placed exactly on the target rectangle.
+    HBOX box = jObjGetChild(jObjGetMainRootBox(gdb), 0);
+    const BmpPlace* place = static_cast<const BmpPlace*>(jObjBOXGetPos(box));
+    DbmpDetail d = {};
+    jDbmpGetDetail(place->hBmp, &d);
+    EXPECT_EQ(d.nWidth, 566);
+    EXPECT_FLOAT_EQ(place->pt[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(place->pt[0].y, -50.0f);
+    EXPECT_FLOAT_EQ(place->pt[2].x, 50.0f);
+    EXPECT_FLOAT_EQ(place->pt[2].y, -10.0f);
+    // Files that cannot be read leave their cells empty: no object, no made-up picture.
+    EXPECT_EQ(idxAddThumb(s, gdb, &r, broken.c_str(), &made), 1);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(idxAddThumb(s, gdb, &r, temp("absent.dgx").c_str(), &made), 1);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(countObjects(gdb), 2);
+    jDrawGDBClose(gdb);
+    idxSheetFree(s);
+}
+
+TEST(IndexPage, FittingACorrectedPictureKeepsItsProportions)
+{
+    // A 20 x 10 source into 10 x 10: halved, top half white.
+    HDBMP src = jDbmpCreate(20, 10, 24, 0);
+    DbmpDetail sd = {};
+    jDbmpGetDetail(src, &sd);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            jDIBitsSetColor(&sd, x, y, 0, 128, 0, 255);
+    HDBMP dst = jDbmpCreate(10, 10, 24, 0);
+    DbmpDetail dd = {};
+    jDbmpGetDetail(dst, &dd);
+    ASSERT_EQ(idxFitImage(dd.pBits, src, dd.pbi), 1);
+    int r, g, b;
+    jDIBitsGetColor(&dd, 2, 2, &r, &g, &b, NULL);
+    EXPECT_EQ(RGB(r, g, b), RGB(0, 128, 0));
+    jDIBitsGetColor(&dd, 2, 7, &r, &g, &b, NULL);
+    EXPECT_EQ(RGB(r, g, b), RGB(255, 255, 255));
+    jDBmpDelete(src);
+    jDBmpDelete(dst);
+}
+
+TEST(IndexPage, PageObjectsAreThumbnailsAndNames)
+{
+    const std::string a = makeDoc("pa.dgx", RGB(0, 160, 0));
+    HTLN list = jmtTLN_Open();
+    jmtTLN_SetText(list, 0, a.c_str());
+    jmtTLN_SetText(list, 1, temp("pb_absent.dgx").c_str());
+    IndexSheet* s = idxSheetCreate();
+    idxSheetLoad(s, list);
+    idxSheetSetArea(s, 190, 247.5f);
+    idxSheetLayout(s);
+    HGDB gdb = openGdb();
+    HPDEV dev = jPdevOpen();
+    Pdev2Open po = {sizeof po, NULL, dev, {0, 0, 0}};
+    HPDEV2 pp = jPdev2Open(&po);
+    MinMax page;
+    jSetMinMax(&page, 0, -287, 200, 0);
+    const float origin[2] = {5, -21.5f};
+    EXPECT_EQ(idxPutPageObjects(s, pp, &page, origin, 0, dev, gdb), 0);
+    // One picture (the absent file has none) and two names.
+    EXPECT_EQ(countObjects(gdb), 3);
+    EXPECT_EQ(idxPutPageObjects(s, pp, &page, NULL, 0, dev, gdb), 1);
+    jEditDelete(gdb, -1);
+    s->bShowName = 0;
+    EXPECT_EQ(idxPutPageObjects(s, pp, &page, origin, 0, dev, gdb), 0);
+    EXPECT_EQ(countObjects(gdb), 1);
+    jPdev2Close(pp);
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+    idxSheetFree(s);
+    jmtTLN_Close(list);
+}
+
+// ---- whole index prints on a roll machine --------------------------------------------------
+
+namespace {
+
+struct RollFolder {
+    std::string folder, port;
+    HMCNDIR dir = NULL;
+    int index = -1;
+    bool setUp(const char* name)
+    {
+        folder = temp(name);
+        CreateDirectoryA(folder.c_str(), NULL);
+        kvCopyTree(kvDistPath(L"printer"), std::wstring(folder.begin(), folder.end()));
+        port = folder + "\\out.prn";
+        DeleteFileA(port.c_str());
+        jPdevSetMcnFolder(folder.c_str());
+        dir = jdxPdevMcnOpenDir(folder.c_str(), 7);
+        if (!dir)
+            return false;
+        for (int i = 0; i < jdxPdevMcnGetNum(dir) && index < 0; ++i)
+            if (!jPdeviceIsWinPrinter(jdxPdevMcnGetMcnInfo(dir, i)))
+                index = i;
+        if (index < 0)
+            return false;
+        MachineRecord m = *jdxPdevMcnGetMcnInfo(dir, index);
+        if (!jPdeviceLoadMachine(&m) && !jPdeviceOpenMachine(&m))
+            return false;
+        typedef int (*SetPortFn)(MachineRecord*, const char*, const char*);
+        auto setPort = kvProc<SetPortFn>(GetModuleHandleW(L"RJR50.dll"), "jPrintSetPort");
+        bool ok = setPort && setPort(&m, "", port.c_str()) && jPdeviceSaveMachine(&m);
+        jPdeviceCloseMachine(&m);
+        return ok;
+    }
+    ~RollFolder()
+    {
+        if (dir)
+            jdxPdevMcnClose(dir);
+    }
+};
+
+// Inked dots of each job of a stream (a job ends with its trailer W ... R).
+std::vector<long> inkPerJob(const std::string& stream)
+{
+    std::vector<RjCmd> cmds;
+    std::vector<long> jobs;
+    if (!rjDecode(stream, cmds))
+        return jobs;
+    long ink = 0;
+    bool open = false;
+    for (const RjCmd& c : cmds) {
+        if (c.name == "T") {
+            open = true;
+            for (unsigned char b : c.dots)
+                for (int k = 0; k < 8; ++k)
+                    ink += (b >> k) & 1;
+        } else if (c.name == "W" && open) {
+            jobs.push_back(ink);
+            ink = 0;
+            open = false;
+        }
+    }
+    return jobs;
+}
+
+struct IndexRun {
+    IndexPrintDlgParam* p = NULL;
+    HTLN list = NULL;
+    HPDEV dev = NULL;
+    IndexRun(RollFolder& rf, int files)
+    {
+        list = jmtTLN_Open();
+        const std::string doc = makeDoc("square.dgx", RGB(0, 0, 0));
+        for (int i = 0; i < files; ++i)
+            jmtTLN_SetText(list, i, doc.c_str());
+        p = static_cast<IndexPrintDlgParam*>(jMemAlloc(sizeof(IndexPrintDlgParam)));
+        dev = jPdevOpen();
+        idxParamInit(p);
+        idxParamSetDefaults(p, dev);
+        p->hMcnDir = NULL;
+        p->pSheet = idxSheetCreate();
+        idxSheetLoad(p->pSheet, list);
+        p->nMcnIndex = rf.index;
+        p->bAllPages = 1;
+        p->bDate = 0;
+        idxLayout(p);
+        jPdevSelectMcn(dev, rf.dir, rf.index);
+    }
+    ~IndexRun()
+    {
+        idxParamClose(p);
+        jMemFree(p);
+        jPdevClose(dev);
+        jmtTLN_Close(list);
+    }
+};
+
+}  // namespace
+
+TEST(IndexPrintRoll, TwoJobsOfThreePagesPrintSixJobsInOrder)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("idxroll"));
+    IndexRun run(rf, 45);
+    ASSERT_EQ(run.p->nPageCount, 3);
+    run.p->di.nJobs = 2;
+    run.p->bAllPages = 0;
+    run.p->nFromPage = 0;
+    run.p->nToPage = 2;
+    jPdevSetDevInfo(run.dev, &run.p->di);
+    const DWORD t0 = GetTickCount();
+    ASSERT_EQ(indexPrintExecute(NULL, run.dev, run.p), 0) << jPdevGetLastError(run.dev);
+    printf("2 x 3 index pages of 45 documents on the roll machine: %.1f s\n", (GetTickCount() - t0) / 1000.0);
+    const std::string stream = kvReadFile(std::wstring(rf.port.begin(), rf.port.end()));
+    const std::vector<long> ink = inkPerJob(stream);
+    std::vector<RjCmd> cmds;
+    rjDecode(stream, cmds);
+    ASSERT_EQ(ink.size(), 6u) << rjOutline(cmds);
+    // Pages 1 and 2 hold 20 squares, page 3 five: the order 1, 2, 3, 1, 2, 3.
+    for (int i = 0; i < 6; ++i) {
+        if (i % 3 == 2) {
+            EXPECT_LT(ink[i], ink[i - 1] / 2) << i;
+        } else {
+            EXPECT_GT(ink[i], 0) << i;
+        }
+    }
+    EXPECT_NEAR(ink[0], ink[3], ink[0] / 50 + 1);
+    EXPECT_NEAR(ink[2], ink[5], ink[2] / 50 + 1);
+}
+
+TEST(IndexPrintRoll, CancelStopsTheRunAndReportsFailure)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("idxcancel"));
+    IndexRun run(rf, 45);
+    run.p->di.nJobs = 5;
+    jPdevSetDevInfo(run.dev, &run.p->di);
+    std::atomic<bool> pressed(false);
+    std::thread user([&] {
+        for (int i = 0; i < 1200 && !pressed; ++i) {
+            HWND w = FindWindowW(L"KvProgressWnd", NULL);
+            if (w) {
+                Sleep(200);
+                PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                pressed = true;
+            }
+            Sleep(50);
+        }
+    });
+    const int r = indexPrintExecute(NULL, run.dev, run.p);
+    pressed = true;
+    user.join();
+    EXPECT_EQ(r, 1);
+    const std::vector<long> ink = inkPerJob(kvReadFile(std::wstring(rf.port.begin(), rf.port.end())));
+    EXPECT_LT(ink.size(), 15u);
+}
