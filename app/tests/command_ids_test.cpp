@@ -41,7 +41,7 @@ TEST(CommandIds, EveryPostedCommandHasARow)
 }
 
 // Shortcuts whose commands have no row yet (none at present). Whoever adds such a shortcut
-// lists its id here until its row exists.
+// lists its id here; the test fails once that id has a row, so the list only shrinks.
 constexpr std::array<UINT, 0> kShortcutsWaiting{};
 
 bool waiting(UINT id)

@@ -58,7 +58,7 @@ KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path)
         return INVALID_HANDLE_VALUE;
     memset(aw, 0, sizeof *aw);
     reset(aw);
-    aw->bFailed = 1;  // until the temporary exists
+    aw->bFailed = 1;  // a record whose begin fails never commits
     if (!path || !path[0] || strlen(path) >= sizeof aw->szPath)
         return INVALID_HANDLE_VALUE;
 
