@@ -10,4 +10,4 @@ cache=${KV_CACHE:-$build/.cache}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw32.cmake" -DKV_CACHE="$cache" >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${KV_JOBS:-$(nproc)}"

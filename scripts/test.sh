@@ -8,7 +8,7 @@ case "$build" in /*) ;; *) build=$here/$build ;; esac
 export BUILD_DIR=$build
 "$here/scripts/build.sh"
 cd "$build"
-jobs=$(nproc)
+jobs=${KV_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 start=$(date +%s)
 set +e
