@@ -13,9 +13,11 @@
 
 #include "frame.h"
 #include "frameinfo.h"
+#include "editdlg.h"
 #include "jdraw.h"
 #include "jknobset.h"
 #include "jviewmsg.h"
+#include "kvdialog.h"
 #include "kvapp.h"
 #include "kvids.h"
 #include "msgfilters.h"
@@ -212,11 +214,10 @@ TEST_F(ToolWinAttr, PenWidthTypedAndTabbedIsClampedAndAppliedInOneStep)
     char item[64] = "";
     SendMessageA(list, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(item));
     EXPECT_STREQ(jTransText("二点鎖線", NULL), item);
-    // The detail dialog does not exist in this version: its button is visibly disabled.
     HWND detail = GetDlgItem(dlg, kPenDlgDetail);
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(IsWindowVisible(detail));
-    EXPECT_FALSE(IsWindowEnabled(detail));
+    EXPECT_TRUE(IsWindowEnabled(detail));
 
     const float before = width(rect);
     type(edit, "150");
@@ -255,6 +256,71 @@ TEST_F(ToolWinAttr, PenWidthTypedAndTabbedIsClampedAndAppliedInOneStep)
     selectOnly(other);
     EXPECT_EQ("3.50", text(edit));
     EXPECT_EQ(1, SendMessageA(list, CB_GETCURSEL, 0, 0));
+}
+
+// The detail button runs the documents' pen dialog on the window's pen: OK sends the whole
+// record as one undo step and the window shows the new pen at once; Cancel sends nothing.
+TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
+{
+    int rect = addRect(10, 10, 40, 30);
+    selectOnly(rect);
+    HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
+    ASSERT_NE(pen, nullptr);
+    HWND dlg = jPenWinGetDialog(pen);
+    ASSERT_NE(dlg, nullptr);
+    PENINFO before;
+    jObjGetPenInfo(gdb(), rect, &before);
+    const std::string labelBefore = undoLabel();
+
+    struct Seen {
+        bool frameEnabled = true, windowEnabled = true;
+    };
+    auto runDetail = [&](int button, Seen* seen) {
+        kvRunModal(
+            [&] {
+                SendMessageA(dlg, WM_COMMAND, kPenDlgDetail, 0);
+                return 0;
+            },
+            [&] {
+                HWND box = kvWaitDialog(IDC_PEN_WIDTH);
+                if (!box)
+                    return;
+                seen->frameEnabled = IsWindowEnabled(g_frame) != 0;
+                seen->windowEnabled = IsWindowEnabled(pen) != 0;
+                SetDlgItemTextW(box, IDC_PEN_WIDTH, L"7");
+                kvChoose(box, IDC_PEN_LINETYPE, 2);
+                kvClick(box, IDC_PEN_FLAT);
+                kvClick(box, button);
+            });
+        pump();
+    };
+
+    Seen cancelled;
+    runDetail(IDCANCEL, &cancelled);
+    EXPECT_FALSE(cancelled.frameEnabled) << "the frame takes no input while the dialog is open";
+    EXPECT_FALSE(cancelled.windowEnabled);
+    EXPECT_TRUE(IsWindowEnabled(g_frame)) << "enabled again after Cancel";
+    EXPECT_TRUE(IsWindowEnabled(pen));
+    EXPECT_FLOAT_EQ(before.fWidth, width(rect)) << "Cancel sends nothing";
+    EXPECT_EQ(labelBefore, undoLabel());
+
+    Seen ok;
+    runDetail(IDOK, &ok);
+    EXPECT_TRUE(IsWindowEnabled(g_frame));
+    PENINFO after;
+    jObjGetPenInfo(gdb(), rect, &after);
+    EXPECT_FLOAT_EQ(7.0f, after.fWidth);
+    EXPECT_EQ(2, after.nLineType);
+    EXPECT_NE(before.nCap, after.nCap) << "a field only the detail dialog edits reaches the object";
+    EXPECT_EQ(std::string(jTransText("ﾍﾟﾝ情報変更", NULL)), undoLabel());
+    EXPECT_EQ("7.00", text(GetDlgItem(dlg, kPenDlgWidth))) << "the window shows the new pen at once";
+    EXPECT_EQ(2, SendDlgItemMessageA(dlg, kPenDlgPattern, CB_GETCURSEL, 0, 0));
+    undo();
+    PENINFO undone;
+    jObjGetPenInfo(gdb(), rect, &undone);
+    EXPECT_FLOAT_EQ(before.fWidth, undone.fWidth) << "one Undo takes back the whole change";
+    EXPECT_EQ(before.nLineType, undone.nLineType);
+    EXPECT_EQ(before.nCap, undone.nCap);
 }
 
 TEST_F(ToolWinAttr, PenWindowRecordAnswersAndParsing)
