@@ -16,6 +16,7 @@
 #include "lists.h"
 #include "layers.h"
 #include "penshape.h"
+#include "spotcolor.h"
 #include "srcbrowser.h"
 #include "srcfinder.h"
 #include "textattr.h"
@@ -51,6 +52,10 @@ HWND openVectDraw(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return 
 HWND openLayoutBar(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayoutBarCreate(inst, frame, id); }
 HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectFixCreate(inst, frame, id); }
 HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
+HWND openSpotColor(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*)
+{
+    return jSpotColorWinCreate(frame, inst, id, mode);
+}
 HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
 HWND openText(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jTextWinCreate(inst, frame, id); }
 HWND openLayer(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayerWinCreate(inst, frame, id); }
@@ -106,6 +111,7 @@ const ToolWinEntry kEntries[] = {
     {ID_BOTTOMBAR, kTwRuleFloat, openNetLink, 0, 0},
     {ID_PEN, kTwRuleFloat, openPen, 1, 0},
     {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
+    {ID_SPOTCOLOR, kTwRuleFloat, openSpotColor, 1, 0},
     {ID_TEXT, kTwRuleFloat, openText, 0, 0},
     {ID_LAYER, kTwRuleFloat, openLayer, 0, 0},
     {ID_LAYBOX, kTwRuleFloat, openLayBox, 0, 0},
@@ -347,8 +353,15 @@ int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
             toolWinDefaultRollRect(tool, id, &b, &r);
     }
     if (s == 1) {
-        jRectKeepInside(&r, &b);
         UINT flags = (sizeFlag || id == ID_BROWSER) ? 0 : SWP_NOSIZE;
+        if (flags & SWP_NOSIZE) {
+            // The window keeps its own size: that size, not the remembered one, must fit.
+            RECT now;
+            GetWindowRect(tool, &now);
+            r.right = r.left + (now.right - now.left);
+            r.bottom = r.top + (now.bottom - now.top);
+        }
+        jRectKeepInside(&r, &b);
         SetWindowPos(tool, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags | SWP_NOACTIVATE);
     } else {
         RECT caption = {r.left, r.top, r.left + kRollW, r.top + kRollH};

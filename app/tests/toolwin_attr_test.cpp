@@ -23,6 +23,8 @@
 #include "msgfilters.h"
 #include "layers.h"
 #include "penshape.h"
+#include "ribbon.h"
+#include "spotcolor.h"
 #include "textattr.h"
 #include "textwin.h"
 #include "trans.h"
@@ -321,6 +323,133 @@ TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
     EXPECT_FLOAT_EQ(before.fWidth, undone.fWidth) << "one Undo takes back the whole change";
     EXPECT_EQ(before.nLineType, undone.nLineType);
     EXPECT_EQ(before.nCap, undone.nCap);
+}
+
+std::string readLog(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return "";
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+// The colour a swatch shows in its middle, below the label band.
+COLORREF swatchPixel(HWND swatch)
+{
+    RedrawWindow(swatch, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    pump();
+    RECT r;
+    GetClientRect(swatch, &r);
+    HDC dc = GetDC(swatch);
+    COLORREF c = GetPixel(dc, r.right / 2, r.bottom - 6);
+    ReleaseDC(swatch, dc);
+    return c;
+}
+
+// The spot-colour window over the frame's ribbon state: opening it tells the printer module
+// of the two-cassette model both cassettes; a choice tells it again; the same colour ribbon is
+// refused in the second cassette (only "no ribbon" may sit in both); a tint click paints the
+// selection in one undo step.
+TEST_F(ToolWinAttr, SpotColourWindowTellsThePrinterModuleAndPaintsTheSelection)
+{
+    FrameInfo* fi = jFrameGetInfo(g_frame);
+    ASSERT_NE(fi, nullptr);
+    ASSERT_NE(fi->pRibbon, nullptr);
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, sizeof exe);
+    std::string folder(exe);
+    folder = folder.substr(0, folder.rfind('\\')) + "\\spotprinter";
+    const std::string log = folder + "\\wx36test.log";
+    DeleteFileA(log.c_str());
+    char savedFolder[sizeof fi->szMcnFolder];
+    memcpy(savedFolder, fi->szMcnFolder, sizeof savedFolder);
+    snprintf(fi->szMcnFolder, sizeof fi->szMcnFolder, "%s", folder.c_str());
+    fi->pRibbon->nRibbonA = 0;  // resin red
+    fi->pRibbon->nRibbonB = 1;  // resin blue
+    jRibbonBuildColors(fi->pRibbon);
+
+    HWND spot = open(ID_SPOTCOLOR, jToolWinIdToCmd(ID_SPOTCOLOR));
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(text(spot), jTransText("単色の設定", NULL));
+    const std::string both = "param <SPC_A>3</SPC_A><SPC_B>3</SPC_B>\nsave\n";
+    EXPECT_EQ(both + both, readLog(log)) << "opening sends one notification per cassette";
+    HWND dlg = jSpotColorWinGetDialog(spot);
+    ASSERT_NE(dlg, nullptr);
+    HWND listA = GetDlgItem(dlg, kSpcDlgListA), listB = GetDlgItem(dlg, kSpcDlgListB);
+    EXPECT_EQ(20, SendMessageA(listA, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(19, SendMessageA(listB, CB_GETCOUNT, 0, 0)) << "the full-colour ribbon only in cassette A";
+    EXPECT_EQ(0, SendMessageA(listA, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(1, SendMessageA(listB, CB_GETCURSEL, 0, 0));
+    if (!japanese()) {
+        EXPECT_NE(nullptr, FindWindowExA(dlg, NULL, "Static", "Casette A:"));
+        EXPECT_NE(nullptr, FindWindowExA(dlg, NULL, "Static", "Cassete B:"));
+    }
+    const COLORREF red = jCref2GetGrayedCol(&fi->pRibbon->colA[0], 0);
+    EXPECT_EQ(red, swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst)));
+
+    // Choices by list position; in list B the positions after the full-colour entry are one
+    // less than the ribbon indexes.
+    auto choose = [&](HWND list, int position) {
+        SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        pump();
+    };
+    struct Step {
+        bool a;
+        int position;
+        int wantA, wantB;  // ribbon indexes afterwards
+        const char* sent;  // NULL: refused, nothing sent
+    } steps[] = {
+        {true, 18, 18, 1, "<SPC_A>1</SPC_A><SPC_B>3</SPC_B>"},   // full colour into A
+        {false, 18, 18, 19, "<SPC_A>1</SPC_A><SPC_B>0</SPC_B>"}, // "no ribbon" is B's 19th entry
+        {true, 19, 19, 19, "<SPC_A>0</SPC_A><SPC_B>0</SPC_B>"},  // no ribbon in both
+        {false, 0, 19, 0, "<SPC_A>0</SPC_A><SPC_B>3</SPC_B>"},
+        {true, 0, 19, 0, NULL},                                  // red already in B: refused
+        {true, 2, 2, 0, "<SPC_A>3</SPC_A><SPC_B>3</SPC_B>"},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(testing::Message() << (st.a ? "A " : "B ") << st.position);
+        const std::string before = readLog(log);
+        choose(st.a ? listA : listB, st.position);
+        EXPECT_EQ(st.wantA, fi->pRibbon->nRibbonA);
+        EXPECT_EQ(st.wantB, fi->pRibbon->nRibbonB);
+        EXPECT_EQ(before + (st.sent ? std::string("param ") + st.sent + "\nsave\n" : std::string()), readLog(log));
+        if (!st.sent)
+            EXPECT_EQ(19, SendMessageA(listA, CB_GETCURSEL, 0, 0)) << "list A returns to its ribbon";
+    }
+
+    // A cassette with no ribbon shows grey swatches.
+    choose(listB, 18);
+    EXPECT_EQ(RGB(0xC0, 0xC0, 0xC0), swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst + 4)));
+
+    // A tint click paints the selection's fill (the palette edits the fill) in one step.
+    int rect = addRect(10, 10, 40, 30);
+    selectOnly(rect);
+    fi->nCtlValue = 0;
+    FILLINFO fill0;
+    jObjGetFillInfo(gdb(), rect, &fill0);
+    HWND a50 = GetDlgItem(dlg, kSpcDlgSwatchFirst + 2);
+    RECT sr;
+    GetClientRect(a50, &sr);
+    click(a50, sr.right / 2, sr.bottom / 2);
+    FILLINFO fill1;
+    jObjGetFillInfo(gdb(), rect, &fill1);
+    EXPECT_EQ(jDcolGetRGB(&fi->pRibbon->colA[2]), jDcolGetRGB(jFillinfoGetColor(&fill1)));
+    EXPECT_EQ(std::string(jTransText("ﾍﾟｲﾝﾄ情報変更", NULL)), undoLabel());
+    undo();
+    FILLINFO fill2;
+    jObjGetFillInfo(gdb(), rect, &fill2);
+    EXPECT_EQ(jDcolGetRGB(jFillinfoGetColor(&fill0)), jDcolGetRGB(jFillinfoGetColor(&fill2))) << "one Undo";
+
+    SendMessageA(spot, WM_CLOSE, 0, 0);
+    pump();
+    memcpy(fi->szMcnFolder, savedFolder, sizeof savedFolder);
 }
 
 TEST_F(ToolWinAttr, PenWindowRecordAnswersAndParsing)
