@@ -363,8 +363,14 @@ TEST_F(ToolWinAttr, SpotColourWindowTellsThePrinterModuleAndPaintsTheSelection)
     ASSERT_NE(fi->pRibbon, nullptr);
     char exe[MAX_PATH];
     GetModuleFileNameA(NULL, exe, sizeof exe);
-    std::string folder(exe);
-    folder = folder.substr(0, folder.rfind('\\')) + "\\spotprinter";
+    std::string built(exe);
+    built = built.substr(0, built.rfind('\\')) + "\\spotprinter\\wx36test.dll";
+    // A machine folder of this run's own (the English and Japanese runs go side by side).
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder = std::string(temp) + "kv-spot-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), NULL);
+    ASSERT_TRUE(CopyFileA(built.c_str(), (folder + "\\wx36test.dll").c_str(), FALSE)) << built;
     const std::string log = folder + "\\wx36test.log";
     DeleteFileA(log.c_str());
     char savedFolder[sizeof fi->szMcnFolder];
@@ -450,6 +456,9 @@ TEST_F(ToolWinAttr, SpotColourWindowTellsThePrinterModuleAndPaintsTheSelection)
     SendMessageA(spot, WM_CLOSE, 0, 0);
     pump();
     memcpy(fi->szMcnFolder, savedFolder, sizeof savedFolder);
+    DeleteFileA(log.c_str());
+    DeleteFileA((folder + "\\wx36test.dll").c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(ToolWinAttr, PenWindowRecordAnswersAndParsing)
