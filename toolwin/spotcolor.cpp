@@ -175,7 +175,11 @@ void drawSwatch(HDC dc, int w, int h, int index)
     } else {
         const COLORREF c = jCref2GetGrayedCol(&tint, 0);
         jrRectangle(dc, 0, 0, w - 2, h - 2, c, c, 0, 0);
-        jrRectangle(dc, 0, 0, w - 10, 14, 0xFFFFFF, 0xFFFFFF, 0, 0);
+        // The band holds the whole label even where the font is wider than the swatch allows.
+        SIZE ts = {0, 0};
+        GetTextExtentPoint32A(dc, label, static_cast<int>(std::strlen(label)), &ts);
+        const int band = ts.cx + 1 > w - 10 ? (ts.cx + 1 < w - 2 ? ts.cx + 1 : w - 2) : w - 10;
+        jrRectangle(dc, 0, 0, band, 14, 0xFFFFFF, 0xFFFFFF, 0, 0);
         SetTextColor(dc, 0);
         TextOutA(dc, 0, 0, label, static_cast<int>(std::strlen(label)));
     }

@@ -276,6 +276,7 @@ TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
 
     struct Seen {
         bool frameEnabled = true, windowEnabled = true;
+        RECT place = {0, 0, 0, 0};
     };
     auto runDetail = [&](int button, Seen* seen) {
         kvRunModal(
@@ -289,6 +290,7 @@ TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
                     return;
                 seen->frameEnabled = IsWindowEnabled(g_frame) != 0;
                 seen->windowEnabled = IsWindowEnabled(pen) != 0;
+                GetWindowRect(box, &seen->place);
                 SetDlgItemTextW(box, IDC_PEN_WIDTH, L"7");
                 kvChoose(box, IDC_PEN_LINETYPE, 2);
                 kvClick(box, IDC_PEN_FLAT);
@@ -301,6 +303,10 @@ TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
     runDetail(IDCANCEL, &cancelled);
     EXPECT_FALSE(cancelled.frameEnabled) << "the frame takes no input while the dialog is open";
     EXPECT_FALSE(cancelled.windowEnabled);
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(cancelled.place.right, work.right) << "the dialog over the pen window at the screen's edge stays on it";
+    EXPECT_GE(cancelled.place.left, work.left);
     EXPECT_TRUE(IsWindowEnabled(g_frame)) << "enabled again after Cancel";
     EXPECT_TRUE(IsWindowEnabled(pen));
     EXPECT_FLOAT_EQ(before.fWidth, width(rect)) << "Cancel sends nothing";
@@ -396,8 +402,15 @@ TEST_F(ToolWinAttr, SpotColourWindowTellsThePrinterModuleAndPaintsTheSelection)
         EXPECT_NE(nullptr, FindWindowExA(dlg, NULL, "Static", "Casette A:"));
         EXPECT_NE(nullptr, FindWindowExA(dlg, NULL, "Static", "Cassete B:"));
     }
-    const COLORREF red = jCref2GetGrayedCol(&fi->pRibbon->colA[0], 0);
-    EXPECT_EQ(red, swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst)));
+    // The tints of resin red: the full colour, then ever lighter.
+    EXPECT_EQ(RGB(230, 3, 5), swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst)));
+    COLORREF previous = RGB(230, 3, 5);
+    for (int i = 1; i < 4; ++i) {
+        const COLORREF c = swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst + i));
+        EXPECT_GE(GetRValue(c), GetRValue(previous)) << "A" << 100 - 25 * i;
+        EXPECT_GT(GetGValue(c), GetGValue(previous)) << "A" << 100 - 25 * i;
+        previous = c;
+    }
 
     // Choices by list position; in list B the positions after the full-colour entry are one
     // less than the ribbon indexes.
@@ -490,6 +503,10 @@ TEST_F(ToolWinAttr, ShapeRowAppliesItsEffectWithTheRatioShown)
     selectOnly(rect);
     HWND shape = open(ID_SHAPE, jToolWinIdToCmd(ID_SHAPE));
     ASSERT_NE(shape, nullptr);
+    RECT place, screen;
+    GetWindowRect(shape, &place);
+    GetWindowRect(GetDesktopWindow(), &screen);
+    EXPECT_LE(place.bottom, screen.bottom) << "the default place keeps the whole window on the screen";
     HWND dlg = jShapeWinGetDialog(shape);
     ASSERT_NE(dlg, nullptr);
     HWND edit = GetDlgItem(dlg, kShapeDlgRatio);
@@ -589,6 +606,17 @@ TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
     EXPECT_EQ(text(tw), jTransText("文字", NULL));
     HWND page0 = textWinGetPage(0);
     ASSERT_NE(page0, nullptr) << "page 0 shows first";
+    {
+        // The window is as large as its page needs in this language: no field is cut off.
+        RECT win;
+        GetWindowRect(tw, &win);
+        for (HWND c = GetWindow(page0, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
+            if (IsWindowVisible(c))
+                EXPECT_LE(r.right, win.right) << "control " << GetDlgCtrlID(c);
+        }
+    }
     EXPECT_EQ(page0, textWinGetPage(-1));
     EXPECT_EQ(nullptr, textWinGetPage(1));
     HWND tab = GetDlgItem(tw, kTxtTab);

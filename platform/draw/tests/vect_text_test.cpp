@@ -120,6 +120,16 @@ TEST(Colours, ReferencesConvertAndKeepTheirFields)
     EXPECT_EQ(jCref2GetGrayedCol(&c, 0), static_cast<COLORREF>(RGB(10, 20, 30)));
     jCref2SetGray(&c, 128);
     EXPECT_EQ(jCref2GetGrayedCol(&c, 0), static_cast<COLORREF>(RGB(128, 128, 128)));
+    // A spot colour's tint shows the colour thinned towards white by its grey level.
+    Cref2 spot;
+    jCref2Init(&spot);
+    jCref2SetRGB(&spot, RGB(230, 3, 5));
+    jCref2SetSpFlg(&spot, 1);
+    for (auto t : {std::make_pair(0, RGB(230, 3, 5)), std::make_pair(255, RGB(255, 255, 255)),
+                   std::make_pair(128, RGB(242, 129, 130))}) {
+        jCref2SetGray(&spot, t.first);
+        EXPECT_EQ(jCref2GetGrayedCol(&spot, 0), static_cast<COLORREF>(t.second)) << t.first;
+    }
     jCref2SetAlpha(&c, 40);
     EXPECT_EQ(jCref2GetAlpha(&c), 40);
     // Names keep at most 63 bytes and never end in half a double-byte character.
