@@ -575,3 +575,65 @@ TEST(FnxFolders, WalksCountFilesAndFailures)
     std::string longDir(300, 'x');
     EXPECT_EQ(jFnxExtractDir(longDir.c_str(), "A", &files, &failed), -1);
 }
+
+// The whole default character order drawn as a designer would: each glyph (here the outline of
+// a TrueType face, 5 mm high) with its two marks, rows 6 mm apart from the default baseline.
+// The built font holds every character; it is left beside the test program as KvSans.fnx.
+TEST(FnxBuild, WholeDefaultOrder)
+{
+    jFontClear();
+    FontRegistInfo ttf = {21, "", "", 3, 1};
+    jFontRegistTTF(ttf);
+    void* face = nullptr;
+    for (const char* name : {"Tahoma", "Arial", "DejaVu Sans", "Liberation Sans"})
+        if (!face)
+            face = jFontOpen(NULL, name, 0);
+    for (int i = 0; i < jFontGetRegistNum() && !face; ++i)
+        face = jFontOpen(NULL, jFontGetFontName(i), 0);
+    ASSERT_NE(face, nullptr);
+    char chars[260];
+    MakeFnxParam p;
+    jFnxDefaultParam(&p, chars, sizeof chars);
+    EXPECT_FLOAT_EQ(p.fCharHeight, 5.0f);
+    EXPECT_FLOAT_EQ(p.lineDis, 6.0f);
+    EXPECT_FLOAT_EQ(p.highest_baseline_y, 198.52f);
+    EXPECT_EQ(p.bAutoOrigin, 1);
+    std::string out = tempPath("KvSans.fnx");
+    strcpy(p.szFile, out.c_str());
+    HGDB gdb = openGdb();
+    DrawVect* v = jdxVectOpen(100000);
+    const int n = static_cast<int>(strlen(chars));
+    const float k = 5.0f / 7000.0f;  // cap height of about 7,000 units to 5 mm
+    for (int i = 0; i < n; ++i) {
+        jVectVecClear(v);
+        FnxMetrics m;
+        ASSERT_EQ(jFontGlyphVect(face, NULL, static_cast<unsigned char>(chars[i]), 0, &m, v), 1) << chars[i];
+        const float base = p.highest_baseline_y - i * p.lineDis;
+        jVectResize(v, 0, 0, k, k, 0);
+        jVectMove(v, 10, base);
+        ASSERT_GT(v->nCount, 2);
+        ASSERT_NE(jVectCreate(gdb, v), -1);
+        float adv = m.half[0].nAdvance * k;
+        // The marks stand at the glyph's origin plus the advance, measured from the glyph's
+        // left edge: a glyph whose outline starts right of its origin gets its marks further.
+        MinMax mm;
+        jVectGetMinMax(v, &mm);
+        float left = mm.x0;
+        rect(gdb, left + adv, base + 1, left + adv + 0.3f, base + 1.3f);
+        rect(gdb, left + adv + 20, base + 1, left + adv + 20.3f, base + 1.3f);
+    }
+    jdxVectClose(v);
+    jFontClose(face);
+    ASSERT_EQ(jFnxBuildFromBoxes(gdb, &p), 1);
+    jDrawGDBClose(gdb);
+    Font font(out);
+    ASSERT_TRUE(font.ok);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NE(font.entry(static_cast<unsigned char>(chars[i])).offH, 0u) << chars[i];
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, sizeof exe);
+    std::string here(exe);
+    here.resize(here.find_last_of('\\'));
+    CopyFileA(out.c_str(), (here + "\\KvSans.fnx").c_str(), FALSE);
+    jFontClear();
+}
