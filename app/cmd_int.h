@@ -16,6 +16,8 @@ int cmdFilePrinterWindow(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrint(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolPrinterScan(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdWinPrinterSetup(HWND frame, UINT id, WPARAM, LPARAM);
+// The modal direct-print test panel (no menu lists it).
+int cmdDirPrnTest(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileCheckPrinter(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrinterDebugCheck(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);

@@ -59,6 +59,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_FILE_STRIPPRINT, cmdFileStripRun),
     HANDLER(IDM_TOOL_PRNSCAN, cmdToolPrinterScan),
     HANDLER(IDM_WINPRN_SETUP, cmdWinPrinterSetup),
+    HANDLER(IDM_DIRPRNTEST, cmdDirPrnTest),
     HANDLER(IDM_RECENT_FIRST + 0, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 1, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 2, cmdFileRecent),

@@ -142,6 +142,10 @@
 
 // ---- command ids without a menu item --------------------------------------------------------
 #define IDM_CLOSEALL                 105
+#define IDM_DIRPRNSETUP              40294  // direct-print panel's SETTING (no handler: default processing)
+#define IDM_DIRPRNTEST               40297  // the modal direct-print test panel
+#define IDM_DIRPRNWIN                40298  // the direct-print panel (tool window 302), toggled
+#define IDM_INDEXPRINT               40355  // index print of the source browser's selection
 #define IDM_RECENT_FIRST             190    // the five recent files of the File menu
 #define IDM_RECENT_LAST              194
 #define IDM_LAYOUTREQUEST            201    // layout box: lParam LayoutRequest*
@@ -266,6 +270,17 @@
 #define IDB_BOOT_RJ                  323
 #define IDB_BOOT_PRO                 287
 #define IDC_BOOT_PICTURE             1299   // the picture of the boot screen
+// direct-print panel pictures: normal, pushed, disabled
+#define IDB_DIRPRN_SET               165
+#define IDB_DIRPRN_SET_P             169
+#define IDB_DIRPRN_SET_D             175
+#define IDB_DIRPRN_STOP              170
+#define IDB_DIRPRN_STOP_P            172
+#define IDB_DIRPRN_STOP_D            174
+#define IDB_DIRPRN_START             167
+#define IDB_DIRPRN_START_P           168
+#define IDB_DIRPRN_START_D           173
+#define IDB_DIRPRN_NUM               171
 
 #ifndef RC_INVOKED
 
