@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bars.h"
+#include "gdiindex.h"
 #include "jbase.h"
 #include "jdialkit.h"
 #include "jknobset.h"
@@ -238,8 +239,24 @@ LRESULT onCommand(HWND brw, SrcBrowserRec* rec, int cmd)
         notifyParent(brw, TN_BRWTIPSIZE);
         return 0;
     case kCmdIndexPrint:
-        // The frame reads the selection itself. The Windows-driver index print (Ctrl) is not
-        // built in this system: the frame's index print serves both.
+        if (jmtKeyDown(VK_CONTROL)) {
+            // Ctrl: the Windows-printer index print of the selection, run by the browser itself.
+            HTLN list = jmtTLN_Open();
+            if (!list)
+                return 0;
+            const int count = static_cast<int>(SendMessageA(rec->hThumbs, JDBW_GETSELNUM, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char path[kDbwPathMax] = "";
+                if (SendMessageA(rec->hThumbs, JDBW_GETSELPATH, i, reinterpret_cast<LPARAM>(path))) {
+                    path[kDbwPathMax - 1] = '\0';
+                    jmtTLN_SetText(list, -1, path);
+                }
+            }
+            jIndexPrintGdiDlg(brw, list, static_cast<WinPrinter*>(rec->pData));
+            jmtTLN_Close(list);
+            return 0;
+        }
+        // The frame reads the selection itself.
         notifyParent(brw, TN_BRWINDEXPRINT);
         return 0;
     case kCmdStop: SendMessageA(rec->hThumbs, JDBW_STOP, 0, 0); return 0;
