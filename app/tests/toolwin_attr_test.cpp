@@ -14,14 +14,18 @@
 #include "frame.h"
 #include "frameinfo.h"
 #include "editdlg.h"
+#include "jdialkit.h"
 #include "jdraw.h"
 #include "jknobset.h"
 #include "jviewmsg.h"
 #include "kvdialog.h"
+#include "kvtest.h"
 #include "kvapp.h"
 #include "kvids.h"
 #include "msgfilters.h"
 #include "layers.h"
+#include "listfiles.h"
+#include "palettewin.h"
 #include "penshape.h"
 #include "ribbon.h"
 #include "spotcolor.h"
@@ -472,6 +476,120 @@ TEST_F(ToolWinAttr, SpotColourWindowTellsThePrinterModuleAndPaintsTheSelection)
     DeleteFileA(log.c_str());
     DeleteFileA((folder + "\\wx36test.dll").c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+DkPalInfo paletteInfo(HWND control)
+{
+    DkPalInfo i;
+    memset(&i, 0, sizeof i);
+    SendMessageA(control, JDCPAL_GETINFO, 0, reinterpret_cast<LPARAM>(&i));
+    return i;
+}
+
+// The palette window over the frame's current palette: a swatch click recolours the selection's
+// fill in one undo step, the register button adds the colour to the frame's palette, and
+// selecting another object shows its colours.
+TEST_F(ToolWinAttr, PaletteSwatchRecoloursTheSelectionInOneStep)
+{
+    FrameInfo* fi = jFrameGetInfo(g_frame);
+    ASSERT_NE(fi, nullptr);
+    ASSERT_NE(fi->hPalette, nullptr);
+    jColPaletteInit_RGB(fi->hPalette);
+    fi->nCtlValue = 2;  // clicks colour the fill
+    HWND pal = open(ID_PALETTE, jToolWinIdToCmd(ID_PALETTE));
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(text(pal), jTransText("ﾊﾟﾚｯﾄ", NULL));
+    RECT wr;
+    GetWindowRect(pal, &wr);
+    EXPECT_EQ(179, wr.right - wr.left);
+    EXPECT_EQ(375, wr.bottom - wr.top);
+    SendMessageA(g_frame, WM_COMMAND, IDM_REFRESH_PALETTE, 0);
+    pump();
+    HWND control = jPaletteWinGetControl(pal);
+    ASSERT_NE(control, nullptr);
+    HWND bar = GetDlgItem(pal, kPalBarId);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(3, SendMessageA(bar, TB_BUTTONCOUNT, 0, 0));
+    RECT cr, br, client;
+    GetWindowRect(control, &cr);
+    GetWindowRect(bar, &br);
+    GetClientRect(pal, &client);
+    MapWindowPoints(pal, NULL, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_LE(cr.bottom, br.top) << "the tool bar under the palette";
+    EXPECT_GE(br.bottom, client.bottom - 2) << "at the bottom edge";
+    const int count = jPaletteGetNum(fi->hPalette);
+    ASSERT_GT(count, 4);
+    DkPalInfo info = paletteInfo(control);
+    EXPECT_EQ(count, info.nItems);
+    EXPECT_EQ(2, info.nTarget);
+
+    int rect = addRect(10, 10, 40, 30);
+    int other = addRect(50, 10, 80, 30);
+    Cref2 green;
+    jCref2Init(&green);
+    jCref2SetRGB(&green, RGB(0, 160, 0));
+    jEditSetColorCref2(gdb(), other, &green, NULL);
+    selectOnly(rect);
+    FILLINFO before;
+    jObjGetFillInfo(gdb(), rect, &before);
+    const Cref2 want = *jPaletteGetItem(fi->hPalette, 3);
+    const int row = 3 / info.nColumns, col = 3 % info.nColumns;
+    click(control, info.rcGrid.left + col * info.nCell + info.nCell / 2, info.rcGrid.top + row * info.nCell + info.nCell / 2);
+    FILLINFO after;
+    jObjGetFillInfo(gdb(), rect, &after);
+    EXPECT_EQ(jDcolGetRGB(&want), jDcolGetRGB(jFillinfoGetColor(&after)));
+    EXPECT_NE(DFILL_NONE, static_cast<int>(after.dwKind & 0xF));
+    EXPECT_EQ(std::string(jTransText("塗り情報変更", NULL)), undoLabel());
+    undo();
+    FILLINFO undone;
+    jObjGetFillInfo(gdb(), rect, &undone);
+    EXPECT_EQ(jDcolGetRGB(jFillinfoGetColor(&before)), jDcolGetRGB(jFillinfoGetColor(&undone))) << "one Undo";
+    EXPECT_EQ(before.dwKind, undone.dwKind);
+
+    // Another object selected: the palette shows its fill.
+    selectOnly(other);
+    EXPECT_EQ(static_cast<COLORREF>(RGB(0, 160, 0)), paletteInfo(control).crFill);
+
+    // The register button: the fill shown becomes the last colour of the frame's palette.
+    SendMessageA(pal, WM_COMMAND, kPalCmdRegist, 0);
+    pump();
+    ASSERT_EQ(count + 1, jPaletteGetNum(fi->hPalette));
+    EXPECT_EQ(static_cast<DWORD>(RGB(0, 160, 0)), jDcolGetRGB(jPaletteGetItem(fi->hPalette, count)));
+    EXPECT_EQ(count + 1, paletteInfo(control).nItems);
+
+    // A palette file of the Palette folder chosen from the palette menu (its command 4600 + n)
+    // becomes the frame's palette and the window shows it; a "KV" name sets the palette mode 12.
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, sizeof exe);
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('\\')) + "\\Palette";
+    CreateDirectoryA(dir.c_str(), NULL);
+    const std::string name = "KVtw" + std::to_string(GetCurrentProcessId());
+    const std::string file = dir + "\\" + name + ".pal";
+    ASSERT_TRUE(kvWriteFile(std::wstring(file.begin(), file.end()), "kind,alpha,r,g,b,k,name,spot,gray\r\n0,255,10,20,30,0,a,0,-1\r\n"
+                                  "0,255,40,50,60,0,b,0,-1\r\n"));
+    jFrameListPalettes(g_frame);
+    int n = -1;
+    for (int i = 0; 2 * i < jmtTLN_GetNum(fi->hPaletteFiles); ++i)
+        if (name == jmtTLN_PointText(fi->hPaletteFiles, 2 * i))
+            n = i;
+    ASSERT_GE(n, 0) << "listed by its name without the extension";
+    if (n < 20) {
+        SendMessageA(g_frame, WM_COMMAND, IDM_PALETTEFILE_FIRST + n, 0);
+        pump();
+        EXPECT_EQ(2, jPaletteGetNum(fi->hPalette));
+        EXPECT_EQ(2, paletteInfo(control).nItems);
+        EXPECT_EQ(12, paletteInfo(control).nMode);
+    }
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(dir.c_str());
+
+    // Only the control's colour codes reach the frame; 0x9026 is not the control's.
+    NMHDR none = {control, 391, CN_NONE};
+    EXPECT_EQ(0, SendMessageA(pal, JM_CTLNOTIFY, 391, reinterpret_cast<LPARAM>(&none)));
+    EXPECT_EQ(control, none.hwndFrom) << "not passed on";
+    SendMessageA(pal, WM_CLOSE, 0, 0);
+    pump();
 }
 
 TEST_F(ToolWinAttr, PenWindowRecordAnswersAndParsing)
