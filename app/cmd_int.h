@@ -97,3 +97,8 @@ const char* cmdText(const char* japanese);
 int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);
+
+// Revert, trace and the developer menu's pixel effects (cmd_docextra.cpp).
+int cmdFileRevert(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolTrace(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdDevBitmapEffect(HWND frame, UINT id, WPARAM, LPARAM);

@@ -187,6 +187,15 @@
 #define IDM_TOOL_CROPMARK            40287  // tool bar: crop marks (Ctrl: thin simple marks)
 #define IDM_DEV_PALETTETARGET        40409  // developer: the palette as a measurement target
 #define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
+// developer menu: pixel effects on the selected image (document/bmpfx.h)
+#define IDM_W_ALPAH_BLUR             40418
+#define IDM_W_IMG_FLOODFILL          40419
+#define IDM_W_WHITEBASE_OFFSET       40420
+#define IDM_W_WHITEBASE_BLUR         40421
+#define IDM_W_MAKE_ALPHA_WHITEBASE   40422
+#define IDM_W_BK_MAKE_WHITEBASE      40423
+#define IDM_W_BK_DOWN_COLOR          40424
+#define IDM_W_BK_MAKERAST            40425
 #define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
 #define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set
 #define IDM_PALETTE_CMYK             251    // palette tool bar: CMYK default set
