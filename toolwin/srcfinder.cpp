@@ -21,6 +21,7 @@ constexpr char kProp[] = "VELLO_SOS_CONTROL";
 constexpr int kTreeId = 316;
 constexpr int kFrameId = 354;
 constexpr COLORREF kFace = 0x00FFE0D7;  // RGB 215, 224, 255
+constexpr COLORREF kSelectedUnfocused = RGB(170, 186, 235);
 
 struct SrcFinderWinRec {
     HWND hTree;
@@ -34,7 +35,8 @@ SrcFinderWinRec* recOf(HWND w)
 void layout(HWND fnd, SrcFinderWinRec* rec)
 {
     RECT r;
-    jTW_GetClientRect(fnd, &r);
+    // In client coordinates below the caption strip, for every child alike.
+    jToolWinContentRect(fnd, &r);
     InflateRect(&r, -2, -2);
     r.top += 4;
     if (jTW_IsFLT(fnd)) {
@@ -58,7 +60,32 @@ void layout(HWND fnd, SrcFinderWinRec* rec)
     if (r.bottom < r.top)
         r.bottom = r.top;
     if (rec->hTree)
-        jTW_SetWindowPos(rec->hTree, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+        SetWindowPos(rec->hTree, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+}
+
+// The selected row in colours of its own: on the tinted background the list view's own
+// choice for a selected row (highlight text on the window colour) left it unreadable.
+LRESULT treeCustomDraw(NMTVCUSTOMDRAW* cd)
+{
+    switch (cd->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        HWND tree = cd->nmcd.hdr.hwndFrom;
+        bool selected = reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec) == TreeView_GetSelection(tree);
+        if (selected) {
+            bool focused = GetFocus() == tree;
+            cd->clrText = focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+            cd->clrTextBk = focused ? GetSysColor(COLOR_HIGHLIGHT) : kSelectedUnfocused;
+        } else {
+            cd->clrText = GetSysColor(COLOR_WINDOWTEXT);
+            cd->clrTextBk = kFace;
+        }
+        // Otherwise the tree paints its own selection colours over these.
+        cd->nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
+        return CDRF_NEWFONT;
+    }
+    }
+    return CDRF_DODEFAULT;
 }
 
 LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -93,6 +120,8 @@ LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_NOTIFY: {
         NMHDR* h = reinterpret_cast<NMHDR*>(lParam);
+        if (h && h->idFrom == kTreeId && h->code == NM_CUSTOMDRAW)
+            return treeCustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
         if (h && h->idFrom == kTreeId) {
             IMalloc* m = NULL;
             if (SUCCEEDED(SHGetMalloc(&m))) {
