@@ -607,12 +607,26 @@ protected:
         pump();
         SendMessageA(frame_, WM_COMMAND, 40303, 0);  // the standard interface: side panels docked
         pump();
+        // What the shared settings file holds is put back at the end.
+        FrameInfo* fi = jFrameGetInfo(frame_);
+        if (fi && fi->pEnv) {
+            savedSosDir_ = fi->pEnv->szSosDir;
+            for (int i = 0; i < jFolderListGetNum(fi->hSources); ++i)
+                savedSources_.push_back(itemAt(fi->hSources, i));
+        }
         dir_ = kvNarrow(kvTempDir()) + "\\srcpics";
         CreateDirectoryA(dir_.c_str(), NULL);
         writeDgx(dir_ + "\\tri.dgx");
     }
     static void TearDownTestSuite()
     {
+        FrameInfo* fi = jFrameGetInfo(frame_);
+        if (fi && fi->pEnv) {
+            jStrCopyBounded(fi->pEnv->szSosDir, sizeof fi->pEnv->szSosDir, savedSosDir_.c_str());
+            jFolderListClear(fi->hSources);
+            for (const FolderItem& it : savedSources_)
+                jFolderListSetItem(fi->hSources, -1, &it);
+        }
         HWND client = jFrameGetMdiClient(frame_);
         if (client)
             jWinDestroyDocuments(client);
@@ -660,10 +674,14 @@ protected:
     }
     static HWND frame_;
     static std::string dir_;
+    static std::string savedSosDir_;
+    static std::vector<FolderItem> savedSources_;
     FrameInfo* fi_ = NULL;
 };
 HWND SrcFrame::frame_;
 std::string SrcFrame::dir_;
+std::string SrcFrame::savedSosDir_;
+std::vector<FolderItem> SrcFrame::savedSources_;
 
 TEST_F(SrcFrame, DockedSidePanelsKeepTheirContentBelowTheCaptionStrip)
 {
