@@ -162,8 +162,7 @@ int buildToolbar(HWND brw, SrcBrowserRec* rec, HINSTANCE inst)
 void layout(HWND brw, SrcBrowserRec* rec)
 {
     RECT r;
-    // In client coordinates below the caption strip, for every child alike.
-    jToolWinContentRect(brw, &r);
+    jTW_GetClientRect(brw, &r);
     InflateRect(&r, -2, -2);
     r.top += 4;
     if (jTW_IsFLT(brw)) {
@@ -172,7 +171,7 @@ void layout(HWND brw, SrcBrowserRec* rec)
     }
     jToolWinDock(rec->hToolbar, &r, 1);
     if (rec->hFolderDlg) {
-        SetWindowPos(rec->hFolderDlg, NULL, r.left, r.bottom - 25, r.right - r.left, 25, SWP_NOZORDER | SWP_NOACTIVATE);
+        jTW_SetWindowPos(rec->hFolderDlg, NULL, r.left, r.bottom - 25, r.right - r.left, 25, SWP_NOZORDER | SWP_NOACTIVATE);
         r.bottom -= 25;
     }
     r.top += 4;
@@ -183,7 +182,7 @@ void layout(HWND brw, SrcBrowserRec* rec)
         r.right = r.left;
     if (r.bottom < r.top)
         r.bottom = r.top;
-    SetWindowPos(rec->hThumbs, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    jTW_SetWindowPos(rec->hThumbs, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
 }
 
 void popupAtCursor(HWND brw, HMENU menu, UINT flags, int* choice)

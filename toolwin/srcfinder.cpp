@@ -35,8 +35,7 @@ SrcFinderWinRec* recOf(HWND w)
 void layout(HWND fnd, SrcFinderWinRec* rec)
 {
     RECT r;
-    // In client coordinates below the caption strip, for every child alike.
-    jToolWinContentRect(fnd, &r);
+    jTW_GetClientRect(fnd, &r);
     InflateRect(&r, -2, -2);
     r.top += 4;
     if (jTW_IsFLT(fnd)) {
@@ -52,7 +51,7 @@ void layout(HWND fnd, SrcFinderWinRec* rec)
     if (r.bottom < r.top)
         r.bottom = r.top;
     if (rec->hTree)
-        SetWindowPos(rec->hTree, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+        jTW_SetWindowPos(rec->hTree, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
 }
 
 // The selected row in colours of its own: on the tinted background the list view's own

@@ -275,7 +275,8 @@ int buildToolbar(HWND sel, HINSTANCE inst)
 void layout(HWND sel)
 {
     RECT r;
-    if (!jToolWinContentRect(sel, &r))
+    // Content coordinates (below a docked window's caption strip) for every child.
+    if (!jTW_GetClientRect(sel, &r))
         return;
     InflateRect(&r, -2, -2);
     r.top += 4;
@@ -283,26 +284,18 @@ void layout(HWND sel)
         r.right -= 6;
         r.bottom -= 6;
     }
-    jToolWinDock(GetDlgItem(sel, kToolbarId), &r);
+    jToolWinDock(GetDlgItem(sel, kToolbarId), &r, 1);
     r.top += 4;
     HWND frame = GetDlgItem(sel, kFrameId);
-    if (frame) {
-        jToolWinPlace(frame, &r);
-        RECT in = {};
-        if (SendMessageA(frame, JKS_FRAMEGETINSETS, 0, reinterpret_cast<LPARAM>(&in))) {
-            r.left += in.left;
-            r.top += in.top;
-            r.right -= in.right;
-            r.bottom -= in.bottom;
-        }
-    }
+    if (frame)
+        jToolWinPlace(frame, &r, 1);
     if (r.right < r.left)
         r.right = r.left;
     if (r.bottom < r.top)
         r.bottom = r.top;
     HWND buttons = GetDlgItem(sel, kButtonsId);
     if (buttons)
-        SetWindowPos(buttons, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+        jTW_SetWindowPos(buttons, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
 }
 
 void runEditor(HWND sel, SrcSelectorWinRec* rec)

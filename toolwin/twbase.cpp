@@ -126,17 +126,6 @@ HWND jToolWinCreateParam(HINSTANCE instance, HWND parent, DWORD style, int id, W
     return hwnd;
 }
 
-int jToolWinContentRect(HWND tw, RECT* r)
-{
-    RECT client;
-    if (!tw || !r || !GetClientRect(tw, &client) || !jTW_GetClientRect(tw, r))
-        return 0;
-    int strip = client.bottom - r->bottom;
-    if (strip > 0)
-        OffsetRect(r, 0, strip);
-    return 1;
-}
-
 HWND jToolWinCreate(HINSTANCE instance, HWND parent, DWORD style, int id, WNDPROC proc)
 {
     return jToolWinCreateParam(instance, parent, style, id, proc, 0);

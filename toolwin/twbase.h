@@ -34,9 +34,6 @@ int jToolWinRecFree(ToolWinRec* rec);
 LRESULT CALLBACK jToolWinDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends TN_OPENED for a tool window (its creator's last step).
 int jToolWinNotifyOpened(HWND tw, int id);
-// The content area of a tool window in its own client coordinates: below the caption strip
-// of a docked window (jTW_GetClientRect gives the area's size with its top at 0). 0 for NULL.
-int jToolWinContentRect(HWND tw, RECT* r);
 
 // Accessors; NULL when a link is missing.
 HWND jToolWinGetParent(HWND tw);
