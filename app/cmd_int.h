@@ -94,4 +94,5 @@ const char* cmdText(const char* japanese);
 // Generators (cmd_chart.cpp): crop marks and ruled tables.
 int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolColorChart(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);

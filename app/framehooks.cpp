@@ -7,6 +7,7 @@
 #include "kvapp.h"
 #include "layout.h"
 #include "menuicons.h"
+#include "palsheet.h"
 #include "toolhost.h"
 #include "layers.h"
 #include "textwin.h"
@@ -38,7 +39,7 @@ void frameSpotColorRefresh(HWND frame, HWND spotWin) { toolWinSpotColorRefresh(f
 void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
 void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
-void framePaletteChart(HWND, int) {}
+void framePaletteChart(HWND frame, int ctrlDown) { ctrlDown ? jPalChartCreate2(frame) : jPalChartCreate(frame); }
 void frameTaskLogAddLine(HWND, const char*) {}
 int frameLayerWinRowCount(void) { return jLayerWinGetCount(jLayerWinGetWnd()); }
 int frameLayerWinGetRow(int index, void* row) { return jLayerWinGetRow(jLayerWinGetWnd(), index, static_cast<LayerRow*>(row)); }
