@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "bars.h"
+#include "dirprn.h"
 #include "docwin.h"
 #include "frame.h"
 #include "framesteps.h"
@@ -679,6 +680,12 @@ int toolWinToggleCommand(HWND frame, int cmd)
         }
         relayout(frame);
         return 1;
+    case 40298:
+        if (jDirPrnGetWnd())
+            PostMessageA(jDirPrnGetWnd(), WM_CLOSE, 0, 0);
+        else
+            jDirPrnCreate(inst, frame, id);
+        return 1;
     case 40300:
         if (jTestWinGetWnd())
             PostMessageA(jTestWinGetWnd(), WM_CLOSE, 0, 0);
@@ -686,7 +693,7 @@ int toolWinToggleCommand(HWND frame, int cmd)
             jTestWinCreate(inst, frame, id);
         return 1;
     default:
-        return 0;  // the layer list and the direct-print panel toggle through their own windows
+        return 0;  // the layer list toggles through its own window
     }
 }
 
