@@ -941,32 +941,56 @@ TEST_F(ChartView, FortyColourSheetIsOneUndoStepAndCancelInTheDialogMakesNothing)
     jPaletteClose(pal);
 }
 
+// Presses the progress window's Cancel from the program's own thread once the build is well under
+// way: the timer fires while the build lets the window handle its messages.
+struct CancelWhenBusy {
+    static HGDB gdb;
+    static size_t after;
+    static bool seen;
+    static std::wstring caption;
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND bar = FindWindowW(L"KvProgressWnd", NULL);
+        if (!bar || !IsWindowVisible(bar))
+            return;
+        seen = true;
+        caption = kvText(bar);
+        int n = 0;
+        if (int* ids = jObjIDOpen(gdb, &n)) {
+            n = jObjSelectByScope(gdb, n, ids, -1, 2);
+            jObjIDClose(ids);
+        }
+        if (size_t(n) > after)
+            SendMessageW(bar, WM_COMMAND, MAKEWPARAM(PROGRESS_IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(bar, PROGRESS_IDCANCEL)));
+    }
+};
+HGDB CancelWhenBusy::gdb;
+size_t CancelWhenBusy::after;
+bool CancelWhenBusy::seen;
+std::wstring CancelWhenBusy::caption;
+
 TEST_F(ChartView, ThousandChipSheetShowsProgressAndCancelLeavesTheDrawingAsItWas)
 {
     HDPALETTE pal = testPalette(1000);
     const int keep = jPolyCreate(gdb, 0, 0, 5, 5);
     ASSERT_GE(keep, 0);
     const size_t before = top().size();
-    std::atomic<bool> sawProgress(false);
-    std::wstring caption;
+    CancelWhenBusy::gdb = gdb;
+    CancelWhenBusy::after = before + 3 * 100;  // a hundred chips with frames and labels
+    CancelWhenBusy::seen = false;
+    const UINT_PTR timer = SetTimer(NULL, 0, 10, CancelWhenBusy::tick);
     const int r = kvRunModal([&] { return palSheetCommand(host, view, pal, 0); },
                              [&] {
                                  HWND dlg = kvWaitDialog(IDC_CL_CHIPH);
                                  ASSERT_NE(nullptr, dlg);
                                  killFocus(dlg, IDC_CL_CHIPH, L"1");
                                  kvClick(dlg, IDOK);
-                                 // The progress window: its Cancel while chips are being made.
-                                 HWND bar = NULL;
-                                 kvWaitUntil([&] { return (bar = FindWindowW(L"KvProgressWnd", NULL)) != NULL; }, 10000);
-                                 if (!bar)
-                                     return;
-                                 sawProgress = IsWindowVisible(bar) != 0;
-                                 caption = kvText(bar);
-                                 PostMessageW(bar, WM_COMMAND, MAKEWPARAM(PROGRESS_IDCANCEL, BN_CLICKED),
-                                              reinterpret_cast<LPARAM>(GetDlgItem(bar, PROGRESS_IDCANCEL)));
                              });
-    EXPECT_TRUE(sawProgress);
-    EXPECT_EQ(dlgWide(jTransText("ﾊﾟﾚｯﾄﾃﾞｰﾀ作成", NULL)), caption) << "the window names the work, not printing";
+    KillTimer(NULL, timer);
+    EXPECT_TRUE(CancelWhenBusy::seen);
+    EXPECT_EQ(dlgWide(jTransText("ﾊﾟﾚｯﾄﾃﾞｰﾀ作成", NULL)), CancelWhenBusy::caption)
+        << "the window names the work, not printing";
     EXPECT_EQ(0, r) << "cancelled";
     EXPECT_EQ(before, top().size());
     EXPECT_NE(nullptr, jObjGetBox(gdb, keep));
