@@ -6,6 +6,7 @@
 #include "cmd_int.h"
 #include "doccmds.h"
 #include "docwin.h"
+#include "imginlay.h"
 #include "jviewmsg.h"
 #include "winfind.h"
 
@@ -24,6 +25,13 @@ int cmdToolTrace(HWND frame, UINT, WPARAM, LPARAM)
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
     jDocTrace(view);
     return 1;
+}
+
+// Leaving the image-inlay screen, with its drawing in a new document (40430) or without.
+int cmdInlayLeave(HWND frame, UINT id, WPARAM, LPARAM)
+{
+    SendMessageA(jFrameGetSingleDocView(frame), JM_VIEW_ENDINPUT, 0, 0);
+    return jImgInlayCommand(frame, id);
 }
 
 // The effects answer 0, so the command goes on to the default frame procedure as well.

@@ -102,3 +102,4 @@ int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileRevert(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTrace(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevBitmapEffect(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdInlayLeave(HWND frame, UINT id, WPARAM, LPARAM);
