@@ -10,6 +10,7 @@
 #include "menuicons.h"
 #include "toolhost.h"
 #include "layers.h"
+#include "panels.h"
 #include "textwin.h"
 #include "twbase.h"
 #include "wizards.h"
@@ -40,7 +41,7 @@ void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame
 void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
 void framePaletteChart(HWND, int) {}
-void frameTaskLogAddLine(HWND, const char*) {}
+void frameTaskLogAddLine(HWND taskLog, const char* line) { jTaskLogAddLine(taskLog, line); }
 int frameLayerWinRowCount(void) { return jLayerWinGetCount(jLayerWinGetWnd()); }
 int frameLayerWinGetRow(int index, void* row) { return jLayerWinGetRow(jLayerWinGetWnd(), index, static_cast<LayerRow*>(row)); }
 HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }
