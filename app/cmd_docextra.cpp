@@ -8,6 +8,7 @@
 #include "docwin.h"
 #include "imginlay.h"
 #include "jviewmsg.h"
+#include "toolhost.h"
 #include "winfind.h"
 
 int cmdFileRevert(HWND frame, UINT, WPARAM, LPARAM)
@@ -25,6 +26,11 @@ int cmdToolTrace(HWND frame, UINT, WPARAM, LPARAM)
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
     jDocTrace(view);
     return 1;
+}
+
+int cmdFrameMode(HWND frame, UINT id, WPARAM, LPARAM)
+{
+    return toolWinModeCommand(frame, static_cast<int>(id));
 }
 
 // Leaving the image-inlay screen, with its drawing in a new document (40430) or without.

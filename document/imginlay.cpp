@@ -226,7 +226,7 @@ int jImgInlayCommand(HWND frame, UINT id)
         SendMessageA(jDocGetView(doc), JM_VIEW_VIEWALL, 0, 0);
     }
     if (id == IDM_INLAY_TOEDIT || id == IDM_INLAY_BACK) {
-        PostMessageA(frame, WM_COMMAND, 449, 0);
+        PostMessageA(frame, WM_COMMAND, IDM_SCREEN_DOCS, 0);
         if (HWND bar = jWinFindChild(frame, ID_SCREENTAB))
             PostMessageA(bar, JKS_TABSELECT, 0, 0);
     }
