@@ -9,6 +9,7 @@
 
 #include "cmd_int.h"
 #include "command.h"
+#include "dirprn.h"
 #include "docfile.h"
 #include "docwin.h"
 #include "frameinfo.h"
@@ -334,6 +335,12 @@ int cmdToolPrinterScan(HWND frame, UINT, WPARAM, LPARAM)
 }
 
 // The Windows printer record's printer set-up.
+int cmdDirPrnTest(HWND frame, UINT, WPARAM, LPARAM)
+{
+    jDirPrnDlg(frame);
+    return 1;
+}
+
 int cmdWinPrinterSetup(HWND frame, UINT, WPARAM, LPARAM)
 {
     FrameInfo* fi = jFrameGetInfo(frame);

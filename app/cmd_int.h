@@ -16,6 +16,8 @@ int cmdFilePrinterWindow(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrint(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolPrinterScan(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdWinPrinterSetup(HWND frame, UINT id, WPARAM, LPARAM);
+// The modal direct-print test panel (no menu lists it).
+int cmdDirPrnTest(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileCheckPrinter(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrinterDebugCheck(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);
@@ -95,3 +97,8 @@ const char* cmdText(const char* japanese);
 int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);
+
+// Revert, trace and the developer menu's pixel effects (cmd_docextra.cpp).
+int cmdFileRevert(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolTrace(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdDevBitmapEffect(HWND frame, UINT id, WPARAM, LPARAM);

@@ -59,6 +59,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_FILE_STRIPPRINT, cmdFileStripRun),
     HANDLER(IDM_TOOL_PRNSCAN, cmdToolPrinterScan),
     HANDLER(IDM_WINPRN_SETUP, cmdWinPrinterSetup),
+    HANDLER(IDM_DIRPRNTEST, cmdDirPrnTest),
     HANDLER(IDM_RECENT_FIRST + 0, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 1, cmdFileRecent),
     HANDLER(IDM_RECENT_FIRST + 2, cmdFileRecent),
@@ -271,6 +272,18 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_TOOL_CROPMARK, cmdToolCropMark),
     HANDLER(IDM_TOOL_TABLE, cmdToolTable),
     HANDLER(IDM_DEV_PALETTETARGET, cmdDevPaletteTarget),
+
+    // ---- Revert, trace, the developer menu's pixel effects ----
+    HANDLER(IDM_FILE_REVERT, cmdFileRevert),
+    HANDLER(IDM_TOOL_TRACE, cmdToolTrace),
+    HANDLER(IDM_W_ALPAH_BLUR, cmdDevBitmapEffect),
+    HANDLER(IDM_W_IMG_FLOODFILL, cmdDevBitmapEffect),
+    HANDLER(IDM_W_WHITEBASE_OFFSET, cmdDevBitmapEffect),
+    HANDLER(IDM_W_WHITEBASE_BLUR, cmdDevBitmapEffect),
+    HANDLER(IDM_W_MAKE_ALPHA_WHITEBASE, cmdDevBitmapEffect),
+    HANDLER(IDM_W_BK_MAKE_WHITEBASE, cmdDevBitmapEffect),
+    HANDLER(IDM_W_BK_DOWN_COLOR, cmdDevBitmapEffect),
+    HANDLER(IDM_W_BK_MAKERAST, cmdDevBitmapEffect),
 };
 
 #undef VIEWCMD

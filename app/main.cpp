@@ -55,6 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
     if (appPassToRunning())
         return appExit(0);
+    appSweepOwnFolders();
 
     appSetIconName("IDI_APP");
     if (!frameRegisterClass(instance))

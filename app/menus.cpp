@@ -182,6 +182,7 @@ void jMenuApplyViewChecks(HMENU menu, const MenuState* state)
 }
 
 // ---- frame side -------------------------------------------------------------------------------
+#include "dirprn.h"
 #include "docwin.h"
 #include "framehooks.h"
 #include "frameinfo.h"
@@ -258,8 +259,10 @@ void readSelection(HWND view, MenuState* s)
 int frameCheckToolWin(HMENU menu, HWND frame, int toolWinId)
 {
     UINT cmd = toolWinCmd(toolWinId);
+    // The direct-print panel is a dialog of its own, found through its accessor.
+    const bool open = toolWinId == ID_DIRPRN ? jDirPrnGetWnd() != NULL : jWinFindToolWin(frame, toolWinId) != NULL;
     if (cmd)
-        CheckMenuItem(menu, cmd, MF_BYCOMMAND | (jWinFindToolWin(frame, toolWinId) ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(menu, cmd, MF_BYCOMMAND | (open ? MF_CHECKED : MF_UNCHECKED));
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // Start-up steps of WinMain: language, edition from the mode file, single instance.
 #include <string.h>
 
+#include <cstdio>
+
 #include "frame.h"
 #include "jbase.h"
 #include "kvapp.h"
@@ -73,6 +75,53 @@ int appPassToRunning(void)
     // The running frame opens the named document before the send returns.
     SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     return 1;
+}
+
+int appSweepFolders(const char* programDir)
+{
+    if (!programDir || !programDir[0])
+        return 0;
+    char base[MAX_PATH];
+    const size_t n = strlen(programDir);
+    if (n + 2 > sizeof base)
+        return 0;
+    memcpy(base, programDir, n + 1);
+    if (base[n - 1] != '\\')
+        strcat(base, "\\");
+    int removed = jFilesAtomicSweep(base);
+    // The settings, the machine folders below printer\ and the hot folder's marks are all
+    // replaced through the atomic helper.
+    static const char* const kSub[] = {"ini", "printer", "HotFolder"};
+    for (const char* sub : kSub) {
+        char dir[MAX_PATH];
+        if (std::snprintf(dir, sizeof dir, "%s%s", base, sub) >= static_cast<int>(sizeof dir))
+            continue;
+        removed += jFilesAtomicSweep(dir);
+    }
+    char pattern[MAX_PATH];
+    if (std::snprintf(pattern, sizeof pattern, "%sprinter\\*", base) >= static_cast<int>(sizeof pattern))
+        return removed;
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(pattern, &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return removed;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+            continue;
+        char dir[MAX_PATH];
+        if (std::snprintf(dir, sizeof dir, "%sprinter\\%s", base, fd.cFileName) < static_cast<int>(sizeof dir))
+            removed += jFilesAtomicSweep(dir);
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return removed;
+}
+
+int appSweepOwnFolders(void)
+{
+    char path[MAX_PATH];
+    if (!jmtGetModuleDirectory(jAppGetInstance(), path))
+        return 0;
+    return appSweepFolders(path);
 }
 
 int appFirstShowByDescs(HWND frame, HMTBUF descs)

@@ -21,6 +21,11 @@ int appReadModeFileAt(const char* path, int japanese);
 int appReadModeFile(void);
 // 1 when a running frame was found, restored and handed this process's command line.
 int appPassToRunning(void);
+// Deletes what killed saves left (jFilesAtomicSweep) in the program folder programDir, its
+// ini\, printer\ (and each machine folder below it) and HotFolder\; returns how many.
+int appSweepFolders(const char* programDir);
+// The same for this program's own folder.
+int appSweepOwnFolders(void);
 // First show of the frame by the "main" descriptor (318) of the descriptor list: maximised
 // when its placement is 4. 0 for no list; 1 otherwise.
 int appFirstShowByDescs(HWND frame, HMTBUF descs);

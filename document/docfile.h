@@ -31,6 +31,9 @@ int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* p
 // point and selected, one undo step; an unknown kind is reported and skipped. Releases the drop.
 int docDropFiles(HWND frame, HWND doc, HDROP drop);
 HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path);
+// The file in a new document window even when another window already shows it (Revert loads
+// the saved state beside the changed one); NULL when it did not load (the user was told).
+HWND jDocOpenFileNew(HWND frame, DWORD kindLo, DWORD kindHi, const char* path);
 int jDocOpenDlg(HWND frame);
 int jDocImportDlg(HWND frame, HWND doc);
 // File > Open in the image-inlay view mode (into the single document window) and in the

@@ -180,6 +180,14 @@ HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(open), 0);
         return NULL;
     }
+    return jDocOpenFileNew(frame, kindLo, kindHi, path);
+}
+
+HWND jDocOpenFileNew(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
+{
+    if (!path || !*path || strnlen(path, MAX_PATH) >= MAX_PATH || !jFrameGetInfo(frame))
+        return NULL;
+    HWND client = mdiClientOf(frame);
     HWND doc = jDocNew(client);
     if (!doc)
         return NULL;

@@ -75,3 +75,31 @@
 #define IDM_PRN_DIVCOUNT 433
 #define IDM_PRN_DIVGUIDES 434
 #define IDM_PRN_BACKGROUND 435
+
+// The Windows-printer index print (IDD_INDEXPRINT) and its internal commands.
+#define IDC_GIX_PRINTER 1208
+#define IDC_GIX_SETUP 3
+#define IDC_GIX_PAPERGROUP 1249
+#define IDC_GIX_PAPERW 1022
+#define IDC_GIX_PAPERH 1203
+#define IDC_GIX_THUMB 1205
+#define IDC_GIX_GAPX 1209
+#define IDC_GIX_GAPY 1210
+#define IDC_GIX_NAMESIZE 1024
+#define IDC_GIX_ALL 1268
+#define IDC_GIX_RANGE 1269
+#define IDC_GIX_FROM 1211
+#define IDC_GIX_TO 1213
+#define IDC_GIX_FITALL 1255
+#define IDC_GIX_PREVIEW 1023
+#define IDC_GIX_PREVIEWCTL 380
+#define IDC_GIX_PREV 1265
+#define IDC_GIX_NEXT 1264
+#define IDC_GIX_PAGE 1266
+#define IDC_GIX_PAGES 1267
+#define IDM_GIX_PRINTER 378
+#define IDM_GIX_LAYOUT 436
+#define IDM_GIX_RANGEENABLE 437
+#define IDM_GIX_REDRAW 350
+// The menu strip whose cell at x = 320 is the fit-all picture.
+#define IDB_GIX_STRIP 370

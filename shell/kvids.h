@@ -142,6 +142,10 @@
 
 // ---- command ids without a menu item --------------------------------------------------------
 #define IDM_CLOSEALL                 105
+#define IDM_DIRPRNSETUP              40294  // direct-print panel's SETTING (no handler: default processing)
+#define IDM_DIRPRNTEST               40297  // the modal direct-print test panel
+#define IDM_DIRPRNWIN                40298  // the direct-print panel (tool window 302), toggled
+#define IDM_INDEXPRINT               40355  // index print of the source browser's selection
 #define IDM_RECENT_FIRST             190    // the five recent files of the File menu
 #define IDM_RECENT_LAST              194
 #define IDM_LAYOUTREQUEST            201    // layout box: lParam LayoutRequest*
@@ -183,6 +187,15 @@
 #define IDM_TOOL_CROPMARK            40287  // tool bar: crop marks (Ctrl: thin simple marks)
 #define IDM_DEV_PALETTETARGET        40409  // developer: the palette as a measurement target
 #define IDM_VIEW_DATAVIEW            40416  // Ctrl+3: the extent of the objects
+// developer menu: pixel effects on the selected image (document/bmpfx.h)
+#define IDM_W_ALPAH_BLUR             40418
+#define IDM_W_IMG_FLOODFILL          40419
+#define IDM_W_WHITEBASE_OFFSET       40420
+#define IDM_W_WHITEBASE_BLUR         40421
+#define IDM_W_MAKE_ALPHA_WHITEBASE   40422
+#define IDM_W_BK_MAKE_WHITEBASE      40423
+#define IDM_W_BK_DOWN_COLOR          40424
+#define IDM_W_BK_MAKERAST            40425
 #define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
 #define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set
 #define IDM_PALETTE_CMYK             251    // palette tool bar: CMYK default set
@@ -266,6 +279,17 @@
 #define IDB_BOOT_RJ                  323
 #define IDB_BOOT_PRO                 287
 #define IDC_BOOT_PICTURE             1299   // the picture of the boot screen
+// direct-print panel pictures: normal, pushed, disabled
+#define IDB_DIRPRN_SET               165
+#define IDB_DIRPRN_SET_P             169
+#define IDB_DIRPRN_SET_D             175
+#define IDB_DIRPRN_STOP              170
+#define IDB_DIRPRN_STOP_P            172
+#define IDB_DIRPRN_STOP_D            174
+#define IDB_DIRPRN_START             167
+#define IDB_DIRPRN_START_P           168
+#define IDB_DIRPRN_START_D           173
+#define IDB_DIRPRN_NUM               171
 
 #ifndef RC_INVOKED
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bars.h"
+#include "gdiindex.h"
 #include "jbase.h"
 #include "jdialkit.h"
 #include "jknobset.h"
@@ -168,23 +169,15 @@ void layout(HWND brw, SrcBrowserRec* rec)
         r.right -= 6;
         r.bottom -= 6;
     }
-    jToolWinDock(rec->hToolbar, &r);
+    jToolWinDock(rec->hToolbar, &r, 1);
     if (rec->hFolderDlg) {
         jTW_SetWindowPos(rec->hFolderDlg, NULL, r.left, r.bottom - 25, r.right - r.left, 25, SWP_NOZORDER | SWP_NOACTIVATE);
         r.bottom -= 25;
     }
     r.top += 4;
     r.bottom -= 2;
-    if (rec->hFrame) {
-        jToolWinPlace(rec->hFrame, &r);
-        RECT in = {};
-        if (SendMessageA(rec->hFrame, JKS_FRAMEGETINSETS, 0, reinterpret_cast<LPARAM>(&in))) {
-            r.left += in.left;
-            r.top += in.top;
-            r.right -= in.right;
-            r.bottom -= in.bottom;
-        }
-    }
+    if (rec->hFrame)
+        jToolWinPlace(rec->hFrame, &r, 1);
     if (r.right < r.left)
         r.right = r.left;
     if (r.bottom < r.top)
@@ -246,8 +239,24 @@ LRESULT onCommand(HWND brw, SrcBrowserRec* rec, int cmd)
         notifyParent(brw, TN_BRWTIPSIZE);
         return 0;
     case kCmdIndexPrint:
-        // The frame reads the selection itself. The Windows-driver index print (Ctrl) is not
-        // built in this system: the frame's index print serves both.
+        if (jmtKeyDown(VK_CONTROL)) {
+            // Ctrl: the Windows-printer index print of the selection, run by the browser itself.
+            HTLN list = jmtTLN_Open();
+            if (!list)
+                return 0;
+            const int count = static_cast<int>(SendMessageA(rec->hThumbs, JDBW_GETSELNUM, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char path[kDbwPathMax] = "";
+                if (SendMessageA(rec->hThumbs, JDBW_GETSELPATH, i, reinterpret_cast<LPARAM>(path))) {
+                    path[kDbwPathMax - 1] = '\0';
+                    jmtTLN_SetText(list, -1, path);
+                }
+            }
+            jIndexPrintGdiDlg(brw, list, static_cast<WinPrinter*>(rec->pData));
+            jmtTLN_Close(list);
+            return 0;
+        }
+        // The frame reads the selection itself.
         notifyParent(brw, TN_BRWINDEXPRINT);
         return 0;
     case kCmdStop: SendMessageA(rec->hThumbs, JDBW_STOP, 0, 0); return 0;

@@ -43,16 +43,8 @@ void layout(HWND fnd, SrcFinderWinRec* rec)
     }
     r.top += 4;
     HWND frame = GetDlgItem(fnd, kFrameId);
-    if (frame) {
-        jToolWinPlace(frame, &r);
-        RECT in = {};
-        if (SendMessageA(frame, JKS_FRAMEGETINSETS, 0, reinterpret_cast<LPARAM>(&in))) {
-            r.left += in.left;
-            r.top += in.top;
-            r.right -= in.right;
-            r.bottom -= in.bottom;
-        }
-    }
+    if (frame)
+        jToolWinPlace(frame, &r, 1);
     if (r.right < r.left)
         r.right = r.left;
     if (r.bottom < r.top)

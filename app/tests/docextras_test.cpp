@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bmpfx.h"
+#include "doccmds.h"
 #include "docfile.h"
 #include "docguides.h"
 #include "docwin.h"
@@ -374,6 +378,366 @@ TEST_F(DocExtrasTest, DroppedFilesAreImportedAtTheDropPointInOneStepUnknownOnesR
     DeleteFileA(a.c_str());
     DeleteFileA(b.c_str());
     DeleteFileA(u.c_str());
+}
+
+// ---- pixel effects of the developer menu ----------------------------------------------------
+
+using Rgba = std::array<int, 4>;
+
+// An image object of w x h pixels (32-bit) at 10 mm, 1 mm a pixel, selected alone.
+int addImage(HGDB gdb, int w, int h, const std::function<Rgba(int, int)>& pixel)
+{
+    HDBMP bmp = jDbmpCreate(w, h, 32, 0);
+    DbmpDetail d;
+    if (!bmp || !jDbmpGetDetail(bmp, &d))
+        return -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba c = pixel(x, y);
+            jDIBitsSetColor(&d, x, y, c[0], c[1], c[2], c[3]);
+        }
+    int id = jObjBmpCreate(gdb, -1, 7, bmp);
+    if (id == -1)
+        return -1;
+    BmpPlace* p = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+    p->pt[0] = {10.0f, 10.0f};
+    p->pt[1] = {10.0f, 10.0f + h};
+    p->pt[2] = {10.0f + w, 10.0f + h};
+    p->pt[3] = {10.0f + w, 10.0f};
+    jObjBOXMinMaxReset(jObjGetBox(gdb, id));
+    jObjDownFlg(gdb, -1, 0x18);
+    jObjUpFlg(gdb, id, 0x08);
+    return id;
+}
+
+std::vector<Rgba> pixelsOf(HGDB gdb, int id)
+{
+    std::vector<Rgba> out;
+    const BmpPlace* p = static_cast<const BmpPlace*>(jObjGetPos(gdb, id));
+    DbmpDetail d;
+    if (!p || !jDbmpGetDetail(p->hBmp, &d))
+        return out;
+    for (int y = 0; y < d.nHeight; ++y)
+        for (int x = 0; x < d.nWidth; ++x) {
+            Rgba c = {};
+            jDIBitsGetColor(&d, x, y, &c[0], &c[1], &c[2], &c[3]);
+            out.push_back(c);
+        }
+    return out;
+}
+
+std::vector<int> topLevelIds(HGDB gdb)
+{
+    int n = 0;
+    int* ids = jObjIDOpen(gdb, &n);
+    n = jObjSelectByScope(gdb, n, ids, -1, 2);
+    std::vector<int> out(ids, ids + (n > 0 ? n : 0));
+    jObjIDClose(ids);
+    return out;
+}
+
+TEST(BitmapEffectRules, WhiteBaseAndColourPartOfOnePixel)
+{
+    struct Case {
+        Rgba in, whiteBase, colourPart;
+    } cases[] = {
+        {{0, 0, 0, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}},              // black: transparent black
+        {{255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}},  // white: opaque white
+        {{255, 0, 0, 255}, {255, 255, 255, 255}, {255, 0, 0, 255}},  // pure red
+        {{200, 100, 50, 17}, {200, 200, 200, 200}, {150, 50, 0, 150}},
+        {{90, 90, 90, 255}, {90, 90, 90, 90}, {0, 0, 0, 0}},         // any grey loses its colour part
+        {{10, 240, 30, 0}, {240, 240, 240, 240}, {0, 230, 20, 230}},
+    };
+    for (const Case& c : cases) {
+        Rgba w = c.in, r = c.in;
+        bfxWhiteBaseOf(&w[0], &w[1], &w[2], &w[3]);
+        bfxReduceOf(&r[0], &r[1], &r[2], &r[3]);
+        EXPECT_EQ(c.whiteBase, w) << c.in[0] << "," << c.in[1] << "," << c.in[2];
+        EXPECT_EQ(c.colourPart, r) << c.in[0] << "," << c.in[1] << "," << c.in[2];
+    }
+}
+
+// A pixel handed over without alpha: the offset, blur and grey rules leave it, the fill paints it.
+TEST(BitmapEffectRules, PixelsWithoutAlphaOnlyTakeTheFill)
+{
+    BfxParam param = {};
+    param.nRadius = 5;
+    struct Rule {
+        DibEffectProc proc;
+        void* param;
+        int changed;
+    } rules[] = {{bfxOffsetPixel, &param, 0}, {bfxBlurPixel, &param, 0}, {pixAlphaToGrey, NULL, 0},
+                 {bfxFillPixel, reinterpret_cast<void*>(0x3020FF), 1}};
+    for (const Rule& rule : rules) {
+        BYTE r = 1, g = 2, b = 3;
+        EXPECT_EQ(rule.changed, rule.proc(&r, &g, &b, NULL, 0, 0, rule.param));
+        if (rule.changed)
+            EXPECT_EQ((std::array<int, 3>{0xFF, 0x20, 0x30}), (std::array<int, 3>{r, g, b}));
+        else
+            EXPECT_EQ((std::array<int, 3>{1, 2, 3}), (std::array<int, 3>{r, g, b}));
+    }
+    BYTE r = 1, g = 2, b = 3, a = 254;  // any transparency keeps the fill out
+    EXPECT_EQ(0, bfxFillPixel(&r, &g, &b, &a, 0, 0, reinterpret_cast<void*>(0xFF)));
+    EXPECT_EQ(1, r);
+}
+
+TEST_F(DocExtrasTest, EffectsWithoutOneSelectedImageDoNothing)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    int a = addImage(gdb, 4, 4, [](int, int) { return Rgba{1, 2, 3, 255}; });
+    int b = addImage(gdb, 4, 4, [](int, int) { return Rgba{1, 2, 3, 255}; });
+    jObjUpFlg(gdb, a, 0x08);  // two images selected
+    for (UINT id = IDM_W_ALPAH_BLUR; id < IDM_W_BK_MAKERAST; ++id) {
+        EXPECT_EQ(0, jBfxCommand(frame_, id)) << id;
+        EXPECT_EQ(2u, topLevelIds(gdb).size()) << id;
+    }
+    jObjDownFlg(gdb, -1, 0x08);
+    for (UINT id = IDM_W_ALPAH_BLUR; id < IDM_W_BK_MAKERAST; ++id)
+        EXPECT_EQ(0, jBfxCommand(frame_, id)) << id;
+    EXPECT_EQ(1, jBfxCommand(frame_, IDM_W_BK_MAKERAST));  // nothing selected: nothing made
+    EXPECT_EQ(2u, topLevelIds(gdb).size());
+    (void)b;
+}
+
+// The white base grows 5 pixels around what is visible, not over the whole transparent area
+// (the rule must not see pixels it already changed); visible pixels stay as they are.
+TEST_F(DocExtrasTest, WhiteBaseOffsetGrowsFivePixelsFromTheOriginal)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    int id = addImage(gdb, 20, 1, [](int x, int) { return x == 0 ? Rgba{10, 20, 30, 255} : Rgba{0, 0, 0, 0}; });
+    ASSERT_EQ(1, jBfxWhiteBaseOffset(frame_));
+    std::vector<Rgba> px = pixelsOf(gdb, id);
+    ASSERT_EQ(20u, px.size());
+    EXPECT_EQ((Rgba{10, 20, 30, 255}), px[0]);
+    for (int x = 1; x <= 5; ++x)
+        EXPECT_EQ((Rgba{255, 255, 255, 255}), px[x]) << x;
+    for (int x = 6; x < 20; ++x)
+        EXPECT_EQ((Rgba{0, 0, 0, 0}), px[x]) << x;
+
+    int clear = addImage(gdb, 8, 8, [](int, int) { return Rgba{0, 0, 0, 0}; });
+    ASSERT_EQ(1, jBfxWhiteBaseOffset(frame_));
+    for (const Rgba& c : pixelsOf(gdb, clear))
+        EXPECT_EQ((Rgba{0, 0, 0, 0}), c);
+}
+
+// Each pixel averages the original alpha of the neighbours that exist: a corner 36 of them.
+TEST_F(DocExtrasTest, WhiteBaseBlurAveragesTheOriginalNeighbours)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    int id = addImage(gdb, 20, 20, [](int x, int y) { return Rgba{9, 9, 9, x == 0 && y == 0 ? 252 : 0}; });
+    ASSERT_EQ(1, jBfxWhiteBaseBlur(frame_));
+    std::vector<Rgba> px = pixelsOf(gdb, id);
+    ASSERT_EQ(400u, px.size());
+    EXPECT_EQ((Rgba{7, 7, 7, 7}), px[0]);            // 252 / 36
+    EXPECT_EQ((Rgba{2, 2, 2, 2}), px[5 * 20 + 5]);   // 252 / 121
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), px[6 * 20 + 6]);   // out of reach
+    EXPECT_EQ((Rgba{3, 3, 3, 3}), px[0 * 20 + 5]);   // 252 / 66 at the top edge
+}
+
+// Every effect that changes the drawing is one undo step and undoing it gives the same pixels.
+TEST_F(DocExtrasTest, EveryEffectIsOneUndoStepUndoneExactly)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    auto pattern = [](int x, int y) {
+        return Rgba{(x * 13) & 255, (y * 7) & 255, 60, (x + y) % 3 == 0 ? 0 : (x * 11 + y) & 255};
+    };
+    // The fill starts at (10, 100): an opaque area of one colour there.
+    auto fillable = [](int x, int y) { return y > 90 ? Rgba{40, 40, 40, 255} : Rgba{x, y, 0, 255}; };
+    struct Case {
+        UINT id;
+        std::function<Rgba(int, int)> pixels;
+        bool newObject;
+    } cases[] = {
+        {IDM_W_ALPAH_BLUR, pattern, false},           {IDM_W_IMG_FLOODFILL, fillable, false},
+        {IDM_W_WHITEBASE_OFFSET, pattern, false},     {IDM_W_WHITEBASE_BLUR, pattern, false},
+        {IDM_W_MAKE_ALPHA_WHITEBASE, pattern, false}, {IDM_W_BK_MAKE_WHITEBASE, pattern, true},
+        {IDM_W_BK_DOWN_COLOR, pattern, true},         {IDM_W_BK_MAKERAST, pattern, true},
+    };
+    for (const Case& c : cases) {
+        jEditDelete(gdb, -1);
+        int id = addImage(gdb, 16, 110, c.pixels);
+        ASSERT_NE(-1, id);
+        SendMessageA(view_, JM_VIEW_CLEARMODIFIED, 0, 0);
+        std::vector<Rgba> before = pixelsOf(gdb, id);
+        size_t objects = topLevelIds(gdb).size();
+        ASSERT_EQ(1, jBfxCommand(frame_, c.id)) << c.id;
+        if (c.newObject)
+            EXPECT_EQ(objects + 1, topLevelIds(gdb).size()) << c.id;
+        else
+            EXPECT_NE(before, pixelsOf(gdb, id)) << c.id << " changed nothing";
+        EXPECT_NE(0, SendMessageA(view_, JM_VIEW_ISMODIFIED, 0, 0)) << c.id;
+        SendMessageA(view_, JM_VIEW_UNDO, 0, 0);
+        EXPECT_EQ(objects, topLevelIds(gdb).size()) << c.id;
+        EXPECT_EQ(before, pixelsOf(gdb, id)) << c.id << " not undone exactly";
+    }
+}
+
+// The colour part comes in as a new image over the source's frame.
+TEST_F(DocExtrasTest, ColourReductionMakesANewImageOverTheSource)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    int id = addImage(gdb, 2, 1, [](int x, int) { return x == 0 ? Rgba{200, 100, 50, 255} : Rgba{128, 128, 128, 255}; });
+    MinMax src;
+    ASSERT_TRUE(jObjGetFrame(gdb, id, &src));
+    ASSERT_EQ(1, jBfxReduceColors(frame_));
+    std::vector<int> ids = topLevelIds(gdb);
+    ASSERT_EQ(2u, ids.size());
+    int made = ids[0] == id ? ids[1] : ids[0];
+    std::vector<Rgba> px = pixelsOf(gdb, made);
+    ASSERT_EQ(2u, px.size());
+    EXPECT_EQ((Rgba{150, 50, 0, 150}), px[0]);
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), px[1]);
+    MinMax f;
+    ASSERT_TRUE(jObjGetFrame(gdb, made, &f));
+    EXPECT_FLOAT_EQ(src.x0, f.x0);
+    EXPECT_FLOAT_EQ(src.y0, f.y0);
+    EXPECT_FLOAT_EQ(src.x1, f.x1);
+    EXPECT_FLOAT_EQ(src.y1, f.y1);
+    EXPECT_EQ((Rgba{200, 100, 50, 255}), pixelsOf(gdb, id)[0]);  // the source is left alone
+}
+
+// ---- revert and trace ---------------------------------------------------------------------
+
+void drawRect(HWND view, int x0, int y0, int x1, int y1)
+{
+    SendMessageA(view, JM_VIEW_TOOL_RECT, 0, 0);
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    pump();
+}
+
+// The document with one rectangle saved to a file and opened from it again (unchanged).
+std::string saveAndReopen(HWND frame, HWND* doc, HWND* view)
+{
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    std::string path = std::string(tmp) + "kvrevert.dgx";
+    drawRect(*view, 40, 40, 90, 90);
+    EXPECT_EQ(1, jDocWriteFile(*doc, 0x10, 0, path.c_str()));
+    SendMessageA(jFrameGetMdiClient(frame), WM_MDIDESTROY, reinterpret_cast<WPARAM>(*doc), 0);
+    *doc = jDocOpenFile(frame, 0x10, 0, path.c_str());
+    *view = jDocGetView(*doc);
+    pump();
+    return path;
+}
+
+// Revert of the document with every message box answered by button; the boxes' texts.
+std::vector<std::wstring> revert(HWND frame, HWND doc, int button, DWORD wait = 3000)
+{
+    std::vector<std::wstring> texts;
+    kvRunModal([&] { return jDocRestore(frame, doc); },
+               [&] {
+                   // The question, then a failure message when there is one.
+                   for (int i = 0; i < 2; ++i)
+                       if (HWND box = kvWaitDialog(0xFFFF, i ? 1500 : wait))
+                           texts.push_back(kvAnswerBox(box, button).text);
+               });
+    pump();
+    return texts;
+}
+
+int documentCount(HWND frame)
+{
+    int n = 0;
+    for (HWND w = GetWindow(jFrameGetMdiClient(frame), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        ++n;
+    return n;
+}
+
+TEST_F(DocExtrasTest, RevertShowsTheSavedStateInPlaceOfTheChangedOne)
+{
+    std::string path = saveAndReopen(frame_, &doc_, &view_);
+    ASSERT_NE(nullptr, doc_);
+    ASSERT_EQ(1u, topLevelIds(jDocGetGdb(doc_)).size());
+    drawRect(view_, 100, 100, 150, 150);
+    ASSERT_EQ(2u, topLevelIds(jDocGetGdb(doc_)).size());
+    HWND changed = doc_;
+
+    std::vector<std::wstring> boxes = revert(frame_, doc_, IDCANCEL);  // Cancel: nothing
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::wstring::npos, boxes[0].find(L"を保存されている状態に戻しますか ?"));
+    EXPECT_TRUE(IsWindow(changed));
+    EXPECT_EQ(2u, topLevelIds(jDocGetGdb(changed)).size());
+
+    boxes = revert(frame_, doc_, IDOK);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_FALSE(IsWindow(changed));
+    HWND back = jWinFindChildByText(jFrameGetMdiClient(frame_), path.c_str());
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(back, jFrameGetActiveDoc(frame_));
+    EXPECT_EQ(1u, topLevelIds(jDocGetGdb(back)).size());
+    EXPECT_EQ(0, SendMessageA(jDocGetView(back), JM_VIEW_ISMODIFIED, 0, 0));
+    doc_ = back;
+    view_ = jDocGetView(back);
+    // Nothing changed now: nothing to ask.
+    EXPECT_TRUE(revert(frame_, doc_, IDOK, 600).empty());
+    EXPECT_TRUE(IsWindow(back));
+    DeleteFileA(path.c_str());
+}
+
+// The file is gone: the user is told and the changed document stays, changes and all.
+TEST_F(DocExtrasTest, RevertOfAFileThatCannotBeReadKeepsTheWindow)
+{
+    std::string path = saveAndReopen(frame_, &doc_, &view_);
+    drawRect(view_, 100, 100, 150, 150);
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    HWND changed = doc_;
+    int windows = documentCount(frame_);
+    std::vector<std::wstring> boxes = revert(frame_, doc_, IDOK);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(L"ﾌｧｲﾙの読込に失敗しました", boxes[1]);
+    ASSERT_TRUE(IsWindow(changed));
+    EXPECT_EQ(2u, topLevelIds(jDocGetGdb(changed)).size());
+    EXPECT_NE(0, SendMessageA(view_, JM_VIEW_ISMODIFIED, 0, 0));
+    EXPECT_EQ(windows, documentCount(frame_));  // no half-made window left behind
+}
+
+TEST_F(DocExtrasTest, ANeverSavedDocumentIsNotAskedAbout)
+{
+    drawRect(view_, 100, 100, 150, 150);
+    ASSERT_NE(0, SendMessageA(view_, JM_VIEW_ISMODIFIED, 0, 0));
+    EXPECT_TRUE(revert(frame_, doc_, IDOK, 600).empty());
+    EXPECT_TRUE(IsWindow(doc_));
+    EXPECT_EQ(1, isNewDocCaption(NULL, jDocNewFileText()));
+    EXPECT_EQ(0, isNewDocCaption(NULL, "C:\\a.dgx"));
+    EXPECT_EQ(0, isNewDocCaption(NULL, NULL));
+    EXPECT_EQ(0, jDocRestore(NULL, doc_));
+}
+
+TEST_F(DocExtrasTest, TraceReplacesOneSelectedImageAndNothingElse)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    auto disc = [](int x, int y) {
+        int dx = x - 10, dy = y - 10;
+        return dx * dx + dy * dy < 49 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
+    };
+    int a = addImage(gdb, 20, 20, disc);
+    int b = addImage(gdb, 20, 20, disc);
+    jObjUpFlg(gdb, a, 0x08);
+    EXPECT_EQ(0, jDocTrace(view_));  // two images
+    EXPECT_EQ(2u, topLevelIds(gdb).size());
+
+    jObjDownFlg(gdb, a, 0x08);
+    // Cancelled: the image stays.
+    EXPECT_EQ(0, kvRunModal([&] { return jDocTrace(view_); }, [] {}));
+    EXPECT_EQ(2u, topLevelIds(gdb).size());
+    int r = kvRunModal([&] { return jDocTrace(view_); },
+                       [] {
+                           if (HWND dlg = kvWaitDialog(IDOK))
+                               kvClick(dlg, IDOK);
+                       });
+    pump();
+    EXPECT_EQ(1, r);
+    std::vector<int> ids = topLevelIds(gdb);
+    ASSERT_EQ(2u, ids.size());
+    EXPECT_TRUE(ids[0] == a || ids[1] == a);
+    EXPECT_FALSE(ids[0] == b || ids[1] == b);  // the image is replaced by its outline
+    HBOX shape = jSelGetFirstBox(gdb);
+    ASSERT_NE(nullptr, shape);
+    EXPECT_NE(3, jObjBOXGetType(shape));
+    EXPECT_EQ(0, jObjBOXGetFlg(shape) & 0x10);
+    EXPECT_EQ("ﾄﾚｰｽ", undoLabel());
 }
 
 }  // namespace

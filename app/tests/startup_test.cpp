@@ -210,3 +210,24 @@ TEST(FirstShow, ByMainDescriptor)
     jToolWinDescClose(empty);
     DestroyWindow(w);
 }
+
+// At start the program sweeps what killed saves left in its own folders (the program folder,
+// ini\, printer\ and each machine folder, HotFolder\) and keeps every other file.
+TEST(StartSweep, OwnFoldersLoseOnlyLeftovers)
+{
+    const std::wstring root = kvTempDir() + L"\\sweep";
+    const wchar_t* const kDirs[] = {L"", L"\\ini", L"\\printer", L"\\printer\\R50", L"\\HotFolder", L"\\other"};
+    for (const wchar_t* d : kDirs) {
+        CreateDirectoryW((root + d).c_str(), NULL);
+        ASSERT_TRUE(kvWriteFile(root + d + L"\\~kv0A1F.tmp", "left by a killed save"));
+        ASSERT_TRUE(kvWriteFile(root + d + L"\\keep.ini", "kept"));
+    }
+    EXPECT_EQ(appSweepFolders(kvNarrow(root).c_str()), 5);
+    for (const wchar_t* d : kDirs) {
+        SCOPED_TRACE(kvNarrow(root + d));
+        const bool other = std::wstring(d) == L"\\other";  // not one of the program's folders
+        EXPECT_EQ(kvReadFile(root + d + L"\\~kv0A1F.tmp"), other ? "left by a killed save" : "<none>");
+        EXPECT_EQ(kvReadFile(root + d + L"\\keep.ini"), "kept");
+    }
+    EXPECT_EQ(appSweepFolders(""), 0);
+}

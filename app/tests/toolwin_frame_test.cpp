@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bars.h"
+#include "dirprn.h"
 #include "docwin.h"
 #include "envfile.h"
 #include "frame.h"
@@ -25,6 +26,7 @@
 #include "kvtest.h"
 #include "layout.h"
 #include "lists.h"
+#include "menus.h"
 #include "toolhost.h"
 #include "trans.h"
 #include "twbase.h"
@@ -350,6 +352,34 @@ TEST_F(ToolWinFrame, AFloatingWindowClosedAndReopenedComesBackWhereItWas)
     HMENU menu = GetMenu(frame_);
     SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
     EXPECT_TRUE(GetMenuState(menu, 40326, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// The direct-print panel is a dialog of its own, not a base tool window: the frame's command
+// opens it, closes it, opens it again, and the menu's check mark follows it.
+TEST_F(ToolWinFrame, TheDirectPrintPanelTogglesWithItsCommandAndCarriesTheCheckMark)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, IDM_DIRPRNWIN, "panel");
+    auto checked = [&] {
+        frameCheckToolWin(menu, frame_, ID_DIRPRN);
+        return (GetMenuState(menu, IDM_DIRPRNWIN, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    ASSERT_EQ(jDirPrnGetWnd(), nullptr);
+    EXPECT_FALSE(checked());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        command(IDM_DIRPRNWIN);
+        HWND panel = jDirPrnGetWnd();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(GetWindow(panel, GW_OWNER), frame_);
+        EXPECT_EQ(find(ID_DIRPRN), panel) << "the frame finds it by its tool-window id";
+        EXPECT_TRUE(checked());
+        command(IDM_DIRPRNWIN);
+        EXPECT_EQ(jDirPrnGetWnd(), nullptr) << "the second command closes it";
+        EXPECT_FALSE(IsWindow(panel));
+        EXPECT_FALSE(checked());
+    }
+    DestroyMenu(menu);
 }
 
 TEST_F(ToolWinFrame, TheToggleGestureRollsAWindowUpToItsCaptionAndBack)

@@ -1,9 +1,15 @@
 // Base: whole-file replacement that never leaves a half-written file behind.
 //
 // The new contents go into a temporary file beside the target ("~kvXXXX.tmp", so that a
-// leftover after a crash is recognisably ours), which is flushed, closed and then moved over
-// the target in one rename. Until that rename the old file is untouched; on any failure the
+// leftover after a crash is recognisably ours), which is flushed and then moved over the
+// target in one rename. Until that rename the old file is untouched; on any failure the
 // temporary is deleted and the caller gets 0.
+//
+// A save that was killed leaves its temporary behind. Every begin therefore sweeps the
+// target's folder first (jFilesAtomicSweep): a file of exactly our temporary's name form that
+// no one holds open is deleted. A running save, in this process or another, holds its
+// temporary open without sharing write or delete access from creation until after the final
+// rename, so the sweep can never take a live save's file.
 #include <windows.h>
 
 #include <string.h>
@@ -37,6 +43,86 @@ int narrow(const wchar_t* path, char* out, int cap)
     BOOL lossy = FALSE;
     int n = WideCharToMultiByte(CP_ACP, 0, path, -1, out, cap, NULL, &lossy);
     return n > 0 && !lossy ? 1 : 0;
+}
+
+// "~kv" + four hex digits + ".tmp", any case: the only names a sweep ever deletes.
+int isTempName(const wchar_t* name)
+{
+    auto lower = [](wchar_t c) { return (c >= L'A' && c <= L'Z') ? (wchar_t)(c + 32) : c; };
+    if (lower(name[0]) != L'~' || lower(name[1]) != L'k' || lower(name[2]) != L'v')
+        return 0;
+    for (int i = 3; i < 7; ++i) {
+        wchar_t c = lower(name[i]);
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f')))
+            return 0;
+    }
+    return name[7] == L'.' && lower(name[8]) == L't' && lower(name[9]) == L'm' && lower(name[10]) == L'p' &&
+           name[11] == 0;
+}
+
+// folder ends in a backslash. Returns the number of leftovers deleted.
+int sweepFolder(const wchar_t* folder)
+{
+    size_t len = wcslen(folder);
+    if (!len || len > MAX_PATH - 16)
+        return 0;
+    wchar_t pattern[MAX_PATH];
+    memcpy(pattern, folder, len * sizeof(wchar_t));
+    memcpy(pattern + len, L"~kv*.tmp", 9 * sizeof(wchar_t));
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW(pattern, &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int removed = 0;
+    do {
+        // Not ours: folders, read-only files (ours are never made so), other names.
+        if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY) || !isTempName(fd.cFileName))
+            continue;
+        wchar_t path[MAX_PATH];
+        memcpy(path, folder, len * sizeof(wchar_t));
+        memcpy(path + len, fd.cFileName, 12 * sizeof(wchar_t));
+        // Opening without sharing fails while a live save holds the file; deleting through
+        // the handle we then hold cannot hit a file someone opened meanwhile.
+        HANDLE h = CreateFileW(path, DELETE, 0, NULL, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+                ++removed;
+        }
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    return removed;
+}
+
+// Creates a fresh temporary in folder (ending in a backslash), held open for writing and
+// sharing only the delete access the final rename needs.
+HANDLE createTemp(const wchar_t* folder, wchar_t* temp)
+{
+    size_t len = wcslen(folder);
+    if (len > MAX_PATH - 16)
+        return INVALID_HANDLE_VALUE;
+    unsigned start = (GetTickCount() ^ (GetCurrentProcessId() << 4) ^ GetCurrentThreadId()) & 0xFFFF;
+    int refused = 0;
+    for (unsigned i = 0; i < 0x10000; ++i) {
+        unsigned n = (start + i) & 0xFFFF;
+        static const wchar_t hex[] = L"0123456789ABCDEF";
+        wchar_t name[] = L"~kv0000.tmp";
+        for (int k = 0; k < 4; ++k)
+            name[3 + k] = hex[(n >> (12 - 4 * k)) & 15];
+        memcpy(temp, folder, len * sizeof(wchar_t));
+        memcpy(temp + len, name, sizeof name);
+        HANDLE h = CreateFileW(temp, GENERIC_WRITE, FILE_SHARE_DELETE, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        // A name in use: try the next. A file being deleted answers "access denied", but so
+        // does a folder we may not write: a few of those and we stop.
+        DWORD e = GetLastError();
+        if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS)
+            continue;
+        if ((e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED) || ++refused > 8)
+            return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 void reset(AtomicWrite* aw)
@@ -78,21 +164,23 @@ KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path)
     memcpy(folder, full, len * sizeof(wchar_t));
     folder[len] = 0;
 
+    // What a killed save left here goes first.
+    sweepFolder(folder);
+
     // The temporary lies in the target's folder so that the final move is a rename.
     wchar_t temp[MAX_PATH];
-    if (g_failStep == 1 || len > MAX_PATH - 14 || !GetTempFileNameW(folder, L"~kv", 0, temp))
+    if (g_failStep == 1 || len > MAX_PATH - 16)
+        return INVALID_HANDLE_VALUE;
+    HANDLE h = createTemp(folder, temp);
+    if (h == INVALID_HANDLE_VALUE)
         return INVALID_HANDLE_VALUE;
     if (!narrow(temp, aw->szTemp, sizeof aw->szTemp)) {
+        CloseHandle(h);
         DeleteFileW(temp);
         aw->szTemp[0] = 0;
         return INVALID_HANDLE_VALUE;
     }
-    aw->hFile = CreateFileW(temp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (aw->hFile == INVALID_HANDLE_VALUE) {
-        DeleteFileW(temp);
-        aw->szTemp[0] = 0;
-        return INVALID_HANDLE_VALUE;
-    }
+    aw->hFile = h;
     aw->bFailed = 0;
     return aw->hFile;
 }
@@ -153,18 +241,39 @@ KVAPI int jFilesAtomicCommit(AtomicWrite* aw)
     int ok = !aw->bFailed && g_failStep != 2 && widen(aw->szTemp, temp, MAX_PATH) &&
              widen(aw->szPath, target, MAX_PATH);
     ok = ok && g_failStep != 3 && FlushFileBuffers(aw->hFile);
-    // The handle is closed whatever happened; a failed close means lost data too.
-    ok = CloseHandle(aw->hFile) && ok;
-    aw->hFile = INVALID_HANDLE_VALUE;
-    // The target may have become read-only while we wrote.
+    // The target may have become read-only while we wrote. The temporary stays open through
+    // the rename, so a sweep of another program never sees it unheld.
     ok = ok && targetWritable(target) && g_failStep != 4 &&
          MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    // Closed whatever happened; once renamed, the flushed contents are the file whatever
+    // the close says.
+    CloseHandle(aw->hFile);
+    aw->hFile = INVALID_HANDLE_VALUE;
     if (!ok) {
         jFilesAtomicAbort(aw);
         return 0;
     }
     reset(aw);
     return 1;
+}
+
+KVAPI int jFilesAtomicSweep(const char* folder)
+{
+    wchar_t wide[MAX_PATH];
+    wchar_t full[MAX_PATH];
+    if (!widen(folder, wide, MAX_PATH))
+        return 0;
+    DWORD n = GetFullPathNameW(wide, MAX_PATH - 1, full, NULL);
+    if (!n || n >= MAX_PATH - 1)
+        return 0;
+    DWORD attr = GetFileAttributesW(full);
+    if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    if (full[n - 1] != L'\\') {
+        full[n] = L'\\';
+        full[n + 1] = 0;
+    }
+    return sweepFolder(full);
 }
 
 KVAPI int jFilesWriteAtomic(const char* path, const void* data, size_t size)

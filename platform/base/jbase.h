@@ -64,6 +64,11 @@ KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path);
 KVAPI int jFilesAtomicWrite(AtomicWrite* aw, const void* data, size_t size);
 KVAPI int jFilesAtomicCommit(AtomicWrite* aw);
 KVAPI void jFilesAtomicAbort(AtomicWrite* aw);
+// Deletes what killed saves left in folder: files named "~kv" + four hex digits + ".tmp" that
+// no running save holds open (a save holds its temporary from creation until after the final
+// rename). Nothing else is touched. Every begin sweeps its target's folder; a program also
+// sweeps its own folders at start. Returns the number deleted.
+KVAPI int jFilesAtomicSweep(const char* folder);
 // Tests only: make every following atomic write fail at one step (0 off, 1 creating the
 // temporary, 2 half way through writing, 3 flushing, 4 the final move).
 KVAPI void jFilesAtomicTestFail(int step);

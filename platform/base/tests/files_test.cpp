@@ -200,6 +200,132 @@ TEST_F(AtomicFiles, RelativePathKeptAcrossFolderChange)
     EXPECT_EQ(readAll(dir + "\\rel.dat"), "rel");
 }
 
+// ---- leftovers of killed saves ---------------------------------------------------------------
+// A second copy of this program holds a save open, as a save that is still writing (or one
+// about to be killed): it begins a save of KV_HOLD_TARGET, writes, creates KV_HOLD_READY and
+// waits for the event KV_HOLD_EVENT, then commits and exits 0 when the commit succeeded.
+TEST(AtomicHolder, DISABLED_HoldSave)
+{
+    char target[MAX_PATH], ready[MAX_PATH], event[64];
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_HOLD_TARGET", target, sizeof target));
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_HOLD_READY", ready, sizeof ready));
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_HOLD_EVENT", event, sizeof event));
+    HANDLE go = CreateEventA(NULL, TRUE, FALSE, event);
+    AtomicWrite aw;
+    ASSERT_NE(jFilesAtomicBegin(&aw, target), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(jFilesAtomicWrite(&aw, "held save", 9), 1);
+    ASSERT_TRUE(kvWriteFile(std::wstring(ready, ready + strlen(ready)), aw.szTemp));
+    WaitForSingleObject(go, 60000);
+    if (!jFilesAtomicCommit(&aw))
+        ExitProcess(1);
+    ExitProcess(0);
+}
+
+namespace {
+
+// Starts the holder on target; the temporary it holds is returned, "" when it did not start.
+std::string startHolder(KvProcess& p, const std::string& target, const std::string& eventName)
+{
+    const std::string ready = ansi(kvTempDir()) + "\\" + eventName + ".ready";
+    DeleteFileA(ready.c_str());
+    SetEnvironmentVariableA("KV_HOLD_TARGET", target.c_str());
+    SetEnvironmentVariableA("KV_HOLD_READY", ready.c_str());
+    SetEnvironmentVariableA("KV_HOLD_EVENT", eventName.c_str());
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(NULL, exe, MAX_PATH);
+    if (!kvStart(p, exe, L"--gtest_also_run_disabled_tests --gtest_filter=AtomicHolder.DISABLED_HoldSave", L""))
+        return "";
+    for (int i = 0; i < 400; ++i) {
+        std::string temp = readAll(ready);
+        if (temp != "<missing>" && !temp.empty())
+            return temp;
+        if (WaitForSingleObject(p.pi.hProcess, 50) == WAIT_OBJECT_0)
+            return "";
+    }
+    return "";
+}
+
+bool exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+// A save killed half way leaves its temporary; the next save into that folder removes it and
+// nothing else: not a look-alike name, not a folder, not a read-only file.
+TEST_F(AtomicFiles, KilledSaveLeftoverGoesWithTheNextSave)
+{
+    const std::string doc = dir + "\\poster.dgx";
+    ASSERT_EQ(jFilesWriteAtomic(doc.c_str(), "old", 3), 1);
+    KvProcess holder;
+    const std::string left = startHolder(holder, doc, "KvKilledSave" + std::to_string(GetCurrentProcessId()));
+    ASSERT_FALSE(left.empty());
+    ASSERT_TRUE(TerminateProcess(holder.pi.hProcess, 9));
+    WaitForSingleObject(holder.pi.hProcess, 10000);
+    ASSERT_TRUE(exists(left)) << left;
+    EXPECT_EQ(readAll(doc), "old");
+
+    // Files of the folder that no save made (written directly: a save would sweep already).
+    static const char* const kKept[] = {"notes.txt", "~kvnote.tmp", "~kv12345.tmp", "~kv123.tmp",
+                                        "~kv1234.tmp.bak", "kv1234.tmp", "~kvG234.tmp", "x~kv1234.tmp"};
+    const std::wstring wdir(dir.begin(), dir.end());
+    for (const char* name : kKept)
+        ASSERT_TRUE(kvWriteFile(wdir + L"\\" + std::wstring(name, name + strlen(name)), name)) << name;
+    const std::string roName = dir + "\\~kvBEEF.tmp";
+    ASSERT_TRUE(kvWriteFile(wdir + L"\\~kvBEEF.tmp", "ro"));
+    ASSERT_TRUE(SetFileAttributesA(roName.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string folderName = dir + "\\~kvABCD.tmp";
+    ASSERT_TRUE(CreateDirectoryA(folderName.c_str(), NULL));
+
+    ASSERT_EQ(jFilesWriteAtomic(doc.c_str(), "new", 3), 1);
+    EXPECT_FALSE(exists(left)) << left;
+    EXPECT_EQ(readAll(doc), "new");
+    for (const char* name : kKept)
+        EXPECT_EQ(readAll(dir + "\\" + name), name);
+    EXPECT_EQ(readAll(roName), "ro");
+    EXPECT_TRUE(exists(folderName));
+    EXPECT_EQ(countFiles(dir), 1 + 8 + 2);
+    SetFileAttributesA(roName.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A save still running in a second program keeps its temporary through another program's
+// saves and sweeps into the same folder, and its commit then succeeds.
+TEST_F(AtomicFiles, LiveSaveOfAnotherProgramIsKept)
+{
+    const std::string doc = dir + "\\shared.dgx";
+    const std::string eventName = "KvLiveSave" + std::to_string(GetCurrentProcessId());
+    HANDLE go = CreateEventA(NULL, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(go, nullptr);
+    KvProcess holder;
+    const std::string held = startHolder(holder, doc, eventName);
+    ASSERT_FALSE(held.empty());
+    ASSERT_EQ(jFilesWriteAtomic((dir + "\\other.dgx").c_str(), "other", 5), 1);
+    EXPECT_EQ(jFilesAtomicSweep(dir.c_str()), 0);
+    EXPECT_TRUE(exists(held)) << held;
+    SetEvent(go);
+    EXPECT_EQ(kvWaitExit(holder), 0u);
+    EXPECT_EQ(readAll(doc), "held save");
+    EXPECT_FALSE(exists(held));
+    CloseHandle(go);
+}
+
+// The same within one program: a save begun, a second save and a sweep meanwhile.
+TEST_F(AtomicFiles, SweepSparesTheOpenSaveOfThisProgram)
+{
+    AtomicWrite aw;
+    ASSERT_NE(jFilesAtomicBegin(&aw, target.c_str()), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(jFilesAtomicWrite(&aw, "first", 5), 1);
+    ASSERT_EQ(jFilesWriteAtomic((dir + "\\second.dat").c_str(), "second", 6), 1);
+    EXPECT_EQ(jFilesAtomicSweep(dir.c_str()), 0);
+    ASSERT_EQ(jFilesAtomicCommit(&aw), 1);
+    EXPECT_EQ(readAll(target), "first");
+    EXPECT_EQ(countFiles(dir), 2);
+    EXPECT_EQ(jFilesAtomicSweep((dir + "\\missing").c_str()), 0);
+    EXPECT_EQ(jFilesAtomicSweep(target.c_str()), 0);  // a file is no folder
+    EXPECT_EQ(jFilesAtomicSweep(NULL), 0);
+}
+
 // The settings store writes through the same replacement: a failed flush keeps the last good
 // store, and the store in memory can still be written once the disk is well again.
 TEST_F(AtomicFiles, SettingsStoreFailedFlushKeepsTheFile)

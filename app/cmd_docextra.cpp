@@ -1,0 +1,35 @@
+// Commands on the active document that live in the documents library: revert, trace and the
+// developer menu's pixel effects.
+#include <windows.h>
+
+#include "bmpfx.h"
+#include "cmd_int.h"
+#include "doccmds.h"
+#include "docwin.h"
+#include "jviewmsg.h"
+#include "winfind.h"
+
+int cmdFileRevert(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND doc = jFrameGetActiveDoc(frame);
+    SendMessageA(jDocGetView(doc), JM_VIEW_ENDINPUT, 0, 0);
+    if (doc)
+        jDocRestore(frame, doc);
+    return 1;
+}
+
+int cmdToolTrace(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND view = jFrameGetActiveView(frame);
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    jDocTrace(view);
+    return 1;
+}
+
+// The effects answer 0, so the command goes on to the default frame procedure as well.
+int cmdDevBitmapEffect(HWND frame, UINT id, WPARAM, LPARAM)
+{
+    SendMessageA(jFrameGetActiveView(frame), JM_VIEW_ENDINPUT, 0, 0);
+    jBfxCommand(frame, id);
+    return 0;
+}
