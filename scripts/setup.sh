@@ -21,7 +21,8 @@ packages=(
   googletest locales dpkg-dev xz-utils
   icc-profiles-free colord-data
   liblcms2-utils
-  zbar-tools
+  zbar-tools python3
+  clang libclang-rt-14-dev
 )
 
 need_install=0

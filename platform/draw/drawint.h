@@ -200,7 +200,6 @@ void undoFreeAll(DrawDB* db);
 // ---- rendering (render.cpp) ----
 int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible);
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py);
-void renderFreeScratch();
 int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
 
 // Recording mode (record.cpp): a line per changing call while jDrawTestRecord(1) is on.
