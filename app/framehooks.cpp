@@ -4,6 +4,7 @@
 
 #include "bars.h"
 #include "choicedlg.h"
+#include "indexdlg.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "menuicons.h"
@@ -49,4 +50,4 @@ void frameRefreshLayerList(HWND frame) { toolWinLayerRefresh(frame); }
 void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 
 // ---- printing ---------------------------------------------------------------------------------
-void frameIndexPrint(HWND, HTLN) {}
+void frameIndexPrint(HWND frame, HTLN paths) { jIndexPrintDlg(frame, paths); }
