@@ -4,12 +4,15 @@
 
 #include "bars.h"
 #include "choicedlg.h"
+#include "fontlist.h"
+#include "frameinfo.h"
 #include "indexdlg.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "menuicons.h"
 #include "toolhost.h"
 #include "layers.h"
+#include "panels.h"
 #include "textwin.h"
 #include "twbase.h"
 #include "wizards.h"
@@ -18,7 +21,14 @@
 void frameRebuildMenuIcons(HWND frame, HMENU menu) { frameMenuIconsRebuild(frame, menu); }
 void frameSetTextWinInfo(HWND, const TextInfo* info, WORD kind) { jTextWinSetInfo(info, kind); }
 void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
-void frameRegisterFonts(HWND) {}
+// The font list's fonts with the font folder of the settings (read before this step).
+void frameRegisterFonts(HWND frame)
+{
+    char list[260];
+    EnvSettings env;
+    if (jFrameGetFontIniPath(jAppGetInstance(), list) && jFrameGetEnv(frame, &env))
+        jFontListLoad(list, env.szFontFolder);
+}
 void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(frame, fi); }
 void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }
 void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
@@ -40,7 +50,7 @@ void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame
 void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
 void framePaletteChart(HWND, int) {}
-void frameTaskLogAddLine(HWND, const char*) {}
+void frameTaskLogAddLine(HWND taskLog, const char* line) { jTaskLogAddLine(taskLog, line); }
 int frameLayerWinRowCount(void) { return jLayerWinGetCount(jLayerWinGetWnd()); }
 int frameLayerWinGetRow(int index, void* row) { return jLayerWinGetRow(jLayerWinGetWnd(), index, static_cast<LayerRow*>(row)); }
 HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }

@@ -64,7 +64,7 @@ void placeToolBar(HWND frame, RECT* r)
             l.left = t.right - kLogoWidth;
             t.right = l.left;
         }
-        jToolWinDock(tb, &t);
+        jToolWinDock(tb, &t, 0);
         l.bottom = t.top;
     }
     if (logo) {
@@ -158,6 +158,15 @@ void placeColumnBar(HWND frame, const SideColumn& side, RECT* r, int id)
     ShowWindow(bar, SW_SHOW);
 }
 
+// The dock frame lies under the document area (zero insets, so the area stays whole) and
+// under every other child.
+void placeDockFrame(HWND frame, RECT* r)
+{
+    HWND dock = child(frame, ID_DOCKFRAME);
+    if (jToolWinPlace(dock, r, 0))
+        SetWindowPos(dock, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void placeDocArea(HWND frame, int id, const RECT* r, bool show)
 {
     HWND w = child(frame, id);
@@ -201,11 +210,11 @@ int frameLayoutStandard(HWND frame)
     placeTop(frame, &r);
     placeModeTabs(frame, &r);
     placeToolBar(frame, &r);
-    jToolWinDock(child(frame, ID_TBWIZ), &r);
+    jToolWinDock(child(frame, ID_TBWIZ), &r, 0);
     fi->rcWork = r;
     placeColumn(frame, fi->side1, &r, ID_ITEMBAR1_FIRST, ID_BLANK1);
     placeColumnBar(frame, fi->side1, &r, ID_SIDEBAR1);
-    jToolWinPlace(child(frame, ID_DOCKFRAME), &r);
+    placeDockFrame(frame, &r);
     placeDocArea(frame, ID_MDICLIENT, &r, true);
     return 1;
 }
@@ -221,7 +230,7 @@ int frameLayoutInlay(HWND frame)
     fi->rcWork = r;
     placeColumn(frame, fi->side2, &r, ID_ITEMBAR2_FIRST, ID_BLANK2);
     placeColumnBar(frame, fi->side2, &r, ID_SIDEBAR2);
-    jToolWinPlace(child(frame, ID_DOCKFRAME), &r);
+    placeDockFrame(frame, &r);
     placeDocArea(frame, ID_SINGLEDOC, &r, fi->nViewMode == 1);
     return 1;
 }
@@ -236,7 +245,7 @@ int frameLayoutBrowse(HWND frame)
     placeToolBar(frame, &r);
     // The drag areas of TN_GETRECT are answered from here too.
     fi->rcWork = r;
-    jToolWinPlace(child(frame, ID_DOCKFRAME), &r);
+    placeDockFrame(frame, &r);
     placeDocArea(frame, ID_STARTPAGE, &r, true);
     return 1;
 }

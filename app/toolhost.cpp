@@ -3,6 +3,7 @@
 // and the menu toggles.
 #include "toolhost.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "bars.h"
@@ -16,9 +17,11 @@
 #include "kvapp.h"
 #include "lists.h"
 #include "layers.h"
+#include "panels.h"
 #include "penshape.h"
 #include "srcbrowser.h"
 #include "srcfinder.h"
+#include "srcselector.h"
 #include "textattr.h"
 #include "textwin.h"
 #include "selection.h"
@@ -58,7 +61,12 @@ HWND openLayer(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLa
 HWND openLayBox(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayBoxCreate(inst, frame, id); }
 HWND openBrowser(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcBrowserCreate(frame, inst, id, mode); }
 HWND openFinder(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcFinderCreate(frame, inst, id, mode); }
+HWND openSelector(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*)
+{
+    return jSrcSelectorCreate(frame, inst, id, mode, 0);
+}
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
+HWND openTaskLog(HWND frame, HINSTANCE, int id, int, FrameInfo*) { return jTaskLogCreate(frame, id); }
 
 bool netOn(const FrameInfo* fi)
 {
@@ -114,6 +122,9 @@ const ToolWinEntry kEntries[] = {
     {ID_BROWSER2, kTwRuleSide, openBrowser, 1, 1},
     {ID_SRCFINDER, kTwRuleSide, openFinder, 1, 1},
     {ID_SRCFINDER2, kTwRuleSide, openFinder, 1, 1},
+    {ID_SRCDIRECT, kTwRuleSide, openSelector, 1, 1},
+    {ID_SRCDIRECT2, kTwRuleSide, openSelector, 1, 1},
+    {ID_TASKLOG, kTwRuleAsGiven, openTaskLog, 0, 0},
 };
 
 int resolveMode(int rule, int mode, int uiMode)
@@ -213,8 +224,12 @@ int toolWinCreateFrameChildren(HWND frame, FrameInfo* fi)
     toolWinOpen(frame, inst, ID_PANEL_RIGHT, kTwModeFloat, fi->nUiMode, fi->nViewMode);
     toolWinOpen(frame, inst, ID_BOTTOMBAR, kTwModeFloat, fi->nUiMode, fi->nViewMode);
     HWND dock = jFrameCreate(frame, inst, ID_DOCKFRAME);
-    if (dock)
+    if (dock) {
         SendMessageA(dock, JKS_FRAMESETUP, 0, 5);
+        // Zero insets: the layout places it over the whole document area.
+        RECT none = {0, 0, 0, 0};
+        SendMessageA(dock, JKS_FRAMESETINSETS, 0, reinterpret_cast<LPARAM>(&none));
+    }
     HWND side = jDragBarCreate(frame, inst, ID_SIDEBAR1);
     if (side) {
         SendMessageA(side, JKS_SETDIRECTION, 0, 0);
@@ -253,6 +268,10 @@ int toolWinCreateFrameChildren(HWND frame, FrameInfo* fi)
         jDocSetSingleViewColors(frame, single);
         ShowWindow(single, SW_HIDE);
     }
+    // The web panel of the browse view, hidden until that view mode.
+    HWND web = jWebPanelCreate(frame);
+    if (web)
+        SetWindowLongA(web, GWL_ID, ID_STARTPAGE);
     if (dock)
         SetWindowPos(dock, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return 1;
@@ -715,6 +734,15 @@ int toolWinModeCommand(HWND frame, int cmd)
     if (view >= 0) {
         fi->nViewMode = view;
         toolWinSwitchUiMode(frame, fi->nUiMode, view);
+        if (view == 2 && fi->nStartPageMode != 2) {
+            // The start page by its full path: the current folder is no place to look for it.
+            HWND web = jWinFindChild(frame, ID_STARTPAGE);
+            char page[MAX_PATH + 32];
+            int n = snprintf(page, sizeof page, "%s\\ini\\start.htm", fi->szDir);
+            if (web && n > 0 && n < static_cast<int>(sizeof page))
+                SendMessageA(web, JM_STARTPAGE_OPEN, reinterpret_cast<WPARAM>(page), 0);
+            fi->nStartPageMode = 2;
+        }
         relayout(frame);
         return 1;
     }

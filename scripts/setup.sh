@@ -22,6 +22,7 @@ packages=(
   icc-profiles-free colord-data
   liblcms2-utils
   zbar-tools
+  clang libclang-rt-14-dev
 )
 
 need_install=0

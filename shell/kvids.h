@@ -348,8 +348,10 @@ JM_DECLARE_APP(JM_TAB_SYSCOLOR, 0xB004);
 JM_DECLARE_APP(JM_SIDE_SETMODE, 0xB006);
 // Frame to the source finders 385 / 464.
 JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);  // wParam 0, lParam folder text (the finder passes it on to its tree)
-// Frame to the source-direct buttons 328 / 465: wParam the FolderItem list.
+// Frame to the source selectors 328 / 465: wParam the FolderItem list.
 JM_DECLARE_APP(JM_SRC_SETLIST, 0xB101);
+// Owner to its source-direct buttons control: wParam the FolderItem list (kept, not copied).
+JM_DECLARE_APP(JM_SRC_SETBUTTONS, 0xB102);
 // Strip tool window 470: wParam int* that receives / gives the sheet index.
 JM_DECLARE_APP(JM_TZK_GETSHEET, 0xB103);
 JM_DECLARE_APP(JM_TZK_SETSHEET, 0xB104);

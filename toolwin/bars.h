@@ -54,12 +54,21 @@ int jSideTabPlace(HWND bar, RECT* area);
 const char* jSideTabTip(int tab);
 
 // ---- placement functions of the frame layout ---------------------------------------------------------
-// A docked bar at the top of r; r's top moves below it. 0 for a NULL bar.
-int jToolWinDock(HWND bar, RECT* r);
-// The dock frame fills r (r unchanged).
-int jToolWinPlace(HWND frame, RECT* r);
-// A drag bar: a vertical one takes its strip from the left of r, a horizontal one from the top.
-int jSplitterPlace(HWND bar, RECT* r);
+// Height a plain (non-Knobset) window takes when docked, and the thickness of a splitter.
+constexpr int kPlainBarHeight = 20;
+constexpr int kSplitterThickness = 4;
+// Docks a bar in area: a Knobset bar sizes itself into it (0xB003) and takes its height from
+// the top, or from the bottom when it is a bottom bar (style & 0x83 == 3); any other window
+// takes 20 pixels from the top. flag 1: area counts in the content of the bar's tool window
+// (below its caption strip). 0 for a NULL bar or area.
+int jToolWinDock(HWND bar, RECT* area, int flag);
+// A control answering the inset query (0xB00B) fills area, and area shrinks by its insets;
+// flag 1 places it in tool-window content coordinates. 0 (nothing changed) when it has no
+// insets or is NULL.
+int jToolWinPlace(HWND window, RECT* area, int flag);
+// A splitter: a horizontal one (0xB007 answers 1) takes 4 pixels from the top of area, any
+// other 4 pixels from the left. 0 for a NULL splitter or area.
+int jSplitterPlace(HWND splitter, RECT* area);
 // Moves the window to r.
 int jWinMoveToRect(HWND hwnd, const RECT* r);
 

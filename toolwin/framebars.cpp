@@ -231,45 +231,93 @@ int jSideTabPlace(HWND bar, RECT* area)
 
 // ---- placement functions ---------------------------------------------------------------------------
 
-int jToolWinDock(HWND bar, RECT* r)
+namespace {
+
+// The height of the caption strip a docked tool window keeps above its content.
+int stripOf(HWND tw)
 {
-    if (!bar || !r)
+    RECT c, k;
+    if (!tw || !GetClientRect(tw, &c) || !jTW_GetClientRect(tw, &k))
         return 0;
-    SendMessageA(bar, JKS_BARSIZE, reinterpret_cast<WPARAM>(r), 0);
-    RECT w;
-    GetWindowRect(bar, &w);
-    r->top += w.bottom - w.top;
-    if (r->top > r->bottom)
-        r->top = r->bottom;
-    return 1;
+    return c.bottom - k.bottom;
 }
 
-int jToolWinPlace(HWND frame, RECT* r)
-{
-    if (!frame || !r)
-        return 0;
-    // It stays under every other child: windows made later (a re-created bar) go on top anyway.
-    SetWindowPos(frame, HWND_BOTTOM, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOACTIVATE);
-    return 1;
-}
+}  // namespace
 
-int jSplitterPlace(HWND bar, RECT* r)
+int jToolWinDock(HWND bar, RECT* area, int flag)
 {
-    if (!bar || !r)
+    if (!bar || !area)
         return 0;
-    int t = jDragBarThickness();
-    bool vertical = SendMessageA(bar, JKS_GETDIRECTION, 0, 0) == 0;
-    if (vertical) {
-        SetWindowPos(bar, NULL, r->left, r->top, t, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        r->left += t;
-        if (r->left > r->right)
-            r->left = r->right;
-    } else {
-        SetWindowPos(bar, NULL, r->left, r->top, r->right - r->left, t, SWP_NOZORDER | SWP_NOACTIVATE);
-        r->top += t;
-        if (r->top > r->bottom)
-            r->top = r->bottom;
+    DWORD style = static_cast<DWORD>(GetWindowLongA(bar, GWL_STYLE));
+    RECT copy = *area;
+    if (flag == 1) {
+        // The area counts in the content of the bar's tool window (below its caption strip);
+        // the bar itself is placed in the tool window's client area.
+        OffsetRect(&copy, 0, stripOf(GetParent(bar)));
     }
+    if (jTW_IsTW(bar)) {
+        SendMessageA(bar, JKS_BARSIZE, reinterpret_cast<WPARAM>(&copy), 0);
+        RECT w;
+        GetWindowRect(bar, &w);
+        int h = w.bottom - w.top;
+        if ((style & 0x83) == 3)
+            area->bottom -= h;
+        else
+            area->top += h;
+    } else {
+        MoveWindow(bar, copy.left, copy.top, area->right - area->left, kPlainBarHeight, TRUE);
+        area->top += kPlainBarHeight;
+    }
+    // A bar taller than what is left leaves an empty rectangle, never an inverted one.
+    if (area->top > area->bottom) {
+        if ((style & 0x83) == 3)
+            area->bottom = area->top;
+        else
+            area->top = area->bottom;
+    }
+    return 1;
+}
+
+int jToolWinPlace(HWND window, RECT* area, int flag)
+{
+    if (!window || !area)
+        return 0;
+    RECT in = {};
+    if (!SendMessageA(window, JKS_FRAMEGETINSETS, 0, reinterpret_cast<LPARAM>(&in)))
+        return 0;
+    int w = area->right - area->left, h = area->bottom - area->top;
+    if (flag == 1)
+        jTW_SetWindowPos(window, NULL, area->left, area->top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        MoveWindow(window, area->left, area->top, w, h, FALSE);
+    area->left += in.left;
+    area->top += in.top;
+    area->right -= in.right;
+    area->bottom -= in.bottom;
+    if (area->right < area->left)
+        area->right = area->left;
+    if (area->bottom < area->top)
+        area->bottom = area->top;
+    InvalidateRect(window, NULL, FALSE);
+    return 1;
+}
+
+int jSplitterPlace(HWND splitter, RECT* area)
+{
+    if (!splitter || !area)
+        return 0;
+    if (SendMessageA(splitter, JKS_GETDIRECTION, 0, 0) == 1) {
+        MoveWindow(splitter, area->left, area->top, area->right - area->left, kSplitterThickness, FALSE);
+        area->top += kSplitterThickness;
+        if (area->top > area->bottom)
+            area->top = area->bottom;
+    } else {
+        MoveWindow(splitter, area->left, area->top, kSplitterThickness, area->bottom - area->top, FALSE);
+        area->left += kSplitterThickness;
+        if (area->left > area->right)
+            area->left = area->right;
+    }
+    InvalidateRect(splitter, NULL, FALSE);
     return 1;
 }
 

@@ -169,23 +169,15 @@ void layout(HWND brw, SrcBrowserRec* rec)
         r.right -= 6;
         r.bottom -= 6;
     }
-    jToolWinDock(rec->hToolbar, &r);
+    jToolWinDock(rec->hToolbar, &r, 1);
     if (rec->hFolderDlg) {
         jTW_SetWindowPos(rec->hFolderDlg, NULL, r.left, r.bottom - 25, r.right - r.left, 25, SWP_NOZORDER | SWP_NOACTIVATE);
         r.bottom -= 25;
     }
     r.top += 4;
     r.bottom -= 2;
-    if (rec->hFrame) {
-        jToolWinPlace(rec->hFrame, &r);
-        RECT in = {};
-        if (SendMessageA(rec->hFrame, JKS_FRAMEGETINSETS, 0, reinterpret_cast<LPARAM>(&in))) {
-            r.left += in.left;
-            r.top += in.top;
-            r.right -= in.right;
-            r.bottom -= in.bottom;
-        }
-    }
+    if (rec->hFrame)
+        jToolWinPlace(rec->hFrame, &r, 1);
     if (r.right < r.left)
         r.right = r.left;
     if (r.bottom < r.top)

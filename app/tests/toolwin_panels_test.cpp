@@ -1,0 +1,389 @@
+// The frame's small children and the placement helpers: bars docked at the top or bottom of an
+// area, framed controls placed by their insets, splitters, the task log's numbered and bounded
+// lines (also through JM_TASKLOG), and the web panel of the browse view with its start page.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "bars.h"
+#include "frame.h"
+#include "frameinfo.h"
+#include "jknobset.h"
+#include "jpagelens.h"
+#include "kvapp.h"
+#include "kvids.h"
+#include "kvtest.h"
+#include "panels.h"
+#include "toolhost.h"
+#include "trans.h"
+#include "winfind.h"
+
+namespace {
+
+void pump()
+{
+    MSG m;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT)
+                continue;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+}
+
+bool japanese()
+{
+    return GetACP() == 932;
+}
+
+RECT inParent(HWND w)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(NULL, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string editText(HWND log)
+{
+    HWND edit = GetDlgItem(log, IDC_TASKLOG_EDIT);
+    int n = GetWindowTextLengthA(edit);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    GetWindowTextA(edit, &s[0], n + 1);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// ---- placement helpers, on a plain parent ----------------------------------------------------------
+
+class Placement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host_ = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, NULL, NULL,
+                                NULL, NULL);
+        ASSERT_NE(host_, nullptr);
+    }
+    void TearDown() override { DestroyWindow(host_); }
+    HWND plain() { return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, host_, NULL, NULL, NULL); }
+    HWND toolbar(HWND parent, DWORD extra)
+    {
+        return jCreateWindowExToolbar(0, "", WS_CHILD | WS_VISIBLE | 0x904 | extra, 0, 0, 0, 0, parent, 119,
+                                      GetModuleHandleA(NULL), NULL);
+    }
+    HWND host_ = NULL;
+};
+
+TEST_F(Placement, BarsDockAtTheTopOrTheBottomOfTheArea)
+{
+    HWND bar = plain();
+    RECT area = {10, 10, 210, 110};
+    ASSERT_EQ(jToolWinDock(bar, &area, 0), 1);
+    RECT r = inParent(bar);
+    RECT want = {10, 10, 210, 30};
+    EXPECT_TRUE(EqualRect(&r, &want)) << "a plain window takes exactly 20 pixels from the top";
+    EXPECT_EQ(area.top, 30);
+    EXPECT_EQ(area.bottom, 110);
+
+    struct Case {
+        DWORD style;
+        bool bottom;
+    } const kCases[] = {{CCS_TOP, false}, {CCS_BOTTOM, true}, {CCS_NOMOVEY, false}};
+    for (const Case& c : kCases) {
+        HWND tb = toolbar(host_, c.style);
+        ASSERT_NE(tb, nullptr);
+        RECT a = {0, 40, 300, 240};
+        ASSERT_EQ(jToolWinDock(tb, &a, 0), 1);
+        RECT b = inParent(tb);
+        int h = b.bottom - b.top;
+        EXPECT_GT(h, 0);
+        EXPECT_EQ(b.right - b.left, 300);
+        if (c.bottom) {
+            EXPECT_EQ(b.bottom, 240) << "a bottom bar sits on the area's bottom";
+            EXPECT_EQ(a.bottom, 240 - h);
+            EXPECT_EQ(a.top, 40);
+        } else {
+            EXPECT_EQ(b.top, 40);
+            EXPECT_EQ(a.top, 40 + h);
+            EXPECT_EQ(a.bottom, 240);
+        }
+        DestroyWindow(tb);
+    }
+    RECT a = {0, 0, 10, 10};
+    EXPECT_EQ(jToolWinDock(NULL, &a, 0), 0);
+    EXPECT_EQ(jToolWinDock(bar, NULL, 0), 0);
+    RECT flat = {0, 0, 100, 8};
+    ASSERT_EQ(jToolWinDock(bar, &flat, 0), 1);
+    EXPECT_EQ(flat.top, flat.bottom) << "a bar taller than the area leaves it empty, not inverted";
+}
+
+TEST_F(Placement, SplittersTakeFourPixelsAlongTheirDirection)
+{
+    HWND horizontal = jDragBarCreate(host_, GetModuleHandleA(NULL), 361);
+    ASSERT_NE(horizontal, nullptr);
+    SendMessageA(horizontal, JKS_SETDIRECTION, 0, 1);
+    RECT area = {20, 30, 220, 330};
+    ASSERT_EQ(jSplitterPlace(horizontal, &area), 1);
+    RECT r = inParent(horizontal);
+    RECT want = {20, 30, 220, 34};
+    EXPECT_TRUE(EqualRect(&r, &want));
+    EXPECT_EQ(area.top, 34);
+
+    // A window that does not answer the direction query counts as vertical.
+    HWND other = plain();
+    RECT b = {20, 30, 220, 330};
+    ASSERT_EQ(jSplitterPlace(other, &b), 1);
+    r = inParent(other);
+    RECT want2 = {20, 30, 24, 330};
+    EXPECT_TRUE(EqualRect(&r, &want2));
+    EXPECT_EQ(b.left, 24);
+    EXPECT_EQ(jSplitterPlace(other, NULL), 0);
+}
+
+TEST_F(Placement, AFramedControlFillsTheAreaWhichShrinksByItsInsets)
+{
+    HWND frame = jFrameCreate(host_, GetModuleHandleA(NULL), 354);
+    ASSERT_NE(frame, nullptr);
+    MoveWindow(frame, 1, 2, 3, 4, FALSE);
+    RECT area = {10, 20, 210, 220};
+    EXPECT_EQ(jToolWinPlace(frame, &area, 0), 0) << "no insets given: nothing placed";
+    RECT same = {10, 20, 210, 220};
+    EXPECT_TRUE(EqualRect(&area, &same));
+    RECT r = inParent(frame);
+    EXPECT_EQ(r.left, 1);
+
+    RECT in = {10, 5, 10, 15};
+    SendMessageA(frame, JKS_FRAMESETINSETS, 0, reinterpret_cast<LPARAM>(&in));
+    ASSERT_EQ(jToolWinPlace(frame, &area, 0), 1);
+    r = inParent(frame);
+    EXPECT_TRUE(EqualRect(&r, &same));
+    RECT inner = {20, 25, 200, 205};
+    EXPECT_TRUE(EqualRect(&area, &inner));
+    EXPECT_EQ(jToolWinPlace(NULL, &area, 0), 0);
+}
+
+TEST_F(Placement, InsideADockedToolWindowTheAreaCountsBelowItsCaptionStrip)
+{
+    jCTL_SetWnd(host_);
+    HWND tw = jTW_CreateWindowEx(0, "jTW_BlankWindow", "", WS_CHILD | WS_VISIBLE | 0x85, 0, 0, 300, 300, host_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(470)), GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(tw, nullptr);
+    RECT client, content;
+    GetClientRect(tw, &client);
+    ASSERT_EQ(jTW_GetClientRect(tw, &content), 1);
+    int strip = client.bottom - content.bottom;
+    ASSERT_GT(strip, 0) << "a docked tool window has a caption strip";
+
+    HWND tb = toolbar(tw, 0);
+    RECT area = content;
+    ASSERT_EQ(jToolWinDock(tb, &area, 1), 1);
+    RECT b = inParent(tb);
+    EXPECT_EQ(b.top, strip) << "the bar is below the caption strip, not over it";
+    EXPECT_EQ(area.top, b.bottom - b.top);
+
+    HWND frame = jFrameCreate(tw, GetModuleHandleA(NULL), 354);
+    RECT in = {10, 10, 10, 10};
+    SendMessageA(frame, JKS_FRAMESETINSETS, 0, reinterpret_cast<LPARAM>(&in));
+    RECT rest = area;
+    ASSERT_EQ(jToolWinPlace(frame, &rest, 1), 1);
+    RECT f = inParent(frame);
+    EXPECT_EQ(f.top, area.top + strip);
+    EXPECT_EQ(rest.top, area.top + 10);
+    DestroyWindow(tw);
+}
+
+// ---- the frame's task log and web panel ---------------------------------------------------------------
+
+class FramePanels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        jAppSetInstance(inst);
+        jAppSetEdition(EDITION_PRO);
+        jTransOpen();
+        jTransLoad(inst, kTransResourceId);
+        jTransSetLang(japanese() ? 1 : 0);
+        frameRegisterClass(inst);
+        frameSetBootDelay(0);
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 1000, 760, NULL, NULL, inst, NULL);
+        ShowWindow(frame_, SW_SHOW);
+        pump();
+        SendMessageA(frame_, WM_COMMAND, 40303, 0);
+        SendMessageA(frame_, WM_COMMAND, 449, 0);
+        pump();
+    }
+    static void TearDownTestSuite()
+    {
+        HWND client = jFrameGetMdiClient(frame_);
+        if (client)
+            jWinDestroyDocuments(client);
+        DestroyWindow(frame_);
+        pump();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(frame_, nullptr);
+        fi_ = jFrameGetInfo(frame_);
+        ASSERT_NE(fi_, nullptr);
+    }
+    HWND openLog()
+    {
+        HWND log = jWinFindChild(frame_, ID_TASKLOG);
+        if (!log)
+            log = toolWinOpen(frame_, GetModuleHandleA(NULL), ID_TASKLOG, 6, fi_->nUiMode, fi_->nViewMode);
+        return log;
+    }
+    static HWND frame_;
+    FrameInfo* fi_ = NULL;
+};
+HWND FramePanels::frame_;
+
+TEST_F(FramePanels, TaskLogLinesAreNumberedFromOneAndClearStartsAgain)
+{
+    HWND log = openLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(log), ID_TASKLOG);
+    SendMessageA(log, WM_COMMAND, IDC_TASKLOG_CLEAR, 0);
+    EXPECT_EQ(jTaskLogAddLine(log, "first"), 1);
+    EXPECT_EQ(editText(log), "[00000001] first\r\n");
+    // The frame's road: JM_TASKLOG from anywhere in the program.
+    jAppTaskLog("second line");
+    EXPECT_EQ(jTaskLogAddLine(log, ""), 1);
+    EXPECT_EQ(editText(log), "[00000001] first\r\n[00000002] second line\r\n[00000003] \r\n");
+    EXPECT_EQ(jTaskLogAddLine(log, NULL), 0);
+    EXPECT_EQ(jTaskLogAddLine(NULL, "x"), 0);
+
+    // The user's "clear" button.
+    HWND clear = GetDlgItem(log, IDC_TASKLOG_CLEAR);
+    ASSERT_NE(clear, nullptr);
+    SendMessageA(clear, BM_CLICK, 0, 0);
+    pump();
+    EXPECT_EQ(editText(log), "");
+    jTaskLogAddLine(log, "again");
+    EXPECT_EQ(editText(log), "[00000001] again\r\n");
+
+    // The layout gives it the bottom 180 pixels above the status bar, the full width.
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+    RECT r = inParent(log), c;
+    GetClientRect(frame_, &c);
+    EXPECT_EQ(r.bottom - r.top, 180);
+    EXPECT_EQ(r.right - r.left, c.right);
+    HWND edit = GetDlgItem(log, IDC_TASKLOG_EDIT);
+    RECT e;
+    GetWindowRect(edit, &e);
+    MapWindowPoints(NULL, log, reinterpret_cast<POINT*>(&e), 2);
+    EXPECT_GT(e.right, (r.right - r.left) - 20) << "the edit follows the log's width";
+    DestroyWindow(log);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+}
+
+TEST_F(FramePanels, TaskLogKeepsTheNewestLinesWithinItsBound)
+{
+    HWND log = openLog();
+    ASSERT_NE(log, nullptr);
+    SendMessageA(log, WM_COMMAND, IDC_TASKLOG_CLEAR, 0);
+    std::string text(400, 'x');
+    for (int i = 1; i <= 200; ++i)
+        ASSERT_EQ(jTaskLogAddLine(log, (text + std::to_string(i)).c_str()), 1);
+    std::string all = editText(log);
+    EXPECT_LE(all.size(), static_cast<size_t>(kTaskLogMaxChars));
+    std::string last = "[00000200] " + text + "200\r\n";
+    ASSERT_GE(all.size(), last.size());
+    EXPECT_EQ(all.substr(all.size() - last.size()), last) << "the newest line is there";
+    EXPECT_EQ(all.compare(0, 1, "["), 0) << "only whole lines went";
+    EXPECT_NE(all.compare(0, 11, "[00000001] "), 0) << "the oldest went first";
+
+    // One line longer than the bound is kept, cut, still ended by a line break.
+    std::string huge(kTaskLogMaxChars * 2, 'y');
+    ASSERT_EQ(jTaskLogAddLine(log, huge.c_str()), 1);
+    all = editText(log);
+    EXPECT_LE(all.size(), static_cast<size_t>(kTaskLogMaxChars));
+    size_t at = all.find("[00000201] ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(all.compare(at + 11, 100, std::string(100, 'y')), 0);
+    EXPECT_EQ(all.substr(all.size() - 4), "yy\r\n");
+    ASSERT_EQ(jTaskLogAddLine(log, "after"), 1);
+    all = editText(log);
+    EXPECT_EQ(all.substr(all.size() - 18), "[00000202] after\r\n");
+    DestroyWindow(log);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+}
+
+TEST(TaskLogFormat, CutsAtACharacterAndKeepsTheLineEnd)
+{
+    char out[20];
+    EXPECT_EQ(jTaskLogFormatLine(out, sizeof out, 7, "abc"), 16u);
+    EXPECT_STREQ(out, "[00000007] abc\r\n");
+    // 11 bytes of number, 6 of text room, CR LF, end: a double-byte character is not split.
+    EXPECT_EQ(jTaskLogFormatLine(out, sizeof out, 1, "abcde\x95\x5c" "f"), 18u);
+    EXPECT_STREQ(out, "[00000001] abcde\r\n");
+    EXPECT_EQ(jTaskLogFormatLine(out, 13, 1, "a"), 0u);
+    EXPECT_EQ(jTaskLogFormatLine(out, 14, 123456789, "a"), 0u) << "no room for a longer number";
+}
+
+TEST_F(FramePanels, TheBrowseViewShowsTheStartPageFromTheProgramFolder)
+{
+    HWND web = jWinFindChild(frame_, ID_STARTPAGE);
+    ASSERT_NE(web, nullptr);
+    HWND view = jWebPanelGetView(web);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(IsWindowVisible(web)) << "hidden outside the browse view";
+
+    // The program folder holds ini\start.htm; the current folder is somewhere else.
+    std::wstring dir = kvTempDir();
+    CreateDirectoryW((dir + L"\\ini").c_str(), NULL);
+    ASSERT_TRUE(kvWriteFile(dir + L"\\ini\\start.htm", "<html><body><h1>Start</h1><p>page text</p></body></html>"));
+    char saved[sizeof fi_->szDir];
+    memcpy(saved, fi_->szDir, sizeof saved);
+    std::string folder = kvNarrow(dir);
+    lstrcpynA(fi_->szDir, folder.c_str(), sizeof fi_->szDir);
+    SetCurrentDirectoryW(kvTempDir().c_str());
+    fi_->nStartPageMode = -1;
+    SendMessageA(frame_, WM_COMMAND, 468, 0);
+    pump();
+    memcpy(fi_->szDir, saved, sizeof saved);
+
+    EXPECT_TRUE(IsWindowVisible(web));
+    PageLensInfo info = {};
+    ASSERT_EQ(SendMessageA(view, JPL_GETINFO, reinterpret_cast<WPARAM>(&info), 0), 1);
+    EXPECT_EQ(std::string(info.szAddress), folder + "\\ini\\start.htm") << "the full path, never a relative one";
+    EXPECT_EQ(info.nShown, 1);
+    EXPECT_EQ(fi_->nStartPageMode, 2);
+    wchar_t buf[1024] = L"";
+    GetWindowTextW(GetWindow(view, GW_CHILD), buf, 1024);
+    EXPECT_NE(std::wstring(buf).find(L"Start\r\npage text"), std::wstring::npos);
+
+    // The view lies 7 pixels inside the panel; the panel forwards the view's messages.
+    RECT p, v;
+    GetWindowRect(web, &p);
+    GetWindowRect(view, &v);
+    EXPECT_EQ(v.left - p.left, kWebPanelBorder);
+    EXPECT_EQ(p.bottom - v.bottom, kWebPanelBorder);
+    EXPECT_EQ(SendMessageA(web, JM_STARTPAGE_OPEN, reinterpret_cast<WPARAM>("https://www.example.com/"), 0), 0);
+    EXPECT_EQ(SendMessageA(web, 0x9103, 0, 0), 0);
+
+    // Once: going back and to the browse view again does not reload it.
+    SendMessageA(frame_, WM_COMMAND, 449, 0);
+    SendMessageA(frame_, WM_COMMAND, 468, 0);
+    pump();
+    ASSERT_EQ(SendMessageA(view, JPL_GETINFO, reinterpret_cast<WPARAM>(&info), 0), 1);
+    EXPECT_STREQ(info.szAddress, "https://www.example.com/");
+    SendMessageA(frame_, WM_COMMAND, 449, 0);
+    pump();
+    EXPECT_FALSE(IsWindowVisible(web));
+}
+
+}  // namespace
