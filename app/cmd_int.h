@@ -96,6 +96,7 @@ const char* cmdText(const char* japanese);
 // Generators (cmd_chart.cpp): crop marks and ruled tables.
 int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolColorChart(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Revert, trace and the developer menu's pixel effects (cmd_docextra.cpp).

@@ -271,6 +271,7 @@ constexpr CmdRow kRows[] = {
     // ---- Generators: crop marks, ruled tables ----
     HANDLER(IDM_TOOL_CROPMARK, cmdToolCropMark),
     HANDLER(IDM_TOOL_TABLE, cmdToolTable),
+    HANDLER(IDM_TOOL_COLORCHART, cmdToolColorChart),
     HANDLER(IDM_DEV_PALETTETARGET, cmdDevPaletteTarget),
 
     // ---- Revert, trace, the developer menu's pixel effects ----

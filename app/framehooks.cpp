@@ -10,6 +10,7 @@
 #include "kvapp.h"
 #include "layout.h"
 #include "menuicons.h"
+#include "palsheet.h"
 #include "toolhost.h"
 #include "layers.h"
 #include "panels.h"
@@ -49,7 +50,7 @@ void frameSpotColorRefresh(HWND frame, HWND spotWin) { toolWinSpotColorRefresh(f
 void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
 void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
-void framePaletteChart(HWND, int) {}
+void framePaletteChart(HWND frame, int ctrlDown) { ctrlDown ? jPalChartCreate2(frame) : jPalChartCreate(frame); }
 void frameTaskLogAddLine(HWND taskLog, const char* line) { jTaskLogAddLine(taskLog, line); }
 int frameLayerWinRowCount(void) { return jLayerWinGetCount(jLayerWinGetWnd()); }
 int frameLayerWinGetRow(int index, void* row) { return jLayerWinGetRow(jLayerWinGetWnd(), index, static_cast<LayerRow*>(row)); }
