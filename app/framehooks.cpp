@@ -4,6 +4,7 @@
 
 #include "bars.h"
 #include "choicedlg.h"
+#include "imginlay.h"
 #include "fontlist.h"
 #include "frameinfo.h"
 #include "indexdlg.h"
@@ -39,7 +40,7 @@ int frameNetEnvDlg(HWND frame, int* netEnv) { return jNetEnvDlg(frame, netEnv); 
 
 // ---- tool windows and bars --------------------------------------------------------------------
 void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
-LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT frameImgInlayDrop(HWND frame, WPARAM wParam, LPARAM lParam) { return jImgInlayDrop(frame, wParam, reinterpret_cast<const DropNotify*>(lParam)); }
 int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out) { return frameMapToolRectIn(frame, tool, id, out); }
 int frameCollectToolRects(HWND frame, RECT* rects, int n, int except) { return jToolWinCollectRects(frame, rects, n, except); }
 void frameClampToolWin(HWND frame, HWND tool, int id) { toolWinClampPlace(frame, tool, id, 0); }
