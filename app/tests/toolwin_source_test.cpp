@@ -870,4 +870,30 @@ TEST_F(SrcFrame, TheSelectorsEditorAddThenCloseMakesANewButtonAndOneMoreListEntr
     EXPECT_EQ(lines + 1, sosLines());
 }
 
+TEST_F(SrcFrame, InInterfaceMode0TheSidePanelsOpenFloatingAndStayShown)
+{
+    SendMessageA(frame_, WM_COMMAND, 40301, 0);
+    pump();
+    ASSERT_EQ(0, fi_->nUiMode);
+    for (int id : {ID_SRCDIRECT, ID_SRCFINDER, ID_BROWSER}) {
+        if (!find(id)) {
+            SendMessageA(frame_, WM_COMMAND, jToolWinIdToCmd(id), 0);
+            pump();
+        }
+        HWND w = find(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_CHILD) << id << " floats";
+        EXPECT_TRUE(IsWindowVisible(w)) << id << ": the frame's layout leaves a floating panel shown";
+    }
+    // A click on a floating selector's button reaches the browser as from the docked one.
+    HWND buttons = GetDlgItem(find(ID_SRCDIRECT), 355);
+    ASSERT_GT(jSrcDirectBtnsCount(buttons), 0);
+    FolderItem first = itemAt(fi_->hSources, 0);
+    SendMessageA(GetDlgItem(buttons, kSrcBtnFirst), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_EQ(std::string(first.szFolder), browserFolder());
+    SendMessageA(frame_, WM_COMMAND, 40303, 0);
+    pump();
+}
+
 }  // namespace
