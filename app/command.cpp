@@ -82,6 +82,12 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_REFRESH_PALETTE, cmdFrameRefreshPalette),
     HANDLER(IDM_REFRESH_LAYERS, cmdFrameRefreshLayers),
     HANDLERF(IDM_REFRESH_PEN, cmdFrameRefreshPen, kCmfNoRefresh),
+    HANDLER(IDM_SCREEN_DOCS, cmdFrameMode),
+    HANDLER(IDM_SCREEN_INLAY, cmdFrameMode),
+    HANDLER(IDM_SCREEN_BROWSE, cmdFrameMode),
+    HANDLER(IDM_UI_MODE0, cmdFrameMode),
+    HANDLER(IDM_UI_MODE1, cmdFrameMode),
+    HANDLER(IDM_UI_MODE2, cmdFrameMode),
 
     // ---- View menu: zoom and display switches (no undo step) ----
     VIEWCMD(IDM_VIEW_WHOLE, nullptr, JM_VIEW_VIEWALL, NE),
@@ -271,11 +277,14 @@ constexpr CmdRow kRows[] = {
     // ---- Generators: crop marks, ruled tables ----
     HANDLER(IDM_TOOL_CROPMARK, cmdToolCropMark),
     HANDLER(IDM_TOOL_TABLE, cmdToolTable),
+    HANDLER(IDM_TOOL_COLORCHART, cmdToolColorChart),
     HANDLER(IDM_DEV_PALETTETARGET, cmdDevPaletteTarget),
 
     // ---- Revert, trace, the developer menu's pixel effects ----
     HANDLER(IDM_FILE_REVERT, cmdFileRevert),
     HANDLER(IDM_TOOL_TRACE, cmdToolTrace),
+    HANDLER(IDM_INLAY_TOEDIT, cmdInlayLeave),
+    HANDLER(IDM_INLAY_BACK, cmdInlayLeave),
     HANDLER(IDM_W_ALPAH_BLUR, cmdDevBitmapEffect),
     HANDLER(IDM_W_IMG_FLOODFILL, cmdDevBitmapEffect),
     HANDLER(IDM_W_WHITEBASE_OFFSET, cmdDevBitmapEffect),
@@ -363,7 +372,7 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
     }
     if (id >= IDM_PALETTEFILE_FIRST && id <= IDM_PALETTEFILE_LAST)
         return frameSelectPalette(frame, id);
-    if (toolWinToggleCommand(frame, static_cast<int>(id)) || toolWinModeCommand(frame, static_cast<int>(id)))
+    if (toolWinToggleCommand(frame, static_cast<int>(id)))
         return 1;
     const CmdRow* row = cmdFindRow(id);
     if (!row)

@@ -4,11 +4,13 @@
 
 #include "bars.h"
 #include "choicedlg.h"
+#include "imginlay.h"
 #include "fontlist.h"
 #include "frameinfo.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "menuicons.h"
+#include "palsheet.h"
 #include "toolhost.h"
 #include "layers.h"
 #include "panels.h"
@@ -37,7 +39,7 @@ int frameNetEnvDlg(HWND frame, int* netEnv) { return jNetEnvDlg(frame, netEnv); 
 
 // ---- tool windows and bars --------------------------------------------------------------------
 void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
-LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT frameImgInlayDrop(HWND frame, WPARAM wParam, LPARAM lParam) { return jImgInlayDrop(frame, wParam, reinterpret_cast<const DropNotify*>(lParam)); }
 int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out) { return frameMapToolRectIn(frame, tool, id, out); }
 int frameCollectToolRects(HWND frame, RECT* rects, int n, int except) { return jToolWinCollectRects(frame, rects, n, except); }
 void frameClampToolWin(HWND frame, HWND tool, int id) { toolWinClampPlace(frame, tool, id, 0); }
@@ -48,7 +50,7 @@ void frameSpotColorRefresh(HWND frame, HWND spotWin) { toolWinSpotColorRefresh(f
 void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
 void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
 void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
-void framePaletteChart(HWND, int) {}
+void framePaletteChart(HWND frame, int ctrlDown) { ctrlDown ? jPalChartCreate2(frame) : jPalChartCreate(frame); }
 void frameTaskLogAddLine(HWND taskLog, const char* line) { jTaskLogAddLine(taskLog, line); }
 int frameLayerWinRowCount(void) { return jLayerWinGetCount(jLayerWinGetWnd()); }
 int frameLayerWinGetRow(int index, void* row) { return jLayerWinGetRow(jLayerWinGetWnd(), index, static_cast<LayerRow*>(row)); }

@@ -154,6 +154,13 @@
 #define IDM_REFRESH_LAYERS           237
 #define IDM_REFRESH_PEN              382
 #define IDM_RELOADMENU               431
+// screen modes (the screen-mode bar) and interface modes (the mode bar)
+#define IDM_SCREEN_DOCS              449
+#define IDM_SCREEN_INLAY             450
+#define IDM_SCREEN_BROWSE            468
+#define IDM_UI_MODE0                 40301
+#define IDM_UI_MODE2                 40302
+#define IDM_UI_MODE1                 40303
 #define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
 #define IDM_WINPRN_SETUP             40367  // printer set-up of the Windows printer record
 #define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
