@@ -613,6 +613,11 @@ protected:
             savedSosDir_ = fi->pEnv->szSosDir;
             for (int i = 0; i < jFolderListGetNum(fi->hSources); ++i)
                 savedSources_.push_back(itemAt(fi->hSources, i));
+            for (int i = 0; i < jToolWinDescGetNum(fi->hToolWins); ++i) {
+                ToolWinDesc d = {};
+                jToolWinDescGetItem(fi->hToolWins, i, &d);
+                savedDescs_.push_back(d);
+            }
         }
         dir_ = kvNarrow(kvTempDir()) + "\\srcpics";
         CreateDirectoryA(dir_.c_str(), NULL);
@@ -626,6 +631,9 @@ protected:
             jFolderListClear(fi->hSources);
             for (const FolderItem& it : savedSources_)
                 jFolderListSetItem(fi->hSources, -1, &it);
+            // The places of the windows floated here are not kept for the next program.
+            for (size_t i = 0; i < savedDescs_.size(); ++i)
+                jToolWinDescSetItem(fi->hToolWins, static_cast<int>(i), &savedDescs_[i]);
         }
         HWND client = jFrameGetMdiClient(frame_);
         if (client)
@@ -676,12 +684,14 @@ protected:
     static std::string dir_;
     static std::string savedSosDir_;
     static std::vector<FolderItem> savedSources_;
+    static std::vector<ToolWinDesc> savedDescs_;
     FrameInfo* fi_ = NULL;
 };
 HWND SrcFrame::frame_;
 std::string SrcFrame::dir_;
 std::string SrcFrame::savedSosDir_;
 std::vector<FolderItem> SrcFrame::savedSources_;
+std::vector<ToolWinDesc> SrcFrame::savedDescs_;
 
 TEST_F(SrcFrame, DockedSidePanelsKeepTheirContentBelowTheCaptionStrip)
 {
