@@ -7,6 +7,7 @@
 #include "imginlay.h"
 #include "fontlist.h"
 #include "frameinfo.h"
+#include "indexdlg.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "listfiles.h"
@@ -35,7 +36,6 @@ void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(fra
 void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }
 void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
 void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
-void frameCheckDrives(void) {}
 int frameNetEnvDlg(HWND frame, int* netEnv) { return jNetEnvDlg(frame, netEnv); }
 
 // ---- tool windows and bars --------------------------------------------------------------------
@@ -62,4 +62,4 @@ void frameRefreshLayerList(HWND frame) { toolWinLayerRefresh(frame); }
 void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 
 // ---- printing ---------------------------------------------------------------------------------
-void frameIndexPrint(HWND, HTLN) {}
+void frameIndexPrint(HWND frame, HTLN paths) { jIndexPrintDlg(frame, paths); }
