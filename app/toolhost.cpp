@@ -61,6 +61,7 @@ HWND openLayBox(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jL
 HWND openBrowser(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcBrowserCreate(frame, inst, id, mode); }
 HWND openFinder(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcFinderCreate(frame, inst, id, mode); }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
+HWND openTanzaku(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jTanzakuCreate(frame, inst, id, mode); }
 HWND openTaskLog(HWND frame, HINSTANCE, int id, int, FrameInfo*) { return jTaskLogCreate(frame, id); }
 
 bool netOn(const FrameInfo* fi)
@@ -118,6 +119,7 @@ const ToolWinEntry kEntries[] = {
     {ID_SRCFINDER, kTwRuleSide, openFinder, 1, 1},
     {ID_SRCFINDER2, kTwRuleSide, openFinder, 1, 1},
     {ID_TASKLOG, kTwRuleAsGiven, openTaskLog, 0, 0},
+    {ID_TANZAKU, kTwRuleSide, openTanzaku, 1, 1},
 };
 
 int resolveMode(int rule, int mode, int uiMode)
