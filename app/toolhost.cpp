@@ -21,6 +21,7 @@
 #include "penshape.h"
 #include "srcbrowser.h"
 #include "srcfinder.h"
+#include "srcselector.h"
 #include "textattr.h"
 #include "textwin.h"
 #include "selection.h"
@@ -60,6 +61,10 @@ HWND openLayer(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLa
 HWND openLayBox(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayBoxCreate(inst, frame, id); }
 HWND openBrowser(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcBrowserCreate(frame, inst, id, mode); }
 HWND openFinder(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jSrcFinderCreate(frame, inst, id, mode); }
+HWND openSelector(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*)
+{
+    return jSrcSelectorCreate(frame, inst, id, mode, 0);
+}
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
 HWND openTanzaku(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jTanzakuCreate(frame, inst, id, mode); }
 HWND openTaskLog(HWND frame, HINSTANCE, int id, int, FrameInfo*) { return jTaskLogCreate(frame, id); }
@@ -118,6 +123,8 @@ const ToolWinEntry kEntries[] = {
     {ID_BROWSER2, kTwRuleSide, openBrowser, 1, 1},
     {ID_SRCFINDER, kTwRuleSide, openFinder, 1, 1},
     {ID_SRCFINDER2, kTwRuleSide, openFinder, 1, 1},
+    {ID_SRCDIRECT, kTwRuleSide, openSelector, 1, 1},
+    {ID_SRCDIRECT2, kTwRuleSide, openSelector, 1, 1},
     {ID_TASKLOG, kTwRuleAsGiven, openTaskLog, 0, 0},
     {ID_TANZAKU, kTwRuleSide, openTanzaku, 1, 1},
 };

@@ -82,10 +82,17 @@ function(kv_copy src dest)
   add_custom_target(${name} ALL DEPENDS ${out})
 endfunction()
 
-# kv_add_test(Name SOURCES ... [LIBS ...] [LOCALE ja|en] [GUI] [TIMEOUT s])
+# kv_add_test(Name SOURCES ... [LIBS ...] [LOCALE ja|en] [GUI] [LEAKCHECK] [TIMEOUT s])
 # One GoogleTest program, run by CTest under Wine inside the shared display and wineserver.
+# LEAKCHECK: every case must leave the counted allocator (Base) as it found it
+# (tests/support/kvleak.cpp); for the tests of whatever opens the drawing library or the
+# colour engine.
 function(kv_add_test tgt)
-  cmake_parse_arguments(A "GUI" "LOCALE;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;LEAKCHECK" "LOCALE;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(A_LEAKCHECK)
+    list(APPEND A_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/kvleak.cpp)
+    list(APPEND A_LIBS Base)
+  endif()
   add_executable(${tgt} ${A_SOURCES})
   kv_defaults(${tgt})
   target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)

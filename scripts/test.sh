@@ -11,6 +11,7 @@ cd "$build"
 jobs=${KV_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 start=$(date +%s)
+rm -f "$build"/fuzz/*/summary.txt
 set +e
 ctest --output-on-failure -j"$jobs" "$@"
 rc=$?
@@ -46,5 +47,9 @@ if [ "$rc" -ne 0 ] && [ -f Testing/Temporary/LastTestsFailed.log ]; then
 else
   echo "test.sh: reruns: none"
 fi
+# The fuzz targets' run counts (fuzz/run.sh writes one line each).
+for f in "$build"/fuzz/*/summary.txt; do
+  [ -f "$f" ] && echo "test.sh: $(cat "$f")"
+done
 echo "test.sh: $(( $(date +%s) - start )) s of tests"
 exit "$rc"

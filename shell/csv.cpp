@@ -2,6 +2,7 @@
 // bytes are 0x40 and above), so the byte scans below pass Japanese text through unchanged.
 #include "csv.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "jbase.h"
@@ -95,7 +96,7 @@ CsvFields* jCsvSplit(const char* line)
     if (!line)
         return NULL;
     int count = csvCountFields(line);
-    auto* fields = static_cast<CsvFields*>(jMemAlloc(sizeof(int) + sizeof(char*) * count));
+    auto* fields = static_cast<CsvFields*>(jMemAlloc(offsetof(CsvFields, pszField) + sizeof(char*) * count));
     if (!fields)
         return NULL;
     fields->nCount = count;

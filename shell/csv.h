@@ -10,7 +10,9 @@ struct CsvFields {
     int nCount;
     char* pszField[1];  // nCount entries
 };
+#ifdef _WIN32
 static_assert(sizeof(char*) == 4, "32-bit field pointers");
+#endif
 
 // NULL for a NULL line or when memory runs out; an empty line gives one empty field.
 CsvFields* jCsvSplit(const char* line);

@@ -46,6 +46,7 @@ TEST(Drawing, AFilledRectanglePrintsWhereTheDrawingHasIt)
     jPrintCloseMachine(&m);
     EXPECT_EQ(jGdcEndDrawing(&ctx), 1);
     jDrawGDBClose(gdb);
+    rjModuleTerm();  // the module's tables, as when the loader lets the module go
 
     std::vector<RjCmd> cmds;
     ASSERT_TRUE(rjDecode(readFileBytes(port), cmds));

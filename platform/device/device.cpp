@@ -18,11 +18,25 @@ HMODULE g_self = NULL;
 
 // ---- Device modules, loaded once per path and kept for the process -------------------------
 
+// Device modules loaded by machine path. A module stays loaded while a machine of it is open
+// (jPdeviceLoadMachine/OpenMachine to CloseMachine) and goes when its last machine closes, so
+// printing to many machine folders does not keep every module (and its tables) for good.
 struct LoadedModule {
     char path[260];
     HMODULE module;
+    int opens;
 };
 LoadedModule g_modules[16];
+
+LoadedModule* slotOf(const MachineRecord* machine)
+{
+    if (!machine || memchr(machine->szModule, 0, sizeof machine->szModule) == NULL)
+        return NULL;
+    for (auto& m : g_modules)
+        if (m.module && lstrcmpiA(m.path, machine->szModule) == 0)
+            return &m;
+    return NULL;
+}
 
 HMODULE moduleOf(const MachineRecord* machine)
 {
@@ -60,6 +74,23 @@ int callMachine(MachineRecord* machine, const char* name)
 {
     MachineFn f = moduleProc<MachineFn>(machine, name);
     return f ? f(machine) : 0;
+}
+
+// Open (+1) and close (-1) of a machine of a module; the module is let go with its last one.
+int countMachine(MachineRecord* machine, const char* name, int delta)
+{
+    int r = callMachine(machine, name);
+    LoadedModule* m = slotOf(machine);
+    if (!m)
+        return r;
+    if (delta > 0 && r)
+        ++m->opens;
+    else if (delta < 0 && m->opens > 0 && --m->opens == 0) {
+        FreeLibrary(m->module);
+        m->module = NULL;
+        m->path[0] = 0;
+    }
+    return r;
 }
 
 uint16_t clampGrid(int v)
@@ -447,14 +478,14 @@ KVAPI int jPdeviceLoadMachine(MachineRecord* machine)
 {
     if (jPdeviceIsWinPrinter(machine))
         return winPrinterReady(machine);
-    return callMachine(machine, "jPrintLoadMachine");
+    return countMachine(machine, "jPrintLoadMachine", 1);
 }
 
 KVAPI int jPdeviceOpenMachine(MachineRecord* machine)
 {
     if (jPdeviceIsWinPrinter(machine))
         return winPrinterReady(machine);
-    return callMachine(machine, "jPrintOpenMachine");
+    return countMachine(machine, "jPrintOpenMachine", 1);
 }
 
 KVAPI int jPdeviceGetPort(MachineRecord* machine, char device[260], char port[260])
@@ -488,14 +519,14 @@ KVAPI int jPdeviceGetPort(MachineRecord* machine, char device[260], char port[26
     bool opened = false;
     if (!machine->pPrivate) {
         // The stored settings, else the model's defaults.
-        if (!callMachine(machine, "jPrintLoadMachine") && !callMachine(machine, "jPrintOpenMachine"))
+        if (!countMachine(machine, "jPrintLoadMachine", 1) && !countMachine(machine, "jPrintOpenMachine", 1))
             return 0;
         opened = true;
     }
     int ok = f(machine, device, port);
     device[259] = port[259] = 0;
     if (opened)
-        callMachine(machine, "jPrintCloseMachine");
+        countMachine(machine, "jPrintCloseMachine", -1);
     return ok && (device[0] || port[0]) ? 1 : 0;
 }
 
@@ -517,7 +548,7 @@ KVAPI int jPdeviceSetupMachine(MachineRecord* machine, void* owner)
     bool opened = false;
     if (!machine->pPrivate) {
         // The stored settings, else the model's defaults.
-        if (!callMachine(machine, "jPrintLoadMachine") && !callMachine(machine, "jPrintOpenMachine"))
+        if (!countMachine(machine, "jPrintLoadMachine", 1) && !countMachine(machine, "jPrintOpenMachine", 1))
             return 0;
         opened = true;
     }
@@ -525,7 +556,7 @@ KVAPI int jPdeviceSetupMachine(MachineRecord* machine, void* owner)
     if (changed && !callMachine(machine, "jPrintSaveMachine"))
         changed = 0;
     if (opened)
-        callMachine(machine, "jPrintCloseMachine");
+        countMachine(machine, "jPrintCloseMachine", -1);
     return changed ? 1 : 0;
 }
 
@@ -602,7 +633,7 @@ KVAPI int jPdeviceCloseMachine(MachineRecord* machine)
 {
     if (jPdeviceIsWinPrinter(machine))
         return 1;
-    return callMachine(machine, "jPrintCloseMachine");
+    return countMachine(machine, "jPrintCloseMachine", -1);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)

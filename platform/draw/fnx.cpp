@@ -24,7 +24,8 @@ constexpr DWORD kRowSize = 94 * kEntrySize;          // 0x3AC
 
 struct FontHandle {
     DWORD magic;
-    HFONT font;
+    HFONT font;                             // a TrueType face, or
+    std::shared_ptr<const FnxFace> fnx;     // a registered FNX font
 };
 
 double fixedToDouble(FIXED f)
@@ -61,6 +62,10 @@ KVAPI void* jFontOpen(HDC dc, const char* name, int reserved)
     (void)reserved;
     if (!name || !name[0])
         return NULL;
+    if (std::shared_ptr<const FnxFace> face = fnxFaceByName(name)) {
+        auto* h = new (std::nothrow) FontHandle{kFontMagic, NULL, face};
+        return h;
+    }
     LOGFONTA lf;
     memset(&lf, 0, sizeof lf);
     lf.lfHeight = -kEmPixels;
@@ -83,13 +88,9 @@ KVAPI void* jFontOpen(HDC dc, const char* name, int reserved)
         DeleteObject(f);
         return NULL;
     }
-    auto* h = static_cast<FontHandle*>(jMemAlloc(sizeof(FontHandle)));
-    if (!h) {
+    auto* h = new (std::nothrow) FontHandle{kFontMagic, f, nullptr};
+    if (!h)
         DeleteObject(f);
-        return NULL;
-    }
-    h->magic = kFontMagic;
-    h->font = f;
     return h;
 }
 
@@ -98,9 +99,10 @@ KVAPI int jFontClose(void* font)
     auto* h = static_cast<FontHandle*>(font);
     if (!h || h->magic != kFontMagic)
         return 0;
-    DeleteObject(h->font);
+    if (h->font)
+        DeleteObject(h->font);
     h->magic = 0;
-    jMemFree(h);
+    delete h;
     return 1;
 }
 
@@ -113,6 +115,24 @@ KVAPI int jFontGlyphVect(void* font, HDC dc, int code, int reserved, FnxMetrics*
     auto* h = static_cast<FontHandle*>(font);
     if (!h || h->magic != kFontMagic || !v || v->dwValid != kVectMagic || code < 0 || code > 0xFFFF)
         return 0;
+    if (h->fnx) {
+        std::vector<VECTPT> pts;
+        int adv = 0;
+        if (!fnxFaceGlyph(*h->fnx, code, 0, pts, &adv) || v->nCount + static_cast<long long>(pts.size()) > v->nMax)
+            return 0;
+        if (!pts.empty())
+            memcpy(v->pPt + v->nCount, pts.data(), sizeof(VECTPT) * pts.size());
+        v->nCount += static_cast<int>(pts.size());
+        v->wAttr = 0;
+        if (metrics) {
+            memset(metrics, 0, sizeof *metrics);
+            for (auto& half : metrics->half) {
+                half.nAdvance = static_cast<short>(adv);
+                half.nOffset = static_cast<short>((10000 - adv) / 2);
+            }
+        }
+        return 1;
+    }
     char mb[2];
     int n = 0;
     if (code > 0xFF) {
@@ -358,4 +378,116 @@ KVAPI int jFontFNXWriteGlyf(HANDLE file, int row, int cell, int bH, int bV, cons
     ++info->nGlyphs;
     info->offEnd = at + static_cast<DWORD>(rec.size());
     return writeAt(file, 4, info, sizeof *info) ? 1 : 0;
+}
+
+// ---- FNX faces: a registered font read whole and checked once ----
+
+namespace {
+
+constexpr DWORD kGlyphFixed = 4 + 4 + 14 + 8 + 4;  // tag, size, header, metrics half, count
+constexpr size_t kMaxFaceFile = 64u << 20;       // more than any outline font of 94 rows needs
+
+DWORD getDword(const BYTE* p)
+{
+    DWORD v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// A glyph record at `off`: inside the file, clear of the header and the index, whole.
+bool glyphRecordOk(const BYTE* data, size_t size, const FnxInfo& info, DWORD off)
+{
+    const unsigned long long indexEnd = static_cast<unsigned long long>(info.offIndex) + indexSize(info.nRows);
+    if (off < kHeaderSize || off >= size || size - off < kGlyphFixed)
+        return false;
+    if (off < indexEnd && off + static_cast<unsigned long long>(kGlyphFixed) > info.offIndex)
+        return false;
+    const BYTE* r = data + off;
+    if (memcmp(r, kGlyphTag, 4) != 0)
+        return false;
+    DWORD count = getDword(r + 30);
+    if (count > (size - off - kGlyphFixed) / 5 || getDword(r + 4) != kGlyphFixed - 8 + count * 5)
+        return false;
+    unsigned long long end = static_cast<unsigned long long>(off) + kGlyphFixed + count * 5ull;
+    return !(off < indexEnd && end > info.offIndex);
+}
+
+DWORD entryOffset(const FnxInfo& info, int row, int cell)
+{
+    return info.offIndex + (row == 0 ? kSingleOffset + cell * kEntrySize
+                                     : kRowsOffset + (row - 1) * kRowSize + (cell - 1) * kEntrySize);
+}
+
+}  // namespace
+
+int fnxFaceCheck(const BYTE* data, size_t size, FnxInfo* out)
+{
+    if (!data || size < kHeaderSize || memcmp(data, kFileTag, 4) != 0)
+        return 0;
+    FnxInfo info;
+    memcpy(&info, data + 4, sizeof info);
+    if (info.nRows < 1 || info.nRows > 94 || info.offIndex < kHeaderSize || info.offIndex > size ||
+        size - info.offIndex < indexSize(info.nRows) || memcmp(data + info.offIndex, kIndexTag, 4) != 0)
+        return 0;
+    const int entries = 256 + info.nRows * 94;
+    for (int i = 0; i < entries; ++i) {
+        const BYTE* e = data + info.offIndex + kSingleOffset + static_cast<DWORD>(i) * kEntrySize;
+        for (int variant = 0; variant < 2; ++variant) {
+            DWORD off = getDword(e + 2 + 4 * variant);
+            if (off && !glyphRecordOk(data, size, info, off))
+                return 0;
+        }
+    }
+    if (out)
+        *out = info;
+    return 1;
+}
+
+std::shared_ptr<const FnxFace> fnxFaceLoad(const char* path)
+{
+    if (!path || !path[0])
+        return nullptr;
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return nullptr;
+    auto face = std::make_shared<FnxFace>();
+    DWORD high = 0, size = GetFileSize(f, &high);
+    bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= kMaxFaceFile;
+    if (ok) {
+        face->data.resize(size);
+        DWORD got = 0;
+        ok = size == 0 || (ReadFile(f, face->data.data(), size, &got, NULL) && got == size);
+    }
+    CloseHandle(f);
+    if (!ok || !fnxFaceCheck(face->data.data(), face->data.size(), &face->info))
+        return nullptr;
+    return face;
+}
+
+int fnxFaceGlyph(const FnxFace& face, int code, int variant, std::vector<VECTPT>& pts, int* advance)
+{
+    pts.clear();
+    int row = 0, cell = 0;
+    if (variant < 0 || variant > 1 || !jFontSJISToKuTen(code, &row, &cell) || row > face.info.nRows)
+        return 0;
+    const BYTE* e = face.data.data() + entryOffset(face.info, row, cell);
+    DWORD off = getDword(e + 2 + 4 * variant);
+    if (!off)
+        return 0;
+    // Checked when the face was loaded.
+    const BYTE* r = face.data.data() + off;
+    short adv;
+    memcpy(&adv, r + 22 + 4, 2);
+    if (advance)
+        *advance = adv;
+    DWORD count = getDword(r + 30);
+    pts.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        const BYTE* p = r + kGlyphFixed + i * 5;
+        short x, y;
+        memcpy(&x, p, 2);
+        memcpy(&y, p + 2, 2);
+        pts.push_back({static_cast<float>(x), static_cast<float>(y), (p[4] & 0x7F) | ((p[4] & 0x80) ? DPT_CLOSE : 0)});
+    }
+    return 1;
 }

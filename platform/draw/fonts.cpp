@@ -17,10 +17,22 @@ struct FontEntry {
     std::string path;
     int nClass;
     int nStyle;
+    std::shared_ptr<const FnxFace> fnx;  // kind 12: the font's outlines
 };
 
 std::vector<FontEntry> g_reg;
 int g_current = -1;
+// The last FNX lookup: most texts of a drawing share a face. Reset when the registry changes.
+std::string g_lastFnxName;
+std::shared_ptr<const FnxFace> g_lastFnx;
+bool g_lastFnxValid = false;
+
+void registryChanged()
+{
+    g_lastFnxValid = false;
+    g_lastFnx.reset();
+    fontCacheClear();  // advance widths of a face name may now come from another font
+}
 
 int CALLBACK collectFace(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM lp)
 {
@@ -37,6 +49,7 @@ KVAPI int jFontClear(void)
 {
     g_reg.clear();
     g_current = -1;
+    registryChanged();
     return 1;
 }
 
@@ -49,7 +62,12 @@ KVAPI int jFontRegist(int where, FontRegistInfo info)
     info.szPath[259] = 0;
     if (info.nKind != 1 && !info.szName[0])
         return -1;
-    FontEntry e{info.nKind, info.szName, info.szPath, info.nClass, info.nStyle};
+    FontEntry e{info.nKind, info.szName, info.szPath, info.nClass, info.nStyle, nullptr};
+    // An FNX font is read and checked now: a file that cannot be read or is damaged is not
+    // registered, so no text ever names a font that cannot draw.
+    if (info.nKind == 12 && !(e.fnx = fnxFaceLoad(info.szPath)))
+        return -1;
+    registryChanged();
     if (where == -2 || where < 0 || where >= static_cast<int>(g_reg.size())) {
         g_reg.push_back(e);
         return static_cast<int>(g_reg.size()) - 1;
@@ -81,10 +99,26 @@ KVAPI int jFontRegistTTF(FontRegistInfo info)
     for (const std::string& n : names) {
         if (jFontGetFontNum(n.c_str()) >= 0)
             continue;
-        g_reg.push_back({21, n, "", info.nClass, info.nStyle ? info.nStyle : 1});
+        g_reg.push_back({21, n, "", info.nClass, info.nStyle ? info.nStyle : 1, nullptr});
         ++added;
     }
     return added;
+}
+
+std::shared_ptr<const FnxFace> fnxFaceByName(const char* name)
+{
+    const char* n = name ? name : "";
+    if (g_lastFnxValid && g_lastFnxName == n)
+        return g_lastFnx;
+    g_lastFnx.reset();
+    for (const FontEntry& e : g_reg)
+        if (e.nKind == 12 && e.name == n) {
+            g_lastFnx = e.fnx;
+            break;
+        }
+    g_lastFnxName = n;
+    g_lastFnxValid = true;
+    return g_lastFnx;
 }
 
 KVAPI int jFontGetFontNum(const char* name)

@@ -76,7 +76,6 @@ KVAPI int jDrawClose(void)
     if (g_openCount > 0 && --g_openCount == 0) {
         jFontClear();
         fontCacheClear();
-        renderFreeScratch();
     }
     return 1;
 }

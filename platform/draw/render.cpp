@@ -84,6 +84,16 @@ struct GdiCache {
     }
 };
 
+// The roomy buffer text outlines are made in, for one pass: freed with the pass, so a view
+// that once drew a text through the object callback does not keep it for ever.
+struct ScratchVect {
+    DrawVect* v = nullptr;
+    ScratchVect() = default;
+    ScratchVect(const ScratchVect&) = delete;
+    ScratchVect& operator=(const ScratchVect&) = delete;
+    ~ScratchVect() { vectFree(v); }
+};
+
 struct RenderPass {
     DrawCtx* ctx;
     DrawDB* db;
@@ -94,6 +104,7 @@ struct RenderPass {
     std::vector<char> closed;
     std::vector<POINT> spts;
     std::vector<INT> scounts;
+    ScratchVect scratch;  // text outlines of this pass
 };
 
 double pixPerMm(const DrawCtx* ctx)
@@ -397,11 +408,31 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         RestoreDC(dc, saved);
         return;
     }
+    // A picture frame of the image inlay (a shape of fill kind 2, then an image): the shape
+    // is drawn and the picture shows only inside it.
+    DrawBox* shape = b->first;
+    DrawBox* image = shape ? shape->next : nullptr;
+    if (b->nType == DOBJ_GROUP && shape && shape->nType == DOBJ_SHAPE && shape->vect && shape->vect->fill.dwKind == 2 && image &&
+        image->nType == DOBJ_IMAGE && !image->next) {
+        drawBox(rp, shape, 0);
+        int saved = SaveDC(dc);
+        screenFigures(rp, shape->vect);
+        BeginPath(dc);
+        size_t at = 0;
+        for (size_t f = 0; f < rp.counts.size(); ++f) {
+            if (rp.counts[f] >= 2)
+                Polygon(dc, &rp.spts[at], rp.counts[f]);
+            at += rp.counts[f];
+        }
+        EndPath(dc);
+        SelectClipPath(dc, RGN_AND);
+        drawBox(rp, image, 0);
+        RestoreDC(dc, saved);
+        return;
+    }
     for (DrawBox* c = b->first; c; c = c->next)
         drawBox(rp, c, 0);
 }
-
-DrawVect* g_scratch = nullptr;  // freed when the library closes (renderFreeScratch)
 
 int callObjProc(RenderPass& rp, DrawBox* b)
 {
@@ -426,9 +457,9 @@ int callObjProc(RenderPass& rp, DrawBox* b)
             vectFree(b->outline);
         b->outline = nullptr;
         // Outlines go through one roomy scratch buffer; the box keeps an exact-size copy.
-        if (!g_scratch)
-            g_scratch = vectNew(100000);
-        DrawVect* scratch = g_scratch;
+        if (!rp.scratch.v)
+            rp.scratch.v = vectNew(100000);
+        DrawVect* scratch = rp.scratch.v;
         if (scratch) {
             scratch->nCount = 0;
             scratch->wAttr = 0;
@@ -542,12 +573,6 @@ void paintPaperRecord(DrawCtx* ctx, PaintPaper* pp)
 
 }  // namespace
 
-void renderFreeScratch()
-{
-    vectFree(g_scratch);
-    g_scratch = nullptr;
-}
-
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py)
 {
     const ViewRecord& v = ctx->view;
@@ -558,7 +583,7 @@ void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py)
 int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible)
 {
     GdiCache gdi(ctx->hdc);
-    RenderPass rp{ctx, b->db, &gdi, visible, {}, {}, {}, {}, {}};
+    RenderPass rp{ctx, b->db, &gdi, visible, {}, {}, {}, {}, {}, {}};
     return drawBox(rp, b, 1);
 }
 
@@ -621,7 +646,7 @@ KVAPI int jViewDrawGDB(DrawCtx* ctx, const RECT* update)
     {
         SetBkMode(dc, TRANSPARENT);
         GdiCache gdi(dc);
-        RenderPass rp{ctx, db, &gdi, vis, {}, {}, {}, {}, {}};
+        RenderPass rp{ctx, db, &gdi, vis, {}, {}, {}, {}, {}, {}};
         for (DrawBox* b = db->root->first; b; b = b->next)
             drawBox(rp, b, 1);
     }
@@ -770,7 +795,7 @@ KVAPI int jViewDrawVect(DrawCtx* ctx, DrawVect* v)
     if (!ctx || !ctx->hdc || !v || v->dwValid != kVectMagic)
         return 0;
     GdiCache gdi(ctx->hdc);
-    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}};
+    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}, {}};
     drawVector(rp, v);
     return 1;
 }
@@ -786,7 +811,7 @@ KVAPI int jViewDrawVectPath(DrawCtx* ctx, DrawVect* v)
 int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v)
 {
     GdiCache gdi(ctx->hdc);
-    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}};
+    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}, {}};
     screenFigures(rp, v);
     HDC dc = ctx->hdc;
     BeginPath(dc);

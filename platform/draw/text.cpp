@@ -136,6 +136,16 @@ const std::vector<float>& faceWidths(const char* face)
     if (it != g_widths.end())
         return it->second;
     std::vector<float> w(256, 0.5f);
+    if (std::shared_ptr<const FnxFace> fnx = fnxFaceByName(face)) {
+        // An FNX font: its own advances (10,000 units to the character height).
+        std::vector<VECTPT> pts;
+        for (int c = 0x20; c < 256; ++c) {
+            int adv = 0;
+            if (fnxFaceGlyph(*fnx, c, 0, pts, &adv) && adv > 0)
+                w[c] = adv / 10000.0f;
+        }
+        return *(last = &(g_widths[key] = w));
+    }
     HDC dc = CreateCompatibleDC(NULL);
     HFONT f = fontGet(dc, face, 1000, 0, 0);
     if (dc && f) {
@@ -351,12 +361,85 @@ bool mtxIdentity(const float* m)
     return (m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1) || (m[0] == 0 && m[1] == 0 && m[2] == 0 && m[3] == 0);
 }
 
+// The Shift-JIS code of a laid-out character; -1 when it has none.
+int glyphCode(const Glyph& g)
+{
+    if (g.half && g.byte)
+        return g.byte;
+    char mb[4] = {};
+    int n = WideCharToMultiByte(932, 0, &g.wc, 1, mb, sizeof mb, NULL, NULL);
+    if (n == 1)
+        return static_cast<unsigned char>(mb[0]);
+    if (n == 2)
+        return static_cast<unsigned char>(mb[0]) * 256 + static_cast<unsigned char>(mb[1]);
+    return -1;
+}
+
+// Texts set in an FNX font: each glyph's outline filled with the text colour, 10,000 font
+// units to the em. An upright glyph stands on the bottom of its cell; in vertical writing a
+// character with a vertical glyph hangs that glyph from the top of its cell by its advance.
+// Characters the font lacks are left out. Inside a path bracket the figures become the path.
+void drawFnxGlyphs(HDC dc, const FnxFace& face, const TextInfo& ti, const Layout& lay, double unit, double ox, double oy)
+{
+    const bool vert = ti.bVertical != 0;
+    const double slant = slantOf(ti);
+    const double sx = lay.emW / 10000.0, sy = lay.emH / 10000.0;
+    static std::vector<VECTPT> pts;
+    static std::vector<DPOINT> flat;
+    static std::vector<int> figs;
+    static std::vector<char> closed;
+    static std::vector<POINT> dev;
+    static std::vector<INT> counts;
+    dev.clear();
+    counts.clear();
+    for (const Glyph& g : lay.glyphs) {
+        int code = glyphCode(g), adv = 0;
+        if (code < 0)
+            continue;
+        bool turned = vert && fnxFaceGlyph(face, code, 1, pts, &adv);
+        if (!turned && !fnxFaceGlyph(face, code, 0, pts, &adv))
+            continue;
+        DrawVect tmp = {};
+        tmp.dwValid = kVectMagic;
+        tmp.nMax = tmp.nCount = static_cast<int>(pts.size());
+        tmp.pPt = pts.data();
+        vectFlatten(&tmp, 10.0, flat, figs, closed);
+        double u = g.u + slant * (g.v + g.h);
+        double base = turned ? g.v + adv * sy : g.v + g.h;
+        size_t at = 0;
+        for (int n : figs) {
+            if (n >= 3) {
+                for (int k = 0; k < n; ++k)
+                    dev.push_back({static_cast<LONG>(lround(ox + (u + flat[at + k].x * sx) * unit)),
+                                   static_cast<LONG>(lround(oy + (base - flat[at + k].y * sy) * unit))});
+                counts.push_back(n);
+            }
+            at += static_cast<size_t>(n);
+        }
+    }
+    if (counts.empty())
+        return;
+    HBRUSH br = CreateSolidBrush(GetTextColor(dc));
+    HGDIOBJ oldBrush = SelectObject(dc, br);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    int oldFill = SetPolyFillMode(dc, ALTERNATE);
+    PolyPolygon(dc, dev.data(), counts.data(), static_cast<int>(counts.size()));
+    SetPolyFillMode(dc, oldFill);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(br);
+}
+
 // Draws the glyphs with one ExtTextOutW (ETO_PDY) per run, in logical units of `unit` per mm
 // placed at (ox, oy). The font is made at the em height; a narrower em scales the width.
 void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, double ox, double oy)
 {
     if (lay.glyphs.empty())
         return;
+    if (std::shared_ptr<const FnxFace> fnx = fnxFaceByName(ti.szFont)) {
+        drawFnxGlyphs(dc, *fnx, ti, lay, unit, ox, oy);
+        return;
+    }
     int h = static_cast<int>(lround(lay.emH * unit));
     if (h < 1)
         return;

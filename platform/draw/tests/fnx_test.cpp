@@ -1,10 +1,12 @@
-// Shift-JIS to JIS rows and cells, GDI glyph outlines and FNX font files.
+// Shift-JIS to JIS rows and cells, GDI glyph outlines, FNX font files and FNX fonts registered,
+// checked and drawn.
 #include <gtest/gtest.h>
 
 #include <string.h>
 
 #include <string>
 
+#include "drawtest.h"
 #include "jdraw.h"
 #include "kvtest.h"
 
@@ -122,4 +124,187 @@ TEST(Fnx, FileRoundTrip)
     CloseHandle(f);
     jdxVectClose(v);
     jdxVectClose(r);
+}
+
+namespace {
+
+// A font of one glyph: "A" (code 0x41) as a square 8,000 wide and 10,000 high, advance 10,000.
+std::string oneGlyphFont()
+{
+    std::wstring path = kvTempDir() + L"\\one.fnx";
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    FnxInfo info;
+    jFontFNXInit(f, 94, &info);
+    DrawVect* v = jdxVectOpen(16);
+    jVectAddPoint(v, 0, 0, DPT_START);
+    jVectAddPoint(v, 8000, 0, DPT_LINE);
+    jVectAddPoint(v, 8000, 10000, DPT_LINE);
+    jVectAddPoint(v, 0, 10000, DPT_LINE);
+    jVectSetLoop(v);
+    BYTE header[14] = {0, 0, 0, 1};
+    FnxMetrics m = {};
+    m.half[0].nAdvance = m.half[1].nAdvance = 10000;
+    jFontFNXWriteGlyf(f, 0, 'A', 1, 0, header, &m, v, &info);
+    jdxVectClose(v);
+    CloseHandle(f);
+    return kvReadFile(path);
+}
+
+DWORD dwordAt(const std::string& s, size_t at)
+{
+    DWORD v;
+    memcpy(&v, s.data() + at, 4);
+    return v;
+}
+
+void putDword(std::string& s, size_t at, DWORD v)
+{
+    memcpy(&s[at], &v, 4);
+}
+
+FontRegistInfo fnxRecord(const char* name, const std::wstring& path)
+{
+    FontRegistInfo r = {};
+    r.nKind = 12;
+    strcpy(r.szName, name);
+    strcpy(r.szPath, kvNarrow(path).c_str());
+    r.nClass = 13;
+    r.nStyle = 2;
+    return r;
+}
+
+}  // namespace
+
+// A damaged file must never reach the drawing code: it is refused when it is registered.
+TEST(FnxFace, DamagedFilesAreNotRegistered)
+{
+    const std::string good = oneGlyphFont();
+    const DWORD offIndex = dwordAt(good, 4 + 16);
+    const size_t entryA = offIndex + 8 + 'A' * 10;
+    const DWORD glyph = dwordAt(good, entryA + 2);
+    ASSERT_GT(glyph, offIndex);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    auto with = [&](auto change) {
+        std::string s = good;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"header only", good.substr(0, 24)},
+        {"cut inside the index", good.substr(0, offIndex + 1000)},
+        {"cut inside the glyph record", good.substr(0, good.size() - 3)},
+        {"wrong file tag", with([](std::string& s) { s[0] = 'X'; })},
+        {"index offset past the end", with([&](std::string& s) { putDword(s, 20, static_cast<DWORD>(s.size() + 10)); })},
+        {"huge row count", with([](std::string& s) { putDword(s, 4, 0x7FFFFFFF); })},
+        {"negative row count", with([](std::string& s) { putDword(s, 4, 0xFFFFFFF0u); })},
+        {"no rows", with([](std::string& s) { putDword(s, 4, 0); })},
+        {"glyph offset past the end", with([&](std::string& s) { putDword(s, entryA + 2, static_cast<DWORD>(s.size() + 100)); })},
+        {"glyph offset into the index", with([&](std::string& s) { putDword(s, entryA + 6, offIndex + 20); })},
+        {"glyph offset near 4 GB", with([&](std::string& s) { putDword(s, entryA + 2, 0xFFFFFFF0u); })},
+        {"huge point count", with([&](std::string& s) { putDword(s, glyph + 30, 0x40000000); })},
+        {"row entry past the end", with([&](std::string& s) { putDword(s, offIndex + 2568 + 93 * 940 + 93 * 10 + 2, 0x7FFFFFFF); })},
+    };
+    std::wstring path = kvTempDir() + L"\\damaged.fnx";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        jFontClear();
+        ASSERT_TRUE(kvWriteFile(path, c.bytes));
+        EXPECT_EQ(jFontRegist(-2, fnxRecord("Damaged", path)), -1);
+        EXPECT_EQ(jFontGetFontNum("Damaged"), -1);
+        EXPECT_EQ(jFontOpen(NULL, "Damaged", 0), nullptr);
+    }
+    jFontClear();
+    EXPECT_EQ(jFontRegist(-2, fnxRecord("Missing", kvTempDir() + L"\\no such.fnx")), -1);
+    ASSERT_TRUE(kvWriteFile(path, good));
+    EXPECT_EQ(jFontRegist(-2, fnxRecord("Sound", path)), 0) << "the undamaged font registers";
+    jFontClear();
+}
+
+// Outlines of a registered FNX font through the glyph calls the font sheet uses.
+TEST(FnxFace, GlyphOutlinesOfARegisteredFont)
+{
+    std::wstring path = kvTempDir() + L"\\glyphs.fnx";
+    ASSERT_TRUE(kvWriteFile(path, oneGlyphFont()));
+    jFontClear();
+    ASSERT_GE(jFontRegist(-2, fnxRecord("KvOne", path)), 0);
+    void* font = jFontOpen(NULL, "KvOne", 0);
+    ASSERT_NE(font, nullptr);
+    DrawVect* v = jdxVectOpen(1000);
+    FnxMetrics m = {};
+    ASSERT_EQ(jFontGlyphVect(font, NULL, 'A', 0, &m, v), 1);
+    EXPECT_EQ(v->nCount, 4);
+    EXPECT_EQ(v->pPt[2].x, 8000.0f);
+    EXPECT_EQ(v->pPt[2].y, 10000.0f);
+    EXPECT_EQ(m.half[0].nAdvance, 10000);
+    EXPECT_EQ(m.half[1].nAdvance, 10000);
+    jVectVecClear(v);
+    EXPECT_EQ(jFontGlyphVect(font, NULL, 'B', 0, &m, v), 0) << "a character the font lacks";
+    jdxVectClose(v);
+    jFontClose(font);
+    jFontClear();
+}
+
+// A text set in an FNX font draws its glyphs' outlines; a character the font lacks draws nothing
+// and advances by half the character width.
+TEST(FnxFace, TextsInAnFnxFontDrawTheirOutlines)
+{
+    std::wstring path = kvTempDir() + L"\\draw.fnx";
+    ASSERT_TRUE(kvWriteFile(path, oneGlyphFont()));
+    jFontClear();
+    ASSERT_GE(jFontRegist(-2, fnxRecord("KvOne", path)), 0);
+    HGDB gdb = testOpenGdb(1);
+    ASSERT_NE(gdb, nullptr);
+    TextRec* r = jTextOpen(16);
+    jTextSetText(r, "ABA");
+    strcpy(r->ti.szFont, "KvOne");
+    r->ti.x = 10;
+    r->ti.y = 60;  // top-left of the block, mm (y upwards)
+    r->ti.fCharW = r->ti.fCharH = 20;
+    r->ti.fLinePitch = 0;
+    r->ti.fLetterPitch = 0;
+    ASSERT_GE(jTextCreate(gdb, r), 0);
+    jTextClose(r);
+    constexpr int W = 200, H = 200;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = W;
+    bi.bmiHeader.biHeight = -H;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    HDC dc = CreateCompatibleDC(NULL);
+    DWORD* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    ViewRecord v = *jViewGetView(gdb);
+    v.fScaleX = v.fScaleY = 2.0f;
+    v.fOriginX = v.fOriginY = 0;
+    v.dwFlags = DVIEW_NOSELMARKS;
+    jViewSetView(gdb, &v);
+    DrawCtx ctx;
+    ASSERT_EQ(jViewCtxInit(&ctx, dc, gdb, NULL, W, H), 1);
+    ASSERT_EQ(jViewDrawGDB(&ctx, NULL), 1);
+    GdiFlush();
+    auto inked = [&](int l, int t, int rr, int b) {
+        int n = 0;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < rr; ++x)
+                n += (bits[y * W + x] & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
+    // First "A": x 10-26 mm, y 40-60 mm -> pixels x 20-52, y 80-120 (all ink inside).
+    EXPECT_EQ(inked(22, 82, 50, 118), 28 * 36) << "the square glyph is filled";
+    EXPECT_EQ(inked(54, 60, 78, 140), 0) << "nothing between: the missing B draws nothing";
+    EXPECT_EQ(inked(0, 0, 200, 78), 0) << "nothing above the cell";
+    // The last "A" after one whole and one half advance: x 40-56 mm -> pixels 80-112.
+    EXPECT_EQ(inked(82, 82, 110, 118), 28 * 36);
+    EXPECT_EQ(inked(114, 0, 200, 200), 0);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    jDrawGDBClose(gdb);
+    jFontClear();
 }

@@ -8,6 +8,7 @@
 
 #include "drawtest.h"
 #include "jbase.h"
+#include "kvtest.h"
 
 TEST(Vectors, CapacityIsRespectedByEveryOperationThatAddsPoints)
 {
@@ -302,10 +303,16 @@ TEST(Fonts, RegistryOfHeadingsFilesAndTrueTypeFaces)
     int added = jFontRegistTTF(ttf);
     EXPECT_GT(added, 0) << "the GDI offers TrueType faces";
     EXPECT_EQ(jFontRegistTTF(ttf), 0) << "no face twice";
+    // An FNX font registers only when its file can be read: an empty font of 94 rows.
+    std::wstring fnxPath = kvTempDir() + L"\\a.fnx";
+    HANDLE fh = CreateFileW(fnxPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    FnxInfo fi;
+    ASSERT_EQ(jFontFNXInit(fh, 94, &fi), 1);
+    CloseHandle(fh);
     FontRegistInfo file = {};
     file.nKind = 12;
     strcpy(file.szName, "FnxFace");
-    strcpy(file.szPath, "C:\\fonts\\a.fnx");
+    strcpy(file.szPath, kvNarrow(fnxPath).c_str());
     file.nClass = 13;
     file.nStyle = 2;
     int n = jFontRegist(-2, file);

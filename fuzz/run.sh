@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds one fuzz target natively (clang, libFuzzer, AddressSanitizer, UndefinedBehavior-
+# Sanitizer), writes its seed corpus with the project's own writers, replays the corpus and
+# then fuzzes for a bounded time. A finding (crash, sanitizer report, failed check, hang,
+# runaway memory) fails the run and leaves the input beside the log.
+#   fuzz/run.sh TARGET SECONDS [BUILD_DIR]      e.g. fuzz/run.sh dgx_container 30
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+target=$1
+seconds=${2:-30}
+build=${3:-${BUILD_DIR:-$root/build}}
+out=$build/fuzz/$target
+mkdir -p "$out"
+
+inc=(-I"$here/targets" -I"$here/stub" -I"$root/platform/include" -I"$root/platform/base")
+case "$target" in
+  dgx_container) src=("$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw") ;;
+  csv)           src=("$root/shell/csv.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/shell") ;;
+  envline)       src=("$root/shell/envline.cpp"); inc+=(-I"$root/shell") ;;
+  *) echo "fuzz: no target $target" >&2; exit 2 ;;
+esac
+for cc in clang++ clang++-14; do command -v "$cc" >/dev/null && break; done
+command -v "$cc" >/dev/null || { echo "fuzz: clang++ missing (scripts/setup.sh installs it)" >&2; exit 1; }
+
+flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -Wall -Wextra -fsanitize=address,undefined -fno-sanitize-recover=all)
+"$cc" "${flags[@]}" -fsanitize=fuzzer "${inc[@]}" "$here/targets/$target.cpp" "${src[@]}" -o "$out/fuzzer"
+"$cc" "${flags[@]}" -DKV_FUZZ_SEEDS "${inc[@]}" "$here/targets/$target.cpp" "${src[@]}" -o "$out/seeder"
+
+rm -rf "$out/seeds" "$out/corpus"
+mkdir -p "$out/seeds" "$out/corpus"
+KV_FUZZ_LAYOUT="$build/dist" "$out/seeder" "$out/seeds" >/dev/null
+seeds=$(ls "$out/seeds" | wc -l)
+
+opts=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix="$out/finding-" -print_final_stats=1)
+# The corpus replayed: every seed once.
+if ! "$out/fuzzer" "${opts[@]}" -runs=0 "$out/seeds" >"$out/replay.log" 2>&1; then
+  tail -n 40 "$out/replay.log"
+  echo "fuzz $target: FINDING while replaying the seed corpus (log $out/replay.log)"
+  exit 1
+fi
+cp "$out/seeds/"* "$out/corpus/"
+if ! "$out/fuzzer" "${opts[@]}" -max_total_time="$seconds" "$out/corpus" >"$out/run.log" 2>&1; then
+  tail -n 40 "$out/run.log"
+  echo "fuzz $target: FINDING (input and log in $out)"
+  exit 1
+fi
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/run.log" | tail -n 1)
+kept=$(ls "$out/corpus" | wc -l)
+line="fuzz $target: ${runs:-?} runs in ${seconds} s, $seeds seeds replayed, corpus $kept, no finding"
+echo "$line" | tee "$out/summary.txt"

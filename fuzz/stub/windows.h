@@ -1,0 +1,38 @@
+// The few Windows types and constants the buffer parsers' headers name, for the native
+// (Linux) fuzzing build only. Nothing here does anything: a parser that needs more than a type
+// name has to keep its Windows calls out of the parsing code.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef int INT;
+typedef unsigned int UINT;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* HANDLE;
+typedef struct HWND__* HWND;
+typedef struct HDC__* HDC;
+typedef struct HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+typedef DWORD COLORREF;
+typedef intptr_t LPARAM;
+typedef uintptr_t WPARAM;
+typedef intptr_t LRESULT;
+typedef struct tagPOINT {
+    LONG x, y;
+} POINT;
+typedef struct tagRECT {
+    LONG left, top, right, bottom;
+} RECT;
+#define MAX_PATH 260
+#define TRUE 1
+#define FALSE 0
+#define WINAPI
+#define CALLBACK
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)

@@ -1,0 +1,5 @@
+#!/usr/bin/env sh
+# The fuzz targets, one name a line (each fuzz/targets/NAME.cpp, its sources in run.sh).
+echo dgx_container
+echo csv
+echo envline
