@@ -104,7 +104,10 @@ def strip370():
     for f in range(14, 19):
         s.at(f).rect(6, 6, 9, 9, GREY)
     s.at(19).rect(3, 1, 12, 14, INK, WHITE); s.rect(1, 4, 14, 11, BLUE)     # 40222 page view
-    s.at(20).rect(6, 6, 9, 9, GREY)
+    s.at(20).page()                                                          # palette sheets: fit all into the page
+    for i, c in enumerate([RED, GREEN, BLUE, YELLOW, LBLUE, RED]):
+        x, y = 5 + (i % 2) * 3, 4 + (i // 2) * 3
+        s.rect(x, y, x + 1, y + 1, c)
     s.save(os.path.join(OUT, "menu370.bmp"))
 
 
