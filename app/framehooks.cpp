@@ -4,8 +4,10 @@
 
 #include "bars.h"
 #include "choicedlg.h"
+#include "imginlay.h"
 #include "fontlist.h"
 #include "frameinfo.h"
+#include "indexdlg.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "menuicons.h"
@@ -33,12 +35,11 @@ void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(fra
 void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }
 void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
 void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
-void frameCheckDrives(void) {}
 int frameNetEnvDlg(HWND frame, int* netEnv) { return jNetEnvDlg(frame, netEnv); }
 
 // ---- tool windows and bars --------------------------------------------------------------------
 void frameToolTipText(HWND frame, WPARAM wParam, NMHDR* hdr) { jToolTipGetText(frame, wParam, hdr); }
-LRESULT frameImgInlayDrop(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT frameImgInlayDrop(HWND frame, WPARAM wParam, LPARAM lParam) { return jImgInlayDrop(frame, wParam, reinterpret_cast<const DropNotify*>(lParam)); }
 int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out) { return frameMapToolRectIn(frame, tool, id, out); }
 int frameCollectToolRects(HWND frame, RECT* rects, int n, int except) { return jToolWinCollectRects(frame, rects, n, except); }
 void frameClampToolWin(HWND frame, HWND tool, int id) { toolWinClampPlace(frame, tool, id, 0); }
@@ -60,4 +61,4 @@ void frameRefreshLayerList(HWND frame) { toolWinLayerRefresh(frame); }
 void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 
 // ---- printing ---------------------------------------------------------------------------------
-void frameIndexPrint(HWND, HTLN) {}
+void frameIndexPrint(HWND frame, HTLN paths) { jIndexPrintDlg(frame, paths); }

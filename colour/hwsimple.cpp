@@ -41,8 +41,17 @@ template <int comp> void trilinear(const uint8_t (*table)[comp], int a, int b, i
         }
         for (int k = 0; k < comp; ++k) sum[k] += weight * table[index][k];
     }
-    const int div = w[0] * w[1] * w[2];
-    for (int k = 0; k < comp; ++k) out[k] = sum[k] / div;
+    // sum / div for the four width products 32^3, 31 x 32^2, 31^2 x 32, 31^3 by a
+    // multiply: with M = ceil(2^40 / div) the error stays below 2^23 / 2^40, less
+    // than the 1 / div a quotient of sums below 2^23 ever lies under a whole number.
+    static constexpr uint64_t kRecip[4] = {
+        ((1ull << 40) + 32768 - 1) / 32768,
+        ((1ull << 40) + 31744 - 1) / 31744,
+        ((1ull << 40) + 30752 - 1) / 30752,
+        ((1ull << 40) + 29791 - 1) / 29791,
+    };
+    const uint64_t recip = kRecip[(w[0] == 31) + (w[1] == 31) + (w[2] == 31)];
+    for (int k = 0; k < comp; ++k) out[k] = (int)(((uint64_t)(uint32_t)sum[k] * (uint32_t)recip) >> 40);
 }
 
 }  // namespace
