@@ -7,6 +7,7 @@
 #include "imginlay.h"
 #include "fontlist.h"
 #include "frameinfo.h"
+#include "indexdlg.h"
 #include "kvapp.h"
 #include "layout.h"
 #include "menuicons.h"
@@ -61,4 +62,4 @@ void frameRefreshLayerList(HWND frame) { toolWinLayerRefresh(frame); }
 void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 
 // ---- printing ---------------------------------------------------------------------------------
-void frameIndexPrint(HWND, HTLN) {}
+void frameIndexPrint(HWND frame, HTLN paths) { jIndexPrintDlg(frame, paths); }
