@@ -106,3 +106,7 @@ int cmdFileRevert(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTrace(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevBitmapEffect(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdInlayLeave(HWND frame, UINT id, WPARAM, LPARAM);
+
+// The developer menu's commands and dialogs (cmd_dev.cpp); 0 for the menu's commands, so they
+// go on to the default frame procedure, 1 for the internal ones.
+int cmdDevCommand(HWND frame, UINT id, WPARAM, LPARAM);

@@ -293,6 +293,28 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_W_BK_MAKE_WHITEBASE, cmdDevBitmapEffect),
     HANDLER(IDM_W_BK_DOWN_COLOR, cmdDevBitmapEffect),
     HANDLER(IDM_W_BK_MAKERAST, cmdDevBitmapEffect),
+    // ---- developer menu and dialogs (cmd_dev.cpp) ----
+    VIEWCMD(IDM_CONTINUECOPY, nullptr, JM_VIEW_SERIALCOPY, 0),
+    HANDLER(IDM_W_RASTERIZE, cmdDevCommand),
+    HANDLER(IDM_W_WIDENPATH, cmdDevCommand),
+    HANDLER(IDM_W_SHUTDOWN, cmdDevCommand),
+    HANDLER(IDM_W_HEXCHART, cmdDevCommand),
+    HANDLER(IDM_W_CHART1, cmdDevCommand),
+    HANDLER(IDM_W_CHGCLRMODE, cmdDevCommand),
+    HANDLER(IDM_W_HBITMAP_TO_OBJ, cmdDevCommand),
+    HANDLER(IDM_W_SAVEEPS, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FONTSHEET, cmdDevCommand),
+    HANDLER(IDM_W_FNX_EXTRACT, cmdDevCommand),
+    HANDLER(IDM_W_FNX_MERGE, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FNX3, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FNX, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FNX2, cmdDevCommand),
+    HANDLER(IDM_W_0, cmdDevCommand),
+    HANDLER(IDM_TEST, cmdDevCommand),
+    HANDLER(IDM_W_DISPMENU, cmdDevCommand),
+    HANDLER(IDM_W_CHILDWINLIST, cmdDevCommand),
+    HANDLER(IDM_W_VIEWHOOK, cmdDevCommand),
+    HANDLER(IDM_W_PAPERSIZE, cmdDevCommand),
 };
 
 #undef VIEWCMD

@@ -35,7 +35,6 @@ void frameCreateBars(HWND frame, FrameInfo* fi) { toolWinCreateFrameChildren(fra
 void frameSetDefaultTextInfo(void) { toolWinDefaultTextInfo(); }
 void frameOpenToolWin(HWND frame, int id, int mode, int ui, int view) { toolWinOpen(frame, jAppGetInstance(), id, mode, ui, view); }
 void frameShowBars(HWND frame, FrameInfo*) { toolWinShowBars(frame); }
-void frameCheckDrives(void) {}
 int frameNetEnvDlg(HWND frame, int* netEnv) { return jNetEnvDlg(frame, netEnv); }
 
 // ---- tool windows and bars --------------------------------------------------------------------

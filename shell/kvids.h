@@ -203,6 +203,33 @@
 #define IDM_W_BK_MAKE_WHITEBASE      40423
 #define IDM_W_BK_DOWN_COLOR          40424
 #define IDM_W_BK_MAKERAST            40425
+// developer menu (APPMENU_WRK, app/cmd_dev.cpp) and its dialogs (app/devdlgs.h)
+#define IDM_TEST                     40190  // refresh the menu bar
+#define IDM_W_CHILDWINLIST           40320  // child windows of the frame
+#define IDM_W_VIEWHOOK               40327
+#define IDM_W_PAPERSIZE              40374  // paper size of the active document
+#define IDM_W_DISPMENU               40394  // menu items of the eighth pop-up
+#define IDM_W_MAKE_FNX               40411  // W_MAKE_FNX: a font from the document's glyph drawing
+#define IDM_W_RASTERIZE              40412
+#define IDM_CONTINUECOPY             40413
+#define IDM_W_WIDENPATH              40414
+#define IDM_W_MAKE_FNX2              40417  // fonts from the EPS files of a folder
+#define IDM_W_MAKE_FNX3              40426  // adjust the fonts of a folder
+#define IDM_W_BRWTEST                40427
+#define IDM_W_SHUTDOWN               40431
+#define IDM_W_HEXCHART               40432
+#define IDM_W_CHART1                 40433
+#define IDM_W_CHGCLRMODE             40434
+#define IDM_W_HBITMAP_TO_OBJ         40435
+#define IDM_W_SAVEEPS                40436
+#define IDM_W_MAKE_FONTSHEET         40440
+#define IDM_W_FNX_EXTRACT            40441
+#define IDM_W_FNX_MERGE              40442
+#define IDM_W_0                      40455
+#define IDM_W_CLEARENV               40399  // "Trash": no row (see the report of the developer menu)
+#define IDM_W_FTPDIRLIST             40402
+#define IDM_W_OPENBROWSER            40406
+#define IDM_W_PD                     40408
 #define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
 #define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set
 #define IDM_PALETTE_CMYK             251    // palette tool bar: CMYK default set

@@ -390,7 +390,8 @@ LRESULT CALLBACK SrcSelectorWinProc(HWND sel, UINT msg, WPARAM wParam, LPARAM lP
         HWND buttons = GetDlgItem(sel, kButtonsId);
         if (buttons) {
             SendMessageA(buttons, JM_SRC_SETBUTTONS, wParam, 0);
-            PostMessageA(buttons, WM_COMMAND, kSrcBtnRebuild, 0);
+            // At once: the list is there now, and nothing of the selector waits in the queue.
+            SendMessageA(buttons, WM_COMMAND, kSrcBtnRebuild, 0);
         }
         return 1;
     }

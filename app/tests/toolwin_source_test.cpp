@@ -613,6 +613,11 @@ protected:
             savedSosDir_ = fi->pEnv->szSosDir;
             for (int i = 0; i < jFolderListGetNum(fi->hSources); ++i)
                 savedSources_.push_back(itemAt(fi->hSources, i));
+            for (int i = 0; i < jToolWinDescGetNum(fi->hToolWins); ++i) {
+                ToolWinDesc d = {};
+                jToolWinDescGetItem(fi->hToolWins, i, &d);
+                savedDescs_.push_back(d);
+            }
         }
         dir_ = kvNarrow(kvTempDir()) + "\\srcpics";
         CreateDirectoryA(dir_.c_str(), NULL);
@@ -626,6 +631,9 @@ protected:
             jFolderListClear(fi->hSources);
             for (const FolderItem& it : savedSources_)
                 jFolderListSetItem(fi->hSources, -1, &it);
+            // The places of the windows floated here are not kept for the next program.
+            for (size_t i = 0; i < savedDescs_.size(); ++i)
+                jToolWinDescSetItem(fi->hToolWins, static_cast<int>(i), &savedDescs_[i]);
         }
         HWND client = jFrameGetMdiClient(frame_);
         if (client)
@@ -676,12 +684,14 @@ protected:
     static std::string dir_;
     static std::string savedSosDir_;
     static std::vector<FolderItem> savedSources_;
+    static std::vector<ToolWinDesc> savedDescs_;
     FrameInfo* fi_ = NULL;
 };
 HWND SrcFrame::frame_;
 std::string SrcFrame::dir_;
 std::string SrcFrame::savedSosDir_;
 std::vector<FolderItem> SrcFrame::savedSources_;
+std::vector<ToolWinDesc> SrcFrame::savedDescs_;
 
 TEST_F(SrcFrame, DockedSidePanelsKeepTheirContentBelowTheCaptionStrip)
 {
@@ -868,6 +878,32 @@ TEST_F(SrcFrame, TheSelectorsEditorAddThenCloseMakesANewButtonAndOneMoreListEntr
     ASSERT_EQ(entries + 1, jSrcDirectBtnsCount(buttons));
     EXPECT_EQ(wide932(jTransText("新規セレクタ", NULL)), kvText(GetDlgItem(buttons, kSrcBtnFirst + entries)));
     EXPECT_EQ(lines + 1, sosLines());
+}
+
+TEST_F(SrcFrame, InInterfaceMode0TheSidePanelsOpenFloatingAndStayShown)
+{
+    SendMessageA(frame_, WM_COMMAND, 40301, 0);
+    pump();
+    ASSERT_EQ(0, fi_->nUiMode);
+    for (int id : {ID_SRCDIRECT, ID_SRCFINDER, ID_BROWSER}) {
+        if (!find(id)) {
+            SendMessageA(frame_, WM_COMMAND, jToolWinIdToCmd(id), 0);
+            pump();
+        }
+        HWND w = find(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_CHILD) << id << " floats";
+        EXPECT_TRUE(IsWindowVisible(w)) << id << ": the frame's layout leaves a floating panel shown";
+    }
+    // A click on a floating selector's button reaches the browser as from the docked one.
+    HWND buttons = GetDlgItem(find(ID_SRCDIRECT), 355);
+    ASSERT_GT(jSrcDirectBtnsCount(buttons), 0);
+    FolderItem first = itemAt(fi_->hSources, 0);
+    SendMessageA(GetDlgItem(buttons, kSrcBtnFirst), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_EQ(std::string(first.szFolder), browserFolder());
+    SendMessageA(frame_, WM_COMMAND, 40303, 0);
+    pump();
 }
 
 }  // namespace
