@@ -59,15 +59,14 @@ struct LinkCell {
 // inputs); larger ones, which no link reaches, take the direct search.
 constexpr int kLinkCellGrids = 330;
 
-static const LinkCell* linkCells(int g)
+static std::atomic<LinkCell*> g_linkCells[kLinkCellGrids];
+
+static LinkCell* linkCellsBuild(int g)
 {
-    static std::atomic<LinkCell*> tables[kLinkCellGrids];
     if (g < 2 || g >= kLinkCellGrids) return NULL;
-    LinkCell* t = tables[g].load(std::memory_order_acquire);
-    if (t) return t;
     // Not the counted allocator: the tables live as long as the engine and are
     // no link's memory. Two threads may both build one; the loser frees its own.
-    t = new (std::nothrow) LinkCell[256];
+    LinkCell* t = new (std::nothrow) LinkCell[256];
     if (!t) return NULL;
     for (int x = 0; x < 256; ++x) {
         LinkCell& c = t[x];
@@ -76,11 +75,19 @@ static const LinkCell* linkCells(int g)
         c.rw = 1.0 / c.w;
     }
     LinkCell* expected = NULL;
-    if (!tables[g].compare_exchange_strong(expected, t, std::memory_order_acq_rel)) {
+    if (!g_linkCells[g].compare_exchange_strong(expected, t, std::memory_order_acq_rel)) {
         delete[] t;
         return expected;
     }
     return t;
+}
+
+static inline const LinkCell* linkCells(int g)
+{
+    if ((unsigned)g < (unsigned)kLinkCellGrids) {
+        if (LinkCell* t = g_linkCells[g].load(std::memory_order_acquire)) return t;
+    }
+    return linkCellsBuild(g);
 }
 
 static inline int linkClamp(int x)
