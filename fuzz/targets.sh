@@ -3,3 +3,4 @@
 echo dgx_container
 echo csv
 echo envline
+echo icc
