@@ -20,6 +20,18 @@ int cmdToolTable(HWND frame, UINT, WPARAM, LPARAM)
     return jTableCommand(frame, jFrameGetActiveView(frame), &kept);
 }
 
+int cmdToolColorChart(HWND frame, UINT, WPARAM, LPARAM)
+{
+    // Kept for the run: the next chart starts from the last ranges (the colour follows the
+    // selection every time).
+    static ColorSpanParam kept = {RGB(204, 204, 102), 16.0, 0.16, 0.16, NULL};
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    jColorChartCommand(frame, jFrameGetMdiClient(frame), jFrameGetActiveChildView(frame), fi->hPalette, &kept);
+    return 1;
+}
+
 int cmdDevPaletteTarget(HWND frame, UINT, WPARAM, LPARAM)
 {
     // Successive uses alternate between the first 816 entries and the next 101.

@@ -6,7 +6,9 @@
 #include "cmd_int.h"
 #include "doccmds.h"
 #include "docwin.h"
+#include "imginlay.h"
 #include "jviewmsg.h"
+#include "toolhost.h"
 #include "winfind.h"
 
 int cmdFileRevert(HWND frame, UINT, WPARAM, LPARAM)
@@ -24,6 +26,18 @@ int cmdToolTrace(HWND frame, UINT, WPARAM, LPARAM)
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
     jDocTrace(view);
     return 1;
+}
+
+int cmdFrameMode(HWND frame, UINT id, WPARAM, LPARAM)
+{
+    return toolWinModeCommand(frame, static_cast<int>(id));
+}
+
+// Leaving the image-inlay screen, with its drawing in a new document (40430) or without.
+int cmdInlayLeave(HWND frame, UINT id, WPARAM, LPARAM)
+{
+    SendMessageA(jFrameGetSingleDocView(frame), JM_VIEW_ENDINPUT, 0, 0);
+    return jImgInlayCommand(frame, id);
 }
 
 // The effects answer 0, so the command goes on to the default frame procedure as well.

@@ -21,6 +21,7 @@
 #include "winprinter.h"
 #include "recent.h"
 #include "sysutil.h"
+#include "util.h"
 #include "winfind.h"
 
 namespace {
@@ -54,26 +55,6 @@ int programDir(HWND frame, char* dir, size_t size)
     return std::snprintf(dir, size, "%s", path) < static_cast<int>(size) ? 1 : 0;
 }
 
-// The translation table writes a line break as the two characters backslash and n. The text
-// is Shift-JIS: a backslash byte that trails a lead byte is part of a character.
-void unescapeLines(char* out, size_t size, const char* text)
-{
-    size_t n = 0;
-    for (const char* p = text; *p && n + 1 < size; ++p) {
-        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*p)) && p[1]) {
-            if (n + 2 >= size)
-                break;
-            out[n++] = *p++;
-            out[n++] = *p;
-        } else if (p[0] == '\\' && p[1] == 'n') {
-            out[n++] = '\n';
-            ++p;
-        } else {
-            out[n++] = *p;
-        }
-    }
-    out[n] = 0;
-}
 
 // A translated format is used only when it holds exactly the one %d of the original (a table
 // row with another conversion would read what was never passed).
@@ -246,7 +227,7 @@ int cmdFileCheckPrinter(HWND frame, UINT, WPARAM, LPARAM)
     if (jSysGetDefaultPrinter(name, NULL) && jPrnGetNames(name, NULL, NULL, NULL))
         return 0;
     char text[512];
-    unescapeLines(text, sizeof text,
+    jStrUnescapeLines(text, sizeof text,
                   cmdText("権限に制限があるﾕｰｻﾞｰでﾛｸﾞｲﾝされています。ｽｷｬﾝtoﾌﾟﾘﾝﾄなどで一部動作が制限されることがあります。\\n\\nAdministrator権限でﾛｸﾞｲﾝされることをお勧めいたします。"));
     MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
     return 0;
@@ -293,7 +274,7 @@ int cmdFileManual(HWND frame, UINT, WPARAM, LPARAM)
         return 1;
     char text[256];
     if (r == 2 || r == 3)
-        unescapeLines(text, sizeof text, cmdText("説明書ﾌｧｲﾙが見つかりません。\\n説明書ﾌｧｲﾙは別途入手する必要があります。"));
+        jStrUnescapeLines(text, sizeof text, cmdText("説明書ﾌｧｲﾙが見つかりません。\\n説明書ﾌｧｲﾙは別途入手する必要があります。"));
     else if (r == 31)
         std::snprintf(text, sizeof text, "%s", cmdText("説明書ﾌｧｲﾙを開くにはAdobe Readerをｲﾝｽﾄｰﾙする必要があります。"));
     else

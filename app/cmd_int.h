@@ -36,6 +36,8 @@ int cmdFrameRefreshLayBox(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshPalette(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshLayers(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshPen(HWND frame, UINT id, WPARAM, LPARAM);
+// The screen modes 449, 450, 468 and the interface modes 40301-40303.
+int cmdFrameMode(HWND frame, UINT id, WPARAM, LPARAM);
 
 // View commands opening a dialog on the active view.
 int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
@@ -96,9 +98,15 @@ const char* cmdText(const char* japanese);
 // Generators (cmd_chart.cpp): crop marks and ruled tables.
 int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolColorChart(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Revert, trace and the developer menu's pixel effects (cmd_docextra.cpp).
 int cmdFileRevert(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTrace(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevBitmapEffect(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdInlayLeave(HWND frame, UINT id, WPARAM, LPARAM);
+
+// The developer menu's commands and dialogs (cmd_dev.cpp); 0 for the menu's commands, so they
+// go on to the default frame procedure, 1 for the internal ones.
+int cmdDevCommand(HWND frame, UINT id, WPARAM, LPARAM);

@@ -82,6 +82,12 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_REFRESH_PALETTE, cmdFrameRefreshPalette),
     HANDLER(IDM_REFRESH_LAYERS, cmdFrameRefreshLayers),
     HANDLERF(IDM_REFRESH_PEN, cmdFrameRefreshPen, kCmfNoRefresh),
+    HANDLER(IDM_SCREEN_DOCS, cmdFrameMode),
+    HANDLER(IDM_SCREEN_INLAY, cmdFrameMode),
+    HANDLER(IDM_SCREEN_BROWSE, cmdFrameMode),
+    HANDLER(IDM_UI_MODE0, cmdFrameMode),
+    HANDLER(IDM_UI_MODE1, cmdFrameMode),
+    HANDLER(IDM_UI_MODE2, cmdFrameMode),
 
     // ---- View menu: zoom and display switches (no undo step) ----
     VIEWCMD(IDM_VIEW_WHOLE, nullptr, JM_VIEW_VIEWALL, NE),
@@ -271,11 +277,14 @@ constexpr CmdRow kRows[] = {
     // ---- Generators: crop marks, ruled tables ----
     HANDLER(IDM_TOOL_CROPMARK, cmdToolCropMark),
     HANDLER(IDM_TOOL_TABLE, cmdToolTable),
+    HANDLER(IDM_TOOL_COLORCHART, cmdToolColorChart),
     HANDLER(IDM_DEV_PALETTETARGET, cmdDevPaletteTarget),
 
     // ---- Revert, trace, the developer menu's pixel effects ----
     HANDLER(IDM_FILE_REVERT, cmdFileRevert),
     HANDLER(IDM_TOOL_TRACE, cmdToolTrace),
+    HANDLER(IDM_INLAY_TOEDIT, cmdInlayLeave),
+    HANDLER(IDM_INLAY_BACK, cmdInlayLeave),
     HANDLER(IDM_W_ALPAH_BLUR, cmdDevBitmapEffect),
     HANDLER(IDM_W_IMG_FLOODFILL, cmdDevBitmapEffect),
     HANDLER(IDM_W_WHITEBASE_OFFSET, cmdDevBitmapEffect),
@@ -284,6 +293,28 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_W_BK_MAKE_WHITEBASE, cmdDevBitmapEffect),
     HANDLER(IDM_W_BK_DOWN_COLOR, cmdDevBitmapEffect),
     HANDLER(IDM_W_BK_MAKERAST, cmdDevBitmapEffect),
+    // ---- developer menu and dialogs (cmd_dev.cpp) ----
+    VIEWCMD(IDM_CONTINUECOPY, nullptr, JM_VIEW_SERIALCOPY, 0),
+    HANDLER(IDM_W_RASTERIZE, cmdDevCommand),
+    HANDLER(IDM_W_WIDENPATH, cmdDevCommand),
+    HANDLER(IDM_W_SHUTDOWN, cmdDevCommand),
+    HANDLER(IDM_W_HEXCHART, cmdDevCommand),
+    HANDLER(IDM_W_CHART1, cmdDevCommand),
+    HANDLER(IDM_W_CHGCLRMODE, cmdDevCommand),
+    HANDLER(IDM_W_HBITMAP_TO_OBJ, cmdDevCommand),
+    HANDLER(IDM_W_SAVEEPS, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FONTSHEET, cmdDevCommand),
+    HANDLER(IDM_W_FNX_EXTRACT, cmdDevCommand),
+    HANDLER(IDM_W_FNX_MERGE, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FNX3, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FNX, cmdDevCommand),
+    HANDLER(IDM_W_MAKE_FNX2, cmdDevCommand),
+    HANDLER(IDM_W_0, cmdDevCommand),
+    HANDLER(IDM_TEST, cmdDevCommand),
+    HANDLER(IDM_W_DISPMENU, cmdDevCommand),
+    HANDLER(IDM_W_CHILDWINLIST, cmdDevCommand),
+    HANDLER(IDM_W_VIEWHOOK, cmdDevCommand),
+    HANDLER(IDM_W_PAPERSIZE, cmdDevCommand),
 };
 
 #undef VIEWCMD
@@ -363,7 +394,7 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
     }
     if (id >= IDM_PALETTEFILE_FIRST && id <= IDM_PALETTEFILE_LAST)
         return frameSelectPalette(frame, id);
-    if (toolWinToggleCommand(frame, static_cast<int>(id)) || toolWinModeCommand(frame, static_cast<int>(id)))
+    if (toolWinToggleCommand(frame, static_cast<int>(id)))
         return 1;
     const CmdRow* row = cmdFindRow(id);
     if (!row)

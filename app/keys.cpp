@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include "devdlgs.h"
+
 #include "docwin.h"
 #include "frameinfo.h"
 #include "jpenwork.h"
@@ -141,11 +143,15 @@ int frameOnKeyDown(HWND frame, WPARAM wParam, LPARAM)
         // Developer functions; nothing is posted.
         if (vk == 'M') {
             developerMenu(frame);
-        } else if (vk == VK_INSERT) {
+        } else if (vk == VK_INSERT || vk == VK_F11 || vk == VK_F12) {
             HWND view = jFrameGetActiveView(frame);
             HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : nullptr;
-            if (gdb)
+            if (gdb && vk == VK_INSERT)
                 jDrawCheck(gdb);
+            else if (gdb && vk == VK_F11)
+                jDocInfoListDlg(frame);
+            else if (gdb)
+                jDebugDlg(frame);
         }
         return 0;
     }

@@ -83,8 +83,13 @@ void placeToolBar(HWND frame, RECT* r)
 void placeColumn(HWND frame, SideColumn& side, RECT* r, int barFirst, int blankId)
 {
     HWND items[10] = {};
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < 10; ++k) {
         items[k] = side.items[k].nId > 0 ? jWinFindById(frame, side.items[k].nId) : NULL;
+        // A side panel the user floated (or one opened floating in interface mode 0) is a
+        // window of its own: the column neither places nor hides it.
+        if (items[k] && !(GetWindowLongA(items[k], GWL_STYLE) & WS_CHILD))
+            items[k] = NULL;
+    }
     HWND blank = child(frame, blankId);
     bool shown[10] = {};
     if (side.nMode == 2) {

@@ -47,10 +47,6 @@ int jFrameListPalettes(HWND frame);
 
 // The built-in colour set: 12 greys, 24 colours, the rest white.
 int paletteFillDefault(HDPALETTE palette);
-// Template sources by interface language (1 Japanese).
-int jTmplAddIllustSourcesIn(HMTBUF list, const char* moduleDir, int japanese);
-int jTmplAddImageSourcesIn(HMTBUF list, const char* moduleDir, int japanese);
-int jTmplAddIllustSources(HMTBUF list, HINSTANCE instance);
-int jTmplAddImageSources(HMTBUF list, HINSTANCE instance);
+// Template sources (jTmplAddIllustSources, jTmplAddImageSources): shell/lists.h.
 // The Plugin folder of the program folder (buffer of 260).
 void frameGetPluginDir(char* buffer);

@@ -7,6 +7,9 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
+#include <emmintrin.h>
 
 #include "jbase.h"
 #include "hwicc.h"
@@ -395,13 +398,22 @@ static void expand16(const uint16_t* table, int n, int E, IccLutEntry* ex, int c
     }
 }
 
+// Behind the expanded positions of a 16-bit table: each curve again as 16-bit
+// values, channel by channel, so that the per-pixel lookups touch a quarter of
+// the memory (the expanded records hold all eight channels of a position).
+static size_t lutCompactBytes(const IccLut* lut)
+{
+    return lut->nPrecision == 2 ? (size_t)(lut->nIn + lut->nOut) * 16384 * sizeof(uint16_t) : 0;
+}
+
 KVAPI int jIccLutSetup(IccLut* lut)
 {
     if (!lutValid(lut)) return 0;
     const int E = lutEntries(lut);
-    IccLutEntry* ex = (IccLutEntry*)jMemAlloc(sizeof(IccLutEntry) * (size_t)E);
+    const size_t bytes = sizeof(IccLutEntry) * (size_t)E + lutCompactBytes(lut);
+    IccLutEntry* ex = (IccLutEntry*)jMemAlloc(bytes);
     if (!ex) return 0;
-    memset(ex, 0, sizeof(IccLutEntry) * (size_t)E);
+    memset(ex, 0, bytes);
     if (lut->nPrecision == 1) {
         const uint8_t* in = (const uint8_t*)lut->pInTables;
         const uint8_t* out = (const uint8_t*)lut->pOutTables;
@@ -420,6 +432,14 @@ KVAPI int jIccLutSetup(IccLut* lut)
         for (int i = 0; i < lut->nIn; ++i) expand16(in + i * lut->nInEntries, lut->nInEntries, E, ex, i, 0, filled);
         for (int i = 0; i < lut->nOut; ++i) expand16(out + i * lut->nOutEntries, lut->nOutEntries, E, ex, i, 1, filled);
         jMemFree(filled);
+    }
+    if (lut->nPrecision == 2) {
+        // The evaluation's copy of the expanded curves, one channel after another.
+        uint16_t* c = (uint16_t*)(ex + E);
+        for (int i = 0; i < lut->nIn; ++i)
+            for (int j = 0; j < E; ++j) *c++ = (uint16_t)ex[j].in[i];
+        for (int i = 0; i < lut->nOut; ++i)
+            for (int j = 0; j < E; ++j) *c++ = (uint16_t)ex[j].out[i];
     }
     if (lut->pExpanded) jMemFree(lut->pExpanded);
     lut->pExpanded = ex;
@@ -492,10 +512,148 @@ static void lutCells(const IccLut* lut, const int* x, unsigned max, int* w, int*
     }
 }
 
+// ---- the 16-bit evaluation's fast road ------------------------------------------
+
+// curve16 in whole numbers: at(p) + f x (at(p+1) - at(p)) / 4 is never negative
+// (both ends are), so truncating it is the floor of the integer quotient.
+static inline int curve16Int(const IccLutEntry* ex, int prec, int c, int channel, int output)
+{
+    auto at = [&](int p) { return output ? ex[p].out[channel] : ex[p].in[channel]; };
+    if (prec == 1) {
+        const int p = c >> 8, f = c & 255;
+        if (p >= 255) return at(255) * 256;
+        return at(p) * 256 + f * (at(p + 1) - at(p));
+    }
+    const int p = c >> 2, f = c & 3;
+    if (p >= 16383) return at(16383);
+    return (4 * at(p) + f * (at(p + 1) - at(p))) >> 2;
+}
+
+// Node positions g x 65535 / (G - 1) of a grid size, made once per size.
+static const int* lutNodes(int G)
+{
+    static std::atomic<int*> tables[256];
+    if (G < 2 || G > 255) return NULL;
+    int* t = tables[G].load(std::memory_order_acquire);
+    if (t) return t;
+    // Not the counted allocator: these live as long as the engine.
+    t = new (std::nothrow) int[256];
+    if (!t) return NULL;
+    for (int g = 0; g < G; ++g) t[g] = (int)((unsigned)g * 65535u / (unsigned)(G - 1));
+    int* expected = NULL;
+    if (!tables[G].compare_exchange_strong(expected, t, std::memory_order_acq_rel)) {
+        delete[] t;
+        return expected;
+    }
+    return t;
+}
+
+static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// Three or four inputs, three or four outputs, either precision: the formula of
+// hwInterpMultilinear with the same corner weights summed in the same order,
+// the outputs side by side in SSE2 lanes (each lane's arithmetic is the scalar
+// one's, so the results are the same bit for bit even where the sums round).
+template <int N, int NOUT>
+static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
+{
+    const int prec = lut->nPrecision, G = lut->nGrid;
+    const IccLutEntry* ex = lut->pExpanded;
+    int x[4] = {0, 0, 0, 0};
+    for (int i = 0; i < N; ++i) x[i] = clampInt(v[i], 0, 65535);
+    if (N == 3 && memcmp(lut->matrix, kIdentity, sizeof kIdentity) != 0) applyMatrix(lut, x, 65535);
+    const uint16_t* compact = prec == 2 ? (const uint16_t*)(ex + 16384) : NULL;
+    // The expanded values are 16-bit, so their interpolation needs no clamp.
+    auto curve = [&](int c, int table) {
+        if (!compact) return clampInt(curve16Int(ex, prec, c, table < N ? table : table - N, table >= N), 0, 65535);
+        const uint16_t* t = compact + (size_t)table * 16384;
+        const int p = c >> 2, f = c & 3;
+        if (p >= 16383) return (int)t[16383];
+        return (4 * t[p] + f * (t[p + 1] - t[p])) >> 2;
+    };
+    for (int i = 0; i < N; ++i) x[i] = curve(x[i], i);
+
+    int w[4], d[4], stride[4], base = 0;
+    stride[N - 1] = 1;
+    for (int i = N - 2; i >= 0; --i) stride[i] = stride[i + 1] * G;
+    for (int i = 0; i < N; ++i) {
+        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / 65535u;
+        if ((int)g >= G - 1) g = (unsigned)(G - 2);
+        w[i] = nodes[g + 1] - nodes[g];
+        d[i] = x[i] - nodes[g];
+        base += (int)g * stride[i];
+    }
+    constexpr int kA = N / 2, kB = N - kA;
+    double wA[1 << kA], pA[1 << kA][kA], wB[1 << kB], pB[1 << kB][kB];
+    int oA[1 << kA], oB[1 << kB];
+    hwInterpCorners<kA>(0, d, w, stride, wA, pA, oA);
+    hwInterpCorners<kB>(kA, d, w, stride, wB, pB, oB);
+    double div = 1;
+    for (int i = 0; i < N; ++i) div *= (double)w[i];
+    const bool exact = div < hwExactLimit<double>();
+
+    // The corner weights first (as the formula forms them), then one pass over
+    // the corners in their order.
+    constexpr int kCorners = 1 << N;
+    double weight[kCorners];
+    int offset[kCorners];
+    for (int a = 0; a < (1 << kA); ++a) {
+        for (int b = 0; b < (1 << kB); ++b) {
+            double wt = wA[a];
+            if (exact) {
+                wt *= wB[b];
+            } else {
+                for (int j = 0; j < kB; ++j) wt *= pB[b][j];
+            }
+            weight[a << kB | b] = wt;
+            offset[a << kB | b] = base + oA[a] + oB[b];
+        }
+    }
+    size_t points = 1;
+    for (int i = 0; i < N; ++i) points *= (size_t)G;
+    const uint8_t* clut = (const uint8_t*)lut->pClut;
+    const __m128i zero = _mm_setzero_si128();
+    // A corner's outputs as 32-bit lanes (8-bit values on the 16-bit scale, x 256).
+    // Three 16-bit outputs are read as four where a next point follows (its first
+    // value lands in the unused lane); the table's last point is read as three.
+    auto values = [&](int index) -> __m128i {
+        if (prec == 1) {
+            const uint8_t* q = clut + (size_t)index * NOUT;
+            return _mm_set_epi32(NOUT == 4 ? q[3] << 8 : 0, q[2] << 8, q[1] << 8, q[0] << 8);
+        }
+        const uint16_t* q = (const uint16_t*)clut + (size_t)index * NOUT;
+        if (NOUT == 4 || (size_t)index + 1 < points)
+            return _mm_unpacklo_epi16(_mm_loadl_epi64((const __m128i*)q), zero);
+        return _mm_set_epi32(0, q[2], q[1], q[0]);
+    };
+    __m128d sLo = _mm_setzero_pd(), sHi = _mm_setzero_pd();
+#pragma GCC unroll 16
+    for (int c = 0; c < kCorners; ++c) {
+        const __m128i iv = values(offset[c]);
+        const __m128d wv = _mm_set1_pd(weight[c]);
+        sLo = _mm_add_pd(sLo, _mm_mul_pd(wv, _mm_cvtepi32_pd(iv)));
+        sHi = _mm_add_pd(sHi, _mm_mul_pd(wv, _mm_cvtepi32_pd(_mm_unpackhi_epi64(iv, iv))));
+    }
+    const __m128d dv = _mm_set1_pd(div);
+    double r[4];
+    _mm_storeu_pd(r, _mm_div_pd(sLo, dv));
+    _mm_storeu_pd(r + 2, _mm_div_pd(sHi, dv));
+    for (int o = 0; o < NOUT; ++o) {
+        v[o] = curve(clampInt((int)r[o], 0, 65535), N + o);
+    }
+    return NOUT;
+}
+
 KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
     const int nIn = lut->nIn, nOut = lut->nOut, prec = lut->nPrecision;
+    if ((nIn == 3 || nIn == 4) && (nOut == 3 || nOut == 4) && (prec == 1 || prec == 2)) {
+        if (const int* nodes = lutNodes(lut->nGrid)) {
+            if (nIn == 3) return nOut == 3 ? lutColor16Fast<3, 3>(lut, nodes, v) : lutColor16Fast<3, 4>(lut, nodes, v);
+            return nOut == 3 ? lutColor16Fast<4, 3>(lut, nodes, v) : lutColor16Fast<4, 4>(lut, nodes, v);
+        }
+    }
     const IccLutEntry* ex = lut->pExpanded;
     int x[4] = {0, 0, 0, 0};
     for (int i = 0; i < nIn; ++i) x[i] = clampInt(v[i], 0, 65535);

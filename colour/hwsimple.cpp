@@ -31,18 +31,27 @@ template <int comp> void trilinear(const uint8_t (*table)[comp], int a, int b, i
     tableCell(a, &n[0], &d[0], &w[0]);
     tableCell(b, &n[1], &d[1], &w[1]);
     tableCell(c, &n[2], &d[2], &w[2]);
-    int sum[comp] = {};
-    for (int corner = 0; corner < 8; ++corner) {
-        int weight = 1, index = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int up = (corner >> (2 - i)) & 1;
-            weight *= up ? d[i] : w[i] - d[i];
-            index = index * 9 + n[i] + up;
-        }
-        for (int k = 0; k < comp; ++k) sum[k] += weight * table[index][k];
+    // The eight corner products regrouped input by input from the last: whole
+    // numbers throughout, so the sum is the corner formula's exactly.
+    const uint8_t(*p)[comp] = table + (n[0] * 9 + n[1]) * 9 + n[2];
+    const int a2 = w[2] - d[2], b2 = d[2], a1 = w[1] - d[1], b1 = d[1], a0 = w[0] - d[0], b0 = d[0];
+    int sum[comp];
+    for (int k = 0; k < comp; ++k) {
+        auto lerp2 = [&](int at) { return a2 * p[at][k] + b2 * p[at + 1][k]; };
+        auto lerp1 = [&](int at) { return a1 * lerp2(at) + b1 * lerp2(at + 9); };
+        sum[k] = a0 * lerp1(0) + b0 * lerp1(81);
     }
-    const int div = w[0] * w[1] * w[2];
-    for (int k = 0; k < comp; ++k) out[k] = sum[k] / div;
+    // sum / div for the four width products 32^3, 31 x 32^2, 31^2 x 32, 31^3 by a
+    // multiply: with M = ceil(2^40 / div) the error stays below 2^23 / 2^40, less
+    // than the 1 / div a quotient of sums below 2^23 ever lies under a whole number.
+    static constexpr uint64_t kRecip[4] = {
+        ((1ull << 40) + 32768 - 1) / 32768,
+        ((1ull << 40) + 31744 - 1) / 31744,
+        ((1ull << 40) + 30752 - 1) / 30752,
+        ((1ull << 40) + 29791 - 1) / 29791,
+    };
+    const uint64_t recip = kRecip[(w[0] == 31) + (w[1] == 31) + (w[2] == 31)];
+    for (int k = 0; k < comp; ++k) out[k] = (int)(((uint64_t)(uint32_t)sum[k] * (uint32_t)recip) >> 40);
 }
 
 }  // namespace

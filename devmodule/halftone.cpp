@@ -309,32 +309,140 @@ void rjInkAmounts(RjPage* page, int y, const ConvPixel* px, int n)
     }
 }
 
-void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
+namespace {
+
+// A truncated coordinate modulo the matrix size, followed along a line: the
+// coordinate moves by at most 1 a dot, so the remainder mostly steps by one;
+// after a gap (skipped dots) it is taken afresh.
+struct ScreenMod {
+    long long whole;
+    int mod;
+    bool have;
+    int at(long long w, int m)
+    {
+        const long long d = w - whole;
+        if (have && d >= -1 && d <= 1) {
+            mod += static_cast<int>(d);
+            if (mod >= m)
+                mod -= m;
+            else if (mod < 0)
+                mod += m;
+        } else {
+            mod = static_cast<int>(w % m);
+            if (mod < 0)
+                mod += m;
+            have = true;
+        }
+        whole = w;
+        return mod;
+    }
+};
+
+// The screen position of a dot as the formula states it: the turned coordinates in
+// extended precision, truncated to 64-bit integers, taken modulo the matrix size.
+void screenLineDirect(RjPage* page, float s, float co, int y, const ConvPixel* px, int n)
 {
     const int m = page->matSize;
     const int* mat = page->matrix;
     const short* grey = page->grey + (y & 1);
-    const double rad = angle * 0.017453292519444445;
-    const float s = static_cast<float>(sin(rad));
-    const float co = static_cast<float>(cos(rad));
     const long double ys = static_cast<long double>(y) * s;
     const long double yc = static_cast<long double>(y) * co;
     const long double h = page->height;
+    ScreenMod cu = {0, 0, false}, cv = {0, 0, false};
     for (int x = 0; x < n; ++x) {
         const ConvPixel& p = px[x];
         const int g = grey[2 * x];
         if (p.flag == 0 || (p.flag == 1 && p.kind == 1) || g == 0)
             continue;
-        long long u = static_cast<long long>(static_cast<long double>(x) * co - ys + h);
-        long long v = static_cast<long long>(static_cast<long double>(x) * s + yc);
-        int col = static_cast<int>(u % m);
-        int row = static_cast<int>(v % m);
-        if (col < 0)
-            col += m;
-        if (row < 0)
-            row += m;
+        const long long u = static_cast<long long>(static_cast<long double>(x) * co - ys + h);
+        const long long v = static_cast<long long>(static_cast<long double>(x) * s + yc);
+        const int col = cu.at(u, m);
+        const int row = cv.at(v, m);
         if (g > mat[row * m + col])
             setDot(page->dots, x);
+    }
+}
+
+// Bits below the point that make a float a whole number (0 for whole numbers).
+int fractionBits(float f)
+{
+    if (f == 0)
+        return 0;
+    int e = 0;
+    frexpf(f, &e);  // f = mantissa x 2^e, the mantissa 24 bits in [0.5, 1)
+    const int k = 24 - e;
+    return k > 0 ? k : 0;
+}
+
+// A coordinate in fixed point, 2^k units to 1, walked along the line: its value
+// truncated toward zero (as the cast of the formula) and that value modulo m.
+struct ScreenAxis {
+    long long at;  // coordinate x 2^k
+    long long step;
+    int k;
+    int m;
+    int whole;  // truncated coordinate
+    int mod;    // whole modulo m, 0 to m - 1
+
+    static int truncated(long long v, int k) { return v >= 0 ? static_cast<int>(v >> k) : -static_cast<int>((-v) >> k); }
+    void start(long long v, long long dv, int bits, int size)
+    {
+        at = v, step = dv, k = bits, m = size;
+        whole = truncated(at, k);
+        mod = whole % m;
+        if (mod < 0)
+            mod += m;
+    }
+    // One dot on: the coordinate moves by at most 1, so its whole part by at most 1.
+    void next()
+    {
+        at += step;
+        const int w = truncated(at, k);
+        const int d = w - whole;
+        whole = w;
+        mod += d;
+        if (mod >= m)
+            mod -= m;
+        else if (mod < 0)
+            mod += m;
+    }
+};
+
+}  // namespace
+
+// The same in 64-bit fixed point where that is exact: the sine and cosine are floats
+// (24 bits), so x cos - y sin + h and x sin + y cos are whole multiples of 2^-k, and
+// the extended-precision formula holds them exactly too (64 bits) whenever they fit
+// 2^23 in magnitude with k <= 38; both then truncate the same number. Walking x by
+// one adds cos and sin, so no multiplication, conversion or division is left per dot.
+void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
+{
+    const int m = page->matSize;
+    const double rad = angle * 0.017453292519444445;
+    const float s = static_cast<float>(sin(rad));
+    const float co = static_cast<float>(cos(rad));
+    const int k = fractionBits(s) > fractionBits(co) ? fractionBits(s) : fractionBits(co);
+    const long long limit = 1LL << 23;
+    if (k > 38 || n < 0 || n >= limit || y <= -limit || y >= limit || page->height <= -limit ||
+        page->height >= limit || m < 1) {
+        screenLineDirect(page, s, co, y, px, n);
+        return;
+    }
+    const long long S = static_cast<long long>(ldexp(static_cast<double>(s), k));
+    const long long C = static_cast<long long>(ldexp(static_cast<double>(co), k));
+    ScreenAxis u, v;
+    u.start(-static_cast<long long>(y) * S + (static_cast<long long>(page->height) << k), C, k, m);
+    v.start(static_cast<long long>(y) * C, S, k, m);
+    const int* mat = page->matrix;
+    const short* grey = page->grey + (y & 1);
+    unsigned char* dots = page->dots;
+    for (int x = 0; x < n; ++x, u.next(), v.next()) {
+        const ConvPixel& p = px[x];
+        const int g = grey[2 * x];
+        if (p.flag == 0 || (p.flag == 1 && p.kind == 1) || g == 0)
+            continue;
+        if (g > mat[v.mod * m + u.mod])
+            setDot(dots, x);
     }
 }
 

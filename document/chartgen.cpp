@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "colourmath.h"
 #include "csv.h"
@@ -342,10 +343,45 @@ DWORD chartChipColour(const ColorChartParam* p, int b, int r, int c)
     return static_cast<DWORD>(unitToByte(rr) | unitToByte(gg) << 8 | unitToByte(bb) << 16);
 }
 
+int chartDeleteNew(HGDB gdb)
+{
+    HBOXS list = gdb ? jBoxsOpenFromGDB(gdb) : NULL;
+    if (!list)
+        return 0;
+    BoxSelectInfo sel = {};
+    sel.dwSize = sizeof sel;
+    sel.dwMask = 0x01 | 0x40;
+    sel.wFlags = DFLG_NEW;
+    sel.nLayer = -1;
+    sel.nScopeId = -1;
+    sel.nScopeMode = 2;
+    jBoxsSelect(list, &sel);
+    // Collected first: a deletion must not shift the list being walked.
+    std::vector<HBOX> boxes;
+    for (int i = 0, n = jBoxsGetNum(list); i < n; ++i)
+        if (HBOX b = jBoxsGetBox(list, i))
+            boxes.push_back(b);
+    jBoxsClose(list);
+    int deleted = 0;
+    for (HBOX b : boxes)
+        deleted += jdxGDB_BoxDelete(gdb, b) ? 1 : 0;
+    return deleted;
+}
+
 int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p)
+{
+    return chartMakeColorSpanEx(gdb, p, NULL) == 1 ? 1 : 0;
+}
+
+int chartMakeColorSpanEx(HGDB gdb, const ColorChartParam* p, const ProgressCallbackRec* cb)
 {
     if (!gdb || !p)
         return 0;
+    const bool progress = cb && cb->fn;
+    if (progress) {
+        jObjDownFlg(gdb, -1, DFLG_NEW);
+        cb->fn(1, 0, jTransText("ﾃﾞｰﾀ作成中", NULL), cb->data);
+    }
     const char* fonts = jTransText("Arial,ＭＳ ゴシック,ＭＳ 明朝", NULL);
     const int values[6] = {static_cast<int>(p->crBase & 0xFF), static_cast<int>((p->crBase >> 8) & 0xFF),
                            static_cast<int>((p->crBase >> 16) & 0xFF), static_cast<int>(p->dHueRange + 0.5),
@@ -367,6 +403,16 @@ int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p)
     const float bw = 9 * p->fChipW + 8 * p->fGap, bh = 9 * p->fChipH + 8 * p->fGap;
     int made = 0;
     for (int b = 0; b < 9; ++b) {
+        if (progress) {
+            if (!cb->fn(2, 0, NULL, cb->data)) {
+                jdxVectClose(v);
+                chartDeleteNew(gdb);
+                return -1;
+            }
+            char text[64];
+            snprintf(text, sizeof text, jTransText("作成中 %d%%", NULL), b * 100 / 9);
+            cb->fn(1, b * 100 / 9, text, cb->data);
+        }
         const float bx = (b % 3) * (bw + p->fBlockGap), by = (b / 3) * (bh + p->fBlockGap);
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 9; ++c) {
@@ -392,6 +438,8 @@ int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p)
             }
     }
     jdxVectClose(v);
+    if (progress)
+        jObjDownFlg(gdb, -1, DFLG_NEW);
     return made > 0 ? 1 : 0;
 }
 

@@ -66,8 +66,21 @@ typedef struct ChartLabel {
     DWORD colour;
 } ChartLabel;
 
+// Progress of a long build: code 0 status, 1 percentage and text, 2 lets the window handle its
+// messages (0 back: the user cancelled), 3 closes it. Passed to the builders by pointer or NULL.
+typedef int (*ProgressFunc)(int code, int value, const char* text, void* data);
+typedef struct ProgressCallbackRec {
+    ProgressFunc fn;
+    void* data;  // the progress window of jdxProgressStart
+} ProgressCallbackRec;
+
 // 1 after building, 0 for a NULL argument or when no chip could be made.
 int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p);
+// The same with progress: -1 when the user cancelled (every object the build made, the labels
+// among them, is deleted again: flag 0x10 is cleared on the drawing first and marks them).
+int chartMakeColorSpanEx(HGDB gdb, const ColorChartParam* p, const ProgressCallbackRec* cb);
+// Deletes every top-level object flagged 0x10; the number deleted.
+int chartDeleteNew(HGDB gdb);
 // Colour of the chip in block b (hue step b - 4), row r, column c of a chart.
 DWORD chartChipColour(const ColorChartParam* p, int b, int r, int c);
 // The id of the new text object or -1.

@@ -4,6 +4,7 @@
 #include "docfile.h"
 
 #include "choicedlg.h"
+#include "ltconv.h"
 
 #include <string.h>
 
@@ -28,13 +29,6 @@ void loadFailed(HWND frame)
 HWND mdiClientOf(HWND frame)
 {
     return jFrameGetMdiClient(frame);
-}
-
-// Editions 2 and 3 let the corrected import decide how a picture comes in: 1 corrected, 2
-// plain, 0 cancelled. Until that dialog exists every picture comes in plainly.
-int docCorrectedImportChoice(HWND, const char*)
-{
-    return 2;
 }
 
 // Size of an import with the "ask" setting: 0 fit, 1 as it is, -1 cancelled. The question
@@ -154,12 +148,14 @@ int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* p
     } else if (kindLo == 0x40000 && kindHi == 0) {
         r = jFileLoad(gdb, kindLo, kindHi, path);
     } else {
+        // Editions 2 and 3 ask whether the picture is read through the automatic correction.
         int edition = jAppGetEdition();
-        int choice = (edition == EDITION_LT || edition == EDITION_STD) ? docCorrectedImportChoice(frame, path) : 2;
+        int sharpness = kLtSharpnessDefault;
+        int choice = (edition == EDITION_LT || edition == EDITION_STD) ? docLtChoose(frame, path, kindLo, kindHi, &sharpness) : 2;
         // A cancelled correction is the user's choice, not a failed load: the caller says nothing.
         if (choice == 0)
             return -1;
-        r = jFileLoad(gdb, kindLo, kindHi, path);
+        r = choice == 1 ? docLtAutoLoad(gdb, path, &sharpness) : jFileLoad(gdb, kindLo, kindHi, path);
     }
     return r ? 1 : 0;
 }

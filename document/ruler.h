@@ -78,3 +78,15 @@ struct DocScrollState {
     int nMaxH, nPageH, nPosH;
 };
 int jDocScrollCompute(const ViewPaper* paper, const ViewRecord* view, int cw, int ch, DocScrollState* out);
+
+// ---- rulers of the index-print preview: class 3, ids 411 (across), 412 (down), corner 413 ----
+enum { kIdxScaleH = 411, kIdxScaleV = 412, kIdxCorner = 413 };
+// The band width (pixels) is kept as the decimal text of ruler 411; 1 when all three exist.
+int jIdxScaleCreate(HWND dlg, int band);
+// Lays them along the left and bottom edges of *area and takes the band off it; 1 / 0.
+int jIdxScalePlace(HWND dlg, RECT* area);
+// Scales (pixels per mm) and origins (pixel of the value 0) of a view record.
+int jIdxScaleSetView(HWND dlg, const ViewRecord* view);
+int jIdxScaleSetCursor(HWND dlg, const float point[2]);
+int jIdxScaleRedraw(HWND dlg);
+HWND jIdxScaleGetWnd(HWND dlg, int which);

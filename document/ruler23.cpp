@@ -9,6 +9,8 @@
 #include "jbase.h"
 #include "jtessel.h"
 #include "ruler.h"
+#include "util.h"
+#include "winfind.h"
 
 namespace {
 
@@ -504,4 +506,87 @@ HWND jScale2Register(HINSTANCE inst, HWND parent)
 HWND jScale3Register(HINSTANCE inst, HWND parent)
 {
     return scaleRegister(3, inst, parent, Scale3Proc);
+}
+
+// ---- the index-print preview's rulers ---------------------------------------------------------
+
+int jIdxScaleCreate(HWND dlg, int band)
+{
+    if (!dlg || band < 1)
+        return 0;
+    HINSTANCE inst = jWinGetInstance(dlg);
+    HWND h = jScale3Register(inst, dlg);
+    HWND v = jScale3Register(inst, dlg);
+    if (!h || !v)
+        return 0;
+    SendMessageA(h, JM_SCALE_SETDIR, 0, 0);
+    SetWindowLongPtrA(h, GWLP_ID, kIdxScaleH);
+    char text[16];
+    snprintf(text, sizeof text, "%d", band);
+    SetWindowTextA(h, text);
+    SendMessageA(v, JM_SCALE_SETDIR, 1, 0);
+    SetWindowLongPtrA(v, GWLP_ID, kIdxScaleV);
+    HWND corner = jWinCreateStatic(inst, dlg, kIdxCorner);
+    if (!corner)
+        return 0;
+    ShowWindow(corner, SW_SHOW);
+    return 1;
+}
+
+int jIdxScalePlace(HWND dlg, RECT* a)
+{
+    if (!dlg || !a || a->right <= a->left || a->bottom <= a->top)
+        return 0;
+    HWND h = GetDlgItem(dlg, kIdxScaleH), v = GetDlgItem(dlg, kIdxScaleV), c = GetDlgItem(dlg, kIdxCorner);
+    if (!h || !v || !c)
+        return 0;
+    char text[256] = "";
+    GetWindowTextA(h, text, sizeof text);
+    const int b = atoi(text);
+    const int w = a->right - a->left, ht = a->bottom - a->top;
+    MoveWindow(h, a->left + b, a->bottom - b, w - b, b, TRUE);
+    MoveWindow(v, a->left, a->top, b, ht - b, TRUE);
+    MoveWindow(c, a->left, a->bottom - b, b, b, TRUE);
+    a->left += b;
+    a->bottom -= b;
+    return 1;
+}
+
+int jIdxScaleSetView(HWND dlg, const ViewRecord* view)
+{
+    HWND h = dlg ? GetDlgItem(dlg, kIdxScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kIdxScaleV) : NULL;
+    if (!h || !v || !view)
+        return 0;
+    float f[4] = {view->fScaleX, view->fOriginX, view->fScaleY, view->fOriginY};
+    SendMessageA(h, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&f[0]), 0);
+    SendMessageA(h, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&f[1]), 0);
+    SendMessageA(v, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&f[2]), 0);
+    SendMessageA(v, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&f[3]), 0);
+    return 1;
+}
+
+int jIdxScaleSetCursor(HWND dlg, const float point[2])
+{
+    HWND h = dlg ? GetDlgItem(dlg, kIdxScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kIdxScaleV) : NULL;
+    if (!h || !v || !point)
+        return 0;
+    float x = point[0], y = point[1];
+    SendMessageA(h, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&x), 0);
+    SendMessageA(v, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&y), 0);
+    return 1;
+}
+
+int jIdxScaleRedraw(HWND dlg)
+{
+    HWND h = dlg ? GetDlgItem(dlg, kIdxScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kIdxScaleV) : NULL;
+    if (!h || !v)
+        return 0;
+    InvalidateRect(h, NULL, TRUE);
+    InvalidateRect(v, NULL, TRUE);
+    return 1;
+}
+
+HWND jIdxScaleGetWnd(HWND dlg, int which)
+{
+    return dlg ? GetDlgItem(dlg, which == 0 ? kIdxScaleH : kIdxScaleV) : NULL;
 }

@@ -44,6 +44,13 @@ struct GdiState {
 };
 GdiState g;
 
+// The templates are the program's: the owner (the source browser) may be a window of a library.
+HINSTANCE programInstance()
+{
+    HINSTANCE inst = jAppGetInstance();
+    return inst ? inst : GetModuleHandleA(NULL);
+}
+
 bool hasPaper(const IndexPrintGdiParam* p)
 {
     return p->fPaperW > 0.0f && p->fPaperH > 0.0f;
@@ -514,8 +521,7 @@ int gdiIdxPreviewPopup(HWND owner, IndexPrintGdiParam* p, HTLN list)
     if (!p || !hasPaper(p))
         return 1;
     p->list = list;
-    HINSTANCE inst = owner ? jWinGetInstance(owner) : GetModuleHandleA(NULL);
-    DialogBoxParamA(inst, "IDD_BLANK_POPUP", owner, popupProc, reinterpret_cast<LPARAM>(p));
+    DialogBoxParamA(programInstance(), "IDD_BLANK_POPUP", owner, popupProc, reinterpret_cast<LPARAM>(p));
     return 1;
 }
 
@@ -703,8 +709,8 @@ int jIndexPrintGdiDlg(HWND owner, HTLN list, WinPrinter* printer)
     p->pPrinter = printer;
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    HINSTANCE inst = owner ? jWinGetInstance(owner) : GetModuleHandleA(NULL);
-    const INT_PTR r = DialogBoxParamA(inst, tr("IDD_INDEXPRINT"), owner, IndexPrintGdiDlgProc, reinterpret_cast<LPARAM>(p));
+    const INT_PTR r =
+        DialogBoxParamA(programInstance(), tr("IDD_INDEXPRINT"), owner, IndexPrintGdiDlgProc, reinterpret_cast<LPARAM>(p));
     if (r != 1)
         return 0;
     // From now on the record keeps its values for the run.

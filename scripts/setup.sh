@@ -21,7 +21,7 @@ packages=(
   googletest locales dpkg-dev xz-utils
   icc-profiles-free colord-data
   liblcms2-utils
-  zbar-tools
+  zbar-tools python3
   clang libclang-rt-14-dev
 )
 
@@ -58,6 +58,19 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$' || ! locale -a 2>/dev/null 
   $SUDO locale-gen >/dev/null
 fi
 
+# The upstream tarball of a Debian source package, fetched through apt with its
+# checksum checked and unpacked into the folder $2.
+fetch_orig() {
+  local srcpkg=$1 dest=$2 work=$3
+  local uri file size hash
+  read -r uri file size hash < <(apt-get source --print-uris -q "$srcpkg" | grep "\.orig\.tar\." | head -n 1)
+  [ -n "${file:-}" ] || { echo "setup: no source package $srcpkg (deb-src entries missing?)" >&2; exit 1; }
+  uri=${uri//\'/}
+  /usr/lib/apt/apt-helper download-file "$uri" "$work/$file" "$hash" >"$work/fetch.log" 2>&1 || { cat "$work/fetch.log" >&2; exit 1; }
+  mkdir -p "$dest"
+  tar -xf "$work/$file" -C "$dest" --strip-components=1
+}
+
 # Cross-build a Debian source package with CMake into $cache/<name>, once.
 cross_build() {
   local name=$1 srcpkg=$2; shift 2
@@ -66,15 +79,7 @@ cross_build() {
   echo "setup: cross-building $name"
   local work=$cache/src-$name
   rm -rf "$work" && mkdir -p "$work"
-  # Only the upstream tarball is needed; fetch it through apt with its checksum.
-  local uri file size hash
-  read -r uri file size hash < <(apt-get source --print-uris -q "$srcpkg" | grep "\.orig\.tar\." | head -n 1)
-  [ -n "${file:-}" ] || { echo "setup: no source package $srcpkg (deb-src entries missing?)" >&2; exit 1; }
-  uri=${uri//\'/}
-  /usr/lib/apt/apt-helper download-file "$uri" "$work/$file" "$hash" >"$work/fetch.log" 2>&1 || { cat "$work/fetch.log" >&2; exit 1; }
-  local tarball=$work/$file
-  mkdir -p "$work/src"
-  tar -xf "$tarball" -C "$work/src" --strip-components=1
+  fetch_orig "$srcpkg" "$work/src" "$work"
   cmake -S "$work/src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw32.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR= \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
@@ -84,7 +89,23 @@ cross_build() {
   touch "$prefix/.done"
   rm -rf "$work"
 }
+
+# The source of a program the benchmarks compare against, unpacked into
+# $cache/<name>-src once; the build compiles it into the peer benchmarks only.
+peer_source() {
+  local name=$1 srcpkg=$2
+  local dest=$cache/$name-src
+  [ -f "$dest/.done" ] && return 0
+  echo "setup: fetching $name for the peer benchmarks"
+  local work=$cache/fetch-$name
+  rm -rf "$work" "$dest" && mkdir -p "$work"
+  fetch_orig "$srcpkg" "$dest" "$work"
+  touch "$dest/.done"
+  rm -rf "$work"
+}
 cross_build qrencode qrencode -DWITH_TOOLS=NO -DWITH_TESTS=NO
 cross_build benchmark benchmark -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
   -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DCMAKE_CXX_FLAGS=-static
+# KV_PEERS=1 (scripts/bench-peers.sh): Little CMS for the colour engine's side-by-side benchmark.
+if [ "${KV_PEERS:-0}" = 1 ]; then peer_source lcms2 lcms2; fi
 echo "setup: ready (cache $cache)"

@@ -154,6 +154,13 @@
 #define IDM_REFRESH_LAYERS           237
 #define IDM_REFRESH_PEN              382
 #define IDM_RELOADMENU               431
+// screen modes (the screen-mode bar) and interface modes (the mode bar)
+#define IDM_SCREEN_DOCS              449
+#define IDM_SCREEN_INLAY             450
+#define IDM_SCREEN_BROWSE            468
+#define IDM_UI_MODE0                 40301
+#define IDM_UI_MODE2                 40302
+#define IDM_UI_MODE1                 40303
 #define IDM_CHECKPRINTER             438    // start-up: can the default printer be opened
 #define IDM_WINPRN_SETUP             40367  // printer set-up of the Windows printer record
 #define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
@@ -196,6 +203,33 @@
 #define IDM_W_BK_MAKE_WHITEBASE      40423
 #define IDM_W_BK_DOWN_COLOR          40424
 #define IDM_W_BK_MAKERAST            40425
+// developer menu (APPMENU_WRK, app/cmd_dev.cpp) and its dialogs (app/devdlgs.h)
+#define IDM_TEST                     40190  // refresh the menu bar
+#define IDM_W_CHILDWINLIST           40320  // child windows of the frame
+#define IDM_W_VIEWHOOK               40327
+#define IDM_W_PAPERSIZE              40374  // paper size of the active document
+#define IDM_W_DISPMENU               40394  // menu items of the eighth pop-up
+#define IDM_W_MAKE_FNX               40411  // W_MAKE_FNX: a font from the document's glyph drawing
+#define IDM_W_RASTERIZE              40412
+#define IDM_CONTINUECOPY             40413
+#define IDM_W_WIDENPATH              40414
+#define IDM_W_MAKE_FNX2              40417  // fonts from the EPS files of a folder
+#define IDM_W_MAKE_FNX3              40426  // adjust the fonts of a folder
+#define IDM_W_BRWTEST                40427
+#define IDM_W_SHUTDOWN               40431
+#define IDM_W_HEXCHART               40432
+#define IDM_W_CHART1                 40433
+#define IDM_W_CHGCLRMODE             40434
+#define IDM_W_HBITMAP_TO_OBJ         40435
+#define IDM_W_SAVEEPS                40436
+#define IDM_W_MAKE_FONTSHEET         40440
+#define IDM_W_FNX_EXTRACT            40441
+#define IDM_W_FNX_MERGE              40442
+#define IDM_W_0                      40455
+#define IDM_W_CLEARENV               40399  // "Trash": no row (see the report of the developer menu)
+#define IDM_W_FTPDIRLIST             40402
+#define IDM_W_OPENBROWSER            40406
+#define IDM_W_PD                     40408
 #define IDM_VIEW_PAPERMODE           127    // tool bar: paper display on and off
 #define IDM_PALETTE_RGB              250    // palette tool bar: RGB default set
 #define IDM_PALETTE_CMYK             251    // palette tool bar: CMYK default set
@@ -348,8 +382,10 @@ JM_DECLARE_APP(JM_TAB_SYSCOLOR, 0xB004);
 JM_DECLARE_APP(JM_SIDE_SETMODE, 0xB006);
 // Frame to the source finders 385 / 464.
 JM_DECLARE_APP(JM_SOS_SETFOLDER, 0xB00E);  // wParam 0, lParam folder text (the finder passes it on to its tree)
-// Frame to the source-direct buttons 328 / 465: wParam the FolderItem list.
+// Frame to the source selectors 328 / 465: wParam the FolderItem list.
 JM_DECLARE_APP(JM_SRC_SETLIST, 0xB101);
+// Owner to its source-direct buttons control: wParam the FolderItem list (kept, not copied).
+JM_DECLARE_APP(JM_SRC_SETBUTTONS, 0xB102);
 // Strip tool window 470: wParam int* that receives / gives the sheet index.
 JM_DECLARE_APP(JM_TZK_GETSHEET, 0xB103);
 JM_DECLARE_APP(JM_TZK_SETSHEET, 0xB104);

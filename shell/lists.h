@@ -109,3 +109,10 @@ FolderItem* jFolderListPointItem(HMTBUF list, int index);
 int jFolderListDeleteItem(HMTBUF list, int index);
 int jFolderListGetNum(HMTBUF list);
 void jFolderListClear(HMTBUF list);
+// The default template sources, appended to list (entries nId 0): by interface language
+// (1 Japanese), folders under moduleDir; the plain forms use the program folder of instance
+// and the current interface language. 0 for a NULL list.
+int jTmplAddIllustSourcesIn(HMTBUF list, const char* moduleDir, int japanese);
+int jTmplAddImageSourcesIn(HMTBUF list, const char* moduleDir, int japanese);
+int jTmplAddIllustSources(HMTBUF list, HINSTANCE instance);
+int jTmplAddImageSources(HMTBUF list, HINSTANCE instance);

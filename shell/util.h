@@ -24,6 +24,9 @@ int jPathCutExt(char* path);
 int jPathEndYen(char* path, int flag);
 // At most n - 1 bytes, never half a double-byte character, always terminated.
 int jStrCopyN(char* dst, const char* src, int n);
+// A translated text with its line breaks written as backslash and n, with real line breaks; at
+// most size - 1 bytes, never half a double-byte character.
+void jStrUnescapeLines(char* out, size_t size, const char* text);
 int jMbsGetChar(const char* p);
 int jClampFloat(float* v, int hasMin, float minimum, int hasMax, float maximum);
 int jClampInt(int* v, int hasMin, int minimum, int hasMax, int maximum);

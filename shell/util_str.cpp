@@ -319,3 +319,28 @@ int jKeyIsDown(int vk)
 {
     return GetKeyState(vk) < 0 ? 1 : 0;
 }
+
+// The translation table writes a line break as the two characters backslash and n. The text
+// is Shift-JIS: a backslash byte that trails a lead byte is part of a character.
+void jStrUnescapeLines(char* out, size_t size, const char* text)
+{
+    if (!out || size == 0)
+        return;
+    size_t n = 0;
+    if (!text)
+        text = "";
+    for (const char* p = text; *p && n + 1 < size; ++p) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*p)) && p[1]) {
+            if (n + 2 >= size)
+                break;
+            out[n++] = *p++;
+            out[n++] = *p;
+        } else if (p[0] == '\\' && p[1] == 'n') {
+            out[n++] = '\n';
+            ++p;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = 0;
+}

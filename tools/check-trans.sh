@@ -21,6 +21,8 @@ while IFS= read -r hit; do
     grep -qxF -- "$key" "$keys" || { echo "$file: no table row for key $key" >&2; bad=1; }
   elif [[ $call =~ ^jTransText\(\"([^\"]*)\" ]]; then
     text=${BASH_REMATCH[1]}
+    # The C escape of a backslash is the table's single backslash (its "\n" line breaks).
+    text=${text//\\\\/\\}
     [ "$text" = "$exceptions" ] && continue
     grep -qxF -- "$text" "$texts" || { echo "$file: no table row for \"$text\"" >&2; bad=1; }
   fi

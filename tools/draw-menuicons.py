@@ -3,7 +3,8 @@
 of every frame is the transparent key) into app/res (the file and edit icons are the main tool bar's strip 140):
 
     339 menu339.bmp  strip print at frame 10 (11 frames)
-    370 menu370.bmp  view, window and set-up commands; frame 7 is the check mark (21 frames)
+    370 menu370.bmp  view, window and set-up commands; frame 7 is the check mark, frame 20 the index
+                     print's "fit all onto one page" (21 frames)
 
 Run it again after a change:   python3 tools/draw-menuicons.py
 """
@@ -104,7 +105,10 @@ def strip370():
     for f in range(14, 19):
         s.at(f).rect(6, 6, 9, 9, GREY)
     s.at(19).rect(3, 1, 12, 14, INK, WHITE); s.rect(1, 4, 14, 11, BLUE)     # 40222 page view
-    s.at(20).rect(6, 6, 9, 9, GREY)
+    s.at(20).rect(2, 1, 13, 14, INK, WHITE)                                 # index print: fit all onto one page
+    for x in (4, 7, 10):
+        for y in (3, 7, 11):
+            s.rect(x, y, x + 1, y + 1, BLUE)
     s.save(os.path.join(OUT, "menu370.bmp"))
 
 

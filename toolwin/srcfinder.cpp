@@ -21,6 +21,7 @@ constexpr char kProp[] = "VELLO_SOS_CONTROL";
 constexpr int kTreeId = 316;
 constexpr int kFrameId = 354;
 constexpr COLORREF kFace = 0x00FFE0D7;  // RGB 215, 224, 255
+constexpr COLORREF kSelectedUnfocused = RGB(170, 186, 235);
 
 struct SrcFinderWinRec {
     HWND hTree;
@@ -51,6 +52,31 @@ void layout(HWND fnd, SrcFinderWinRec* rec)
         r.bottom = r.top;
     if (rec->hTree)
         jTW_SetWindowPos(rec->hTree, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+}
+
+// The selected row in colours of its own: on the tinted background the list view's own
+// choice for a selected row (highlight text on the window colour) left it unreadable.
+LRESULT treeCustomDraw(NMTVCUSTOMDRAW* cd)
+{
+    switch (cd->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        HWND tree = cd->nmcd.hdr.hwndFrom;
+        bool selected = reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec) == TreeView_GetSelection(tree);
+        if (selected) {
+            bool focused = GetFocus() == tree;
+            cd->clrText = focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+            cd->clrTextBk = focused ? GetSysColor(COLOR_HIGHLIGHT) : kSelectedUnfocused;
+        } else {
+            cd->clrText = GetSysColor(COLOR_WINDOWTEXT);
+            cd->clrTextBk = kFace;
+        }
+        // Otherwise the tree paints its own selection colours over these.
+        cd->nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
+        return CDRF_NEWFONT;
+    }
+    }
+    return CDRF_DODEFAULT;
 }
 
 LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -85,6 +111,8 @@ LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_NOTIFY: {
         NMHDR* h = reinterpret_cast<NMHDR*>(lParam);
+        if (h && h->idFrom == kTreeId && h->code == NM_CUSTOMDRAW)
+            return treeCustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
         if (h && h->idFrom == kTreeId) {
             IMalloc* m = NULL;
             if (SUCCEEDED(SHGetMalloc(&m))) {

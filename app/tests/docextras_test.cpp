@@ -1,6 +1,7 @@
 // The document window's answers to its view and rulers: guides made, moved and removed on the
 // rulers (each one undo step), the origin shift, values relayed to other windows, text attributes.
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -17,8 +18,11 @@
 #include "docwin.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "choicedlg.h"
+#include "imginlay.h"
 #include "jpenwork.h"
 #include "kvapp.h"
+#include "ltconv.h"
 #include "ruler.h"
 #include "selection.h"
 #include "textattr.h"
@@ -287,8 +291,8 @@ TEST_F(DocExtrasTest, RelayReachesTheNamedWindowAndTextInfoNeedsARecord)
     EXPECT_EQ(1, SendMessageA(doc_, JM_DOC_SETTEXTINFO, 0, reinterpret_cast<LPARAM>(&ti)));
 }
 
-// A small 24-bit picture file, w x h pixels.
-std::string bmpBytes(int w, int h)
+// A small 24-bit picture file, w x h pixels; every byte 0x80, or low-contrast stripes.
+std::string bmpBytes(int w, int h, bool stripes = false)
 {
     int stride = (w * 3 + 3) & ~3;
     std::string b(54 + stride * h, '\0');
@@ -305,7 +309,7 @@ std::string bmpBytes(int w, int h)
     put32(38, 2835);
     put32(42, 2835);
     for (size_t i = 54; i < b.size(); ++i)
-        b[i] = static_cast<char>(0x80);
+        b[i] = static_cast<char>(stripes ? 100 + (i / 3) % 40 : 0x80);
     return b;
 }
 
@@ -738,6 +742,356 @@ TEST_F(DocExtrasTest, TraceReplacesOneSelectedImageAndNothingElse)
     EXPECT_NE(3, jObjBOXGetType(shape));
     EXPECT_EQ(0, jObjBOXGetFlg(shape) & 0x10);
     EXPECT_EQ("ﾄﾚｰｽ", undoLabel());
+}
+
+// ---- corrected import (editions 2 and 3) -----------------------------------------------------
+
+class EditionScope {
+public:
+    explicit EditionScope(int edition) : old_(jAppGetEdition()) { jAppSetEdition(edition); }
+    ~EditionScope() { jAppSetEdition(old_); }
+
+private:
+    int old_;
+};
+
+std::string stripesFile()
+{
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    std::string path = std::string(tmp) + "kvlt_stripes.bmp";
+    EXPECT_TRUE(kvWriteFile(std::wstring(path.begin(), path.end()), bmpBytes(24, 16, true)));
+    return path;
+}
+
+std::vector<Rgba> onlyImagePixels(HGDB gdb)
+{
+    std::vector<int> ids = topLevelIds(gdb);
+    return ids.size() == 1 ? pixelsOf(gdb, ids[0]) : std::vector<Rgba>();
+}
+
+HGDB viewGdb(HWND view)
+{
+    return reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+}
+
+// The question and the dialog as a user answers them; what the load answered.
+struct LtRun {
+    int loaded = 0;
+    std::vector<std::wstring> boxes;
+};
+LtRun ltImport(HWND frame, HWND doc, const std::string& path, int answer, const std::function<void(HWND)>& inDialog)
+{
+    LtRun run;
+    run.loaded = kvRunModal([&] { return jDocLoadFile(frame, doc, 0x100, 0, path.c_str(), 1); },
+                            [&] {
+                                HWND box = kvWaitDialog(0xFFFF, 8000);
+                                if (!box)
+                                    return;
+                                run.boxes.push_back(kvAnswerBox(box, answer).text);
+                                if (answer == IDYES && inDialog)
+                                    if (HWND dlg = kvWaitDialog(IDC_LT_TRACK, 8000))
+                                        inDialog(dlg);
+                                if (HWND late = kvWaitDialog(0xFFFF, 800))  // a failure message, if any
+                                    run.boxes.push_back(kvAnswerBox(late, IDOK).text);
+                            });
+    pump();
+    return run;
+}
+
+TEST_F(DocExtrasTest, CorrectedImportAsksFirstAndNoLoadsThePicturePlainly)
+{
+    EditionScope lt(EDITION_LT);
+    std::string path = stripesFile();
+    HGDB gdb = jDocGetGdb(doc_);
+    LtRun run = ltImport(frame_, doc_, path, IDNO, nullptr);
+    EXPECT_EQ(1, run.loaded);
+    ASSERT_EQ(1u, run.boxes.size());
+    EXPECT_EQ(0u, run.boxes[0].find(L"Lumatuneによる読込みを行います。よろしいですか？\n「いいえ」"));
+    std::vector<Rgba> plain = onlyImagePixels(gdb);
+    ASSERT_EQ(24u * 16u, plain.size());
+
+    // Corrected: the stripes are stretched over the whole range of levels.
+    jEditDelete(gdb, -1);
+    run = ltImport(frame_, doc_, path, IDYES, [](HWND dlg) { kvClick(dlg, IDOK); });
+    EXPECT_EQ(1, run.loaded);
+    std::vector<Rgba> corrected = onlyImagePixels(gdb);
+    ASSERT_EQ(plain.size(), corrected.size());
+    EXPECT_NE(plain, corrected);
+
+    // Without the edition's correction nothing is asked.
+    jEditDelete(gdb, -1);
+    {
+        EditionScope pro(EDITION_PRO);
+        run = ltImport(frame_, doc_, path, IDNO, nullptr);
+    }
+    EXPECT_EQ(1, run.loaded);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(plain, onlyImagePixels(gdb));
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(DocExtrasTest, CorrectedImportCancelLoadsNothingAndReportsNoFailure)
+{
+    EditionScope lt(EDITION_STD);
+    std::string path = stripesFile();
+    HGDB gdb = jDocGetGdb(doc_);
+    bool previews = false;
+    LtRun run = ltImport(frame_, doc_, path, IDYES, [&](HWND dlg) {
+        HWND before = GetDlgItem(dlg, IDC_LT_VIEWBEFORE), after = GetDlgItem(dlg, IDC_LT_VIEWAFTER);
+        previews = before && after && topLevelIds(viewGdb(before)).size() == 1 && topLevelIds(viewGdb(after)).size() == 1 &&
+                   pixelsOf(viewGdb(before), topLevelIds(viewGdb(before))[0]) !=
+                       pixelsOf(viewGdb(after), topLevelIds(viewGdb(after))[0]);
+        kvClick(dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(previews) << "the picture before and after the correction, side by side";
+    EXPECT_EQ(-1, run.loaded);
+    EXPECT_EQ(1u, run.boxes.size()) << "the question only: a cancel is not a failed load";
+    EXPECT_TRUE(topLevelIds(gdb).empty());
+    DeleteFileA(path.c_str());
+}
+
+// Clearing "convert" disables the sharpness and imports plainly; the number typed is kept in
+// 0-20; the track bar shows its number while dragged and recomputes only at the drag's end.
+TEST_F(DocExtrasTest, CorrectedImportDialogControls)
+{
+    EditionScope lt(EDITION_LT);
+    std::string path = stripesFile();
+    HGDB gdb = jDocGetGdb(doc_);
+    struct Seen {
+        std::wstring typed35, typedMinus3, dragged;
+        bool recomputedWhileDragging = true, recomputedAtEnd = false, disabled = false;
+    } seen;
+    LtRun run = ltImport(frame_, doc_, path, IDYES, [&](HWND dlg) {
+        auto type = [&](const wchar_t* text) {
+            SetDlgItemTextW(dlg, IDC_LT_SHARPEDIT, text);
+            SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_LT_SHARPEDIT, EN_KILLFOCUS),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_LT_SHARPEDIT)));
+            return kvItemText(dlg, IDC_LT_SHARPEDIT);
+        };
+        seen.typed35 = type(L"35");
+        seen.typedMinus3 = type(L"-3");
+        HWND after = GetDlgItem(dlg, IDC_LT_VIEWAFTER), track = GetDlgItem(dlg, IDC_LT_TRACK);
+        int shown = topLevelIds(viewGdb(after)).at(0);
+        SendMessageW(track, TBM_SETPOS, TRUE, 7);
+        SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 7), reinterpret_cast<LPARAM>(track));
+        seen.dragged = kvItemText(dlg, IDC_LT_SHARPEDIT);
+        seen.recomputedWhileDragging = topLevelIds(viewGdb(after)).at(0) != shown;
+        SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(track));
+        seen.recomputedAtEnd = topLevelIds(viewGdb(after)).at(0) != shown;
+        kvClick(dlg, IDC_LT_CONVERT);
+        seen.disabled = !IsWindowEnabled(GetDlgItem(dlg, IDC_LT_TRACK)) && !IsWindowEnabled(GetDlgItem(dlg, IDC_LT_SHARPEDIT));
+        kvClick(dlg, IDOK);
+    });
+    EXPECT_EQ(L"20", seen.typed35);
+    EXPECT_EQ(L"0", seen.typedMinus3);
+    EXPECT_EQ(L"7", seen.dragged);
+    EXPECT_FALSE(seen.recomputedWhileDragging);
+    EXPECT_TRUE(seen.recomputedAtEnd);
+    EXPECT_TRUE(seen.disabled);
+    EXPECT_EQ(1, run.loaded);
+    std::vector<Rgba> got = onlyImagePixels(gdb);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ((Rgba{118, 118, 118, 255}), got[got.size() - 24]) << "plain: the file's own first pixel";
+    DeleteFileA(path.c_str());
+}
+
+// ---- image inlay ----------------------------------------------------------------------------
+
+// A picture frame of a template: a shape of fill kind 2 over the rectangle with a small image
+// inside it, grouped. extra adds a text-less third child (no frame then).
+HBOX addInlayFrame(HGDB gdb, MinMax r, bool extra = false)
+{
+    DrawVect* v = jdxVectOpen(64);
+    jVectRect(v, r.x0, r.y0, r.x1, r.y1);
+    v->fill.dwKind = 2;
+    HBOX shape = jdxGDB_VectRegist(gdb, v, NULL, 7);
+    int img = addImage(gdb, 2, 2, [](int, int) { return Rgba{0, 0, 255, 255}; });
+    jEditMove(gdb, img, r.x0 + 1.0f - 10.0f, r.y0 + 1.0f - 10.0f);
+    HBOXS list = jBoxsOpen();
+    jBoxsAddBox(list, shape);
+    jBoxsAddBox(list, jObjGetBox(gdb, img));
+    if (extra) {
+        DrawVect* w = jdxVectOpen(64);
+        jVectRect(w, r.x0 + 2, r.y0 + 2, r.x0 + 4, r.y0 + 4);
+        jBoxsAddBox(list, jdxGDB_VectRegist(gdb, w, NULL, 7));
+    }
+    HBOX group = jdxGDB_BoxsBuiltGroup(gdb, list);
+    jBoxsClose(list);
+    jObjDownFlg(gdb, -1, 0x18);
+    return group;
+}
+
+struct InlayDrop {
+    LRESULT result = 0;
+    std::vector<std::wstring> boxes;
+    bool asked = false;
+};
+
+// Files dropped on the single window at the point (mm); the rotation question answered with
+// the radio button (0: Cancel).
+InlayDrop dropOnInlay(HWND frame, HWND doc, const std::vector<std::string>& files, float x, float y, int radio)
+{
+    HWND view = jDocGetView(doc);
+    const ViewRecord* v = jViewGetView(jDocGetGdb(doc));
+    RECT rc;
+    GetClientRect(view, &rc);
+    POINT at = {static_cast<LONG>((x - v->fOriginX) * v->fScaleX), static_cast<LONG>(rc.bottom - (y - v->fOriginY) * v->fScaleY)};
+    DropNotify dn = {doc, ID_SINGLEDOC, 0, WM_DROPFILES, makeDrop(files, at)};
+    InlayDrop out;
+    out.result = kvRunModal([&] { return jImgInlayDrop(frame, 0, &dn); },
+                            [&] {
+                                // A message box or the rotation question, whichever comes.
+                                HWND dlg = NULL;
+                                for (int waited = 0; !dlg && waited < 2000; waited += 20) {
+                                    dlg = kvFindDialog(IDC_RO_LEFT);
+                                    if (!dlg)
+                                        dlg = kvFindDialog(0xFFFF);
+                                    if (!dlg)
+                                        Sleep(20);
+                                }
+                                if (!dlg)
+                                    return;
+                                if (!GetDlgItem(dlg, IDC_RO_LEFT)) {
+                                    out.boxes.push_back(kvAnswerBox(dlg, IDOK).text);
+                                    return;
+                                }
+                                out.asked = true;
+                                if (radio) {  // else left to be cancelled
+                                    kvClick(dlg, radio);
+                                    kvClick(dlg, IDOK);
+                                }
+                            });
+    pump();
+    return out;
+}
+
+std::string tempFile(const char* name, const std::string& bytes)
+{
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    std::string path = std::string(tmp) + name;
+    EXPECT_TRUE(kvWriteFile(std::wstring(path.begin(), path.end()), bytes));
+    return path;
+}
+
+TEST_F(DocExtrasTest, InlayTakesOnePictureFileAtATime)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    HBOX group = addInlayFrame(gdb, MinMax{20, 20, 50, 70});
+    int old = jObjBOXGetId(jObjBOXGetChild(group, 1));
+    std::string a = tempFile("kvinlay_a.bmp", bmpBytes(40, 20)), b = tempFile("kvinlay_b.bmp", bmpBytes(20, 40)),
+                t = tempFile("kvinlay_c.qqz", "not a picture");
+    struct Case {
+        std::vector<std::string> files;
+        const wchar_t* message;
+    } cases[] = {{{a, b}, L"一つずつﾄﾞﾗｯｸﾞ&ﾄﾞﾛｯﾌﾟして下さい"}, {{t}, L"画像ﾌｧｲﾙのみﾄﾞﾗｯｸﾞ&ﾄﾞﾛｯﾌﾟ可能です"}};
+    for (const Case& c : cases) {
+        InlayDrop d = dropOnInlay(frame_, doc_, c.files, 35, 45, IDC_RO_NONE);
+        EXPECT_EQ(1, d.result);
+        EXPECT_FALSE(d.asked);
+        ASSERT_EQ(1u, d.boxes.size());
+        EXPECT_EQ(c.message, d.boxes[0]);
+        EXPECT_EQ(old, jObjBOXGetId(jObjBOXGetChild(group, 1)));
+    }
+    // Outside every frame: nothing, quietly.
+    InlayDrop d = dropOnInlay(frame_, doc_, {a}, 120, 200, IDC_RO_NONE);
+    EXPECT_TRUE(d.boxes.empty());
+    EXPECT_FALSE(d.asked);
+    EXPECT_EQ(1u, topLevelIds(gdb).size()) << "the frame alone";
+    // Another sender than the single window: not the inlay's.
+    DropNotify other = {doc_, ID_VIEW, 0, WM_DROPFILES, makeDrop({a}, POINT{1, 1})};
+    EXPECT_EQ(0, jImgInlayDrop(frame_, 0, &other));
+    DragFinish(other.hDrop);
+    for (const std::string& f : {a, b, t})
+        DeleteFileA(f.c_str());
+}
+
+// A landscape photograph turned a quarter onto a portrait frame covers it, centred; Cancel in
+// the rotation question leaves the template as it was.
+TEST_F(DocExtrasTest, InlayTurnsScalesAndCentresThePictureInTheFrame)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    HBOX group = addInlayFrame(gdb, MinMax{20, 20, 50, 70});
+    int old = jObjBOXGetId(jObjBOXGetChild(group, 1));
+    std::string photo = tempFile("kvinlay_land.bmp", bmpBytes(40, 20));
+
+    InlayDrop d = dropOnInlay(frame_, doc_, {photo}, 35, 45, 0);
+    EXPECT_TRUE(d.asked);
+    EXPECT_TRUE(d.boxes.empty());
+    ASSERT_EQ(2, jdxBoxGetChildNum(group));
+    EXPECT_EQ(old, jObjBOXGetId(jObjBOXGetChild(group, 1))) << "cancelled: the old picture stays";
+    EXPECT_EQ(1u, topLevelIds(gdb).size());
+
+    d = dropOnInlay(frame_, doc_, {photo}, 35, 45, IDC_RO_LEFT);
+    EXPECT_TRUE(d.asked);
+    ASSERT_EQ(2, jdxBoxGetChildNum(group));
+    HBOX image = jObjBOXGetChild(group, 1);
+    EXPECT_EQ(3, jObjBOXGetType(image));
+    EXPECT_NE(old, jObjBOXGetId(image));
+    MinMax f;
+    ASSERT_TRUE(jObjBOXGetFrame(image, &f));
+    // Turned: now portrait, 1:2; scaled to cover 30 x 50 it is 30 x 60 about the frame's centre.
+    EXPECT_NEAR(30.0f, f.x1 - f.x0, 0.05f);
+    EXPECT_NEAR(60.0f, f.y1 - f.y0, 0.05f);
+    EXPECT_NEAR(35.0f, (f.x0 + f.x1) / 2, 0.05f);
+    EXPECT_NEAR(45.0f, (f.y0 + f.y1) / 2, 0.05f);
+    EXPECT_EQ("ﾌｧｲﾙｲﾝﾎﾟｰﾄ", undoLabel());
+    EXPECT_EQ(1u, topLevelIds(gdb).size());
+    SendMessageA(view_, JM_VIEW_UNDO, 0, 0);
+    group = jObjGetBox(gdb, topLevelIds(gdb).at(0));
+    EXPECT_EQ(old, jObjBOXGetId(jObjBOXGetChild(group, 1))) << "one step, undone";
+    DeleteFileA(photo.c_str());
+}
+
+TEST_F(DocExtrasTest, InlayFrameUnderThePoint)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    HBOX first = addInlayFrame(gdb, MinMax{20, 20, 60, 60});
+    HBOX second = addInlayFrame(gdb, MinMax{40, 40, 80, 80});
+    HBOX third = addInlayFrame(gdb, MinMax{100, 20, 140, 60}, true);
+    struct Case {
+        float x, y;
+        HBOX want;
+    } cases[] = {{30, 30, first}, {50, 50, second}, {70, 70, second}, {120, 40, NULL}, {90, 90, NULL}};
+    for (const Case& c : cases) {
+        const float pt[2] = {c.x, c.y};
+        EXPECT_EQ(c.want, imgInlayFindFrame(gdb, pt)) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(1, imgInlayIsFrame(first));
+    EXPECT_EQ(0, imgInlayIsFrame(third)) << "a third child: no frame";
+    EXPECT_EQ(nullptr, imgInlayFindFrame(NULL, NULL));
+}
+
+// "To editing" carries the drawing into a new document at the inlay paper's size, portrait,
+// without machine or paper name.
+TEST_F(DocExtrasTest, InlayToEditingMakesANewDocumentOfTheDrawing)
+{
+    HWND single = jFrameGetSingleDoc(frame_);
+    if (!single)
+        GTEST_SKIP() << "this frame has no image-inlay window";
+    HGDB inlay = jDocGetGdb(single);
+    jEditDelete(inlay, -1);
+    addInlayFrame(inlay, MinMax{20, 20, 50, 70});
+    ViewPaper p = *jViewGetPaper(inlay);
+    p.w = 150.0f;
+    p.h = 100.0f;
+    jViewSetPaper(inlay, &p);
+    HWND before = jFrameGetActiveDoc(frame_);
+    ASSERT_EQ(1, jImgInlayCommand(frame_, IDM_INLAY_TOEDIT));
+    pump();
+    HWND made = jFrameGetActiveDoc(frame_);
+    ASSERT_NE(before, made);
+    EXPECT_EQ(1u, topLevelIds(jDocGetGdb(made)).size());
+    DocInfo* di = jDocGetInfo(made);
+    EXPECT_FLOAT_EQ(150.0f, di->paper.fWidth);
+    EXPECT_FLOAT_EQ(100.0f, di->paper.fHeight);
+    EXPECT_EQ(0, di->paper.bLandPaper);
+    EXPECT_STREQ("", di->paper.szMcn);
+    EXPECT_STREQ("", di->paper.szName);
+    EXPECT_FLOAT_EQ(150.0f, jViewGetPaper(jDocGetGdb(made))->w);
+    jEditDelete(inlay, -1);
+    EXPECT_EQ(0, jImgInlayCommand(NULL, IDM_INLAY_BACK));
 }
 
 }  // namespace

@@ -16,8 +16,11 @@
 #include "jknobset.h"
 #include "kvids.h"
 #include "kvapp.h"
+#include "kvdialog.h"
 #include "lists.h"
 #include "notify.h"
+#include "printdlgids.h"
+#include "trans.h"
 #include "winfind.h"
 
 namespace {
@@ -629,4 +632,69 @@ TEST_F(FrameNotifyTest, PaletteMenuListsTheFilesItsCommandsReach)
     EXPECT_EQ(g_menuFirstId, static_cast<UINT>(IDM_PALETTEFILE_FIRST));
     EXPECT_EQ(g_menuLastId, static_cast<UINT>(IDM_PALETTEFILE_LAST));
     jmtTLN_DeleteAll(fi_->hPaletteFiles);
+}
+
+// The index print of the browser's selection: the frame reads the selection through the browser
+// and runs the index print; with no machine folder to open it says so and opens no dialog on the
+// half-filled settings.
+namespace {
+
+int g_selAsked = 0;
+
+LRESULT CALLBACK selBrowserProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case JM_BRW_GETBROWSER:
+        return reinterpret_cast<LRESULT>(hwnd);
+    case JM_DBW_GETSELNUM:
+        ++g_selAsked;
+        return 1;
+    case JM_DBW_GETSELPATH:
+        if (wParam != 0 || !lParam)
+            return 0;
+        strcpy(reinterpret_cast<char*>(lParam), "C:\\pictures\\one.dgx");
+        return 1;
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+TEST_F(FrameNotifyTest, IndexPrintWithoutAMachineFolderSaysSoAndOpensNoDialog)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = selBrowserProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "KV_TEST_SELBROWSER";
+    RegisterClassA(&wc);
+    if (HWND own = GetDlgItem(frame_, ID_BROWSER))
+        DestroyWindow(own);
+    HWND brw = CreateWindowExA(0, "KV_TEST_SELBROWSER", "", WS_CHILD, 0, 0, 10, 10, frame_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(ID_BROWSER)), GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(brw, nullptr);
+    made_.push_back(brw);
+    char kept[sizeof fi_->szMcnFolder];
+    memcpy(kept, fi_->szMcnFolder, sizeof kept);
+    strcpy(fi_->szMcnFolder, "C:\\no such machine folder");
+    g_selAsked = 0;
+    std::wstring text;
+    bool dialogSeen = true;
+    kvRunModal(
+        [&] {
+            TnInt r = {};
+            return static_cast<int>(notify(brw, ID_BROWSER, TN_BRWINDEXPRINT, &r));
+        },
+        [&] {
+            HWND box = kvWaitDialog(0xFFFF);
+            ASSERT_NE(box, nullptr);
+            dialogSeen = kvFindDialog(IDC_PIX_TAB) != NULL;
+            text = kvAnswerBox(box, IDOK).text;
+        });
+    memcpy(fi_->szMcnFolder, kept, sizeof kept);
+    EXPECT_EQ(g_selAsked, 1);
+    wchar_t expected[128] = L"";
+    MultiByteToWideChar(CP_ACP, 0, jTransText("ﾌﾟﾘﾝﾀﾌｫﾙﾀﾞが開けません。", NULL), -1, expected, 128);
+    EXPECT_EQ(text, expected);
+    EXPECT_FALSE(dialogSeen);
 }

@@ -135,3 +135,23 @@ BENCHMARK(BM_BuildCmykIcm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildRgbIcm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The simple API's grey of a CMYK colour (the printer module's ink amount per dot)
+// through the built-in tables, on colours that change every call.
+void BM_CMYKtoGRAY_Builtin(benchmark::State& state)
+{
+    jColorEndProfile();
+    std::vector<int> in = pixels(4096);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            jColorCMYKtoGRAY(in[i & 4095], in[(i + 1) & 4095], in[(i + 2) & 4095], in[(i + 3) & 4095] / 4));
+        i += 4;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CMYKtoGRAY_Builtin);
+
+}  // namespace

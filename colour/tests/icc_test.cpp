@@ -710,3 +710,138 @@ TEST(IccRead, ProfileOpenElsewhere)
     }
     CloseHandle(other);
 }
+
+namespace {
+
+// The 16-bit evaluation as written, step by step: clamp, the matrix of a 3-input
+// table, the input curves, the cell search, the corners in order (input 0 the
+// highest bit) with weights formed input by input and summed in double, divided
+// by the width product, truncated, the output curves.
+void plainColor16(const IccLut* lut, const int* in, int* out)
+{
+    const int nIn = lut->nIn, nOut = lut->nOut, prec = lut->nPrecision, G = lut->nGrid;
+    const IccLutEntry* ex = lut->pExpanded;
+    auto clamp = [](int v) { return v < 0 ? 0 : (v > 65535 ? 65535 : v); };
+    auto curve = [&](int c, int ch, bool output) {
+        auto at = [&](int p) { return output ? ex[p].out[ch] : ex[p].in[ch]; };
+        if (prec == 1) {
+            const int p = c / 256, f = c % 256;
+            return p >= 255 ? at(255) * 256 : at(p) * 256 + f * (at(p + 1) - at(p));
+        }
+        const int p = c / 4, f = c % 4;
+        return p >= 16383 ? at(16383) : (int)(at(p) + f * (at(p + 1) - at(p)) * 0.25);
+    };
+    int x[4] = {0, 0, 0, 0};
+    for (int i = 0; i < nIn; ++i) x[i] = clamp(in[i]);
+    if (nIn == 3) {
+        int r[3];
+        for (int k = 0; k < 3; ++k) {
+            double t = (double)lut->matrix[3 * k] * x[0] + (double)lut->matrix[3 * k + 1] * x[1] +
+                (double)lut->matrix[3 * k + 2] * x[2];
+            if (!(t >= 0)) t = 0;
+            if (t > 65535) t = 65535;
+            r[k] = (int)t;
+        }
+        x[0] = r[0], x[1] = r[1], x[2] = r[2];
+    }
+    for (int i = 0; i < nIn; ++i) x[i] = clamp(curve(x[i], i, false));
+    int cell[4], w[4], d[4];
+    for (int i = 0; i < nIn; ++i) {
+        unsigned g = (unsigned)(G - 1) * (unsigned)x[i] / 65535u;
+        if ((int)g >= G - 1) g = (unsigned)(G - 2);
+        const int p0 = (int)(g * 65535u / (unsigned)(G - 1)), p1 = (int)((g + 1) * 65535u / (unsigned)(G - 1));
+        cell[i] = (int)g, w[i] = p1 - p0, d[i] = x[i] - p0;
+    }
+    double sum[4] = {0, 0, 0, 0};
+    for (int c = 0; c < (1 << nIn); ++c) {
+        double weight = 0;
+        size_t index = 0;
+        for (int i = 0; i < nIn; ++i) {
+            const bool up = (c >> (nIn - 1 - i)) & 1;
+            const double part = up ? d[i] : w[i] - d[i];
+            weight = i == 0 ? part : weight * part;
+            index = index * (size_t)G + (size_t)(cell[i] + up);
+        }
+        if (weight == 0) continue;
+        for (int o = 0; o < nOut; ++o) {
+            const double value = prec == 1 ? ((const uint8_t*)lut->pClut)[index * nOut + o] * 256.0
+                                           : ((const uint16_t*)lut->pClut)[index * nOut + o];
+            sum[o] += weight * value;
+        }
+    }
+    double div = 1;
+    for (int i = 0; i < nIn; ++i) div *= (double)w[i];
+    for (int o = 0; o < nOut; ++o) out[o] = clamp(curve(clamp((int)(sum[o] / div)), o, true));
+}
+
+}  // namespace
+
+// The evaluation's fast road (tables per grid size, integer curves, the outputs
+// side by side) against the formula as written: a million random inputs over
+// random tables of both precisions, three and four inputs and outputs, grids from
+// two points (whose wide cells make sums that round in double) to 33, with an
+// identity matrix and with another one.
+TEST(IccRead, Color16MatchesTheWrittenFormula)
+{
+    unsigned seed = 2024;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    struct Shape {
+        int prec, nIn, nOut, grid, entries;
+        bool identity;
+    } shapes[] = {
+        {2, 3, 3, 33, 256, true}, {2, 3, 3, 17, 4096, false}, {2, 3, 4, 2, 2, true}, {2, 4, 3, 9, 256, true},
+        {2, 4, 4, 5, 1024, true}, {2, 4, 3, 2, 2, true},       {1, 3, 3, 17, 256, false}, {1, 4, 4, 9, 256, true},
+    };
+    const int perShape = 1000000 / (int)(sizeof shapes / sizeof shapes[0]);
+    const int before = jMemLiveCount();
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(testing::Message() << "prec " << s.prec << " " << s.nIn << "->" << s.nOut << " grid " << s.grid);
+        size_t points = 1;
+        for (int i = 0; i < s.nIn; ++i) points *= (size_t)s.grid;
+        std::vector<uint8_t> inT((size_t)s.nIn * s.entries * s.prec), clut(points * s.nOut * s.prec),
+            outT((size_t)s.nOut * s.entries * s.prec);
+        // Monotone random curves (real tables rise), random grid values.
+        auto fillCurves = [&](std::vector<uint8_t>& t, int channels) {
+            for (int c = 0; c < channels; ++c) {
+                unsigned v = 0;
+                for (int j = 0; j < s.entries; ++j) {
+                    const unsigned top = s.prec == 1 ? 255u : 65535u;
+                    v = j == s.entries - 1 ? top : std::min(top, v + rnd() % (2 * top / (unsigned)s.entries + 2));
+                    if (s.prec == 1)
+                        t[(size_t)c * s.entries + j] = (uint8_t)v;
+                    else
+                        ((uint16_t*)t.data())[(size_t)c * s.entries + j] = (uint16_t)v;
+                }
+            }
+        };
+        fillCurves(inT, s.nIn);
+        fillCurves(outT, s.nOut);
+        for (size_t i = 0; i < points * s.nOut; ++i) {
+            if (s.prec == 1)
+                clut[i] = (uint8_t)rnd();
+            else
+                ((uint16_t*)clut.data())[i] = (uint16_t)rnd();
+        }
+        IccLut lut;
+        memset(&lut, 0, sizeof lut);
+        lut.nIn = s.nIn, lut.nOut = s.nOut, lut.nGrid = s.grid, lut.nPrecision = (uint8_t)s.prec;
+        lut.nInEntries = s.entries, lut.nOutEntries = s.entries;
+        const float other[9] = {0.9f, 0.1f, 0.05f, -0.02f, 1.01f, 0.0f, 0.0f, 0.2f, 0.85f};
+        for (int i = 0; i < 9; ++i) lut.matrix[i] = s.identity ? (i % 4 == 0 ? 1.0f : 0.0f) : other[i];
+        lut.pInTables = inT.data(), lut.pClut = clut.data(), lut.pOutTables = outT.data();
+        ASSERT_EQ(jIccLutSetup(&lut), 1);
+        for (int n = 0; n < perShape; ++n) {
+            int in[4], want[4], v[4];
+            for (int i = 0; i < 4; ++i) in[i] = (int)(rnd() % 65536);
+            if (n % 16 == 0) in[0] = -5, in[1] = 70000;  // outside the range
+            if (n % 16 == 1) in[0] = in[1] = in[2] = in[3] = 65535;
+            memcpy(v, in, sizeof v);
+            plainColor16(&lut, in, want);
+            ASSERT_EQ(jIccLutColor16(&lut, v), s.nOut);
+            for (int o = 0; o < s.nOut; ++o)
+                ASSERT_EQ(v[o], want[o]) << in[0] << "," << in[1] << "," << in[2] << "," << in[3] << " output " << o;
+        }
+        jIccLutClose(&lut);
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}

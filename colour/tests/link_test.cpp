@@ -226,8 +226,9 @@ TEST(Link, InputsOutsideTheRangeStayInside)
 }
 
 // The tetrahedral sum is specified in extended precision; the library forms it
-// in double, which is exact for these terms. Compared with the formula as
-// written, on random grids of every size and a spread of inputs.
+// in double, which is exact for these terms, and picks the tetrahedron and the
+// fractions from tables. Compared with the formula as written on a million
+// random inputs over random grids of every size.
 TEST(Link, ThreeInputsMatchTheExtendedPrecisionFormula)
 {
     unsigned seed = 777;
@@ -238,7 +239,7 @@ TEST(Link, ThreeInputsMatchTheExtendedPrecisionFormula)
         ASSERT_NE(g.p, nullptr);
         const int points = grid * grid * grid;
         for (int i = 0; i < points * 4; ++i) g.p->pGrid[i] = (uint16_t)(rnd() % 65536);
-        for (int n = 0; n < 20000; ++n) {
+        for (int n = 0; n < 200000; ++n) {
             int in[3] = {(int)(rnd() % 256), (int)(rnd() % 256), (int)(rnd() % 256)};
             if (n % 4 == 0) in[1] = in[0];  // ties between the fractions
             int cell[3], w[3], d[3];
@@ -301,17 +302,20 @@ TEST(Link, WideCellsOfATwoPointGrid)
 
 // Random grids of several sizes against the formula as written: integer
 // corner weights, the sum in double, divided by the product of the widths.
+// The library regroups the sum and divides by a reciprocal with a correction:
+// a million random inputs, with full 16-bit grid values on the two-point grid
+// (whose 255-wide cells make the largest partial sums).
 TEST(Link, FourInputsMatchTheWrittenFormula)
 {
     unsigned seed = 4242;
     auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-    for (int grid : {2, 5, 17}) {
+    for (int grid : {2, 5, 17, 33}) {
         SCOPED_TRACE(grid);
         LinkGuard g{jHuewayCreateProfile(4, grid)};
         ASSERT_NE(g.p, nullptr);
         const int points = grid * grid * grid * grid;
-        for (int i = 0; i < points * 4; ++i) g.p->pGrid[i] = (uint16_t)(rnd() % 4096);
-        for (int n = 0; n < 20000; ++n) {
+        for (int i = 0; i < points * 4; ++i) g.p->pGrid[i] = (uint16_t)(rnd() % (grid == 2 ? 65536 : 4096));
+        for (int n = 0; n < 250000; ++n) {
             int in[4], cell[4], w[4], d[4];
             for (int k = 0; k < 4; ++k) {
                 in[k] = (int)(rnd() % 256);

@@ -182,3 +182,54 @@ TEST(Frame, MutexExistsByName)
     ASSERT_NE(h, nullptr);
     CloseHandle(h);
 }
+
+namespace {
+#include "../hwtables.inc"
+
+// The built-in tables' interpolation as written: integer corner weights, the sum
+// divided by the product of the widths.
+template <int comp>
+void plainTrilinear(const uint8_t (*table)[comp], const int in[3], int out[comp])
+{
+    int n[3], d[3], w[3];
+    for (int i = 0; i < 3; ++i) {
+        n[i] = in[i] / 32 > 7 ? 7 : in[i] / 32;
+        d[i] = in[i] - n[i] * 32;
+        w[i] = n[i] == 7 ? 31 : 32;
+    }
+    for (int k = 0; k < comp; ++k) {
+        int sum = 0;
+        for (int c = 0; c < 8; ++c) {
+            int weight = 1, index = 0;
+            for (int i = 0; i < 3; ++i) {
+                const int up = (c >> (2 - i)) & 1;
+                weight *= up ? d[i] : w[i] - d[i];
+                index = index * 9 + n[i] + up;
+            }
+            sum += weight * table[index][k];
+        }
+        out[k] = sum / (w[0] * w[1] * w[2]);
+    }
+}
+}  // namespace
+
+// The library divides by a multiply; every cell kind (widths 32 and 31) and every
+// offset in it, against the division.
+TEST(SimpleFallback, TablesMatchTheWrittenDivision)
+{
+    jColorEndProfile();
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 1) {
+                const int in[3] = {r, g, b};
+                int cmyk[4], rgb[3];
+                plainTrilinear<4>(kRgbToCmyk, in, cmyk);
+                const unsigned want = (unsigned)cmyk[0] << 24 | (unsigned)cmyk[1] << 16 | (unsigned)cmyk[2] << 8 |
+                    (unsigned)cmyk[3];
+                ASSERT_EQ(jColorRGBtoCMYK(r, g, b), want) << r << "," << g << "," << b;
+                plainTrilinear<3>(kCmyToRgb, in, rgb);
+                const unsigned got = jColorCMYKtoRGB(r, g, b, 0);
+                ASSERT_EQ(got, (unsigned)rgb[0] | (unsigned)rgb[1] << 8 | (unsigned)rgb[2] << 16)
+                    << r << "," << g << "," << b;
+            }
+}

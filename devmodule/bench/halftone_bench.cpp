@@ -120,6 +120,36 @@ void line(benchmark::State& state)
     state.SetLabel(g_real ? "colour engine" : "stand-in engine");
 }
 
+// The halftone alone, as a grey image's dithering is: converted pixels in (the
+// line's ink amounts, its screen or error diffusion), packed dots out.
+void halftone(benchmark::State& state)
+{
+    setUp();
+    const int dither = static_cast<int>(state.range(0));
+    const bool photo = state.range(1) != 0;
+    std::vector<GdcPixel> band = picture(photo);
+    std::vector<ConvPixel> conv(kWidth);
+    rjConvertRow(g_link, 255, band.data(), conv.data(), kWidth);
+    RjPage page;
+    if (!rjPageAlloc(&page, dither, 12, kWidth, 1000000, 7)) {
+        state.SkipWithError("page buffers");
+        return;
+    }
+    int y = 0;
+    for (auto _ : state) {
+        memset(page.dots, 0, (kWidth + 7) / 8);
+        rjInkAmounts(&page, y, conv.data(), kWidth);
+        if (dither)
+            rjScreenLine(&page, 45, y, conv.data(), kWidth);
+        else
+            rjDiffuseLine(&page, y, conv.data(), kWidth);
+        benchmark::DoNotOptimize(rjPackBits(page.dots, (kWidth + 7) / 8, page.runs));
+        ++y;
+    }
+    rjPageFree(&page);
+    state.SetItemsProcessed(state.iterations() * kWidth);
+}
+
 // A whole job: a 1,626 mm x 50 mm page drawn in bands, converted, halftoned, packed and written
 // through the spool library to a file port.
 int bandPicture(void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float)
@@ -188,6 +218,9 @@ void job(benchmark::State& state)
 
 BENCHMARK(job)->ArgName("dither")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(line)->ArgNames({"dither", "photo"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(halftone)->ArgNames({"dither", "photo"})->ArgsProduct({{0, 1, 5, 8}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -291,3 +291,58 @@ TEST(PageBuffers, RefusedSettings)
     rjPageFree(&page);
     EXPECT_EQ(jMemLiveCount(), before);
 }
+
+// Screen positions against the formula as written (turned coordinates in extended
+// precision, truncated to 64 bits, the remainder made non-negative): every whole
+// angle, lines above, on and past the page, pages short and tall, matrix sizes
+// from 2 to 60, a random ink with gaps of empty, paper and device pixels.
+TEST_F(LineTest, ScreenPositionsMatchTheFormula)
+{
+    const int w = 333;
+    unsigned seed = 99;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    std::vector<ConvPixel> px(w);
+    for (int x = 0; x < w; ++x) {
+        const unsigned r = rnd() % 16;
+        px[x] = r == 0 ? ConvPixel{0, 0, 0, 0, 0, 0}
+            : r == 1   ? ConvPixel{0, 0, 0, 0, 1, 1}
+            : r == 2   ? ConvPixel{4080, 0, 0, 0, 7, 4}
+                       : ink(static_cast<int>(rnd() % 4081));
+    }
+    long checked = 0;
+    for (int m : {2, 7, 12, 60}) {
+        for (int height : {10, 4000, 1000000}) {
+            rjPageFree(&page);
+            ASSERT_EQ(rjPageAlloc(&page, 1 + m % 8, m, w, height, 0), 1);
+            for (int angle = -5; angle < 365; angle += (m == 12 ? 1 : 7)) {
+                for (int y : {0, 1, 57, 3999, 123457, 7000000}) {
+                    SCOPED_TRACE(testing::Message() << "m " << m << " height " << height << " angle " << angle
+                                                    << " y " << y);
+                    screen(angle, y, px);
+                    std::vector<unsigned char> want((w + 7) / 8, 0);
+                    const double rad = angle * 0.017453292519444445;
+                    const float s = static_cast<float>(sin(rad)), co = static_cast<float>(cos(rad));
+                    const long double ys = static_cast<long double>(y) * s, yc = static_cast<long double>(y) * co;
+                    const short* grey = page.grey + (y & 1);
+                    for (int x = 0; x < w; ++x) {
+                        const int g = grey[2 * x];
+                        if (px[x].flag == 0 || (px[x].flag == 1 && px[x].kind == 1) || g == 0)
+                            continue;
+                        long long u = static_cast<long long>(static_cast<long double>(x) * co - ys + height);
+                        long long v = static_cast<long long>(static_cast<long double>(x) * s + yc);
+                        int col = static_cast<int>(u % m), row = static_cast<int>(v % m);
+                        if (col < 0)
+                            col += m;
+                        if (row < 0)
+                            row += m;
+                        if (g > page.matrix[row * m + col])
+                            want[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+                    }
+                    ASSERT_EQ(0, memcmp(want.data(), page.dots, want.size()));
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}

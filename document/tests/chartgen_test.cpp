@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -13,6 +17,9 @@
 #include "chartdlg.h"
 #include "chartgen.h"
 #include "colourmath.h"
+#include "dlgtext.h"
+#include "jdrawpdev.h"
+#include "palsheet.h"
 #include "jpenwork.h"
 #include "jviewmsg.h"
 #include "kvdialog.h"
@@ -197,8 +204,9 @@ TEST_F(ChartDb, TableRefusesRecordsWithoutRoomForACell)
         HBOX g = jTableCreate(gdb, &c.p);
         EXPECT_EQ(c.made, g != nullptr) << c.p.fLineWidth << " " << c.p.nCols;
         EXPECT_EQ(before + (c.made ? 1 : 0), ids().size());
-        if (g)
+        if (g) {
             EXPECT_EQ(c.members, jdxBoxGetChildNum(g));
+        }
     }
     EXPECT_EQ(nullptr, jTableCreate(gdb, nullptr));
 }
@@ -416,6 +424,390 @@ void pump()
     }
 }
 
+
+// ---- colour chart range dialog ----------------------------------------------------------------
+
+DWORD hls(double h, double l, double s)
+{
+    double r = 0, g = 0, b = 0;
+    jColorHlsToRgb(&r, &g, &b, h, l, s);
+    return DWORD(colorUnitToByte(r) | colorUnitToByte(g) << 8 | colorUnitToByte(b) << 16);
+}
+
+DWORD fromHls(double h, double l, double s)
+{
+    return hls(h, l, s);
+}
+
+TEST(ColorSpan, ChipsWrapTheHueClampLightnessAndKeepGreyGrey)
+{
+    struct Case {
+        const char* what;
+        DWORD base;
+        double hue, light, sat;
+        int chip;       // index into the ten chips
+        DWORD expect;
+    };
+    const DWORD reddish = fromHls(350, 0.5, 0.8);
+    const DWORD pale = fromHls(120, 0.9, 0.5);
+    const Case cases[] = {
+        {"grey: low saturation chip stays grey", 0x808080, 10, 0.2, 0.3, 7, 0x808080},
+        {"grey: high saturation chip stays grey", 0x808080, 10, 0.2, 0.3, 9, 0x808080},
+        {"hue 350 - 30 wraps to 320", reddish, 30, 0.1, 0.1, 1, fromHls(320, 0.5, 0.8)},
+        {"hue 350 + 30 wraps to 20", reddish, 30, 0.1, 0.1, 3, fromHls(20, 0.5, 0.8)},
+        {"lightness 0.9 + 0.2 stops at white", pale, 10, 0.2, 0.1, 6, 0xFFFFFF},
+        {"lightness 0.9 - 0.2", pale, 10, 0.2, 0.1, 4, fromHls(120, 0.7, 0.5)},
+        {"the middle chips show the reference", reddish, 30, 0.1, 0.1, 5, reddish},
+    };
+    for (const Case& c : cases) {
+        ColorSpanParam p = {c.base, c.hue, c.light, c.sat, NULL};
+        DWORD chips[10] = {};
+        ASSERT_EQ(1, colorSpanChips(c.base, &p, chips)) << c.what;
+        const DWORD got = chips[c.chip], want = c.expect;
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((want >> shift) & 0xFF), int((got >> shift) & 0xFF), 1) << c.what;
+    }
+}
+
+void killFocus(HWND dlg, int id, const wchar_t* text)
+{
+    HWND e = GetDlgItem(dlg, id);
+    SetWindowTextW(e, text);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(e));
+}
+
+TEST(ColorSpan, DialogClampsTheFieldsAndTheBarTakesEffectWhenTheDragEnds)
+{
+    HDPALETTE pal = jPaletteOpen();
+    jColPaletteInit_RGB(pal);
+    ColorSpanParam p = {RGB(204, 204, 102), 16.0, 0.16, 0.16, pal};
+    std::wstring hue300, r256, dragEdit;
+    int barAtEnd = -1;
+    double lightWhileDragging = -1;
+    const int r = kvRunModal([&] { return jColorSpanDlg(NULL, &p); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_CS_HUEBAR);
+                                 ASSERT_NE(nullptr, dlg);
+                                 killFocus(dlg, IDC_CS_HUE, L"300");
+                                 hue300 = kvItemText(dlg, IDC_CS_HUE);
+                                 barAtEnd = int(SendDlgItemMessageW(dlg, IDC_CS_HUEBAR, TBM_GETPOS, 0, 0));
+                                 killFocus(dlg, IDC_CS_R, L"256");
+                                 r256 = kvItemText(dlg, IDC_CS_R);
+                                 HWND bar = GetDlgItem(dlg, IDC_CS_LIGHTBAR);
+                                 SendMessageW(bar, TBM_SETPOS, TRUE, 40);
+                                 SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40), reinterpret_cast<LPARAM>(bar));
+                                 dragEdit = kvItemText(dlg, IDC_CS_LIGHT);
+                                 lightWhileDragging = p.dLightRange;
+                                 SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(bar));
+                                 kvClick(dlg, IDCANCEL);
+                             });
+    EXPECT_EQ(0, r);
+    EXPECT_EQ(L"180", hue300);
+    EXPECT_EQ(180, barAtEnd);
+    EXPECT_EQ(L"255", r256);
+    EXPECT_EQ(L"40", dragEdit) << "the edit follows the drag";
+    EXPECT_DOUBLE_EQ(0.16, lightWhileDragging) << "the record waits for the end of the drag";
+    // Cancel keeps the committed ranges but not the colour.
+    EXPECT_DOUBLE_EQ(180, p.dHueRange);
+    EXPECT_DOUBLE_EQ(0.40, p.dLightRange);
+    EXPECT_EQ(DWORD(RGB(204, 204, 102)), p.crBase);
+    // OK takes the colour typed.
+    const int ok = kvRunModal([&] { return jColorSpanDlg(NULL, &p); },
+                              [&] {
+                                  HWND dlg = kvWaitDialog(IDC_CS_HUEBAR);
+                                  ASSERT_NE(nullptr, dlg);
+                                  EXPECT_EQ(L"180", kvItemText(dlg, IDC_CS_HUE)) << "reopens with the changed range";
+                                  killFocus(dlg, IDC_CS_B, L"7");
+                                  kvClick(dlg, IDOK);
+                              });
+    EXPECT_EQ(1, ok);
+    EXPECT_EQ(DWORD(RGB(204, 204, 7)), p.crBase);
+    jPaletteClose(pal);
+}
+
+// ---- the chart template and a cancelled chart -------------------------------------------------
+
+TEST_F(ChartDb, InstalledTemplateLoadsAsAnA4SheetWithItsCaptions)
+{
+    const char* dist = getenv("KV_DIST");
+    ASSERT_NE(nullptr, dist);
+    const std::string path = std::string(dist) + "\\chart_tmpl.dat";
+    ASSERT_EQ(1, jFileLoadDGX(gdb, path.c_str(), NULL)) << path;
+    const ViewPaper* paper = jdxGDB_GetPaper(gdb);
+    ASSERT_NE(nullptr, paper);
+    EXPECT_FLOAT_EQ(210, paper->w);
+    EXPECT_FLOAT_EQ(297, paper->h);
+    EXPECT_FLOAT_EQ(287, paper->ih);
+    std::set<std::string> texts;
+    for (int id : ids()) {
+        EXPECT_NE(0, jObjGetFlg(gdb, id) & DFLG_VISIBLE);
+        const TextRec* t = reinterpret_cast<const TextRec*>(jObjGetPos(gdb, id));
+        if (t && t->ti.pszText)
+            texts.insert(t->ti.pszText);
+    }
+    for (const char* want : {"COLOR CHART", "R", "G", "B", "HUE +/-", "LIGHTNESS +/-", "SATURATION +/-"})
+        EXPECT_EQ(1u, texts.count(want)) << want;
+}
+
+struct CountingProgress {
+    int steps = 0, cancelAt = 0, texts = 0;
+    static int fn(int code, int, const char*, void* data)
+    {
+        auto* c = static_cast<CountingProgress*>(data);
+        if (code == 1)
+            ++c->texts;
+        if (code != 2)
+            return 1;
+        return ++c->steps == c->cancelAt ? 0 : 1;
+    }
+};
+
+TEST_F(ChartDb, CancelledChartLeavesTheDrawingAsItWas)
+{
+    const int keep = jPolyCreate(gdb, 0, 0, 10, 10);
+    ASSERT_GE(keep, 0);
+    const size_t before = ids().size();
+    CountingProgress prog;
+    prog.cancelAt = 5;
+    ProgressCallbackRec cb = {CountingProgress::fn, &prog};
+    ColorChartParam p = chartParam(RGB(200, 60, 30));
+    EXPECT_EQ(-1, chartMakeColorSpanEx(gdb, &p, &cb));
+    EXPECT_EQ(before, ids().size()) << "labels and chips made before the cancel are gone";
+    EXPECT_NE(nullptr, jObjGetBox(gdb, keep));
+    prog = CountingProgress();
+    EXPECT_EQ(1, chartMakeColorSpanEx(gdb, &p, &cb));
+    EXPECT_EQ(before + 729 + 6, ids().size());
+    EXPECT_EQ(9, prog.steps) << "one step a block";
+}
+
+// ---- palette sheets ---------------------------------------------------------------------------
+
+HDPALETTE testPalette(int n, bool cmyk = false)
+{
+    HDPALETTE pal = jPaletteOpen();
+    for (int i = 0; i < n; ++i) {
+        Cref2 c = {};
+        if (cmyk)
+            jCref2SetCMYK(&c, DWORD(i) << 24 | 0x00204060);
+        else
+            jCref2SetRGB(&c, RGB(i * 5 % 256, 100, 200 - i % 200));
+        char name[32];
+        snprintf(name, sizeof name, "C%d", i + 1);
+        jCref2SetName(&c, name);
+        jPaletteSetItem(pal, -1, &c);
+    }
+    return pal;
+}
+
+TEST(PalSheet, CellSizeAddsTheLabels)
+{
+    struct Case {
+        int name, value, pos;
+        float w, h;
+    } const cases[] = {
+        {1, 1, 0, 10, 16},  // below: 1.5 font sizes a label
+        {0, 1, 0, 10, 13},
+        {0, 0, 0, 10, 10},
+        {1, 1, 1, 31, 10},  // right: 10.5 font sizes however many labels
+        {0, 1, 1, 31, 10},
+        {0, 0, 1, 10, 10},
+    };
+    for (const Case& c : cases) {
+        ColorList2Param p = {};
+        p.fChipW = p.fChipH = 10;
+        p.fFontSize = 2;
+        p.bLabelName = c.name;
+        p.bLabelValue = c.value;
+        p.nLabelPos = c.pos;
+        float w = 0, h = 0;
+        ASSERT_EQ(1, jColorListCellSize(&p, &w, &h));
+        EXPECT_FLOAT_EQ(c.w, w) << c.name << c.value << c.pos;
+        EXPECT_FLOAT_EQ(c.h, h) << c.name << c.value << c.pos;
+    }
+    EXPECT_EQ(0, jColorListCellSize(NULL, NULL, NULL));
+}
+
+TEST(PalSheet, FitToPageFindsTheFirstSizeThatFitsOrChangesNothing)
+{
+    float h = -1, w = -1;
+    ASSERT_EQ(1, colorListFit(40, 100, 100, &h, &w));
+    EXPECT_FLOAT_EQ(6 * h, w);
+    const int cols = jStripRunChk(100, w, 0);
+    ASSERT_GT(cols, 0);
+    EXPECT_LE((40 + cols - 1) / cols * h, 100.0f);
+    EXPECT_LT(h, 15.0f) << "starts from s = 3 (chip 15 mm) and shrinks";
+    // One step larger (5 %) would not have fitted.
+    const float bigger = h / 0.95f;
+    const int bcols = jStripRunChk(100, 6 * bigger, 0);
+    EXPECT_TRUE(bcols == 0 || (40 + bcols - 1) / bcols * bigger > 100.0f);
+    for (int n : {0, -3}) {
+        h = w = -1;
+        EXPECT_EQ(0, colorListFit(n, 100, 100, &h, &w)) << n;
+        EXPECT_EQ(-1, h);
+    }
+    EXPECT_EQ(0, colorListFit(40, 0, 100, &h, &w)) << "an empty printable area fits nothing";
+}
+
+TEST(PalSheet, ValueTextShowsThreeNumbersForRgbAndFourForCmyk)
+{
+    Cref2 rgb = {}, cmyk = {};
+    jCref2SetRGB(&rgb, RGB(1, 2, 3));
+    jCref2SetCMYK(&cmyk, 0x0A141E28);
+    struct Case {
+        const Cref2* c;
+        int kind;
+        const char* want;
+    } const cases[] = {
+        {&rgb, 0, "1,2,3"}, {&rgb, 1, "RGB(1,2,3)"}, {&cmyk, 0, "10,20,30,40"}, {&cmyk, 1, "CMYK(10,20,30,40)"}};
+    for (const Case& c : cases) {
+        char out[64];
+        ASSERT_EQ(1, palChartValueText(c.c, c.kind, out, sizeof out));
+        EXPECT_STREQ(c.want, out);
+    }
+}
+
+class SheetDb : public ChartDb {
+protected:
+    HDPALETTE pal = nullptr;
+    void SetUp() override
+    {
+        ChartDb::SetUp();
+        ViewPaper* paper = jdxGDB_GetPaper(gdb);
+        ASSERT_NE(nullptr, paper);
+        paper->x = paper->y = 0;
+        paper->w = 210;
+        paper->h = 297;
+        paper->ix = paper->iy = 10;
+        paper->iw = 190;
+        paper->ih = 277;
+    }
+    void TearDown() override
+    {
+        if (pal)
+            jPaletteClose(pal);
+        ChartDb::TearDown();
+    }
+    ColorListParam first(int n)
+    {
+        pal = testPalette(n);
+        ColorListParam p = {pal, 0, 1, 1, 30, 5, 0, 0, 190, 277, NULL};
+        return p;
+    }
+};
+
+TEST_F(SheetDb, FirstKindFramesEachChipWithItsLabelFromTheTopLeft)
+{
+    ColorListParam p = first(40);
+    ASSERT_EQ(1, palChartBuild(gdb, &p, NULL));
+    auto all = ids();
+    ASSERT_EQ(120u, all.size()) << "frame, chip and label for each of 40 colours";
+    // 190 mm holds 6 cells of 30: the 7th colour starts the second row.
+    MinMax box;
+    ASSERT_TRUE(jObjGetMinMax(gdb, all[0], &box));
+    EXPECT_NEAR(10, box.x0, 0.01);
+    EXPECT_NEAR(287, box.y1, 0.01);
+    ASSERT_TRUE(jObjGetMinMax(gdb, all[18], &box));
+    EXPECT_NEAR(10, box.x0, 0.01);
+    EXPECT_NEAR(282, box.y1, 0.01);
+    const DrawVect* chip = vect(all[1]);
+    ASSERT_NE(nullptr, chip);
+    EXPECT_EQ(jCref2GetRGB(jPaletteGetItem(pal, 0)), jCref2GetRGB(&chip->fill.crFill));
+    EXPECT_EQ(0, jObjGetFlg(gdb, all[0]) & DFLG_NEW) << "the flag is cleared after a whole sheet";
+}
+
+TEST_F(SheetDb, FirstKindRefusesWhenNoCellFitsAndMakesNoChipForAnEmptyRange)
+{
+    ColorListParam p = first(5);
+    p.fCellW = 300;
+    EXPECT_EQ(-1, palChartBuild(gdb, &p, NULL));
+    EXPECT_TRUE(ids().empty());
+    p.fCellW = 30;
+    p.bRange = 1;
+    p.nFrom = 4;
+    p.nTo = 2;
+    EXPECT_EQ(1, palChartBuild(gdb, &p, NULL));
+    EXPECT_TRUE(ids().empty());
+    p.nFrom = 4;
+    p.nTo = 99;  // past the palette's end: only what the palette holds
+    EXPECT_EQ(1, palChartBuild(gdb, &p, NULL));
+    EXPECT_EQ(6u, ids().size());
+    EXPECT_EQ(-1, palChartBuild(NULL, &p, NULL));
+    EXPECT_EQ(-1, palChartBuild(gdb, NULL, NULL));
+}
+
+TEST_F(SheetDb, CancelHalfWayLeavesTheObjectCountAsItWas)
+{
+    const int keep = jPolyCreate(gdb, 0, 0, 5, 5);
+    ASSERT_GE(keep, 0);
+    ColorListParam p = first(40);
+    CountingProgress prog;
+    prog.cancelAt = 21;
+    ProgressCallbackRec cb = {CountingProgress::fn, &prog};
+    EXPECT_EQ(0, palChartBuild(gdb, &p, &cb));
+    EXPECT_EQ(1u, ids().size());
+    EXPECT_NE(nullptr, jObjGetBox(gdb, keep));
+    ColorList2Param q = *palChartKept2();
+    q.hPalette = pal;
+    q.fPaperW = 190;
+    q.fPaperH = 277;
+    prog = CountingProgress();
+    prog.cancelAt = 21;
+    EXPECT_EQ(0, palChartBuild2(gdb, &q, &cb));
+    EXPECT_EQ(1u, ids().size());
+}
+
+TEST_F(SheetDb, SecondKindPlacesLabelsBelowOrCentredBesideTheChip)
+{
+    pal = testPalette(3, true);
+    ColorList2Param p = *palChartKept2();
+    p.hPalette = pal;
+    p.nLabelPos = 1;  // right, value only: the block is one font size high
+    ASSERT_EQ(1, palChartBuild2(gdb, &p, NULL));
+    auto all = ids();
+    ASSERT_EQ(6u, all.size()) << "chip and value label for 3 colours";
+    const TextRec* t = reinterpret_cast<const TextRec*>(jObjGetPos(gdb, all[1]));
+    ASSERT_NE(nullptr, t);
+    EXPECT_STREQ("0,32,64,96", t->ti.pszText) << "a CMYK colour shows four numbers";
+    // Chip 10 mm from the top at 287: its middle is 282, the label frame 283 down to 281.
+    EXPECT_NEAR(283, t->ti.fFrameY1, 0.01);
+    EXPECT_NEAR(281, t->ti.fFrameY0, 0.01);
+    EXPECT_NEAR(10 + 10 + 1, t->ti.fFrameX0, 0.01);
+    EXPECT_EQ(0x3020, t->ti.wLayout) << "front-aligned, fitted";
+    jdxGDB_BoxDelete(gdb, jObjGetBox(gdb, all[0]));
+    // Both labels below: name first, then the value 1.5 font sizes lower.
+    for (int id : ids())
+        jdxGDB_BoxDelete(gdb, jObjGetBox(gdb, id));
+    p.nLabelPos = 0;
+    p.bLabelName = 1;
+    p.nShape = 1;
+    ASSERT_EQ(1, palChartBuild2(gdb, &p, NULL));
+    all = ids();
+    ASSERT_EQ(9u, all.size());
+    const TextRec* chip = reinterpret_cast<const TextRec*>(jObjGetPos(gdb, all[0]));
+    const TextRec* name = reinterpret_cast<const TextRec*>(jObjGetPos(gdb, all[1]));
+    const TextRec* value = reinterpret_cast<const TextRec*>(jObjGetPos(gdb, all[2]));
+    ASSERT_TRUE(chip && name && value);
+    EXPECT_STREQ("美しい文字", chip->ti.pszText);
+    EXPECT_EQ(0x3030, chip->ti.wLayout);
+    EXPECT_STREQ("C1", name->ti.pszText);
+    EXPECT_NEAR(287 - 10 - 1, name->ti.fFrameY1, 0.01);
+    EXPECT_NEAR(287 - 10 - 1 - 3, value->ti.fFrameY1, 0.01);
+}
+
+TEST(PalSheet, ProgressCallbackAnswersFromTheRealWindow)
+{
+    HPROGRESS pr = jdxProgressStart(NULL);
+    ASSERT_NE(nullptr, pr);
+    EXPECT_EQ(1, jProgressCallback(0, 0, NULL, pr));
+    EXPECT_NE(0, jProgressCallback(1, 50, "half", pr));
+    EXPECT_EQ(1, jProgressCallback(2, 0, NULL, pr));
+    SendMessageW(jdxProgressGetWnd(pr), WM_COMMAND, MAKEWPARAM(PROGRESS_IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(0, jProgressCallback(2, 0, NULL, pr)) << "Cancel pressed";
+    EXPECT_EQ(0, jProgressCallback(0, 0, NULL, pr));
+    EXPECT_EQ(0, jProgressCallback(7, 0, NULL, pr)) << "unknown code";
+    EXPECT_NE(0, jProgressCallback(3, 0, NULL, pr));
+}
+
 class ChartView : public ::testing::Test {
 protected:
     HWND host = NULL, view = NULL;
@@ -520,6 +912,112 @@ TEST_F(ChartView, TableCommandPlacesOneSelectedGroupInOneStep)
                        kvClick(dlg, IDOK);
                });
     EXPECT_EQ(1u, top().size());
+}
+
+
+TEST_F(ChartView, FortyColourSheetIsOneUndoStepAndCancelInTheDialogMakesNothing)
+{
+    HDPALETTE pal = testPalette(40);
+    const int r = kvRunModal([&] { return palSheetCommand(host, view, pal, 0); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_CL_CHIPH);
+                                 ASSERT_NE(nullptr, dlg);
+                                 EXPECT_EQ(L"40", kvItemText(dlg, IDC_CL_COUNT));
+                                 kvClick(dlg, IDOK);
+                             });
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(120u, top().size());
+    EXPECT_EQ(jTransText("ﾊﾟﾚｯﾄﾃﾞｰﾀ作成", NULL), undoLabel());
+    SendMessageA(view, JM_VIEW_UNDO, 0, 0);
+    EXPECT_TRUE(top().empty()) << "one Undo takes the whole sheet";
+    const int c = kvRunModal([&] { return palSheetCommand(host, view, pal, 1); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_CL_PERROW);
+                                 if (dlg)
+                                     kvClick(dlg, IDCANCEL);
+                             });
+    EXPECT_EQ(0, c);
+    EXPECT_TRUE(top().empty());
+    jPaletteClose(pal);
+}
+
+// Presses the progress window's Cancel from the program's own thread once the build is well under
+// way: the timer fires while the build lets the window handle its messages.
+struct CancelWhenBusy {
+    static HGDB gdb;
+    static size_t after;
+    static bool seen;
+    static std::wstring caption;
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND bar = FindWindowW(L"KvProgressWnd", NULL);
+        if (!bar || !IsWindowVisible(bar))
+            return;
+        seen = true;
+        caption = kvText(bar);
+        int n = 0;
+        if (int* ids = jObjIDOpen(gdb, &n)) {
+            n = jObjSelectByScope(gdb, n, ids, -1, 2);
+            jObjIDClose(ids);
+        }
+        if (size_t(n) > after)
+            SendMessageW(bar, WM_COMMAND, MAKEWPARAM(PROGRESS_IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(bar, PROGRESS_IDCANCEL)));
+    }
+};
+HGDB CancelWhenBusy::gdb;
+size_t CancelWhenBusy::after;
+bool CancelWhenBusy::seen;
+std::wstring CancelWhenBusy::caption;
+
+TEST_F(ChartView, ThousandChipSheetShowsProgressAndCancelLeavesTheDrawingAsItWas)
+{
+    HDPALETTE pal = testPalette(1000);
+    const int keep = jPolyCreate(gdb, 0, 0, 5, 5);
+    ASSERT_GE(keep, 0);
+    const size_t before = top().size();
+    CancelWhenBusy::gdb = gdb;
+    CancelWhenBusy::after = before + 3 * 100;  // a hundred chips with frames and labels
+    CancelWhenBusy::seen = false;
+    const UINT_PTR timer = SetTimer(NULL, 0, 10, CancelWhenBusy::tick);
+    const int r = kvRunModal([&] { return palSheetCommand(host, view, pal, 0); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_CL_CHIPH);
+                                 ASSERT_NE(nullptr, dlg);
+                                 killFocus(dlg, IDC_CL_CHIPH, L"1");
+                                 kvClick(dlg, IDOK);
+                             });
+    KillTimer(NULL, timer);
+    EXPECT_TRUE(CancelWhenBusy::seen);
+    EXPECT_EQ(dlgWide(jTransText("ﾊﾟﾚｯﾄﾃﾞｰﾀ作成", NULL)), CancelWhenBusy::caption)
+        << "the window names the work, not printing";
+    EXPECT_EQ(0, r) << "cancelled";
+    EXPECT_EQ(before, top().size());
+    EXPECT_NE(nullptr, jObjGetBox(gdb, keep));
+    EXPECT_TRUE(IsWindowEnabled(host)) << "the frame is enabled again";
+    jPaletteClose(pal);
+}
+
+TEST_F(ChartView, SheetThatFitsNothingSaysSoAndOpensNoStep)
+{
+    HDPALETTE pal = testPalette(3);
+    const std::string label = undoLabel();
+    KvBoxSeen seen;
+    const int r = kvRunModal([&] { return palSheetCommand(host, view, pal, 0); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_CL_CHIPH);
+                                 ASSERT_NE(nullptr, dlg);
+                                 killFocus(dlg, IDC_CL_CHIPH, L"300");
+                                 kvClick(dlg, IDOK);
+                                 HWND box = kvWaitDialog(0xFFFF);
+                                 ASSERT_NE(nullptr, box);
+                                 seen = kvAnswerBox(box, IDOK);
+                             });
+    EXPECT_EQ(0, r);
+    EXPECT_FALSE(seen.text.empty());
+    EXPECT_TRUE(top().empty());
+    EXPECT_EQ(label, undoLabel());
+    jPaletteClose(pal);
 }
 
 }  // namespace

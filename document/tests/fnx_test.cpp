@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
+#include <stdio.h>
 #include <string.h>
 #include <wincodec.h>
 
@@ -636,4 +637,42 @@ TEST(FnxBuild, WholeDefaultOrder)
     here.resize(here.find_last_of('\\'));
     CopyFileA(out.c_str(), (here + "\\KvSans.fnx").c_str(), FALSE);
     jFontClear();
+}
+
+// The EPS road: each EPS of a folder read for its paths, the parameters read off the drawing,
+// one font per file; a file that paints text (no paths to read, no preview) gives none.
+TEST(FnxBuild, OneFontPerEpsOfAFolder)
+{
+    std::string dir = tempPath("epsdir");
+    CreateDirectoryA(dir.c_str(), NULL);
+    const std::string row = "0 %d m 20 %d l 20 %d l 0 %d l h f 25 %d m 26 %d l 26 %d l 25 %d l h f "
+                            "60 %d m 61 %d l 61 %d l 60 %d l h f\n";
+    auto rowAt = [&](int y) {
+        char b[256];
+        snprintf(b, sizeof b, row.c_str(), y, y, y + 28, y + 28, y, y, y + 1, y + 1, y, y, y + 1, y + 1);
+        return std::string(b);
+    };
+    std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                      "/m {moveto} def /l {lineto} def /h {closepath} def /f {fill} def\n" +
+                      rowAt(60) + rowAt(0) + "showpage\n";
+    std::wstring wdir(dir.begin(), dir.end());
+    ASSERT_TRUE(kvWriteFile(wdir + L"\\az.eps", eps));
+    ASSERT_TRUE(kvWriteFile(wdir + L"\\text.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 moveto (A) show\n"));
+    char chars[16] = "AZ";
+    MakeFnxDirParam d = {};
+    d.pStrChars = chars;
+    d.cchStrChars = sizeof chars;
+    strcpy(d.szDir, dir.c_str());
+    int failed = -1;
+    EXPECT_EQ(fnxBuildEpsDir(&d, &failed), 1);
+    EXPECT_EQ(failed, 1);
+    Font font(dir + "\\az.fnx");
+    ASSERT_TRUE(font.ok);
+    EXPECT_NE(font.entry('A').offH, 0u);
+    EXPECT_NE(font.entry('Z').offH, 0u);
+    EXPECT_FALSE(exists(dir + "\\text.fnx"));
+    // Advance 25 points less the 5-point spacing the layout found, at 28 points to 10,000.
+    short adv;
+    memcpy(&adv, font.bytes.data() + font.entry('A').offH + 26, 2);
+    EXPECT_NEAR(adv, 20 * 10000 / 28, 2);
 }

@@ -1,11 +1,12 @@
-// EPS and Illustrator files: what a small reader can take is the preview picture the file
-// carries, placed at the size of its bounding box. Read:
+// EPS and Illustrator files. The PostScript of an EPS (plain or inside a DOS EPS binary) is
+// read for its paths first (eps_paths.cpp): when it paints only paths, they come in as shapes,
+// in millimetres from the lower-left corner of %%BoundingBox. Otherwise the preview picture the
+// file carries is placed at the size of its bounding box:
 //   - DOS EPS binary files (C5 D0 D3 C6): the TIFF preview, else the Windows metafile preview;
 //   - EPSI previews (%%BeginPreview hex bitmaps of 1, 2, 4 or 8 bits of grey);
 //   - PDF-based Illustrator files: the JPEG thumbnail of their XMP packet;
 //   the size from %%BoundingBox (points), or the XMP page size, else the preview at 72 dpi.
-// Not read: the PostScript itself (paths, text, embedded images). A file with no preview of
-// these kinds fails.
+// A file whose PostScript draws text or images and that has no preview of these kinds fails.
 #include <windows.h>
 
 #include <math.h>
@@ -20,6 +21,7 @@
 #include "file_internal.h"
 #include "image_internal.h"
 #include "drawint.h"
+#include "eps_paths.h"
 
 namespace {
 
@@ -73,6 +75,65 @@ int boundingBox(Span ps, double* w, double* h)
         from = size_t(at - ps.p) + 14;
     }
     return 0;
+}
+
+// Lower-left corner of %%BoundingBox in points; (0, 0) when there is none.
+void boundingOrigin(Span ps, double* x0, double* y0)
+{
+    *x0 = *y0 = 0;
+    size_t from = 0;
+    while (const char* at = findText(ps, "%%BoundingBox:", from)) {
+        std::string line = lineAt(ps, at + 14);
+        double a, b, c, d;
+        if (sscanf(line.c_str(), "%lf %lf %lf %lf", &a, &b, &c, &d) == 4 && isfinite(a) && isfinite(b) && c > a && d > b) {
+            *x0 = a;
+            *y0 = b;
+            return;
+        }
+        from = size_t(at - ps.p) + 14;
+    }
+}
+
+// The painted paths as shapes of the drawing; the number made (0: none, the drawing unchanged).
+int addPaths(HGDB gdb, Span ps)
+{
+    std::vector<EpsPathObject> objs;
+    if (!epsReadPaths(ps.p, ps.n, &objs))
+        return 0;
+    double ox, oy;
+    boundingOrigin(ps, &ox, &oy);
+    int made = 0;
+    for (const EpsPathObject& o : objs) {
+        size_t count = 0;
+        for (const auto& f : o.figures)
+            count += f.pts.size();
+        if (count < 2 || count > 1000000)
+            continue;
+        DrawVect* v = jdxVectOpen(static_cast<int>(count));
+        if (!v)
+            continue;
+        for (const auto& f : o.figures)
+            for (size_t i = 0; i < f.pts.size(); ++i) {
+                int code = i == 0 ? DPT_START : DPT_LINE;
+                if (f.closed && i + 1 == f.pts.size())
+                    code |= DPT_CLOSE;
+                v->pPt[v->nCount++] = {static_cast<float>((f.pts[i].x - ox) * kMmPerPoint),
+                                       static_cast<float>((f.pts[i].y - oy) * kMmPerPoint), code};
+            }
+        v->wAttr = 0;
+        v->pen.nLineType = o.stroke ? 1 : 0;
+        v->pen.fWidth = static_cast<float>(o.lineWidth * kMmPerPoint);
+        jCref2Init(&v->pen.crPen);
+        jCref2SetRGB(&v->pen.crPen, o.strokeColour);
+        v->fill.dwKind = o.fill ? DFILL_SOLID : DFILL_NONE;
+        v->fill.wRule = o.evenOdd ? 0 : 1;
+        jCref2Init(&v->fill.crFill);
+        jCref2SetRGB(&v->fill.crFill, o.fillColour);
+        if (jVectCreate(gdb, v) != -1)
+            ++made;
+        jdxVectClose(v);
+    }
+    return made;
 }
 
 int hexValue(char c)
@@ -268,6 +329,8 @@ KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2)
             if (!inside(psOff, psLen))
                 return 0;
             Span ps{reinterpret_cast<const char*>(p + psOff), psLen};
+            if (addPaths(gdb, ps))
+                return 1;
             if (boundingBox(ps, &wpt, &hpt)) {
                 wmm = wpt * kMmPerPoint;
                 hmm = hpt * kMmPerPoint;
@@ -280,6 +343,8 @@ KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2)
                 bmp = epsiPreview(ps);
         } else if (memcmp(p, "%!", 2) == 0) {
             Span ps{reinterpret_cast<const char*>(p), n};
+            if (addPaths(gdb, ps))
+                return 1;
             if (boundingBox(ps, &wpt, &hpt)) {
                 wmm = wpt * kMmPerPoint;
                 hmm = hpt * kMmPerPoint;

@@ -408,6 +408,28 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         RestoreDC(dc, saved);
         return;
     }
+    // A picture frame of the image inlay (a shape of fill kind 2, then an image): the shape
+    // is drawn and the picture shows only inside it.
+    DrawBox* shape = b->first;
+    DrawBox* image = shape ? shape->next : nullptr;
+    if (b->nType == DOBJ_GROUP && shape && shape->nType == DOBJ_SHAPE && shape->vect && shape->vect->fill.dwKind == 2 && image &&
+        image->nType == DOBJ_IMAGE && !image->next) {
+        drawBox(rp, shape, 0);
+        int saved = SaveDC(dc);
+        screenFigures(rp, shape->vect);
+        BeginPath(dc);
+        size_t at = 0;
+        for (size_t f = 0; f < rp.counts.size(); ++f) {
+            if (rp.counts[f] >= 2)
+                Polygon(dc, &rp.spts[at], rp.counts[f]);
+            at += rp.counts[f];
+        }
+        EndPath(dc);
+        SelectClipPath(dc, RGN_AND);
+        drawBox(rp, image, 0);
+        RestoreDC(dc, saved);
+        return;
+    }
     for (DrawBox* c = b->first; c; c = c->next)
         drawBox(rp, c, 0);
 }

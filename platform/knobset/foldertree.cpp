@@ -103,6 +103,19 @@ void fill(HWND tree, HTREEITEM item)
     }
 }
 
+// The sub-folders read again: folders made or removed since the branch was filled show.
+void refill(HWND tree, HTREEITEM item)
+{
+    for (HTREEITEM c = TreeView_GetChild(tree, item); c; c = TreeView_GetChild(tree, item))
+        TreeView_DeleteItem(tree, c);
+    TVITEMA tv = {};
+    tv.mask = TVIF_CHILDREN;
+    tv.hItem = item;
+    tv.cChildren = 1;
+    SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    fill(tree, item);
+}
+
 void fillDrives(HWND tree)
 {
     DWORD drives = GetLogicalDrives();
@@ -166,6 +179,12 @@ int showFolder(HWND tree, const char* path)
             TreeView_Expand(tree, item, TVE_EXPAND);
         }
         HTREEITEM c = childNamed(tree, item, part);
+        if (!c && item) {
+            // Made after the branch was read?
+            refill(tree, item);
+            TreeView_Expand(tree, item, TVE_EXPAND);
+            c = childNamed(tree, item, part);
+        }
         if (!c) {
             whole = false;
             break;
@@ -223,7 +242,10 @@ KVAPI int jFOT_Notify(WPARAM wParam, LPARAM lParam, IMalloc* malloc)
     case TVN_ITEMEXPANDINGA:
     case TVN_ITEMEXPANDINGW: {
         NMTREEVIEWA* tv = reinterpret_cast<NMTREEVIEWA*>(lParam);
-        if (tv->action & TVE_EXPAND)
+        // A branch the user opens again is read again.
+        if ((tv->action & TVE_EXPAND) && !(tv->itemNew.state & TVIS_EXPANDED) && TreeView_GetChild(tree, tv->itemNew.hItem))
+            refill(tree, tv->itemNew.hItem);
+        else if (tv->action & TVE_EXPAND)
             fill(tree, tv->itemNew.hItem);
         return 1;
     }

@@ -167,7 +167,7 @@ TEST(GdiIndexLayout, ThePageRangeFollowsALayoutThatShrank)
 
 // A printer record that names no printer: nothing to lay out or print on, so OK and fitting
 // are off and the printer field says so.
-TEST(GdiIndexDialog, WithoutAPrinterOkAndFittingAreOff)
+TEST(GdiIndexDialog, WithoutAPrinterOkAndFittingAreOffWhoeverOwnsIt)
 {
     WinPrinter* none = jWinPrnCreate(GetModuleHandleA(NULL));
     ASSERT_NE(none, nullptr);
@@ -177,7 +177,10 @@ TEST(GdiIndexDialog, WithoutAPrinterOkAndFittingAreOff)
     jmtTLN_SetText(list, -1, makeDoc("np.dgx", RGB(255, 0, 0)).c_str());
     bool okEnabled = true, fitEnabled = true;
     std::wstring printer, pages;
-    const int r = kvRunModal([&] { return jIndexPrintGdiDlg(NULL, list, none); },
+    // The owner is the source browser, a window a library made: the dialog is still the program's.
+    HWND owner = CreateWindowA("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, NULL, NULL, GetModuleHandleA("user32.dll"), NULL);
+    ASSERT_NE(owner, nullptr);
+    const int r = kvRunModal([&] { return jIndexPrintGdiDlg(owner, list, none); },
                              [&] {
                                  HWND dlg = kvWaitDialog(IDC_GIX_THUMB);
                                  ASSERT_NE(dlg, nullptr);
@@ -195,6 +198,7 @@ TEST(GdiIndexDialog, WithoutAPrinterOkAndFittingAreOff)
     EXPECT_FALSE(fitEnabled);
     EXPECT_EQ(printer, L"Windowsﾌﾟﾘﾝﾀがありません");
     EXPECT_EQ(pages, L"0");
+    DestroyWindow(owner);
     jmtTLN_Close(list);
     jWinPrnFree(none);
 }

@@ -1,19 +1,26 @@
 // Index print pages: thumbnails rendered from each file by the drawing library, the objects of a
-// page, and whole index prints on a roll machine whose stream goes into a file.
+// page, whole index prints on a roll machine whose stream goes into a file, and the index print
+// dialog as a user works it.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "indexdlg.h"
 #include "indexprint.h"
 #include "jbase.h"
 #include "jdevice.h"
 #include "jdrawfile.h"
+#include "kvdialog.h"
+#include "kvids.h"
 #include "kvtest.h"
+#include "printdlgids.h"
 #include "rjdecode.h"
 
 namespace {
@@ -354,4 +361,297 @@ TEST(IndexPrintRoll, CancelStopsTheRunAndReportsFailure)
     EXPECT_EQ(r, 1);
     const std::vector<long> ink = inkPerJob(kvReadFile(std::wstring(rf.port.begin(), rf.port.end())));
     EXPECT_LT(ink.size(), 15u);
+}
+
+// ---- the index print dialog ------------------------------------------------------------------
+
+namespace {
+
+// A length or number typed into an edit of a page, then the focus leaves it.
+void typeInto(HWND page, int id, const char* text)
+{
+    SetDlgItemTextA(page, id, text);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+std::wstring textOf(HWND w, int id) { return kvItemText(w, id); }
+
+bool enabled(HWND w, int id) { return IsWindowEnabled(GetDlgItem(w, id)) != 0; }
+
+// The last write time of a file, hours before now.
+void setAge(const std::string& path, int hours)
+{
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(hours) * 36000000000ULL;
+    FILETIME ft = {t.LowPart, t.HighPart};
+    SetFileTime(h, NULL, NULL, &ft);
+    CloseHandle(h);
+}
+
+// The dialog over a record of `files` documents (three colours, sorted by name) with the roll
+// machine's folder; drive() works it from a second thread. The dialog's result.
+struct DialogRun {
+    RollFolder rf;
+    IndexRun* run = NULL;
+    bool ok = false;
+    DialogRun(const char* folder, int files)
+    {
+        if (!rf.setUp(folder))
+            return;
+        run = new IndexRun(rf, 0);
+        const DWORD colours[3] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0)};
+        for (int i = 0; i < files; ++i) {
+            char name[32];
+            snprintf(name, sizeof name, "d%02d.dgx", i);
+            const std::string path = i < 3 ? makeDoc(name, colours[i]) : temp(name);
+            if (i >= 3)
+                CopyFileA(temp("d0" + std::to_string(i % 3) + ".dgx").c_str(), path.c_str(), FALSE);
+            else
+                setAge(path, 3 - i);  // d02 the newest
+            jmtTLN_SetText(run->list, -1, path.c_str());
+        }
+        idxSheetLoad(run->p->pSheet, run->list);
+        idxSheetSort(run->p->pSheet);
+        run->p->hMcnDir = rf.dir;
+        run->p->nMcnIndex = -1;
+        ok = true;
+    }
+    int modal(const std::function<void(HWND dlg, IndexPreview* r)>& drive)
+    {
+        return kvRunModal([&] { return jIndexPrintRunDialog(NULL, run->p); },
+                          [&] {
+                              HWND dlg = kvWaitDialog(IDC_PIX_TAB);
+                              ASSERT_NE(dlg, nullptr);
+                              IndexPreview* r = idxPreviewGet(dlg);
+                              ASSERT_NE(r, nullptr);
+                              drive(dlg, r);
+                          });
+    }
+    ~DialogRun()
+    {
+        if (run) {
+            run->p->hMcnDir = NULL;  // the folder's own
+            delete run;
+        }
+    }
+};
+
+}  // namespace
+
+TEST(IndexPrintDialog, OpensOnTheFirstOfThreePagesAndBrowses)
+{
+    DialogRun d("idxdlg1", 45);
+    ASSERT_TRUE(d.ok);
+    std::vector<std::wstring> shown;
+    const int r = d.modal([&](HWND dlg, IndexPreview* rec) {
+        EXPECT_EQ(TabCtrl_GetItemCount(GetDlgItem(dlg, IDC_PIX_TAB)), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(rec->hPage[i], nullptr);
+        EXPECT_EQ(rec->hPage[3], nullptr);
+        shown.push_back(textOf(dlg, IDC_PIX_PAGE) + L"/" + textOf(dlg, IDC_PIX_PAGES));
+        EXPECT_FALSE(enabled(dlg, IDC_PIX_PREV));
+        EXPECT_TRUE(enabled(dlg, IDC_PIX_NEXT));
+        kvClick(dlg, IDC_PIX_NEXT);
+        kvClick(dlg, IDC_PIX_NEXT);
+        shown.push_back(textOf(dlg, IDC_PIX_PAGE) + L"/" + textOf(dlg, IDC_PIX_PAGES));
+        EXPECT_FALSE(enabled(dlg, IDC_PIX_NEXT));
+        EXPECT_TRUE(enabled(dlg, IDC_PIX_PREV));
+        // The tabs show one page at a time.
+        HWND tab = GetDlgItem(dlg, IDC_PIX_TAB);
+        TabCtrl_SetCurSel(tab, 2);
+        SendMessageA(dlg, WM_COMMAND, IDM_PIX_SHOWPAGE, 0);
+        EXPECT_TRUE(IsWindowVisible(rec->hPage[2]));
+        EXPECT_FALSE(IsWindowVisible(rec->hPage[0]));
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], L"1/3");
+    EXPECT_EQ(shown[1], L"3/3");
+}
+
+// The preview draws each file's own picture in its cell; sorting by date descending re-sorts at
+// once and the preview follows.
+TEST(IndexPrintDialog, ThePreviewShowsEachFilesPictureInItsCell)
+{
+    DialogRun d("idxdlg2", 3);
+    ASSERT_TRUE(d.ok);
+    std::vector<DWORD> middles;
+    std::string firstAfterSort;
+    d.modal([&](HWND dlg, IndexPreview* rec) {
+        const IndexSheet* s = rec->dlp->pSheet;
+        HDC dc = reinterpret_cast<HDC>(SendMessageA(rec->hPreview, JM_PV_GETDC, 0, 0));
+        ASSERT_NE(dc, nullptr);
+        auto cellMiddles = [&] {
+            std::vector<DWORD> out;
+            const float hb = idxHeaderHeight(rec->dlp);
+            for (int i = 0; i < 3; ++i) {
+                float x = 0, y = 0;
+                idxCellOrigin(s, i, rec->dlp->mmMargin[0], hb + rec->dlp->mmMargin[1], &x, &y);
+                double px = 0, py = 0;
+                jMat3MapPoint(&rec->mat, x + s->fThumbSize / 2, y + s->fThumbSize / 2, &px, &py);
+                out.push_back(GetPixel(dc, static_cast<int>(px), static_cast<int>(py)) & 0xFFFFFF);
+            }
+            return out;
+        };
+        middles = cellMiddles();
+        // d02.dgx is the newest: first when sorted by date, newest first.
+        HWND thumbs = rec->hPage[1];
+        kvClick(thumbs, IDC_PIX_DESCENDING);
+        kvClick(thumbs, IDC_PIX_BYDATE);
+        firstAfterSort = jmtTSH_GetText(s->hRows, 0, 0);
+        std::vector<DWORD> after = cellMiddles();
+        EXPECT_EQ(after[0], middles[2]) << "the preview follows the new order";
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_EQ(middles.size(), 3u);
+    EXPECT_EQ(middles[0], static_cast<DWORD>(RGB(255, 0, 0)));
+    EXPECT_EQ(middles[1], static_cast<DWORD>(RGB(0, 0, 255)));
+    EXPECT_EQ(middles[2], static_cast<DWORD>(RGB(0, 160, 0)));
+    EXPECT_NE(firstAfterSort.find("d02.dgx"), std::string::npos);
+}
+
+// What the edits keep: a negative margin, a range clamped into the pages, automatic length with
+// its one page, and a range that follows a layout that shrank (it would print pages past the last).
+TEST(IndexPrintDialog, EditsClampAndTheRangeFollowsTheLayout)
+{
+    DialogRun d("idxdlg3", 45);
+    ASSERT_TRUE(d.ok);
+    d.modal([&](HWND dlg, IndexPreview* rec) {
+        IndexPrintDlgParam* p = rec->dlp;
+        HWND gen = rec->hPage[0], thumbs = rec->hPage[1];
+        typeInto(gen, IDC_PIX_MARGINW, "-3");
+        EXPECT_EQ(textOf(gen, IDC_PIX_MARGINW), L"-3.00");
+        EXPECT_EQ(p->mmMargin[0], -3.0f);
+        EXPECT_EQ(p->mmMargin[2], -3.0f);
+        typeInto(gen, IDC_PIX_MARGINW, "5");
+        typeInto(gen, IDC_PIX_PAPERW, "50");
+        EXPECT_EQ(textOf(gen, IDC_PIX_PAPERW), L"100.00") << "the least paper width";
+        typeInto(gen, IDC_PIX_PAPERW, "200");
+        ASSERT_EQ(p->nPageCount, 3);
+        EXPECT_FALSE(enabled(gen, IDC_PIX_FROM));
+        kvClick(gen, IDC_PIX_RANGE);
+        EXPECT_EQ(p->bAllPages, 0);
+        EXPECT_TRUE(enabled(gen, IDC_PIX_FROM));
+        typeInto(gen, IDC_PIX_FROM, "0");
+        typeInto(gen, IDC_PIX_TO, "9");
+        EXPECT_EQ(textOf(gen, IDC_PIX_FROM), L"1");
+        EXPECT_EQ(textOf(gen, IDC_PIX_TO), L"3");
+        EXPECT_EQ(p->nFromPage, 0);
+        EXPECT_EQ(p->nToPage, 2);
+        typeInto(gen, IDC_PIX_FROM, "3");
+        EXPECT_EQ(p->nFromPage, 2);
+        // Smaller thumbnails: all 45 on one page; the range comes along.
+        typeInto(thumbs, IDC_PIX_THUMB, "15");
+        EXPECT_EQ(p->nPageCount, 1);
+        EXPECT_EQ(p->nFromPage, 0);
+        EXPECT_EQ(p->nToPage, 0);
+        EXPECT_EQ(textOf(gen, IDC_PIX_FROM), L"1");
+        EXPECT_EQ(textOf(dlg, IDC_PIX_PAGES), L"1");
+        typeInto(thumbs, IDC_PIX_THUMB, "0");
+        EXPECT_EQ(textOf(thumbs, IDC_PIX_THUMB), L"10.00") << "a thumbnail is at least 10 mm";
+        typeInto(thumbs, IDC_PIX_THUMB, "40");
+        // Automatic length: the length edit off and one page, the page as long as its content.
+        kvClick(gen, IDC_PIX_AUTOLEN);
+        EXPECT_EQ(p->bAutoLength, 1);
+        EXPECT_FALSE(enabled(gen, IDC_PIX_PAPERL));
+        EXPECT_EQ(textOf(dlg, IDC_PIX_PAGES), L"1");
+        float w = 0, h = 0;
+        idxPageSize(p, &w, &h);
+        EXPECT_GT(h, 287.0f) << "45 files in 4 columns need more than the fixed length";
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+TEST(IndexPrintDialog, HeaderAndFooterSwitchTheirControls)
+{
+    DialogRun d("idxdlg4", 3);
+    ASSERT_TRUE(d.ok);
+    d.modal([&](HWND dlg, IndexPreview* rec) {
+        IndexPrintDlgParam* p = rec->dlp;
+        HWND hdr = rec->hPage[2];
+        struct Case {
+            int box;
+            std::vector<int> controls;
+        } cases[] = {{IDC_PIX_HEADER, {IDC_PIX_TITLE, IDC_PIX_TITLELABEL, IDC_PIX_LOGO}},
+                     {IDC_PIX_FOOTER, {IDC_PIX_DATE, IDC_PIX_PAGENUMBER}}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.box);
+            if (IsDlgButtonChecked(hdr, c.box) != BST_CHECKED)
+                kvClick(hdr, c.box);
+            for (int id : c.controls)
+                EXPECT_TRUE(enabled(hdr, id));
+            kvClick(hdr, c.box);
+            for (int id : c.controls)
+                EXPECT_FALSE(enabled(hdr, id));
+        }
+        EXPECT_EQ(p->bHeader, 0);
+        EXPECT_EQ(p->bFooter, 0);
+        EXPECT_EQ(idxHeaderHeight(p), 0.0f);
+        // The edition without the correction hides it.
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(rec->hPage[1], IDC_PIX_CORRECT)));
+        EXPECT_EQ(p->pSheet->bCorrect, 0);
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+TEST(IndexPrintDialog, NoFilesWithAFixedLengthShowNoPage)
+{
+    DialogRun d("idxdlg5", 0);
+    ASSERT_TRUE(d.ok);
+    d.modal([&](HWND dlg, IndexPreview* rec) {
+        EXPECT_EQ(rec->dlp->nPageCount, 0);
+        EXPECT_EQ(textOf(dlg, IDC_PIX_PAGE) + L"/" + textOf(dlg, IDC_PIX_PAGES), L"0/0");
+        EXPECT_FALSE(enabled(dlg, IDC_PIX_PREV));
+        EXPECT_FALSE(enabled(dlg, IDC_PIX_NEXT));
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+// OK refuses without a machine (the dialog stays), then ends with the roll machine chosen.
+TEST(IndexPrintDialog, OkNeedsAMachineThatCanPrint)
+{
+    DialogRun d("idxdlg6", 3);
+    ASSERT_TRUE(d.ok);
+    std::wstring message;
+    const int r = d.modal([&](HWND dlg, IndexPreview* rec) {
+        HWND gen = rec->hPage[0];
+        HWND combo = GetDlgItem(gen, IDC_PIX_MACHINE);
+        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        kvClickOpen(dlg, IDOK);
+        HWND box = kvWaitDialog(0xFFFF);
+        ASSERT_NE(box, nullptr);
+        message = kvAnswerBox(box, IDOK).text;
+        kvWaitGone(box);
+        EXPECT_TRUE(IsWindowVisible(dlg)) << "the dialog stays open";
+        for (int i = 0; i < static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0)); ++i)
+            if (static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, i, 0)) == d.rf.index)
+                kvChoose(gen, IDC_PIX_MACHINE, i);
+        EXPECT_EQ(kvItemText(gen, IDC_PIX_PORT), std::wstring(d.rf.port.begin(), d.rf.port.end()));
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(message, L"出力機器が選択されていません。");
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(d.run->p->nMcnIndex, d.rf.index);
+}
+
+// The dialog never opens on a record the fill left without machine folder or sheet.
+TEST(IndexPrintDialog, AHalfFilledRecordOpensNoDialog)
+{
+    IndexPrintDlgParam* p = static_cast<IndexPrintDlgParam*>(jMemAlloc(sizeof(IndexPrintDlgParam)));
+    idxParamInit(p);
+    idxParamSetDefaults(p, NULL);
+    EXPECT_EQ(jIndexPrintRunDialog(NULL, p), 0);
+    p->pSheet = idxSheetCreate();
+    EXPECT_EQ(jIndexPrintRunDialog(NULL, p), 0) << "no machine folder";
+    EXPECT_EQ(jIndexPrintDlg(NULL, NULL), 0) << "no frame";
+    idxParamClose(p);
+    jMemFree(p);
 }

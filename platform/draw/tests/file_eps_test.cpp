@@ -235,7 +235,8 @@ TEST(FileEps, IllustratorThumbnailFromItsXmpPacket)
 
 TEST(FileEps, FilesWithoutAReadablePreviewFail)
 {
-    std::string noPreview = std::string(kPsHead) + "newpath 0 0 moveto 10 10 lineto stroke showpage\n";
+    // PostScript that sets text: not readable as paths, and no preview.
+    std::string noPreview = std::string(kPsHead) + "/Helvetica findfont 12 scalefont setfont 0 0 moveto (A) show showpage\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -261,6 +262,66 @@ TEST(FileEps, FilesWithoutAReadablePreviewFail)
         EXPECT_EQ(before, testDump(gdb));
         jDrawGDBClose(gdb);
     }
+}
+
+// What drawing programs write: a procset of abbreviations, gsave/grestore around a
+// translation, curves, a compound path with a hole, a stroke. Each painted path comes in as one
+// shape, in millimetres from the bounding box's lower-left corner.
+TEST(FileEps, PathsComeInAsShapesWithTheirBoundingBox)
+{
+    const std::string ps =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: hand\n%%BoundingBox: 100 200 244 272\n%%BeginProlog\n"
+        "/m {moveto} bind def /l /lineto load def /c {curveto} bind def /h {closepath} def\n"
+        "/f {fill} def /rg {setrgbcolor} bind def\n%%EndProlog\n"
+        "gsave 100 200 translate\n"
+        "1 0 0 rg 0 0 m 72 0 l 72 72 l 0 72 l h 18 18 m 18 54 l 54 54 l 54 18 l h f\n"
+        "grestore\n"
+        "0 0 1 setrgbcolor 172 200 moveto 244 200 244 272 172 272 curveto closepath eofill\n"
+        "2 setlinewidth 100 272 moveto 244 272 lineto stroke\n"
+        "newpath 0 0 moveto 5 5 lineto\n"  // never painted
+        "showpage\n%%EOF\n";
+    HGDB gdb = testOpenGdb(1);
+    ASSERT_EQ(1, jEpsfLoadAI(gdb, writeFile("paths.eps", ps).c_str(), 0, 0));
+    HBOXS list = jBoxsOpenFromGDB(gdb);
+    BoxSelectInfo sel = {};
+    sel.dwSize = 72;
+    sel.dwMask = 0x40;
+    sel.nScopeId = -1;
+    sel.nScopeMode = 2;
+    jBoxsSelect(list, &sel);
+    ASSERT_EQ(3, jBoxsGetNum(list));
+    const double k = 25.4 / 72;
+    struct Want {
+        float x0, y0, x1, y1;
+    };
+    // The square (with its hole) at the box's corner; the curve from 172 points bulging to
+    // 226 (three quarters of its control points' reach); the line along the top.
+    const Want want[] = {{0, 0, float(72 * k), float(72 * k)},
+                         {float(72 * k), 0, float(126 * k), float(72 * k)},
+                         {0, float(72 * k), float(144 * k), float(72 * k)}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        MinMax mm;
+        ASSERT_EQ(1, jObjBOXGetMinMax(&mm, jBoxsGetBox(list, i)));
+        const double tol = i == 2 ? 0.4 : 0.05;  // a stroke's extent may count its pen
+        EXPECT_NEAR(want[i].x0, mm.x0, tol);
+        EXPECT_NEAR(want[i].y0, mm.y0, tol);
+        EXPECT_NEAR(want[i].x1, mm.x1, tol);
+        EXPECT_NEAR(want[i].y1, mm.y1, tol);
+    }
+    jBoxsClose(list);
+    // The first shape holds two figures (outline and hole), filled red.
+    HBOXS again = jBoxsOpenFromGDB(gdb);
+    jBoxsSelect(again, &sel);
+    DrawVect* v = jdxVectOpen(1000);
+    ASSERT_EQ(1, jObjTreeVectCopyObject(jBoxsGetBox(again, 0), v));
+    int starts = 0;
+    for (int i = 0; i < v->nCount; ++i)
+        starts += (v->pPt[i].nCode & 0xFF) == DPT_START;
+    EXPECT_EQ(2, starts);
+    jdxVectClose(v);
+    jBoxsClose(again);
+    jDrawGDBClose(gdb);
 }
 
 TEST(FileEps, DrawingsExportAsEpsWithAPreviewThisReaderTakes)

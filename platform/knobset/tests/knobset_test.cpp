@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "jknobset.h"
@@ -449,6 +450,35 @@ TEST_F(Knobset, FrameControlPaintsTheFaceColourAndKeepsInsets)
     DeleteDC(mem);
     ReleaseDC(f, screen);
     DestroyWindow(f);
+}
+
+TEST_F(Knobset, FolderTreeFindsAFolderMadeAfterItsBranchWasRead)
+{
+    char tmp[MAX_PATH] = "";
+    GetTempPathA(sizeof tmp, tmp);
+    std::string base = std::string(tmp) + "kstree-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(base.c_str(), NULL);
+    CreateDirectoryA((base + "\\a").c_str(), NULL);
+    HWND tree = jFOT_Create(host_, GetModuleHandleA(NULL), 316);
+    ASSERT_NE(tree, nullptr);
+    // Showing a\ reads base's branch; b is made only afterwards.
+    EXPECT_EQ(1, SendMessageA(tree, JKS_FOT_SETFOLDER, 0, reinterpret_cast<LPARAM>((base + "\\a").c_str())));
+    CreateDirectoryA((base + "\\b").c_str(), NULL);
+    EXPECT_EQ(1, SendMessageA(tree, JKS_FOT_SETFOLDER, 0, reinterpret_cast<LPARAM>((base + "\\b").c_str())));
+    char text[MAX_PATH] = "";
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = TreeView_GetSelection(tree);
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    ASSERT_TRUE(TreeView_GetItem(tree, &tv));
+    EXPECT_STREQ("b", text);
+    // A folder that does not exist is still not found.
+    EXPECT_EQ(0, SendMessageA(tree, JKS_FOT_SETFOLDER, 0, reinterpret_cast<LPARAM>((base + "\\c").c_str())));
+    DestroyWindow(tree);
+    RemoveDirectoryA((base + "\\a").c_str());
+    RemoveDirectoryA((base + "\\b").c_str());
+    RemoveDirectoryA(base.c_str());
 }
 
 // ---- Tessel's picture helpers -------------------------------------------------------------------

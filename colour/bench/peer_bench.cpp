@@ -1,0 +1,209 @@
+// The colour engine beside Little CMS on the same work, in one process: a 17-point
+// CMYK link and an RGB link with the same grid values, and the A2B0 tables of two
+// real profiles against Little CMS's (optimised) transform of the same profile.
+// Each iteration converts the same 4,096 pixels; items are pixels.
+// Built only when scripts/bench-peers.sh has fetched Little CMS.
+#include <benchmark/benchmark.h>
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "hueway.h"
+#include "lcms2.h"
+
+namespace {
+
+constexpr int kPixels = 4096;
+constexpr int kGrid = 17;
+
+// Grid values of 12 bits that move around (the engine's Value16 scale).
+uint16_t gridValue(size_t i)
+{
+    return (uint16_t)((i * 2654435761u) >> 20);
+}
+
+std::vector<uint8_t> pixels8(int channels)
+{
+    std::vector<uint8_t> v((size_t)kPixels * channels);
+    unsigned s = 12345;
+    for (uint8_t& x : v) {
+        s = s * 1103515245u + 12345u;
+        x = (uint8_t)((s >> 16) & 0xFF);
+    }
+    return v;
+}
+
+LinkProfile* ownLink(int inputs)
+{
+    LinkProfile* l = jHuewayCreateProfile(inputs, kGrid);
+    size_t points = inputs == 4 ? kGrid * kGrid * kGrid * kGrid : kGrid * kGrid * kGrid;
+    for (size_t i = 0; i < points * 4; ++i) l->pGrid[i] = gridValue(i);
+    return l;
+}
+
+// A device link holding the same grid (first input slowest in both).
+cmsHTRANSFORM peerLink(int inputs)
+{
+    size_t points = inputs == 4 ? kGrid * kGrid * kGrid * kGrid : kGrid * kGrid * kGrid;
+    std::vector<cmsUInt16Number> table(points * 4);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = gridValue(i);
+    cmsHPROFILE link = cmsCreateProfilePlaceholder(NULL);
+    cmsSetProfileVersion(link, 4.3);
+    cmsSetDeviceClass(link, cmsSigLinkClass);
+    cmsSetColorSpace(link, inputs == 4 ? cmsSigCmykData : cmsSigRgbData);
+    cmsSetPCS(link, cmsSigCmykData);
+    cmsPipeline* pipe = cmsPipelineAlloc(NULL, inputs, 4);
+    cmsPipelineInsertStage(pipe, cmsAT_BEGIN, cmsStageAllocCLut16bit(NULL, kGrid, inputs, 4, table.data()));
+    cmsWriteTag(link, cmsSigAToB0Tag, pipe);
+    cmsPipelineFree(pipe);
+    cmsHTRANSFORM x =
+        cmsCreateTransform(link, inputs == 4 ? TYPE_CMYK_8 : TYPE_RGB_8, NULL, TYPE_CMYK_16, INTENT_PERCEPTUAL, 0);
+    cmsCloseProfile(link);
+    return x;
+}
+
+void BM_Link4_Hueway(benchmark::State& state)
+{
+    LinkProfile* l = ownLink(4);
+    std::vector<uint8_t> in = pixels8(4);
+    std::vector<int> out((size_t)kPixels * 4);
+    for (auto _ : state) {
+        for (int p = 0; p < kPixels; ++p) {
+            int* v = &out[(size_t)p * 4];
+            const uint8_t* s = &in[(size_t)p * 4];
+            v[0] = s[0], v[1] = s[1], v[2] = s[2], v[3] = s[3];
+            jHuewayCOLtoCMYK16(l, v);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    jHuewayReleaseProfile(l);
+}
+
+void BM_Link4_LittleCMS(benchmark::State& state)
+{
+    cmsHTRANSFORM x = peerLink(4);
+    std::vector<uint8_t> in = pixels8(4);
+    std::vector<uint16_t> out((size_t)kPixels * 4);
+    for (auto _ : state) {
+        cmsDoTransform(x, in.data(), out.data(), kPixels);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    cmsDeleteTransform(x);
+}
+
+void BM_Link3_Hueway(benchmark::State& state)
+{
+    LinkProfile* l = ownLink(3);
+    std::vector<uint8_t> in = pixels8(3);
+    std::vector<int> out((size_t)kPixels * 4);
+    for (auto _ : state) {
+        for (int p = 0; p < kPixels; ++p) {
+            int* v = &out[(size_t)p * 4];
+            const uint8_t* s = &in[(size_t)p * 3];
+            v[0] = s[0], v[1] = s[1], v[2] = s[2], v[3] = 0;
+            jHuewayCOLtoCMYK16_3(l, v);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    jHuewayReleaseProfile(l);
+}
+
+void BM_Link3_LittleCMS(benchmark::State& state)
+{
+    cmsHTRANSFORM x = peerLink(3);
+    std::vector<uint8_t> in = pixels8(3);
+    std::vector<uint16_t> out((size_t)kPixels * 4);
+    for (auto _ : state) {
+        cmsDoTransform(x, in.data(), out.data(), kPixels);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    cmsDeleteTransform(x);
+}
+
+// ---- A2B0 of real profiles -------------------------------------------------
+
+const char kCmykWin[] = "Z:\\usr\\share\\color\\icc\\ghostscript\\default_cmyk.icc";
+const char kCmykUnix[] = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+const char kLabWin[] = "Z:\\usr\\share\\color\\icc\\ITULab.icc";
+const char kLabUnix[] = "/usr/share/color/icc/ITULab.icc";
+
+void a2b0Own(benchmark::State& state, const char* path)
+{
+    IccProfile* p = jIccLoadHeader(path);
+    IccLut* lut = p ? (IccLut*)jIccLoadTag(p, HW_SIG('A', '2', 'B', '0')) : NULL;
+    if (!lut || !jIccLutSetup(lut)) {
+        state.SkipWithError("profile not readable");
+        jIccRelease(p);
+        return;
+    }
+    const int n = lut->nIn;
+    std::vector<uint8_t> in = pixels8(4);
+    std::vector<int> out((size_t)kPixels * 4);
+    for (auto _ : state) {
+        for (int q = 0; q < kPixels; ++q) {
+            int* v = &out[(size_t)q * 4];
+            const uint8_t* s = &in[(size_t)q * 4];
+            for (int c = 0; c < 4; ++c) v[c] = c < n ? s[c] * 257 : 0;
+            jIccLutColor16(lut, v);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    jIccLutClose(lut);
+    jIccRelease(p);
+}
+
+// The profile's device side in 16 bits to Lab in 16 bits: Little CMS joins the
+// steps into one table of its own at set-up (its optimised transform).
+void a2b0Peer(benchmark::State& state, const char* path)
+{
+    cmsHPROFILE prof = cmsOpenProfileFromFile(path, "r");
+    if (!prof) {
+        state.SkipWithError("profile not readable");
+        return;
+    }
+    cmsHPROFILE lab = cmsCreateLab4Profile(NULL);
+    const cmsColorSpaceSignature cs = cmsGetColorSpace(prof);
+    const int n = cmsChannelsOf(cs);
+    const cmsUInt32Number fmt = COLORSPACE_SH(_cmsLCMScolorSpace(cs)) | CHANNELS_SH(n) | BYTES_SH(2);
+    cmsHTRANSFORM x = cmsCreateTransform(prof, fmt, lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
+    cmsCloseProfile(prof);
+    cmsCloseProfile(lab);
+    if (!x) {
+        state.SkipWithError("no transform");
+        return;
+    }
+    std::vector<uint8_t> in8 = pixels8(4);
+    std::vector<uint16_t> in((size_t)kPixels * n), out((size_t)kPixels * 3);
+    for (int q = 0; q < kPixels; ++q)
+        for (int c = 0; c < n; ++c) in[(size_t)q * n + c] = (uint16_t)(in8[(size_t)q * 4 + c] * 257);
+    for (auto _ : state) {
+        cmsDoTransform(x, in.data(), out.data(), kPixels);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    cmsDeleteTransform(x);
+}
+
+void BM_A2B0_CMYK_Hueway(benchmark::State& s) { a2b0Own(s, kCmykWin); }
+void BM_A2B0_CMYK_LittleCMS(benchmark::State& s) { a2b0Peer(s, kCmykUnix); }
+void BM_A2B0_ITULab_Hueway(benchmark::State& s) { a2b0Own(s, kLabWin); }
+void BM_A2B0_ITULab_LittleCMS(benchmark::State& s) { a2b0Peer(s, kLabUnix); }
+
+BENCHMARK(BM_Link4_Hueway);
+BENCHMARK(BM_Link4_LittleCMS);
+BENCHMARK(BM_Link3_Hueway);
+BENCHMARK(BM_Link3_LittleCMS);
+BENCHMARK(BM_A2B0_CMYK_Hueway);
+BENCHMARK(BM_A2B0_CMYK_LittleCMS);
+BENCHMARK(BM_A2B0_ITULab_Hueway);
+BENCHMARK(BM_A2B0_ITULab_LittleCMS);
+
+}  // namespace
