@@ -4,3 +4,5 @@ echo dgx_container
 echo csv
 echo envline
 echo icc
+echo regs
+echo tone
