@@ -277,6 +277,18 @@ TEST_F(DevMenuTest, ChartsFontSheetAndBitmap)
     SendMessageA(view_, JM_VIEW_UPDATESEL, 0, 0);
     command(IDM_W_CHART1);
     EXPECT_EQ(objectCount(gdb_), 1 + 9);
+    // Squares at k x 10 mm for k = 0..4, then -1..-4, red 250 + 5k modulo 256: the right-hand
+    // ones wrap to 255, 4, 9, 14.
+    std::vector<int> reds;
+    HBOXS list = jBoxsOpenFromGDB(gdb_);
+    for (int i = 1; i < jBoxsGetNum(list); ++i) {
+        FILLINFO fill;
+        HBOX b = jBoxsGetBox(list, i);
+        if (jObjTreeGetFillInfo(b, &fill) > 0)
+            reds.push_back(static_cast<int>(jCref2GetRGB(jFillinfoGetColor(&fill)) & 0xFF));
+    }
+    jBoxsClose(list);
+    EXPECT_EQ(reds, (std::vector<int>{250, 255, 4, 9, 14, 245, 240, 235, 230}));
     jEditDelete(gdb_, -1);
     command(IDM_W_HBITMAP_TO_OBJ);
     EXPECT_EQ(objectCount(gdb_), 1);
@@ -371,4 +383,8 @@ TEST_F(DevMenuTest, SaveEpsReportsItsResult)
                    });
     }
     EXPECT_TRUE(IsWindow(frame_));
+    // A window whose menu bar has no eighth pop-up: no list, no dialog.
+    HWND plain = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    EXPECT_EQ(devMenuListDlg(plain), 0);
+    DestroyWindow(plain);
 }
