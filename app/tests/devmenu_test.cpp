@@ -388,3 +388,45 @@ TEST_F(DevMenuTest, SaveEpsReportsItsResult)
     EXPECT_EQ(devMenuListDlg(plain), 0);
     DestroyWindow(plain);
 }
+
+// The font dialog: fields clamped and shown with four decimals when they lose the focus;
+// spacing 0 becomes 0.01; the origin field is enabled only while "指定" is chosen.
+TEST_F(DevMenuTest, MakeFnxDialogClampsItsFields)
+{
+    struct Field {
+        int id;
+        const char* typed;
+        const wchar_t* shown;
+    };
+    const Field fields[] = {{IDC_FNX_SPACE, "0", L"0.0100"},
+                            {IDC_FNX_LINEDIS, "500", L"100.0000"},
+                            {IDC_FNX_BASELINE, "-5000", L"-1000.0000"},
+                            {IDC_FNX_HEIGHT, "7.5", L"7.5000"}};
+    std::vector<std::wstring> seen;
+    BOOL originEnabled = TRUE, originAfterFixed = FALSE;
+    kvRunModal([&] { command(IDM_W_MAKE_FNX); return 0; },
+               [&] {
+                   HWND dlg = kvWaitDialog(IDC_FNX_BASELINE);
+                   ASSERT_NE(dlg, nullptr);
+                   kvWaitUntil([&] { return !kvItemText(dlg, IDC_FNX_HEIGHT).empty(); });
+                   for (const Field& f : fields) {
+                       HWND edit = GetDlgItem(dlg, f.id);
+                       SetWindowTextA(edit, f.typed);
+                       SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(f.id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+                       seen.push_back(kvItemText(dlg, f.id));
+                   }
+                   kvWaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX)); });
+                   originEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX));
+                   kvClick(dlg, IDC_FNX_ORIGIN_SET);
+                   kvWaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX)) != FALSE; });
+                   originAfterFixed = IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX));
+                   kvClick(dlg, IDCANCEL);
+                   kvWaitGone(dlg);
+               });
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], fields[i].shown) << fields[i].typed;
+    EXPECT_FALSE(originEnabled) << "automatic origin: the field is off";
+    EXPECT_TRUE(originAfterFixed);
+    EXPECT_EQ(kvFindDialog(0xFFFF), nullptr) << "Cancel builds nothing";
+}
