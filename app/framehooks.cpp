@@ -10,6 +10,7 @@
 #include "indexdlg.h"
 #include "kvapp.h"
 #include "layout.h"
+#include "listfiles.h"
 #include "menuicons.h"
 #include "palsheet.h"
 #include "toolhost.h"
@@ -49,14 +50,14 @@ void frameRepaintBars(HWND frame) { toolWinRepaintBars(frame); }
 void frameSpotColorRefresh(HWND frame, HWND spotWin) { toolWinSpotColorRefresh(frame, spotWin); }
 void frameModeBarPostCommand(HWND frame, HWND bar) { toolWinModeTabClicked(frame, bar); }
 void frameScreenBarPostCommand(HWND frame, HWND bar) { toolWinSideTabClicked(frame, bar); }
-void frameRefreshPaletteFiles(HWND, FrameInfo*) {}
+void frameRefreshPaletteFiles(HWND frame, FrameInfo*) { jFrameListPalettes(frame); }
 void framePaletteChart(HWND frame, int ctrlDown) { ctrlDown ? jPalChartCreate2(frame) : jPalChartCreate(frame); }
 void frameTaskLogAddLine(HWND taskLog, const char* line) { jTaskLogAddLine(taskLog, line); }
 int frameLayerWinRowCount(void) { return jLayerWinGetCount(jLayerWinGetWnd()); }
 int frameLayerWinGetRow(int index, void* row) { return jLayerWinGetRow(jLayerWinGetWnd(), index, static_cast<LayerRow*>(row)); }
 HWND frameVectFixToolbar(void) { return jVectFixGetToolbar(); }
 void frameRefreshLayBox(HWND frame) { toolWinLayBoxRefresh(frame); }
-void framePaletteWinLoadCurrent(HWND) {}
+void framePaletteWinLoadCurrent(HWND frame) { toolWinPaletteLoadCurrent(frame); }
 void frameRefreshLayerList(HWND frame) { toolWinLayerRefresh(frame); }
 void framePenWinRefresh(HWND frame) { toolWinPenRefresh(frame); }
 

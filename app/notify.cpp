@@ -533,6 +533,7 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             toolWinTextRefresh(frame);
             // Undo, redo and the view's own edits may change the layers too.
             toolWinLayerRefresh(frame);
+            toolWinPaletteShowSelection(frame);
         }
         *result = 0;
         return 1;

@@ -18,7 +18,9 @@
 #include "lists.h"
 #include "layers.h"
 #include "panels.h"
+#include "palettewin.h"
 #include "penshape.h"
+#include "spotcolor.h"
 #include "srcbrowser.h"
 #include "srcfinder.h"
 #include "srcselector.h"
@@ -55,6 +57,14 @@ HWND openVectDraw(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return 
 HWND openLayoutBar(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayoutBarCreate(inst, frame, id); }
 HWND openVectFix(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jVectFixCreate(inst, frame, id); }
 HWND openPen(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jPenWinCreate(frame, inst, id, mode); }
+HWND openPalette(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo* fi)
+{
+    return jPaletteWinCreate(frame, inst, id, mode, fi->nUiMode);
+}
+HWND openSpotColor(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*)
+{
+    return jSpotColorWinCreate(frame, inst, id, mode);
+}
 HWND openShape(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jShapeWinCreate(frame, inst, id, mode); }
 HWND openText(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jTextWinCreate(inst, frame, id); }
 HWND openLayer(HWND frame, HINSTANCE inst, int id, int, FrameInfo*) { return jLayerWinCreate(inst, frame, id); }
@@ -66,6 +76,7 @@ HWND openSelector(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*)
     return jSrcSelectorCreate(frame, inst, id, mode, 0);
 }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
+HWND openTanzaku(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jTanzakuCreate(frame, inst, id, mode); }
 HWND openTaskLog(HWND frame, HINSTANCE, int id, int, FrameInfo*) { return jTaskLogCreate(frame, id); }
 
 bool netOn(const FrameInfo* fi)
@@ -115,6 +126,8 @@ const ToolWinEntry kEntries[] = {
     {ID_BOTTOMBAR, kTwRuleFloat, openNetLink, 0, 0},
     {ID_PEN, kTwRuleFloat, openPen, 1, 0},
     {ID_SHAPE, kTwRuleFloat, openShape, 1, 0},
+    {ID_SPOTCOLOR, kTwRuleFloat, openSpotColor, 1, 0},
+    {ID_PALETTE, kTwRuleFloat, openPalette, 1, 0},
     {ID_TEXT, kTwRuleFloat, openText, 0, 0},
     {ID_LAYER, kTwRuleFloat, openLayer, 0, 0},
     {ID_LAYBOX, kTwRuleFloat, openLayBox, 0, 0},
@@ -125,6 +138,7 @@ const ToolWinEntry kEntries[] = {
     {ID_SRCDIRECT, kTwRuleSide, openSelector, 1, 1},
     {ID_SRCDIRECT2, kTwRuleSide, openSelector, 1, 1},
     {ID_TASKLOG, kTwRuleAsGiven, openTaskLog, 0, 0},
+    {ID_TANZAKU, kTwRuleSide, openTanzaku, 1, 1},
 };
 
 int resolveMode(int rule, int mode, int uiMode)
@@ -367,8 +381,15 @@ int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
             toolWinDefaultRollRect(tool, id, &b, &r);
     }
     if (s == 1) {
-        jRectKeepInside(&r, &b);
         UINT flags = (sizeFlag || id == ID_BROWSER) ? 0 : SWP_NOSIZE;
+        if (flags & SWP_NOSIZE) {
+            // The window keeps its own size: that size, not the remembered one, must fit.
+            RECT now;
+            GetWindowRect(tool, &now);
+            r.right = r.left + (now.right - now.left);
+            r.bottom = r.top + (now.bottom - now.top);
+        }
+        jRectKeepInside(&r, &b);
         SetWindowPos(tool, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags | SWP_NOACTIVATE);
     } else {
         RECT caption = {r.left, r.top, r.left + kRollW, r.top + kRollH};
@@ -399,6 +420,71 @@ int toolWinSpotColorRefresh(HWND frame, HWND spotWin)
         return 0;
     if (spotWin)
         SendMessageA(spotWin, JM_TW_SETRIBBON, reinterpret_cast<WPARAM>(fi->pRibbon), 0);
+    return 1;
+}
+
+int toolWinPaletteRefresh(HWND frame, int penOn, int fillOn, const Cref2* pen, const Cref2* fill)
+{
+    if (!jFrameGetInfo(frame))
+        return 0;
+    HWND win = jWinFindById(frame, ID_PALETTE);
+    if (win)
+        jPaletteWinSetColors(win, penOn, fillOn, pen, fill);
+    return 1;
+}
+
+// The selection's pen and fill, or (nothing selected) the view's colours for new objects.
+int toolWinPaletteShowSelection(HWND frame)
+{
+    HWND view = jFrameGetActiveView(frame);
+    if (!view || !jWinFindById(frame, ID_PALETTE))
+        return 0;
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    HBOX first = gdb ? jSelGetFirstBox(gdb) : NULL;
+    PENINFO pen;
+    FILLINFO fill;
+    if (first && jObjTreeGetPenInfo(first, &pen) > 0 && jObjTreeGetFillInfo(first, &fill) > 0)
+        return toolWinPaletteRefresh(frame, pen.nLineType != 0, (fill.dwKind & 0xF) != DFILL_NONE, &pen.crPen,
+                                     jFillinfoGetColor(&fill));
+    Cref2 penC, fillC;
+    jCref2Init(&penC);
+    jCref2Init(&fillC);
+    SendMessageA(view, JM_VIEW_GETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&fillC));
+    SendMessageA(view, JM_VIEW_GETPENCOLOR, 0, reinterpret_cast<LPARAM>(&penC));
+    const int fillOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETFILLUSE, 0, 0));
+    const int penOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETPENUSE, 0, 0));
+    return toolWinPaletteRefresh(frame, penOn, fillOn, &penC, &fillC);
+}
+
+int toolWinPaletteLoadCurrent(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return 0;
+    HWND win = jWinFindById(frame, ID_PALETTE);
+    if (!win)
+        return 1;
+    if (fi->hPalette)
+        jPaletteWinSend(win, reinterpret_cast<WPARAM>(jPaletteRefArray(fi->hPalette)), jPaletteGetNum(fi->hPalette));
+    if (jFrameGetActiveDoc(frame)) {
+        HWND view = jFrameGetActiveView(frame);
+        Cref2 penC, fillC;
+        jCref2Init(&penC);
+        jCref2Init(&fillC);
+        SendMessageA(view, JM_VIEW_GETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&fillC));
+        SendMessageA(view, JM_VIEW_GETPENCOLOR, 0, reinterpret_cast<LPARAM>(&penC));
+        const int fillOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETFILLUSE, 0, 0));
+        const int penOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETPENUSE, 0, 0));
+        toolWinPaletteRefresh(frame, penOn, fillOn, &penC, &fillC);
+    } else {
+        Cref2 black;
+        jCref2Init(&black);
+        jCref2SetRGB(&black, 0);
+        toolWinPaletteRefresh(frame, 1, 1, &black, &black);
+    }
+    SendMessageA(win, 0x9025, static_cast<WPARAM>(fi->pEnv ? fi->pEnv->nPaletteParam : 0), 0);
+    SendMessageA(win, 0x9020, static_cast<WPARAM>(fi->nCtlValue), 0);
+    InvalidateRect(win, NULL, TRUE);
     return 1;
 }
 

@@ -35,6 +35,13 @@ int toolWinRepaintBars(HWND frame);
 int toolWinSpotColorRefresh(HWND frame, HWND spotWin);
 // The pen window shows the pen of the active document's selection (command 382); 1 when sent.
 int toolWinPenRefresh(HWND frame);
+// The palette window: the frame's current palette, the view's colours for new objects, the
+// palette mode and the colour target; 1 (also without the window), 0 without FrameInfo.
+int toolWinPaletteLoadCurrent(HWND frame);
+// Shows pen and fill (-1 / NULL keep) in the palette window when it is open; 0 without FrameInfo.
+int toolWinPaletteRefresh(HWND frame, int penOn, int fillOn, const Cref2* pen, const Cref2* fill);
+// The selection's first object's pen and fill, or the view's colours for new objects.
+int toolWinPaletteShowSelection(HWND frame);
 // A selected text object hands its attributes to the current ones and the text window; 1 when.
 int toolWinTextRefresh(HWND frame);
 // The start-up attributes: the defaults with automatic line break on.

@@ -3,6 +3,8 @@
 // union of the selection's extent before and after, so shrinking objects leave nothing behind.
 #include "toolnotify.h"
 
+#include "toolhost.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -179,6 +181,11 @@ LRESULT frameToolPaint(HWND frame, NMHDR* hdr)
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!n || !fi)
         return 0;
+    // The palette window shows the colour the tint gave.
+    if (fi->nCtlValue == 1)
+        toolWinPaletteRefresh(frame, -1, -1, &n->colour, NULL);
+    else
+        toolWinPaletteRefresh(frame, -1, -1, NULL, &n->colour);
     HWND view = jFrameGetActiveView(frame);
     if (!view)
         return 0;

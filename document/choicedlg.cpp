@@ -15,6 +15,18 @@ void jDlgPlaceRestore(HWND dlg, const DlgPlace* place)
         SetWindowPos(dlg, NULL, place->rc.left, place->rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     else
         jmtSetWinCenter(dlg, GetParent(dlg));
+    // Centred over a window near the screen's edge (a tool window), or a place remembered on
+    // a larger screen, the dialog would stand partly off the screen: keep it in the work area.
+    RECT r, work;
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (!GetWindowRect(dlg, &r) || !GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTONEAREST), &mi))
+        return;
+    work = mi.rcWork;
+    RECT kept = r;
+    jRectKeepInside(&kept, &work);
+    if (kept.left != r.left || kept.top != r.top)
+        SetWindowPos(dlg, NULL, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void jDlgPlaceRemember(HWND dlg, DlgPlace* place)

@@ -7,6 +7,7 @@
 
 #include "ctxmenu.h"
 #include "docguides.h"
+#include "docribbon.h"
 #include "docstatus.h"
 #include "docfile.h"
 #include "jbase.h"
@@ -124,6 +125,8 @@ int docCreate(HWND hwnd, const DocCreateInfo* ci)
     SendMessageA(view, JM_VIEW_SETUSERDATA, reinterpret_cast<WPARAM>(di), 0);
     SendMessageA(view, JM_VIEW_SETPREPAINTPROC, 0, reinterpret_cast<LPARAM>(&DocPrePaintProc));
     SendMessageA(view, JM_VIEW_SETPOSTPAINTPROC, 0, reinterpret_cast<LPARAM>(&DocPostPaintProc));
+    // The ribbon preview: the view hands the objects flagged for it to the document.
+    SendMessageA(view, JM_VIEW_SETOBJDRAWPROC, 0, reinterpret_cast<LPARAM>(&DocObjDrawProc));
     docApplyDefaults(hwnd);
     SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
     InvalidateRect(view, NULL, FALSE);

@@ -9,6 +9,7 @@
 #include "jdraw.h"
 #include "jtessel.h"
 #include "lists.h"
+#include "ribbonrec.h"
 
 // Ribbon kinds and flags of RibbonEntry.
 enum : int {
@@ -25,17 +26,8 @@ enum : int {
     kRibbonTableCount = 20,
 };
 
-struct RibbonState {
-    HMTBUF hList;  // jRibbonList, 0 until loaded
-    int nRibbonA;  // index of cassette A's ribbon (SPC01)
-    int nRibbonB;  // index of cassette B's ribbon (SPC02)
-    RibbonEntry entA;
-    RibbonEntry entB;
-    Cref2 colA[4];  // 100 %, 75 %, 50 %, 25 %
-    Cref2 colB[4];
-};
-static_assert(sizeof(Cref2) == 80, "colour reference");
-static_assert(offsetof(RibbonState, entA) == 12 && offsetof(RibbonState, colA) == 164, "RibbonState layout");
+// RibbonState (the ribbons chosen for the two cassettes) is in ribbonrec.h: the frame's record
+// holds it and the documents read its spot colours for the ribbon preview.
 
 // One row of the built-in ribbon table (names untranslated, Japanese).
 struct RibbonSeed {

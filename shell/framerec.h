@@ -11,8 +11,8 @@
 #include "jdraw.h"
 #include "jtessel.h"
 #include "recent.h"
+#include "ribbonrec.h"
 
-struct RibbonState;
 struct WinPrinter;
 
 // A paper choice; stored in the settings and, with the print settings, in documents.

@@ -8,6 +8,7 @@
 #include <stddef.h>
 
 #include "jtessel.h"
+#include "ribbonrec.h"
 
 // Descriptor id of the main window.
 constexpr int kToolWinMain = 318;
@@ -35,14 +36,6 @@ static_assert(offsetof(ToolWinDesc, rcFloat) == 12 && offsetof(ToolWinDesc, szNa
 // Tool-bar buttons are the Windows record of 32-bit Windows.
 static_assert(sizeof(TBBUTTON) == 20, "32-bit TBBUTTON");
 
-struct RibbonEntry {
-    char szName[32];
-    char szLongName[32];
-    COLORREF rgb;
-    unsigned char nKind;
-    int nFlag;
-};
-static_assert(sizeof(RibbonEntry) == 76 && offsetof(RibbonEntry, nFlag) == 72, "RibbonEntry layout");
 
 struct FolderItem {
     int nId;

@@ -448,6 +448,14 @@ HWND jLayBoxCreate(HINSTANCE instance, HWND frame, int id)
         DestroyWindow(tw);
         return NULL;
     }
+    // The dialog's size follows its font (the Japanese one is wider than 179 x 222): the tool
+    // window takes the dialog's outer size, never less, so no button column is cut off.
+    RECT dr;
+    GetWindowRect(g_layBoxDlg, &dr);
+    int dx = 0, dy = 0;
+    jTW_ClientWndDiff(tw, &dx, &dy);
+    const int cx = dr.right - dr.left + dx, cy = dr.bottom - dr.top + dy;
+    SetWindowPos(tw, NULL, 0, 0, cx > 179 ? cx : 179, cy > 222 ? cy : 222, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT rc;
     jTW_GetClientRect(tw, &rc);
     jTW_SetWindowPos(g_layBoxDlg, NULL, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "editdlg.h"
 #include "jbase.h"
 #include "jknobset.h"
 #include "jtessel.h"
@@ -122,29 +123,26 @@ void penRefresh(HWND dlg, const PenWinRec* rec)
     penShowWidth(dlg, rec->pen.fWidth);
 }
 
-// The detail pen dialog belongs to the pen dialog of the documents, which this program does
-// not have yet: the button stays disabled, and its tooltip says why.
-void penDetailUnavailable(HWND dlg)
+// The detail button: the documents' modal pen dialog on the window's pen. While it is open the
+// frame and this window take no input; OK sends the whole record as one change and shows it
+// at once (the controls would otherwise show the old pattern and width until the next push).
+void penDetail(HWND dlg, PenWinRec* rec)
 {
-    HWND button = GetDlgItem(dlg, kPenDlgDetail);
-    if (!button)
+    HWND tw = GetParent(dlg);
+    HWND frame = GetParent(tw);
+    if (frame)
+        EnableWindow(frame, FALSE);
+    EnableWindow(tw, FALSE);
+    PENINFO pen = rec->pen;
+    const int ok = jPenDlg(jAppGetInstance(), dlg, &pen);
+    if (frame)
+        EnableWindow(frame, TRUE);
+    EnableWindow(tw, TRUE);
+    if (!ok)
         return;
-    EnableWindow(button, FALSE);
-    // A disabled button gets no mouse messages: the tool is the button's area of the dialog.
-    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dlg, NULL, jAppGetInstance(), NULL);
-    if (!tip)
-        return;
-    TOOLINFOA ti;
-    std::memset(&ti, 0, sizeof ti);
-    ti.cbSize = TTTOOLINFOA_V1_SIZE;
-    ti.uFlags = TTF_SUBCLASS;
-    ti.hwnd = dlg;
-    ti.uId = kPenDlgDetail;
-    GetWindowRect(button, &ti.rect);
-    MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&ti.rect), 2);
-    ti.lpszText = const_cast<char*>(jTransText("ﾍﾟﾝの詳細設定ﾀﾞｲｱﾛｸﾞはこの版にはありません", NULL));
-    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    rec->pen = pen;
+    penWinNotify(tw, DPEN_ALL);
+    penRefresh(dlg, rec);
 }
 
 void penWidthCommit(HWND dlg, PenWinRec* rec)
@@ -172,7 +170,6 @@ INT_PTR CALLBACK penDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         SendMessageA(list, CB_RESETCONTENT, 0, 0);
         for (const char* t : {"なし", "実線", "破線", "一点鎖線", "二点鎖線"})
             SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(jTransText(t, NULL)));
-        penDetailUnavailable(dlg);
         if (rec)
             penRefresh(dlg, rec);
         return TRUE;
@@ -196,9 +193,9 @@ INT_PTR CALLBACK penDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             SetFocus(GetDlgItem(dlg, kPenDlgEnter));
             SetFocus(GetDlgItem(dlg, kPenDlgWidth));
             SendDlgItemMessageA(dlg, kPenDlgWidth, EM_SETSEL, 0, -1);
+        } else if (id == kPenDlgDetail) {
+            penDetail(dlg, rec);  // the button, and Escape
         }
-        // Command 2 (the detail button, and Escape) has no dialog to open in this version: the
-        // button is disabled and says so.
         return TRUE;
     }
     default: return FALSE;

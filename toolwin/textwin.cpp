@@ -475,7 +475,25 @@ HWND jTextWinCreate(HINSTANCE instance, HWND frame, int id)
         return NULL;
     }
     SetWindowTextA(tw, jTransText("文字", NULL));
-    SetWindowPos(tw, NULL, 0, 0, 179, 187, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // 179 x 187, or more where the pages' font makes them larger (the Japanese one): no field
+    // of a page is cut off.
+    int cx = 179, cy = 187;
+    RECT need = {0, 0, 0, 0};
+    for (HWND p : g_pages) {
+        RECT r;
+        if (p && GetWindowRect(p, &r)) {
+            need.right = need.right > r.right - r.left ? need.right : r.right - r.left;
+            need.bottom = need.bottom > r.bottom - r.top ? need.bottom : r.bottom - r.top;
+        }
+    }
+    if (g_tab && need.right > 0) {
+        SendMessageA(g_tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&need));
+        int dx = 0, dy = 0;
+        jTW_ClientWndDiff(tw, &dx, &dy);
+        cx = need.right - need.left + dx > cx ? need.right - need.left + dx : cx;
+        cy = need.bottom - need.top + dy > cy ? need.bottom - need.top + dy : cy;
+    }
+    SetWindowPos(tw, NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     fitPages(tw);
     ShowWindow(tw, SW_SHOWNA);
     jToolWinNotifyOpened(tw, id);

@@ -13,14 +13,22 @@
 
 #include "frame.h"
 #include "frameinfo.h"
+#include "editdlg.h"
+#include "jdialkit.h"
 #include "jdraw.h"
 #include "jknobset.h"
 #include "jviewmsg.h"
+#include "kvdialog.h"
+#include "kvtest.h"
 #include "kvapp.h"
 #include "kvids.h"
 #include "msgfilters.h"
 #include "layers.h"
+#include "listfiles.h"
+#include "palettewin.h"
 #include "penshape.h"
+#include "ribbon.h"
+#include "spotcolor.h"
 #include "textattr.h"
 #include "textwin.h"
 #include "trans.h"
@@ -212,11 +220,10 @@ TEST_F(ToolWinAttr, PenWidthTypedAndTabbedIsClampedAndAppliedInOneStep)
     char item[64] = "";
     SendMessageA(list, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(item));
     EXPECT_STREQ(jTransText("二点鎖線", NULL), item);
-    // The detail dialog does not exist in this version: its button is visibly disabled.
     HWND detail = GetDlgItem(dlg, kPenDlgDetail);
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(IsWindowVisible(detail));
-    EXPECT_FALSE(IsWindowEnabled(detail));
+    EXPECT_TRUE(IsWindowEnabled(detail));
 
     const float before = width(rect);
     type(edit, "150");
@@ -257,6 +264,334 @@ TEST_F(ToolWinAttr, PenWidthTypedAndTabbedIsClampedAndAppliedInOneStep)
     EXPECT_EQ(1, SendMessageA(list, CB_GETCURSEL, 0, 0));
 }
 
+// The detail button runs the documents' pen dialog on the window's pen: OK sends the whole
+// record as one undo step and the window shows the new pen at once; Cancel sends nothing.
+TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
+{
+    int rect = addRect(10, 10, 40, 30);
+    selectOnly(rect);
+    HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
+    ASSERT_NE(pen, nullptr);
+    HWND dlg = jPenWinGetDialog(pen);
+    ASSERT_NE(dlg, nullptr);
+    PENINFO before;
+    jObjGetPenInfo(gdb(), rect, &before);
+    const std::string labelBefore = undoLabel();
+
+    struct Seen {
+        bool frameEnabled = true, windowEnabled = true;
+        RECT place = {0, 0, 0, 0};
+    };
+    auto runDetail = [&](int button, Seen* seen) {
+        kvRunModal(
+            [&] {
+                SendMessageA(dlg, WM_COMMAND, kPenDlgDetail, 0);
+                return 0;
+            },
+            [&] {
+                HWND box = kvWaitDialog(IDC_PEN_WIDTH);
+                if (!box)
+                    return;
+                seen->frameEnabled = IsWindowEnabled(g_frame) != 0;
+                seen->windowEnabled = IsWindowEnabled(pen) != 0;
+                GetWindowRect(box, &seen->place);
+                SetDlgItemTextW(box, IDC_PEN_WIDTH, L"7");
+                kvChoose(box, IDC_PEN_LINETYPE, 2);
+                kvClick(box, IDC_PEN_FLAT);
+                kvClick(box, button);
+            });
+        pump();
+    };
+
+    Seen cancelled;
+    runDetail(IDCANCEL, &cancelled);
+    EXPECT_FALSE(cancelled.frameEnabled) << "the frame takes no input while the dialog is open";
+    EXPECT_FALSE(cancelled.windowEnabled);
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(cancelled.place.right, work.right) << "the dialog over the pen window at the screen's edge stays on it";
+    EXPECT_GE(cancelled.place.left, work.left);
+    EXPECT_TRUE(IsWindowEnabled(g_frame)) << "enabled again after Cancel";
+    EXPECT_TRUE(IsWindowEnabled(pen));
+    EXPECT_FLOAT_EQ(before.fWidth, width(rect)) << "Cancel sends nothing";
+    EXPECT_EQ(labelBefore, undoLabel());
+
+    Seen ok;
+    runDetail(IDOK, &ok);
+    EXPECT_TRUE(IsWindowEnabled(g_frame));
+    PENINFO after;
+    jObjGetPenInfo(gdb(), rect, &after);
+    EXPECT_FLOAT_EQ(7.0f, after.fWidth);
+    EXPECT_EQ(2, after.nLineType);
+    EXPECT_NE(before.nCap, after.nCap) << "a field only the detail dialog edits reaches the object";
+    EXPECT_EQ(std::string(jTransText("ﾍﾟﾝ情報変更", NULL)), undoLabel());
+    EXPECT_EQ("7.00", text(GetDlgItem(dlg, kPenDlgWidth))) << "the window shows the new pen at once";
+    EXPECT_EQ(2, SendDlgItemMessageA(dlg, kPenDlgPattern, CB_GETCURSEL, 0, 0));
+    undo();
+    PENINFO undone;
+    jObjGetPenInfo(gdb(), rect, &undone);
+    EXPECT_FLOAT_EQ(before.fWidth, undone.fWidth) << "one Undo takes back the whole change";
+    EXPECT_EQ(before.nLineType, undone.nLineType);
+    EXPECT_EQ(before.nCap, undone.nCap);
+}
+
+std::string readLog(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return "";
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+// The colour a swatch shows in its middle, below the label band.
+COLORREF swatchPixel(HWND swatch)
+{
+    RedrawWindow(swatch, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    pump();
+    RECT r;
+    GetClientRect(swatch, &r);
+    HDC dc = GetDC(swatch);
+    COLORREF c = GetPixel(dc, r.right / 2, r.bottom - 6);
+    ReleaseDC(swatch, dc);
+    return c;
+}
+
+// The spot-colour window over the frame's ribbon state: opening it tells the printer module
+// of the two-cassette model both cassettes; a choice tells it again; the same colour ribbon is
+// refused in the second cassette (only "no ribbon" may sit in both); a tint click paints the
+// selection in one undo step.
+TEST_F(ToolWinAttr, SpotColourWindowTellsThePrinterModuleAndPaintsTheSelection)
+{
+    FrameInfo* fi = jFrameGetInfo(g_frame);
+    ASSERT_NE(fi, nullptr);
+    ASSERT_NE(fi->pRibbon, nullptr);
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, sizeof exe);
+    std::string built(exe);
+    built = built.substr(0, built.rfind('\\')) + "\\spotprinter\\wx36test.dll";
+    // A machine folder of this run's own (the English and Japanese runs go side by side).
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder = std::string(temp) + "kv-spot-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), NULL);
+    ASSERT_TRUE(CopyFileA(built.c_str(), (folder + "\\wx36test.dll").c_str(), FALSE)) << built;
+    const std::string log = folder + "\\wx36test.log";
+    DeleteFileA(log.c_str());
+    char savedFolder[sizeof fi->szMcnFolder];
+    memcpy(savedFolder, fi->szMcnFolder, sizeof savedFolder);
+    snprintf(fi->szMcnFolder, sizeof fi->szMcnFolder, "%s", folder.c_str());
+    fi->pRibbon->nRibbonA = 0;  // resin red
+    fi->pRibbon->nRibbonB = 1;  // resin blue
+    jRibbonBuildColors(fi->pRibbon);
+
+    HWND spot = open(ID_SPOTCOLOR, jToolWinIdToCmd(ID_SPOTCOLOR));
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(text(spot), jTransText("単色の設定", NULL));
+    const std::string both = "param <SPC_A>3</SPC_A><SPC_B>3</SPC_B>\nsave\n";
+    EXPECT_EQ(both + both, readLog(log)) << "opening sends one notification per cassette";
+    HWND dlg = jSpotColorWinGetDialog(spot);
+    ASSERT_NE(dlg, nullptr);
+    HWND listA = GetDlgItem(dlg, kSpcDlgListA), listB = GetDlgItem(dlg, kSpcDlgListB);
+    EXPECT_EQ(20, SendMessageA(listA, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(19, SendMessageA(listB, CB_GETCOUNT, 0, 0)) << "the full-colour ribbon only in cassette A";
+    EXPECT_EQ(0, SendMessageA(listA, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(1, SendMessageA(listB, CB_GETCURSEL, 0, 0));
+    if (!japanese()) {
+        EXPECT_NE(nullptr, FindWindowExA(dlg, NULL, "Static", "Casette A:"));
+        EXPECT_NE(nullptr, FindWindowExA(dlg, NULL, "Static", "Cassete B:"));
+    }
+    // The tints of resin red: the full colour, then ever lighter.
+    EXPECT_EQ(RGB(230, 3, 5), swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst)));
+    COLORREF previous = RGB(230, 3, 5);
+    for (int i = 1; i < 4; ++i) {
+        const COLORREF c = swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst + i));
+        EXPECT_GE(GetRValue(c), GetRValue(previous)) << "A" << 100 - 25 * i;
+        EXPECT_GT(GetGValue(c), GetGValue(previous)) << "A" << 100 - 25 * i;
+        previous = c;
+    }
+
+    // Choices by list position; in list B the positions after the full-colour entry are one
+    // less than the ribbon indexes.
+    auto choose = [&](HWND list, int position) {
+        SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        pump();
+    };
+    struct Step {
+        bool a;
+        int position;
+        int wantA, wantB;  // ribbon indexes afterwards
+        const char* sent;  // NULL: refused, nothing sent
+    } steps[] = {
+        {true, 18, 18, 1, "<SPC_A>1</SPC_A><SPC_B>3</SPC_B>"},   // full colour into A
+        {false, 18, 18, 19, "<SPC_A>1</SPC_A><SPC_B>0</SPC_B>"}, // "no ribbon" is B's 19th entry
+        {true, 19, 19, 19, "<SPC_A>0</SPC_A><SPC_B>0</SPC_B>"},  // no ribbon in both
+        {false, 0, 19, 0, "<SPC_A>0</SPC_A><SPC_B>3</SPC_B>"},
+        {true, 0, 19, 0, NULL},                                  // red already in B: refused
+        {true, 2, 2, 0, "<SPC_A>3</SPC_A><SPC_B>3</SPC_B>"},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(testing::Message() << (st.a ? "A " : "B ") << st.position);
+        const std::string before = readLog(log);
+        choose(st.a ? listA : listB, st.position);
+        EXPECT_EQ(st.wantA, fi->pRibbon->nRibbonA);
+        EXPECT_EQ(st.wantB, fi->pRibbon->nRibbonB);
+        EXPECT_EQ(before + (st.sent ? std::string("param ") + st.sent + "\nsave\n" : std::string()), readLog(log));
+        if (!st.sent)
+            EXPECT_EQ(19, SendMessageA(listA, CB_GETCURSEL, 0, 0)) << "list A returns to its ribbon";
+    }
+
+    // A cassette with no ribbon shows grey swatches.
+    choose(listB, 18);
+    EXPECT_EQ(RGB(0xC0, 0xC0, 0xC0), swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst + 4)));
+
+    // A tint click paints the selection's fill (the palette edits the fill) in one step.
+    int rect = addRect(10, 10, 40, 30);
+    selectOnly(rect);
+    fi->nCtlValue = 0;
+    FILLINFO fill0;
+    jObjGetFillInfo(gdb(), rect, &fill0);
+    HWND a50 = GetDlgItem(dlg, kSpcDlgSwatchFirst + 2);
+    RECT sr;
+    GetClientRect(a50, &sr);
+    click(a50, sr.right / 2, sr.bottom / 2);
+    FILLINFO fill1;
+    jObjGetFillInfo(gdb(), rect, &fill1);
+    EXPECT_EQ(jDcolGetRGB(&fi->pRibbon->colA[2]), jDcolGetRGB(jFillinfoGetColor(&fill1)));
+    EXPECT_EQ(std::string(jTransText("ﾍﾟｲﾝﾄ情報変更", NULL)), undoLabel());
+    undo();
+    FILLINFO fill2;
+    jObjGetFillInfo(gdb(), rect, &fill2);
+    EXPECT_EQ(jDcolGetRGB(jFillinfoGetColor(&fill0)), jDcolGetRGB(jFillinfoGetColor(&fill2))) << "one Undo";
+
+    SendMessageA(spot, WM_CLOSE, 0, 0);
+    pump();
+    memcpy(fi->szMcnFolder, savedFolder, sizeof savedFolder);
+    DeleteFileA(log.c_str());
+    DeleteFileA((folder + "\\wx36test.dll").c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+DkPalInfo paletteInfo(HWND control)
+{
+    DkPalInfo i;
+    memset(&i, 0, sizeof i);
+    SendMessageA(control, JDCPAL_GETINFO, 0, reinterpret_cast<LPARAM>(&i));
+    return i;
+}
+
+// The palette window over the frame's current palette: a swatch click recolours the selection's
+// fill in one undo step, the register button adds the colour to the frame's palette, and
+// selecting another object shows its colours.
+TEST_F(ToolWinAttr, PaletteSwatchRecoloursTheSelectionInOneStep)
+{
+    FrameInfo* fi = jFrameGetInfo(g_frame);
+    ASSERT_NE(fi, nullptr);
+    ASSERT_NE(fi->hPalette, nullptr);
+    jColPaletteInit_RGB(fi->hPalette);
+    fi->nCtlValue = 2;  // clicks colour the fill
+    HWND pal = open(ID_PALETTE, jToolWinIdToCmd(ID_PALETTE));
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(text(pal), jTransText("ﾊﾟﾚｯﾄ", NULL));
+    RECT wr;
+    GetWindowRect(pal, &wr);
+    EXPECT_EQ(179, wr.right - wr.left);
+    EXPECT_EQ(375, wr.bottom - wr.top);
+    SendMessageA(g_frame, WM_COMMAND, IDM_REFRESH_PALETTE, 0);
+    pump();
+    HWND control = jPaletteWinGetControl(pal);
+    ASSERT_NE(control, nullptr);
+    HWND bar = GetDlgItem(pal, kPalBarId);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(3, SendMessageA(bar, TB_BUTTONCOUNT, 0, 0));
+    RECT cr, br, client;
+    GetWindowRect(control, &cr);
+    GetWindowRect(bar, &br);
+    GetClientRect(pal, &client);
+    MapWindowPoints(pal, NULL, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_LE(cr.bottom, br.top) << "the tool bar under the palette";
+    EXPECT_GE(br.bottom, client.bottom - 2) << "at the bottom edge";
+    const int count = jPaletteGetNum(fi->hPalette);
+    ASSERT_GT(count, 4);
+    DkPalInfo info = paletteInfo(control);
+    EXPECT_EQ(count, info.nItems);
+    EXPECT_EQ(2, info.nTarget);
+
+    int rect = addRect(10, 10, 40, 30);
+    int other = addRect(50, 10, 80, 30);
+    Cref2 green;
+    jCref2Init(&green);
+    jCref2SetRGB(&green, RGB(0, 160, 0));
+    jEditSetColorCref2(gdb(), other, &green, NULL);
+    selectOnly(rect);
+    FILLINFO before;
+    jObjGetFillInfo(gdb(), rect, &before);
+    const Cref2 want = *jPaletteGetItem(fi->hPalette, 3);
+    const int row = 3 / info.nColumns, col = 3 % info.nColumns;
+    click(control, info.rcGrid.left + col * info.nCell + info.nCell / 2, info.rcGrid.top + row * info.nCell + info.nCell / 2);
+    FILLINFO after;
+    jObjGetFillInfo(gdb(), rect, &after);
+    EXPECT_EQ(jDcolGetRGB(&want), jDcolGetRGB(jFillinfoGetColor(&after)));
+    EXPECT_NE(DFILL_NONE, static_cast<int>(after.dwKind & 0xF));
+    EXPECT_EQ(std::string(jTransText("塗り情報変更", NULL)), undoLabel());
+    undo();
+    FILLINFO undone;
+    jObjGetFillInfo(gdb(), rect, &undone);
+    EXPECT_EQ(jDcolGetRGB(jFillinfoGetColor(&before)), jDcolGetRGB(jFillinfoGetColor(&undone))) << "one Undo";
+    EXPECT_EQ(before.dwKind, undone.dwKind);
+
+    // Another object selected: the palette shows its fill.
+    selectOnly(other);
+    EXPECT_EQ(static_cast<COLORREF>(RGB(0, 160, 0)), paletteInfo(control).crFill);
+
+    // The register button: the fill shown becomes the last colour of the frame's palette.
+    SendMessageA(pal, WM_COMMAND, kPalCmdRegist, 0);
+    pump();
+    ASSERT_EQ(count + 1, jPaletteGetNum(fi->hPalette));
+    EXPECT_EQ(static_cast<DWORD>(RGB(0, 160, 0)), jDcolGetRGB(jPaletteGetItem(fi->hPalette, count)));
+    EXPECT_EQ(count + 1, paletteInfo(control).nItems);
+
+    // A palette file of the Palette folder chosen from the palette menu (its command 4600 + n)
+    // becomes the frame's palette and the window shows it; a "KV" name sets the palette mode 12.
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, sizeof exe);
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('\\')) + "\\Palette";
+    CreateDirectoryA(dir.c_str(), NULL);
+    const std::string name = "KVtw" + std::to_string(GetCurrentProcessId());
+    const std::string file = dir + "\\" + name + ".pal";
+    ASSERT_TRUE(kvWriteFile(std::wstring(file.begin(), file.end()), "kind,alpha,r,g,b,k,name,spot,gray\r\n0,255,10,20,30,0,a,0,-1\r\n"
+                                  "0,255,40,50,60,0,b,0,-1\r\n"));
+    jFrameListPalettes(g_frame);
+    int n = -1;
+    for (int i = 0; 2 * i < jmtTLN_GetNum(fi->hPaletteFiles); ++i)
+        if (name == jmtTLN_PointText(fi->hPaletteFiles, 2 * i))
+            n = i;
+    ASSERT_GE(n, 0) << "listed by its name without the extension";
+    if (n < 20) {
+        SendMessageA(g_frame, WM_COMMAND, IDM_PALETTEFILE_FIRST + n, 0);
+        pump();
+        EXPECT_EQ(2, jPaletteGetNum(fi->hPalette));
+        EXPECT_EQ(2, paletteInfo(control).nItems);
+        EXPECT_EQ(12, paletteInfo(control).nMode);
+    }
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(dir.c_str());
+
+    // Only the control's colour codes reach the frame; 0x9026 is not the control's.
+    NMHDR none = {control, 391, CN_NONE};
+    EXPECT_EQ(0, SendMessageA(pal, JM_CTLNOTIFY, 391, reinterpret_cast<LPARAM>(&none)));
+    EXPECT_EQ(control, none.hwndFrom) << "not passed on";
+    SendMessageA(pal, WM_CLOSE, 0, 0);
+    pump();
+}
+
 TEST_F(ToolWinAttr, PenWindowRecordAnswersAndParsing)
 {
     HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
@@ -286,6 +621,10 @@ TEST_F(ToolWinAttr, ShapeRowAppliesItsEffectWithTheRatioShown)
     selectOnly(rect);
     HWND shape = open(ID_SHAPE, jToolWinIdToCmd(ID_SHAPE));
     ASSERT_NE(shape, nullptr);
+    RECT place, screen;
+    GetWindowRect(shape, &place);
+    GetWindowRect(GetDesktopWindow(), &screen);
+    EXPECT_LE(place.bottom, screen.bottom) << "the default place keeps the whole window on the screen";
     HWND dlg = jShapeWinGetDialog(shape);
     ASSERT_NE(dlg, nullptr);
     HWND edit = GetDlgItem(dlg, kShapeDlgRatio);
@@ -385,6 +724,17 @@ TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
     EXPECT_EQ(text(tw), jTransText("文字", NULL));
     HWND page0 = textWinGetPage(0);
     ASSERT_NE(page0, nullptr) << "page 0 shows first";
+    {
+        // The window is as large as its page needs in this language: no field is cut off.
+        RECT win;
+        GetWindowRect(tw, &win);
+        for (HWND c = GetWindow(page0, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
+            if (IsWindowVisible(c))
+                EXPECT_LE(r.right, win.right) << "control " << GetDlgCtrlID(c);
+        }
+    }
     EXPECT_EQ(page0, textWinGetPage(-1));
     EXPECT_EQ(nullptr, textWinGetPage(1));
     HWND tab = GetDlgItem(tw, kTxtTab);

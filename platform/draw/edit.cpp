@@ -667,17 +667,155 @@ KVAPI int jEditSetFillInfo(HGDB gdb, DOBJ obj, const FILLINFO* fill)
     return paintTargets(gdb, obj, setFill, const_cast<FILLINFO*>(fill));
 }
 
-// Shape effects on outlines: pattern 1 rounds the corners, 2 bevels them; ratio 0-100 of the
-// shorter adjoining side's half. Other patterns are not offered by this library and answer 0.
+namespace {
+
+// Shape effects on outlines. Patterns 1-4 treat every corner (round, bevel, concave round,
+// square notch) with a cut of ratio % of the shorter adjoining side's half; 5-32 treat every
+// edge: 5 bulge out, 6 pinch in, 7 star (middle pulled in), 8 burst (middle pushed out), then
+// zigzag, wave, scallop and battlement edges with 2, 3, 4, 5, 6 and 8 teeth per edge, the
+// teeth ratio % of half their width high. Ratio 0 leaves the outline as it is.
+enum ShapeKind { kShapeRound, kShapeBevel, kShapeConcave, kShapeNotch, kShapeBulge, kShapePinch, kShapeStar,
+                 kShapeBurst, kShapeZigzag, kShapeWave, kShapeScallop, kShapeBattlement };
+struct ShapeEffect {
+    ShapeKind kind;
+    int teeth;
+};
+constexpr int kShapeTeeth[] = {2, 3, 4, 5, 6, 8};
+constexpr ShapeEffect shapeEffectOf(int pattern)
+{
+    return pattern <= 8 ? ShapeEffect{static_cast<ShapeKind>(pattern - 1), 1}
+                        : ShapeEffect{static_cast<ShapeKind>(kShapeZigzag + (pattern - 9) / 6), kShapeTeeth[(pattern - 9) % 6]};
+}
+static_assert(shapeEffectOf(32).kind == kShapeBattlement && shapeEffectOf(32).teeth == 8, "32 patterns");
+static_assert(shapeEffectOf(9).kind == kShapeZigzag && shapeEffectOf(9).teeth == 2, "edge patterns from 9");
+
+struct ShapeOut {
+    std::vector<VECTPT>& pts;
+    bool first;
+    void add(double x, double y, int code)
+    {
+        pts.push_back({static_cast<float>(x), static_cast<float>(y), first ? DPT_START : code});
+        first = false;
+    }
+};
+
+void shapeCorners(const DPOINT* p, int n, ShapeKind kind, int ratio, ShapeOut& o)
+{
+    for (int i = 0; i < n; ++i) {
+        const DPOINT& a = p[(i + n - 1) % n];
+        const DPOINT& c = p[i];
+        const DPOINT& d = p[(i + 1) % n];
+        double l1 = hypot(c.x - a.x, c.y - a.y), l2 = hypot(d.x - c.x, d.y - c.y);
+        if (l1 <= 0 || l2 <= 0) {
+            o.add(c.x, c.y, DPT_LINE);
+            continue;
+        }
+        double r = std::min(l1, l2) / 2 * ratio / 100.0;
+        double sx = c.x + (a.x - c.x) * r / l1, sy = c.y + (a.y - c.y) * r / l1;
+        double ex = c.x + (d.x - c.x) * r / l2, ey = c.y + (d.y - c.y) * r / l2;
+        double qx = (sx + ex) / 2, qy = (sy + ey) / 2;
+        o.add(sx, sy, DPT_LINE);
+        switch (kind) {
+        case kShapeRound:  // a point on the rounding, pulled towards the corner
+            o.add(qx / 2 + c.x / 2, qy / 2 + c.y / 2, DPT_ARCMID);
+            o.add(ex, ey, DPT_ARCEND);
+            break;
+        case kShapeConcave:  // the same rounding mirrored into the shape
+            o.add(1.5 * qx - 0.5 * c.x, 1.5 * qy - 0.5 * c.y, DPT_ARCMID);
+            o.add(ex, ey, DPT_ARCEND);
+            break;
+        case kShapeNotch:
+            o.add(sx + ex - c.x, sy + ey - c.y, DPT_LINE);
+            o.add(ex, ey, DPT_LINE);
+            break;
+        default: o.add(ex, ey, DPT_LINE); break;
+        }
+    }
+}
+
+// Edge effects need edges: an outline flattened from curves (many short chords) is taken as
+// 24 equal chords of its length first, so a circle gets teeth rather than thousands of specks.
+std::vector<DPOINT> shapeEdges(const DPOINT* p, int n)
+{
+    std::vector<DPOINT> v(p, p + n);
+    if (n <= 32)
+        return v;
+    std::vector<double> at(n + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        at[i + 1] = at[i] + hypot(p[(i + 1) % n].x - p[i].x, p[(i + 1) % n].y - p[i].y);
+    const double total = at[n];
+    if (total <= 0)
+        return v;
+    v.clear();
+    int seg = 0;
+    for (int k = 0; k < 24; ++k) {
+        double want = total * k / 24;
+        while (seg < n - 1 && at[seg + 1] < want)
+            ++seg;
+        double len = at[seg + 1] - at[seg], t = len > 0 ? (want - at[seg]) / len : 0;
+        const DPOINT& a = p[seg];
+        const DPOINT& b = p[(seg + 1) % n];
+        v.push_back({static_cast<float>(a.x + (b.x - a.x) * t), static_cast<float>(a.y + (b.y - a.y) * t)});
+    }
+    return v;
+}
+
+void shapeEdgeEffect(const DPOINT* p, int n, ShapeEffect fx, int ratio, ShapeOut& o)
+{
+    double area = 0;
+    for (int i = 0; i < n; ++i)
+        area += static_cast<double>(p[i].x) * p[(i + 1) % n].y - static_cast<double>(p[(i + 1) % n].x) * p[i].y;
+    const double side = area > 0 ? 1.0 : -1.0;  // the interior is on the left of a positive figure
+    const double k = ratio / 100.0;
+    o.add(p[0].x, p[0].y, DPT_LINE);
+    for (int i = 0; i < n; ++i) {
+        const DPOINT& a = p[i];
+        const DPOINT& b = p[(i + 1) % n];
+        double dx = b.x - a.x, dy = b.y - a.y, len = hypot(dx, dy);
+        if (len <= 0) {
+            o.add(b.x, b.y, DPT_LINE);
+            continue;
+        }
+        double ox = side * dy / len, oy = -side * dx / len;  // outward unit normal
+        auto at = [&](double t, double h, int code) { o.add(a.x + dx * t + ox * h, a.y + dy * t + oy * h, code); };
+        switch (fx.kind) {
+        case kShapeBulge: at(0.5, len * k / 4, DPT_ARCMID); at(1, 0, DPT_ARCEND); break;
+        case kShapePinch: at(0.5, -len * k / 4, DPT_ARCMID); at(1, 0, DPT_ARCEND); break;
+        case kShapeStar: at(0.5, -len * k * 0.45, DPT_LINE); at(1, 0, DPT_LINE); break;
+        case kShapeBurst: at(0.5, len * k / 2, DPT_LINE); at(1, 0, DPT_LINE); break;
+        default: {
+            const double w = 1.0 / fx.teeth, h = len * w / 2 * k;
+            for (int t = 0; t < fx.teeth; ++t) {
+                const double t0 = t * w;
+                switch (fx.kind) {
+                case kShapeZigzag: at(t0 + w / 2, h, DPT_LINE); at(t0 + w, 0, DPT_LINE); break;
+                case kShapeWave:
+                    at(t0 + w / 4, h / 2, DPT_ARCMID); at(t0 + w / 2, 0, DPT_ARCEND);
+                    at(t0 + 3 * w / 4, -h / 2, DPT_ARCMID); at(t0 + w, 0, DPT_ARCEND);
+                    break;
+                case kShapeScallop: at(t0 + w / 2, h, DPT_ARCMID); at(t0 + w, 0, DPT_ARCEND); break;
+                default:  // battlements: the first half of each tooth raised
+                    at(t0, h, DPT_LINE); at(t0 + w / 2, h, DPT_LINE); at(t0 + w / 2, 0, DPT_LINE); at(t0 + w, 0, DPT_LINE);
+                    break;
+                }
+            }
+        }
+        }
+    }
+}
+
+}  // namespace
+
 KVAPI int jToolShapeEffect(HGDB gdb, DOBJ obj, int pattern, int ratio)
 {
     drawRecord("jToolShapeEffect %d %d %d", static_cast<int>(obj), pattern, ratio);
     DrawDB* db = dbOf(gdb);
     DrawBox* b = boxResolve(db, obj);
-    if (!b || !b->vect || (pattern != 1 && pattern != 2) || ratio < 0 || ratio > 100 || !boxOwn(b))
+    if (!b || !b->vect || pattern < 1 || pattern > 32 || ratio < 0 || ratio > 100 || !boxOwn(b))
         return 0;
     if (ratio == 0)
         return 1;
+    const ShapeEffect fx = shapeEffectOf(pattern);
     std::vector<DPOINT> pts;
     std::vector<int> counts;
     std::vector<char> closed;
@@ -696,30 +834,12 @@ KVAPI int jToolShapeEffect(HGDB gdb, DOBJ obj, int pattern, int ratio)
                 out.back().nCode |= DPT_CLOSE;
             continue;
         }
-        bool firstPt = true;
-        for (int i = 0; i < n; ++i) {
-            const DPOINT& a = p[(i + n - 1) % n];
-            const DPOINT& c = p[i];
-            const DPOINT& d = p[(i + 1) % n];
-            double l1 = hypot(c.x - a.x, c.y - a.y), l2 = hypot(d.x - c.x, d.y - c.y);
-            double r = std::min(l1, l2) / 2 * ratio / 100.0;
-            if (l1 <= 0 || l2 <= 0) {
-                out.push_back({c.x, c.y, firstPt ? DPT_START : DPT_LINE});
-                firstPt = false;
-                continue;
-            }
-            DPOINT s = {static_cast<float>(c.x + (a.x - c.x) * r / l1), static_cast<float>(c.y + (a.y - c.y) * r / l1)};
-            DPOINT e = {static_cast<float>(c.x + (d.x - c.x) * r / l2), static_cast<float>(c.y + (d.y - c.y) * r / l2)};
-            out.push_back({s.x, s.y, firstPt ? DPT_START : DPT_LINE});
-            firstPt = false;
-            if (pattern == 1) {
-                // A point on the rounding between the two cut points, pulled towards the corner.
-                float mx = static_cast<float>((s.x + e.x) / 4 + c.x / 2), my = static_cast<float>((s.y + e.y) / 4 + c.y / 2);
-                out.push_back({mx, my, DPT_ARCMID});
-                out.push_back({e.x, e.y, DPT_ARCEND});
-            } else {
-                out.push_back({e.x, e.y, DPT_LINE});
-            }
+        ShapeOut o{out, true};
+        if (fx.kind <= kShapeNotch) {
+            shapeCorners(p, n, fx.kind, ratio, o);
+        } else {
+            std::vector<DPOINT> edges = shapeEdges(p, n);
+            shapeEdgeEffect(edges.data(), static_cast<int>(edges.size()), fx, ratio, o);
         }
         out.back().nCode |= DPT_CLOSE;
     }

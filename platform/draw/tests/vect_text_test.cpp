@@ -121,6 +121,16 @@ TEST(Colours, ReferencesConvertAndKeepTheirFields)
     EXPECT_EQ(jCref2GetGrayedCol(&c, 0), static_cast<COLORREF>(RGB(10, 20, 30)));
     jCref2SetGray(&c, 128);
     EXPECT_EQ(jCref2GetGrayedCol(&c, 0), static_cast<COLORREF>(RGB(128, 128, 128)));
+    // A spot colour's tint shows the colour thinned towards white by its grey level.
+    Cref2 spot;
+    jCref2Init(&spot);
+    jCref2SetRGB(&spot, RGB(230, 3, 5));
+    jCref2SetSpFlg(&spot, 1);
+    for (auto t : {std::make_pair(0, RGB(230, 3, 5)), std::make_pair(255, RGB(255, 255, 255)),
+                   std::make_pair(128, RGB(242, 129, 130))}) {
+        jCref2SetGray(&spot, t.first);
+        EXPECT_EQ(jCref2GetGrayedCol(&spot, 0), static_cast<COLORREF>(t.second)) << t.first;
+    }
     jCref2SetAlpha(&c, 40);
     EXPECT_EQ(jCref2GetAlpha(&c), 40);
     // Names keep at most 63 bytes and never end in half a double-byte character.
@@ -428,6 +438,55 @@ TEST(Shapes, RoundedCornersEffect)
     EXPECT_EQ(jObjHitTest(gdb, 0.2f, 0.2f, 0.05f, 1), -1) << "the corner is cut away";
     EXPECT_EQ(jObjHitTest(gdb, 10, 5, 0.05f, 1), id);
     EXPECT_EQ(jToolShapeEffect(gdb, id, 33, 50), 0) << "patterns the library does not offer";
+    EXPECT_EQ(jToolShapeEffect(gdb, id, 0, 50), 0);
+    jDrawGDBClose(gdb);
+}
+
+// Every pattern changes a rectangle's outline: corner patterns and the inward edge patterns keep
+// its frame (the sides' ends stay), the outward ones widen it; the middle stays inside, and the
+// outline is the same drawn either way round (the outward side follows the figure's direction).
+TEST(Shapes, EveryPatternChangesTheOutlineOnItsSide)
+{
+    HGDB gdb = testOpenGdb();
+    for (int pattern = 1; pattern <= 32; ++pattern) {
+        SCOPED_TRACE(pattern);
+        const bool keepsFrame = pattern <= 4 || pattern == 6 || pattern == 7;
+        const bool cutsCorner = pattern <= 4;
+        const bool cutsEdgeMiddle = pattern == 6 || pattern == 7;
+        for (int reversed = 0; reversed < 2; ++reversed) {
+            int id = reversed ? testRect(gdb, 20, 0, 0, 10, 0) : testRect(gdb, 0, 0, 20, 10, 0);
+            ASSERT_EQ(jToolShapeEffect(gdb, id, pattern, 50), 1);
+            MinMax f;
+            jObjGetFrame(gdb, id, &f);
+            if (keepsFrame) {
+                EXPECT_NEAR(f.x0, 0, 0.05);
+                EXPECT_NEAR(f.y0, 0, 0.05);
+                EXPECT_NEAR(f.x1, 20, 0.05);
+                EXPECT_NEAR(f.y1, 10, 0.05);
+            } else {
+                EXPECT_GT((f.x1 - f.x0) * (f.y1 - f.y0), 20 * 10 + 1) << "reaches out of the rectangle";
+            }
+            EXPECT_EQ(jObjHitTest(gdb, 10, 5, 0.05f, 1), id) << "the middle stays inside";
+            if (cutsCorner)
+                EXPECT_EQ(jObjHitTest(gdb, 0.3f, 0.3f, 0.05f, 1), -1) << "the corner is cut away";
+            if (cutsEdgeMiddle)
+                EXPECT_EQ(jObjHitTest(gdb, 10, 0.3f, 0.05f, 1), -1) << "the edge's middle moves in";
+            jEditDelete(gdb, id);
+        }
+    }
+    // A curved outline gets teeth along its length, not one per flattened chord.
+    DrawVect* circle = jdxVectOpen(16);
+    jVectEllipse(circle, 0, 0, 10, 10);
+    int cid = jVectCreate(gdb, circle);
+    jdxVectClose(circle);
+    ASSERT_EQ(jToolShapeEffect(gdb, cid, 9, 100), 1);
+    DrawVect* v = jdxVectOpen(512);
+    ASSERT_EQ(jObjTreeVectCopyObject(jObjGetBox(gdb, cid), v), 1);
+    EXPECT_LE(v->nCount, 24 * 2 * 2 + 2);
+    jdxVectClose(v);
+    MinMax cf;
+    jObjGetFrame(gdb, cid, &cf);
+    EXPECT_GT(cf.x1, 10.5f) << "the teeth stand out of the circle";
     jDrawGDBClose(gdb);
 }
 
