@@ -37,12 +37,11 @@ int cmdFrameRefreshTanzaku(HWND frame, UINT, WPARAM, LPARAM)
     HWND view = jFrameGetActiveView(frame);
     if (!view)
         return 0;
-    SendMessageA(view, JM_VIEW_CMD471, 0, 0);
-    HWND strip = jWinFindToolWin(frame, ID_TANZAKU);
-    if (strip) {
-        int sheet = 0;
+    // The sheet the view shows goes to the strip window, whichever document became active.
+    int sheet = static_cast<int>(SendMessageA(view, JM_VIEW_CMD471, 0, 0));
+    HWND strip = jWinFindById(frame, ID_TANZAKU);
+    if (strip)
         SendMessageA(strip, JM_TZK_SETSHEET, reinterpret_cast<WPARAM>(&sheet), 0);
-    }
     return 0;
 }
 

@@ -47,6 +47,8 @@ int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewGuideSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewBackColor(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdHelpAbout(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdHelpUpdate(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdUpdThreadEnded(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePreferences(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Editing commands with handlers of their own.

@@ -69,6 +69,8 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_PRN_DEBUGCHECK, cmdFilePrinterDebugCheck),
     HANDLER(IDM_HELP_MANUAL, cmdFileManual),
     HANDLER(IDM_HELP_ABOUT, cmdHelpAbout),
+    HANDLER(IDM_HELP_UPDATE, cmdHelpUpdate),
+    HANDLER(IDM_UPD_DESTROYTHREAD, cmdUpdThreadEnded),
     HANDLER(IDM_FILE_PREFERENCES, cmdFilePreferences),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
     HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),

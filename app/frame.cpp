@@ -1,6 +1,7 @@
 // The frame window: start-up in WM_CREATE, the close road, the destroy order and the handlers
 // that live in the frame procedure itself. Private messages go to the routing of notify.cpp.
 #include "frame.h"
+#include "update.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -181,11 +182,14 @@ LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // closing now would destroy modified documents without asking. Refuse, and bring the
         // strip program forward so the user sees why.
         handToChild(fi);
+        jUpdDownloadCancel();
         return 0;  // WM_CLOSE: stays; WM_QUERYENDSESSION: FALSE refuses the shutdown
     }
     SendMessageA(hwnd, WM_COMMAND, IDM_CLOSEALL, 0);
-    if (fi->hMdiClient && GetWindow(fi->hMdiClient, GW_CHILD))
+    if (fi->hMdiClient && GetWindow(fi->hMdiClient, GW_CHILD)) {
+        jUpdDownloadCancel();  // the user kept a document open: no update over it
         return 0;
+    }
     frameOfferClipboardEmpty(hwnd);
     // The floating tool windows go with the frame (before its WM_DESTROY): their places are
     // kept while they still exist.
@@ -230,6 +234,8 @@ void frameOnDestroy(HWND hwnd)
         fi->hMdiClient = NULL;
     jFrameRemoveInfo(hwnd);
     jFrameFreeInfo(fi);
+    // An update the user agreed to starts once every document went through its question.
+    jUpdRunDownload();
     if (fi)
         frameCloseDrawLib();
     frameMenuIconsRelease(hwnd);

@@ -76,6 +76,7 @@ HWND openSelector(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*)
     return jSrcSelectorCreate(frame, inst, id, mode, 0);
 }
 HWND openBlank(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jBlankPanelCreate(frame, inst, id, mode); }
+HWND openTanzaku(HWND frame, HINSTANCE inst, int id, int mode, FrameInfo*) { return jTanzakuCreate(frame, inst, id, mode); }
 HWND openTaskLog(HWND frame, HINSTANCE, int id, int, FrameInfo*) { return jTaskLogCreate(frame, id); }
 
 bool netOn(const FrameInfo* fi)
@@ -137,6 +138,7 @@ const ToolWinEntry kEntries[] = {
     {ID_SRCDIRECT, kTwRuleSide, openSelector, 1, 1},
     {ID_SRCDIRECT2, kTwRuleSide, openSelector, 1, 1},
     {ID_TASKLOG, kTwRuleAsGiven, openTaskLog, 0, 0},
+    {ID_TANZAKU, kTwRuleSide, openTanzaku, 1, 1},
 };
 
 int resolveMode(int rule, int mode, int uiMode)

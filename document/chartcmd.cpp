@@ -229,7 +229,8 @@ ColorList2Param* palChartKept2(void)
 {
     if (!g_kept2Used) {
         g_kept2 = {};
-        lstrcpynA(g_kept2.szSample, "美しい文字", sizeof g_kept2.szSample);
+        // The sample in the interface language, so that it shows in the dialog's font.
+        lstrcpynA(g_kept2.szSample, jTransText("美しい文字", NULL), sizeof g_kept2.szSample);
         g_kept2.fChipW = g_kept2.fChipH = 10.0f;
         g_kept2.bLabelValue = 1;
         g_kept2.fFontSize = 2.0f;

@@ -25,7 +25,10 @@ HBOX jTextBoxCreate(HGDB gdb, const TextBoxDef* def)
     lstrcpynA(ti.szFont, font, sizeof ti.szFont);
     ti.fCharW = def->fCharW;
     ti.fCharH = def->fCharH;
-    ti.x = ti.y = 0;
+    // The drawing library places a text by its top-left corner and takes only the frame's width
+    // for fitting, so the text stands at the frame's top-left corner.
+    ti.x = def->fLeft;
+    ti.y = def->fTop;
     ti.bAutoWrap = 0;
     ti.fFrameX0 = def->fLeft;
     ti.fFrameY0 = def->fBottom;
@@ -234,7 +237,9 @@ int palChartBuild(HGDB gdb, const ColorListParam* p, const ProgressCallbackRec* 
         snprintf(text, sizeof text, "%s\r\nRGB %d,%d,%d\r\nCMYK %d,%d,%d,%d", name, int(rgb & 0xFF),
                  int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF), int((cmyk >> 24) & 0xFF), int((cmyk >> 16) & 0xFF),
                  int((cmyk >> 8) & 0xFF), int(cmyk & 0xFF));
-        ChartLabel label = {X + h, Y - h / 3, h / 4, h / 4, text, fonts, 0};
+        // Three lines of h / 4 whose first baseline lies h / 3 below the cell's top: a text is
+        // placed by its top, one line higher, so that the label stays inside its frame.
+        ChartLabel label = {X + h, Y - h / 3 + h / 4, h / 4, h / 4, text, fonts, 0};
         jChartAddText(gdb, &label);
     }
     return run.finish();

@@ -443,7 +443,8 @@ INT_PTR CALLBACK ColorListDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         showFloat(dlg, IDC_CL_GAPX, g_one.p1->fGapX);
         showFloat(dlg, IDC_CL_GAPY, g_one.p1->fGapY);
         initPreview(dlg);
-        return TRUE;
+        SetFocus(GetDlgItem(dlg, IDC_CL_CHIPH));
+        return FALSE;
     }
     case WM_COMMAND:
         if (!g_one.p1)
@@ -485,7 +486,8 @@ INT_PTR CALLBACK ColorList2DlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         SendMessageW(dlg, WM_COMMAND, IDC_CL_ENABLESAMPLE, 0);
         SendMessageW(dlg, WM_COMMAND, IDC_CL_ENABLEKIND, 0);
         initPreview(dlg);
-        return TRUE;
+        SetFocus(GetDlgItem(dlg, IDC_CL_CHIPW));
+        return FALSE;
     }
     case WM_COMMAND: {
         if (!g_two.p2)

@@ -165,6 +165,7 @@
 #define IDM_WINPRN_SETUP             40367  // printer set-up of the Windows printer record
 #define IDM_SERIALMENU               469    // pop-up menu of the serial and series commands
 #define IDM_REFRESH_TANZAKU          471
+#define IDM_UPD_DESTROYTHREAD        40407  // the update check's thread ended (lParam its result)
 #define IDM_WIZARD_FIRST             4000   // wizard plug-ins
 #define IDM_WIZARD_LAST              4255
 #define IDM_PALETTEFILE_FIRST        4600   // palette files of the palette menu

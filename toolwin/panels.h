@@ -30,3 +30,15 @@ int jTaskLogAddLine(HWND log, const char* text);
 // The line as the log shows it: "[%08d] " + text + CR LF, the text cut (at a character) so
 // that the whole fits in cap bytes. Returns the length, 0 when cap is too small for the number.
 size_t jTaskLogFormatLine(char* out, size_t cap, int number, const char* text);
+
+// ---- strip window 470 ("rjtanzaku") --------------------------------------------------------------
+// Sheets the chooser lists at first ("1" to "499"), and the most it grows to when the view shows
+// a later sheet of its series data.
+constexpr int kTanzakuSheets = 499;
+constexpr int kTanzakuMaxSheets = 10000;
+// Modes 4 and 5 docked, 1 floating (resizable), others NULL.
+HWND jTanzakuCreate(HWND parent, HINSTANCE instance, int id, int mode);
+// Moves the window onto rc, then empties rc at its top-left corner (the space is taken).
+int jTanzakuPlace(HWND hwnd, RECT* rc);
+// The sheet chooser dialog IDD_RJTANZAKU, NULL without one.
+HWND jTanzakuGetDialog(HWND strip);

@@ -20,6 +20,8 @@
 #include "kvids.h"
 #include "kvtest.h"
 #include "panels.h"
+#include "srcbuttons.h"
+#include "jviewmsg.h"
 #include "toolhost.h"
 #include "trans.h"
 #include "winfind.h"
@@ -384,6 +386,178 @@ TEST_F(FramePanels, TheBrowseViewShowsTheStartPageFromTheProgramFolder)
     SendMessageA(frame_, WM_COMMAND, 449, 0);
     pump();
     EXPECT_FALSE(IsWindowVisible(web));
+}
+
+// ---- strip window 470 --------------------------------------------------------------------------------
+
+int sheetOf(HWND strip)
+{
+    int sheet = -7;
+    SendMessageA(strip, JM_TZK_GETSHEET, reinterpret_cast<WPARAM>(&sheet), 0);
+    return sheet;
+}
+
+void setSheet(HWND strip, int sheet)
+{
+    SendMessageA(strip, JM_TZK_SETSHEET, reinterpret_cast<WPARAM>(&sheet), 0);
+}
+
+std::string itemText(HWND combo, int index)
+{
+    char buf[32] = "";
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) < static_cast<LRESULT>(sizeof buf))
+        SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buf));
+    return buf;
+}
+
+class StripWindow : public FramePanels {
+protected:
+    void SetUp() override
+    {
+        FramePanels::SetUp();
+        if (!jFrameGetActiveDoc(frame_)) {
+            SendMessageA(frame_, WM_COMMAND, IDM_STARTDOC, 0);
+            pump();
+        }
+    }
+    void TearDown() override
+    {
+        HWND strip = jWinFindById(frame_, ID_TANZAKU);
+        if (strip)
+            DestroyWindow(strip);
+        pump();
+    }
+    HWND open(int mode)
+    {
+        HWND strip = toolWinOpen(frame_, GetModuleHandleA(NULL), ID_TANZAKU, mode, fi_->nUiMode, fi_->nViewMode);
+        pump();
+        return strip;
+    }
+    static HWND combo(HWND strip) { return GetDlgItem(jTanzakuGetDialog(strip), 1230); }
+};
+
+TEST_F(StripWindow, TheChooserListsSheetsOneTo499AndFollowsTheShownSheet)
+{
+    HWND strip = open(1);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(jTW_GetID(strip), ID_TANZAKU);
+    HWND list = combo(strip);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 499);
+    EXPECT_EQ(itemText(list, 0), "1");
+    EXPECT_EQ(itemText(list, 498), "499");
+    EXPECT_EQ(sheetOf(strip), 0) << "a new window starts at the first sheet";
+
+    // What the frame sends, and what the window answers afterwards: always the sheet shown.
+    struct Case {
+        int set;
+        int get;
+        int selected;
+    } const kCases[] = {
+        {5, 5, 5},
+        {498, 498, 498},
+        {499, 499, 499},     // past the first 499 sheets: the list grows to it
+        {1200, 1200, 1200},
+        {-3, 0, 0},          // no sheet before the first
+        {kTanzakuMaxSheets + 5, kTanzakuMaxSheets + 5, -1},  // past what the list holds: still answered
+        {2, 2, 2},
+    };
+    for (const Case& c : kCases) {
+        setSheet(strip, c.set);
+        EXPECT_EQ(sheetOf(strip), c.get) << c.set;
+        EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), c.selected) << c.set;
+    }
+    EXPECT_EQ(itemText(list, 1199), "1200");
+
+    // Enter in the list changes nothing and closes nothing.
+    SetFocus(list);
+    SendMessageA(jTanzakuGetDialog(strip), WM_COMMAND, IDOK, 0);
+    pump();
+    EXPECT_TRUE(IsWindow(strip));
+    EXPECT_EQ(sheetOf(strip), 2);
+    EXPECT_EQ(SendMessageA(strip, JM_TZK_GETSHEET, 0, 0), 0) << "no place to answer in";
+}
+
+TEST_F(StripWindow, ChoosingASheetMakesTheViewShowItAndAnActiveDocumentPushesItsSheet)
+{
+    HWND strip = open(4);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(jTW_IsFLT(strip)) << "mode 4: docked";
+    HWND view = jFrameGetActiveView(frame_);
+    ASSERT_NE(view, nullptr);
+    SendMessageA(view, JM_VIEW_SETSERIESINDEX, 0, 0);
+
+    // The user picks "4" in the list.
+    HWND list = combo(strip);
+    SendMessageA(list, CB_SETCURSEL, 3, 0);
+    SendMessageA(jTanzakuGetDialog(strip), WM_COMMAND, MAKEWPARAM(1230, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    pump();
+    EXPECT_EQ(SendMessageA(view, JM_VIEW_CMD471, 0, 0), 3) << "the view shows sheet index 3";
+
+    // A document becoming active tells the window the sheet its view shows.
+    SendMessageA(view, JM_VIEW_SETSERIESINDEX, 611, 0);
+    SendMessageA(frame_, WM_COMMAND, IDM_REFRESH_TANZAKU, 0);
+    pump();
+    EXPECT_EQ(sheetOf(strip), 611);
+    EXPECT_EQ(itemText(list, static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0))), "612");
+}
+
+TEST_F(StripWindow, ItsButtonsOpenTheTemplateFoldersAsTheStripWindowsDockedOrFloating)
+{
+    for (int mode : {4, 1}) {
+        HWND strip = open(mode);
+        ASSERT_NE(strip, nullptr) << mode;
+        HWND buttons = GetDlgItem(strip, 355);
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(jSrcDirectBtnsCount(buttons), 2);
+        HWND first = GetDlgItem(buttons, kSrcBtnFirst);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(IsWindowVisible(first));
+        EnvSettings* env = jFrameGetEnvPtr(frame_);
+        ASSERT_NE(env, nullptr);
+        env->szSosDir[0] = 0;
+        SendMessageA(first, BM_CLICK, 0, 0);
+        pump();
+        char want[600];
+        snprintf(want, sizeof want, "%s\\%s\\%s", fi_->szDir, jTransText("テンプレート", NULL),
+                 jTransText("フレーム横", NULL));
+        EXPECT_STREQ(env->szSosDir, want) << "the frame took the click as the strip window's (mode " << mode << ")";
+        EXPECT_NE(jWinFindById(frame_, ID_BROWSER), nullptr) << "the browser opens for the folder";
+
+        // The frame and the buttons get the window's face colour; nobody else does.
+        TnColor ask = {{buttons, 355, TN_GETFACECOLOR}, 0};
+        EXPECT_EQ(SendMessageA(strip, JM_TOOLNOTIFY, 355, reinterpret_cast<LPARAM>(&ask)), 1);
+        EXPECT_EQ(ask.cr, static_cast<COLORREF>(0x00FFE0D7));
+        TnColor other = {{buttons, 356, TN_GETFACECOLOR}, 0x123456};
+        EXPECT_EQ(SendMessageA(strip, JM_TOOLNOTIFY, 356, reinterpret_cast<LPARAM>(&other)), 0);
+        EXPECT_EQ(other.cr, static_cast<COLORREF>(0x123456));
+
+        // The content lies below the sheet band, inside the frame's insets.
+        RECT band, b;
+        GetWindowRect(jTanzakuGetDialog(strip), &band);
+        GetWindowRect(buttons, &b);
+        EXPECT_GE(b.top, band.bottom + 10);
+        DestroyWindow(strip);
+        HWND brw = jWinFindById(frame_, ID_BROWSER);
+        if (brw)
+            DestroyWindow(brw);
+        pump();
+    }
+}
+
+TEST_F(StripWindow, ItsPlaceFunctionTakesTheWholeRectangle)
+{
+    HWND strip = open(4);
+    ASSERT_NE(strip, nullptr);
+    RECT rc = {10, 20, 230, 170};
+    ASSERT_EQ(jTanzakuPlace(strip, &rc), 1);
+    RECT r = inParent(strip);
+    RECT want = {10, 20, 230, 170};
+    EXPECT_TRUE(EqualRect(&r, &want));
+    EXPECT_EQ(rc.right, 10);
+    EXPECT_EQ(rc.bottom, 20);
+    EXPECT_EQ(jTanzakuPlace(NULL, &rc), 0);
+    EXPECT_EQ(jTanzakuCreate(frame_, GetModuleHandleA(NULL), ID_TANZAKU, 3), nullptr) << "no such mode";
 }
 
 }  // namespace

@@ -772,6 +772,8 @@ TEST_F(SheetDb, SecondKindPlacesLabelsBelowOrCentredBesideTheChip)
     EXPECT_NEAR(283, t->ti.fFrameY1, 0.01);
     EXPECT_NEAR(281, t->ti.fFrameY0, 0.01);
     EXPECT_NEAR(10 + 10 + 1, t->ti.fFrameX0, 0.01);
+    EXPECT_NEAR(10 + 10 + 1, t->ti.x, 0.01) << "the text stands at its frame's top-left corner";
+    EXPECT_NEAR(283, t->ti.y, 0.01);
     EXPECT_EQ(0x3020, t->ti.wLayout) << "front-aligned, fitted";
     jdxGDB_BoxDelete(gdb, jObjGetBox(gdb, all[0]));
     // Both labels below: name first, then the value 1.5 font sizes lower.

@@ -281,12 +281,14 @@ void layoutText(const TextInfo& ti, Layout* out)
     }
     float span = limit > 0 ? limit : longest;
     int just = ti.wLayout & 0xF0;
+    float narrowest = 1.0f;
     for (size_t i = 0; i < nLines; ++i) {
         const auto& l = lines[i];
         float scale = 1.0f, gap = 0.0f, start = 0.0f;
         float len = lens[i];
         if (ti.bFit && limit > 0 && len > limit && len > 0)
             scale = limit / len;
+        narrowest = scale < narrowest ? scale : narrowest;
         float used = len * scale;
         if (just == 0x30)
             start = (span - used) / 2;
@@ -320,6 +322,9 @@ void layoutText(const TextInfo& ti, Layout* out)
             pos += a + letter * scale + gap;
         }
     }
+    // Squeezed letters are narrower, not only closer: the em narrows with the tightest line.
+    if (narrowest < 1.0f && !vert)
+        out->emW = W * narrowest;
     float across = nLines == 0 ? 0 : (nLines - 1) * lineStep + cross;
     if (!vert) {
         out->width = span;

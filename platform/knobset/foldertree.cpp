@@ -242,10 +242,9 @@ KVAPI int jFOT_Notify(WPARAM wParam, LPARAM lParam, IMalloc* malloc)
     case TVN_ITEMEXPANDINGA:
     case TVN_ITEMEXPANDINGW: {
         NMTREEVIEWA* tv = reinterpret_cast<NMTREEVIEWA*>(lParam);
-        // A branch the user opens again is read again.
-        if ((tv->action & TVE_EXPAND) && !(tv->itemNew.state & TVIS_EXPANDED) && TreeView_GetChild(tree, tv->itemNew.hItem))
-            refill(tree, tv->itemNew.hItem);
-        else if (tv->action & TVE_EXPAND)
+        // Read once: the tree also opens branches itself to show a selected row, and a branch
+        // read again then would take that row away under it.
+        if (tv->action & TVE_EXPAND)
             fill(tree, tv->itemNew.hItem);
         return 1;
     }

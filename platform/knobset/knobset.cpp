@@ -133,15 +133,16 @@ LRESULT CALLBACK captionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         bool active = GetFocus() && IsChild(tw, GetFocus());
         HBRUSH br = GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         FillRect(dc, &rc, br);
-        char title[128] = "";
-        GetWindowTextA(tw, title, sizeof title);
+        // In Unicode: a Japanese caption reads right in either interface language.
+        wchar_t title[128] = L"";
+        GetWindowTextW(tw, title, 128);
         HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         HGDIOBJ old = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         RECT text = rc;
         text.left += 4;
-        DrawTextA(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+        DrawTextW(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
         SelectObject(dc, old);
         EndPaint(hwnd, &ps);
         return 0;

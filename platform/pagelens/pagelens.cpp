@@ -351,8 +351,8 @@ LRESULT CALLBACK viewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!edit)
             return -1;
         SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-        rec->hFont = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                                 japanese() ? "MS UI Gothic" : "Tahoma");
+        // A face with Japanese glyphs in either interface: pages hold both scripts.
+        rec->hFont = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS UI Gothic");
         if (rec->hFont)
             SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(rec->hFont), FALSE);
         return 0;

@@ -51,6 +51,12 @@ LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         g_commands.push_back(wParam);
         return 0;
+    case WM_NOTIFY:
+        // As the source finder does: the tree's notifications go to the library, and the
+        // window answers 0 (a non-zero answer to TVN_ITEMEXPANDING would stop the expansion).
+        if (reinterpret_cast<NMHDR*>(lParam)->idFrom == 316)
+            jFOT_Notify(wParam, lParam, NULL);
+        return 0;
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
@@ -452,7 +458,7 @@ TEST_F(Knobset, FrameControlPaintsTheFaceColourAndKeepsInsets)
     DestroyWindow(f);
 }
 
-TEST_F(Knobset, FolderTreeFindsAFolderMadeAfterItsBranchWasRead)
+TEST_F(Knobset, FolderTreeReadsNewFoldersAndReportsOnlyTheUsersChoice)
 {
     char tmp[MAX_PATH] = "";
     GetTempPathA(sizeof tmp, tmp);
@@ -475,7 +481,16 @@ TEST_F(Knobset, FolderTreeFindsAFolderMadeAfterItsBranchWasRead)
     EXPECT_STREQ("b", text);
     // A folder that does not exist is still not found.
     EXPECT_EQ(0, SendMessageA(tree, JKS_FOT_SETFOLDER, 0, reinterpret_cast<LPARAM>((base + "\\c").c_str())));
+    EXPECT_EQ(0, count(JKS_TN_OPENFINDER)) << "folders shown on request are not the user's choice";
+    // The user types the first letter of a row: that folder is the user's choice.
+    SetFocus(tree);
+    SendMessageA(tree, WM_CHAR, 'a', 1);
+    pump();
+    EXPECT_EQ(1, count(JKS_TN_OPENFINDER));
+    g_notes.clear();
     DestroyWindow(tree);
+    EXPECT_EQ(0, count(JKS_TN_OPENFINDER)) << "the tree going away chooses nothing";
+    tree = NULL;
     RemoveDirectoryA((base + "\\a").c_str());
     RemoveDirectoryA((base + "\\b").c_str());
     RemoveDirectoryA(base.c_str());
