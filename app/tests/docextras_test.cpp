@@ -854,6 +854,35 @@ TEST_F(DocExtrasTest, CorrectedImportCancelLoadsNothingAndReportsNoFailure)
     DeleteFileA(path.c_str());
 }
 
+// The English interface runs the English twin of the dialog.
+TEST_F(DocExtrasTest, CorrectedImportDialogInEnglish)
+{
+    std::string path = stripesFile();
+    jTransSetLang(0);
+    LtConvParam p = {path.c_str(), 0x100, 0, 1, 10};
+    std::wstring import, convert, sharp;
+    bool focusOnImport = false;
+    int r = kvRunModal([&] { return ltConvDlg(frame_, &p); },
+                       [&] {
+                           HWND dlg = kvWaitDialog(IDC_LT_TRACK);
+                           if (!dlg)
+                               return;
+                           import = kvItemText(dlg, IDOK);
+                           convert = kvItemText(dlg, IDC_LT_CONVERT);
+                           sharp = kvItemText(dlg, IDC_LT_SHARPLABEL);
+                           GUITHREADINFO gi = {sizeof gi};
+                           focusOnImport = GetGUIThreadInfo(GetWindowThreadProcessId(dlg, NULL), &gi) && gi.hwndFocus == GetDlgItem(dlg, IDOK);
+                           kvClick(dlg, IDOK);
+                       });
+    jTransSetLang(1);
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(L"Import", import);
+    EXPECT_EQ(L"Convert", convert);
+    EXPECT_EQ(L"Sharpness:", sharp);
+    EXPECT_TRUE(focusOnImport) << "Escape and Enter reach the dialog";
+    DeleteFileA(path.c_str());
+}
+
 // Clearing "convert" disables the sharpness and imports plainly; the number typed is kept in
 // 0-20; the track bar shows its number while dragged and recomputes only at the drag's end.
 TEST_F(DocExtrasTest, CorrectedImportDialogControls)
