@@ -149,6 +149,8 @@ int devHexChart(HWND frame)
                 float x = (i * faces[f].ux + j * faces[f].vx) * s, y = (i * faces[f].uy + j * faces[f].vy) * s;
                 devHexagon(gdb, x, y, s, 0.18f, c, v.v);
             }
+    // Shown at once: a command whose result appears only at the next repaint looks as if it did nothing.
+    redraw(jFrameGetActiveView(frame));
     return 1;
 }
 
@@ -171,6 +173,7 @@ int devStepChart(HWND frame)
         return 0;
     for (int k : {0, 1, 2, 3, 4, -1, -2, -3, -4})
         devSquare(gdb, k * 10.0f, 0, 10.0f, 0.18f, RGB(((r + 5 * k) % 256 + 256) % 256, g, b), v.v);
+    redraw(view);
     return 1;
 }
 
@@ -310,6 +313,8 @@ int devBitmapToObject(HWND frame)
     }
     if (hbm)
         DeleteObject(hbm);
+    if (ok)
+        redraw(jFrameGetActiveView(frame));
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "update.h"
 
 #include <commctrl.h>
+#include <math.h>
 #include <shellapi.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,6 +12,7 @@
 #include "toolhost.h"
 #include "framesteps.h"
 #include "jbase.h"
+#include "jdraw.h"
 #include "jdialkit.h"
 #include "jknobset.h"
 #include "jpenwork.h"
@@ -509,6 +511,53 @@ int frameRegisterClass(HINSTANCE instance)
     return RegisterClassExA(&wc) ? 1 : 0;
 }
 
+namespace {
+
+// JM_DIAG_QUERY: what a support tool or the soak test reads of a running program.
+LRESULT frameDiagQuery(HWND frame, WPARAM what, LPARAM index)
+{
+    switch (what) {
+    case KV_DIAG_LIVEBLOCKS:
+        return jMemLiveCount();
+    case KV_DIAG_LIVEBYTES:
+        return static_cast<LRESULT>(jMemLiveBytes());
+    case KV_DIAG_DOCUMENTS: {
+        FrameInfo* fi = jFrameGetInfo(frame);
+        int n = 0;
+        for (HWND c = fi && fi->hMdiClient ? GetWindow(fi->hMdiClient, GW_CHILD) : NULL; c; c = GetWindow(c, GW_HWNDNEXT))
+            if (!GetWindow(c, GW_OWNER))
+                ++n;
+        return n;
+    }
+    default:
+        break;
+    }
+    HWND view = jFrameGetActiveView(frame);
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    if (!gdb)
+        return -1;
+    int count = 0;
+    int* ids = jObjIDOpen(gdb, &count);
+    if (!ids)
+        return -1;
+    LRESULT r = -1;
+    if (what == KV_DIAG_OBJECTS) {
+        r = count;
+    } else if (index >= 0 && index < count) {
+        MinMax m = {};
+        if (what == KV_DIAG_TYPE)
+            r = jObjGetType(gdb, ids[index]);
+        else if (what >= KV_DIAG_FRAME_X0 && what <= KV_DIAG_FRAME_Y1 && jObjGetFrame(gdb, ids[index], &m)) {
+            const float v[4] = {m.x0, m.y0, m.x1, m.y1};
+            r = static_cast<LRESULT>(lround(v[what - KV_DIAG_FRAME_X0] * 1000.0));
+        }
+    }
+    jObjIDClose(ids);
+    return r;
+}
+
+}  // namespace
+
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT routed = 0;
@@ -587,6 +636,8 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_COPYDATA:
         return frameOnCopyData(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case JM_DIAG_QUERY:
+        return frameDiagQuery(hwnd, wParam, lParam);
     case WM_NOTIFY: {
         bool handled = false;
         LRESULT r = frameOnNotify(hwnd, wParam, lParam, &handled);

@@ -255,8 +255,9 @@ KVAPI int jPFToneSaveCmykToneCurve(ToneCurve* tc, const char* path);
 KVAPI int jPFToneCMYKtoCMYK(ToneCurve* tc, int* v);
 KVAPI int jPFToneRGBtoCMYK16(ToneCurve* tc, const uint8_t* rgb, int* out);
 
-#ifdef __cplusplus
-// The record layouts are shared with the callers byte for byte (i686).
+#if defined(__cplusplus) && defined(_WIN32)
+// The record layouts are shared with the callers byte for byte (i686; the native fuzzing build
+// of the parsers has other pointer sizes).
 static_assert(sizeof(IccHeader) == 128, "ICC header");
 static_assert(offsetof(IccHeader, wDate) == 24 && offsetof(IccHeader, dwMagic) == 36, "ICC header");
 static_assert(offsetof(IccHeader, dwIntent) == 64 && offsetof(IccHeader, illuminant) == 68, "ICC header");

@@ -1,5 +1,6 @@
-// ICC profile object: creation, tag binding, reading of header and tags,
-// lookup-table expansion and evaluation, tone curves and the PCS maths.
+// ICC profile object: creation, tag binding, parsing of header and tags from memory,
+// lookup-table expansion and evaluation, tone curves and the PCS maths. No file or window
+// call here (the reader's file side is hwiccfile.cpp), so the parsers can be fed any bytes.
 // Nothing read from a file is trusted: counts, offsets, sizes and table
 // dimensions are checked against the file before they size or index anything.
 #include <math.h>
@@ -12,7 +13,6 @@
 
 #include "jbase.h"
 #include "hwicc.h"
-#include "hwint.h"
 #include "hwinterp.h"
 
 // ---- byte order ----------------------------------------------------------------
@@ -108,47 +108,6 @@ IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int n
 
 // ---- profile object ----------------------------------------------------------------
 
-KVAPI IccProfile* jIccCreate(unsigned flags)
-{
-    IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
-    if (!icc) return NULL;
-    memset(icc, 0, sizeof *icc);
-    icc->bSwapped = 1;
-    IccHeader* h = &icc->header;
-    const int vendor = (flags & 0x10) != 0;
-    h->dwSize = 0;
-    h->dwCmm = vendor ? HW_SIG('Q', 'Z', 'V', 'C') : HW_SIG('L', 'i', 'n', 'o');
-    h->dwVersion = 0x02100000;
-    if (flags & 0x02) {
-        h->dwClass = HW_SIG('p', 'r', 't', 'r');
-        h->dwColorSpace = HW_SIG('C', 'M', 'Y', 'K');
-        h->dwPcs = HW_SIG('L', 'a', 'b', ' ');
-    } else {
-        h->dwClass = HW_SIG('l', 'i', 'n', 'k');
-        h->dwColorSpace = HW_SIG('C', 'M', 'Y', 'K');
-        h->dwPcs = HW_SIG('C', 'M', 'Y', 'K');
-    }
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    h->wDate[0] = st.wYear;
-    h->wDate[1] = st.wMonth;
-    h->wDate[2] = st.wDay;
-    h->wDate[3] = st.wHour;
-    h->wDate[4] = st.wMinute;
-    h->wDate[5] = st.wSecond;
-    h->dwMagic = HW_SIG('a', 'c', 's', 'p');
-    h->dwPlatform = HW_SIG('M', 'S', 'F', 'T');
-    h->dwFlags = 0;
-    h->dwManufacturer = vendor ? HW_SIG('O', 'R', 'V', 'K') : HW_SIG('n', 'o', 'n', 'e');
-    h->dwModel = h->dwManufacturer;
-    h->dwIntent = 0;
-    h->illuminant[0] = 0xF6D6;
-    h->illuminant[1] = 0x10000;
-    h->illuminant[2] = 0xD32D;
-    h->dwCreator = vendor ? HW_SIG('O', 'R', 'V', 'K') : 0;
-    return icc;
-}
-
 static void freeTagData(uint32_t sig, void* data)
 {
     if (!data) return;
@@ -220,69 +179,12 @@ KVAPI int jIccUnbindTag(IccProfile* icc, uint32_t sig)
     return 1;
 }
 
-// ---- reading ---------------------------------------------------------------------------
+// ---- parsing ---------------------------------------------------------------------------
 //
-// Each call reads its bytes from the file in one piece (the whole profile for the header and
-// tag table, the tag's own bytes for a tag) and parses them from memory.
+// The reader (hwiccfile.cpp) takes the profile's bytes from the file in one piece; these parse
+// them from memory and know nothing of files.
 
 namespace {
-
-// Larger than any profile whose luts the engine accepts (256 MB of tables at most).
-constexpr uint64_t kIccMaxFile = (uint64_t)300 * 1024 * 1024;
-
-struct ReadFileGuard {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    ~ReadFileGuard()
-    {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-
-struct BlockGuard {
-    uint8_t* p = NULL;
-    ~BlockGuard()
-    {
-        if (p) jMemFree(p);
-    }
-};
-
-// Reads `size` bytes at `offset` of the file into a new jMemAlloc block; NULL when the file
-// cannot be opened, is shorter than offset + size or a read comes up short. Shared reading:
-// other programs (Windows colour management among them) may read the same profile at this
-// moment; our own writers are kept out by the mutex and replace the file whole.
-uint8_t* readBytes(const char* path, uint64_t offset, uint64_t size, uint64_t* fileSize)
-{
-    ReadFileGuard f;
-    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f.h == INVALID_HANDLE_VALUE) return NULL;
-    LARGE_INTEGER li;
-    if (!GetFileSizeEx(f.h, &li) || li.QuadPart < 0) return NULL;
-    const uint64_t total = (uint64_t)li.QuadPart;
-    if (fileSize) {
-        // The whole file: as long as it is, within the limit.
-        if (total > kIccMaxFile) return NULL;
-        *fileSize = total;
-        offset = 0;
-        size = total;
-    }
-    // The file may have changed since its table was read: check again.
-    if (offset > total || size > total - offset || size > kIccMaxFile) return NULL;
-    uint8_t* block = (uint8_t*)jMemAlloc((size_t)size + 1);
-    if (!block) return NULL;
-    li.QuadPart = (LONGLONG)offset;
-    bool ok = SetFilePointerEx(f.h, li, NULL, FILE_BEGIN) != 0;
-    for (uint64_t done = 0; ok && done < size;) {
-        const DWORD part = size - done > (1u << 20) ? (1u << 20) : (DWORD)(size - done);
-        DWORD got = 0;
-        ok = ReadFile(f.h, block + done, part, &got, NULL) && got == part;
-        done += part;
-    }
-    if (!ok) {
-        jMemFree(block);
-        return NULL;
-    }
-    return block;
-}
 
 uint32_t u32(const uint8_t* p, int swapped)
 {
@@ -336,7 +238,7 @@ int tagTableSound(const IccTagEntry* tags, uint32_t count)
 }
 
 // Header and tag table from the profile's bytes into a zeroed object; 1 / 0.
-int parseHeader(const uint8_t* b, uint64_t size, IccProfile* icc)
+int parseHeaderImpl(const uint8_t* b, uint64_t size, IccProfile* icc)
 {
     if (size < 132) return 0;
     memcpy(&icc->header, b, 128);
@@ -402,7 +304,7 @@ IccLut* parseLut(const uint8_t* p, uint32_t avail, int mft2, int swapped)
 
 // The in-memory form of one tag from its bytes (type header included); NULL when the type is
 // not the one the signature needs or the body does not hold what it claims.
-void* parseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int sw)
+void* parseTagImpl(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int sw)
 {
     if (tagSize < 8) return NULL;
     const uint8_t* p = tag + 8;
@@ -454,71 +356,14 @@ void* parseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int sw)
 
 }  // namespace
 
-KVAPI IccProfile* jIccLoadHeader(const char* path)
+int hwIccParseHeader(const uint8_t* bytes, uint64_t size, IccProfile* icc)
 {
-    if (!path || !path[0]) return NULL;
-    HwFileLock lock;
-    uint64_t size = 0;
-    BlockGuard file;
-    file.p = readBytes(path, 0, 0, &size);
-    if (!file.p) return NULL;
-    IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
-    if (!icc) return NULL;
-    memset(icc, 0, sizeof *icc);
-    jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
-    if (!parseHeader(file.p, size, icc)) {
-        jMemFree(icc);
-        return NULL;
-    }
-    return icc;
+    return bytes && icc ? parseHeaderImpl(bytes, size, icc) : 0;
 }
 
-static int loadAccepted(uint32_t sig)
+void* hwIccParseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int swapped)
 {
-    if (hwIsLutSig(sig)) return 1;
-    switch (sig) {
-    case HW_SIG('c', 'p', 'r', 't'):
-    case HW_SIG('d', 'e', 's', 'c'):
-    case HW_SIG('w', 't', 'p', 't'):
-    case HW_SIG('b', 'k', 'p', 't'):
-    case HW_SIG('r', 'X', 'Y', 'Z'):
-    case HW_SIG('g', 'X', 'Y', 'Z'):
-    case HW_SIG('b', 'X', 'Y', 'Z'):
-    case HW_SIG('r', 'T', 'R', 'C'):
-    case HW_SIG('g', 'T', 'R', 'C'):
-    case HW_SIG('b', 'T', 'R', 'C'):
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
-{
-    if (!icc || icc->nTagCount <= 0 || !icc->pTags) return NULL;
-    if (!loadAccepted(sig)) return NULL;
-    const IccTagEntry* entry = NULL;
-    for (int i = 0; i < icc->nTagCount; ++i) {
-        if (icc->pTags[i].sig == sig) {
-            entry = &icc->pTags[i];
-            break;
-        }
-    }
-    if (!entry || entry->size < 8) return NULL;
-    void* data = NULL;
-    {
-        HwFileLock lock;
-        BlockGuard tag;
-        tag.p = readBytes(icc->szPath, entry->offset, entry->size, NULL);
-        if (!tag.p) return NULL;
-        data = parseTag(sig, tag.p, entry->size, icc->bSwapped);
-    }
-    if (!data) return NULL;
-    if (!jIccBindTag(icc, sig, data)) {
-        jMemFree(data);
-        return NULL;
-    }
-    return data;
+    return tag ? parseTagImpl(sig, tag, tagSize, swapped) : NULL;
 }
 
 // ---- expansion and evaluation ---------------------------------------------------

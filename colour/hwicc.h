@@ -16,3 +16,13 @@ int hwIsLutSig(uint32_t sig);
 uint64_t hwLutTableBytes(int prec, int nIn, int nOut, int nGrid, int nInEntries, int nOutEntries);
 // A lut block with an identity matrix and zeroed tables, NULL when not usable.
 IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int nOutEntries);
+// The parsers of the reader, over a profile's bytes in memory (no files, no windows):
+// the header and tag table into a zeroed profile (1 / 0); one tag's bytes (type header
+// included) into its in-memory form (a jMemAlloc block, NULL when the type is not the one the
+// signature needs or the body does not hold what it claims).
+int hwIccParseHeader(const uint8_t* bytes, uint64_t size, IccProfile* icc);
+void* hwIccParseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int swapped);
+// The profile's file as the writers make it (0 the general writer, 1 the output-device writer,
+// 2 the device-link writer): a jMemAlloc block of *size bytes, NULL when nothing is bound or
+// memory runs out. hwiccfile.cpp writes it.
+uint8_t* hwIccFormat(int writer, const IccProfile* icc, size_t* size);

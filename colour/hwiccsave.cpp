@@ -1,12 +1,11 @@
 // ICC profile writers: the general writer, the output-device writer (several
 // intents share one table) and the device-link writer. The file is assembled
-// in memory and written in one go, so that a failed write is seen, the
-// partial file removed and 0 returned.
+// in memory here (no files, no windows) and written in one go by hwiccfile.cpp,
+// so that a failed write is seen, the partial file removed and 0 returned.
 #include <string.h>
 
 #include "jbase.h"
 #include "hwicc.h"
-#include "hwint.h"
 
 namespace {
 
@@ -178,11 +177,9 @@ int putTag(OutBuf& b, uint32_t sig, const void* data)
     }
 }
 
-int saveWith(Writer w, IccProfile* icc, const char* path)
+uint8_t* buildWith(Writer w, const IccProfile* icc, size_t* size)
 {
-    if (!icc) return 0;
-    jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
-    if (!path || !path[0] || icc->nTagCount <= 0 || !icc->pTags) return 0;
+    if (!icc || icc->nTagCount <= 0 || !icc->pTags) return 0;
     int anyBound = 0;
     int count = 0;
     uint32_t sigs[3];
@@ -192,7 +189,7 @@ int saveWith(Writer w, IccProfile* icc, const char* path)
         anyBound = 1;
         if (writes(w, t->sig)) count += entriesFor(w, icc, t->sig, sigs);
     }
-    if (!anyBound) return 0;
+    if (!anyBound) return NULL;
 
     OutBuf b;
     IccHeader h = icc->header;
@@ -207,7 +204,7 @@ int saveWith(Writer w, IccProfile* icc, const char* path)
         const int produced = entriesFor(w, icc, t->sig, sigs);
         if (produced == 0) continue;
         const size_t offset = b.n;
-        if (!putTag(b, t->sig, t->pData)) return 0;
+        if (!putTag(b, t->sig, t->pData)) return NULL;
         const size_t size = b.n - offset;
         for (int k = 0; k < produced; ++k) {
             b.setBe32(slot, sigs[k]);
@@ -217,27 +214,19 @@ int saveWith(Writer w, IccProfile* icc, const char* path)
         }
         b.zeros((4 - b.n % 4) % 4);
     }
-    if (b.bad) return 0;
+    if (b.bad) return NULL;
     b.setBe32(0, (uint32_t)b.n);
-
-    HwFileLock lock;
-    // Written beside the target and moved over it: a failed save keeps the last good profile.
-    return jFilesWriteAtomic(path, b.p, b.n);
+    uint8_t* bytes = b.p;
+    *size = b.n;
+    b.p = nullptr;
+    return bytes;
 }
 
 }  // namespace
 
-KVAPI int jIccSaveProfile(IccProfile* icc, const char* path)
+uint8_t* hwIccFormat(int writer, const IccProfile* icc, size_t* size)
 {
-    return saveWith(W_PROFILE, icc, path);
-}
-
-KVAPI int jIccSaveDeviceProfile(IccProfile* icc, const char* path)
-{
-    return saveWith(W_DEVICE, icc, path);
-}
-
-KVAPI int jIccSaveLinkProfile(IccProfile* icc, const char* path)
-{
-    return saveWith(W_LINK, icc, path);
+    if (!size || writer < W_PROFILE || writer > W_LINK) return NULL;
+    *size = 0;
+    return buildWith(static_cast<Writer>(writer), icc, size);
 }

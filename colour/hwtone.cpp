@@ -1,11 +1,13 @@
 // Tone curves: the curve sets, the smooth curve and polyline through control
-// points, the .bkc, .dcc and .tnc files and the two curve conversions.
+// points, the lines of the .bkc, .dcc and .tnc files and the two curve conversions.
+// No files and no windows here (hwtonefile.cpp reads and writes the files), so the
+// line parsers can be fed any bytes.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "jbase.h"
-#include "hwint.h"
+#include "hwtone.h"
 
 namespace {
 
@@ -25,20 +27,6 @@ inline short toShort(long v)
     return (short)(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
 
-// A private copy of a curve set, so that a reader touches the caller's set
-// only once the whole file has been read.
-struct CurveCopy {
-    ToneCurve* tc = nullptr;
-    explicit CurveCopy(int curves) { tc = jPFToneCreateToneCurve(curves); }
-    ~CurveCopy() { jPFToneReleaseToneCurve(tc); }
-};
-
-void copyInto(ToneCurve* dst, const ToneCurve* src)
-{
-    memcpy(dst->szTitle, src->szTitle, sizeof dst->szTitle);
-    memcpy(dst->szPath, src->szPath, sizeof dst->szPath);
-    memcpy(dst->pItems, src->pItems, sizeof(short) * kItems * (size_t)dst->nCurves);
-}
 
 // ---- line parsing --------------------------------------------------------------
 
@@ -117,50 +105,6 @@ int curveOfLine(const char* line, int curves)
         if (jStrCmpNI(line, kCurvePrefix[c], 6) == 0) return c;
     return -1;
 }
-
-// Line file guards: close on every way out; a writer that fails removes its file.
-struct LineReader {
-    HANDLE h = nullptr;
-    explicit LineReader(const char* path) { h = jFilesOpenRead(path); }
-    ~LineReader()
-    {
-        if (h) jFilesClose(h);
-    }
-};
-
-// A whole curve file replaced in one step: the old file stays until the new one is complete.
-struct LineWriter {
-    HANDLE h = nullptr;
-    AtomicWrite aw;
-    int ok = 1;
-    explicit LineWriter(const char* p)
-    {
-        h = jFilesAtomicBegin(&aw, p);
-        if (h == INVALID_HANDLE_VALUE) h = nullptr;
-        ok = h != nullptr;
-    }
-    LineWriter(const LineWriter&) = delete;
-    LineWriter& operator=(const LineWriter&) = delete;
-    void put(const char* line)
-    {
-        if (ok && !(jFilesAtomicWrite(&aw, line, strlen(line)) && jFilesAtomicWrite(&aw, "\r\n", 2))) ok = 0;
-    }
-    int finish()
-    {
-        if (!h) return 0;
-        h = nullptr;
-        if (!ok) {
-            jFilesAtomicAbort(&aw);
-            return 0;
-        }
-        ok = jFilesAtomicCommit(&aw);
-        return ok;
-    }
-    ~LineWriter()
-    {
-        if (h) jFilesAtomicAbort(&aw);
-    }
-};
 
 }  // namespace
 
@@ -312,191 +256,86 @@ KVAPI int jPFToneRGBtoCMYK16(ToneCurve* tc, const uint8_t* rgb, int* out)
     return 1;
 }
 
-// ---- files ------------------------------------------------------------------------------------
+// ---- line parsing of the curve files (hwtonefile.cpp reads the lines) -----------------
 
-KVAPI int jPFToneLoadBkcCurve(ToneCurve* tc, const char* path)
+void hwToneBkcLine(ToneCurve* work, char* line)
 {
-    if (!tc || !tc->pItems || tc->nCurves < 1) return 0;
-    CurveCopy work(tc->nCurves);
-    if (!work.tc) return 0;
-    HwFileLock lock;
-    LineReader f(path);
-    if (!f.h) return 0;
-    char line[256];
-    while (jFilesGets(f.h, line, sizeof line)) {
-        cutAtSemicolon(line);
-        if (jStrCmpNI(line, "TITLE ", 6) == 0) {
-            const char* p = skipSet(line + 6, "= \t,");
-            jStrCopyBounded(work.tc->szTitle, sizeof work.tc->szTitle, p);
-        } else if (jStrCmpNI(line, "TONE  ", 6) == 0) {
-            const char* p = skipSet(line + 6, "= \t,");
-            long x = readInt(&p);
-            p = nextComma(p);
-            p = skipSet(p, "= \t,");
-            long v = readInt(&p);
-            if (x < 0 || x > 255) continue;  // not an input of the curve
-            flagsOf(work.tc, 0)[x] = 1;
-            valuesOf(work.tc, 0)[x] = toShort(v);
-        }
+    cutAtSemicolon(line);
+    if (jStrCmpNI(line, "TITLE ", 6) == 0) {
+        const char* p = skipSet(line + 6, "= \t,");
+        jStrCopyBounded(work->szTitle, sizeof work->szTitle, p);
+    } else if (jStrCmpNI(line, "TONE  ", 6) == 0) {
+        const char* p = skipSet(line + 6, "= \t,");
+        long x = readInt(&p);
+        p = nextComma(p);
+        p = skipSet(p, "= \t,");
+        long v = readInt(&p);
+        if (x < 0 || x > 255) return;  // not an input of the curve
+        flagsOf(work, 0)[x] = 1;
+        valuesOf(work, 0)[x] = toShort(v);
     }
-    jStrCopyBounded(work.tc->szPath, sizeof work.tc->szPath, path);
-    jPFToneEncodeToneCurve(work.tc, 1, 255);
-    copyInto(tc, work.tc);
-    return 1;
 }
 
-KVAPI int jPFToneSaveBkcCurve(ToneCurve* tc, const char* path)
+void hwToneDccLine(ToneCurve* work, DccSettings* dcc, char* line, int scale)
 {
-    if (!tc || !tc->pItems || tc->nCurves < 1 || !path) return 0;
-    HwFileLock lock;
-    LineWriter f(path);
-    if (!f.h) return 0;
-    static const char kDashes[] = "------------------------------------------------";
-    static_assert(sizeof kDashes == 49, "48 dashes");
-    char line[320];
-    f.put(kDashes);
-    f.put("  TONE CURVE file ver2.0");
-    f.put(kDashes);
-    snprintf(line, sizeof line, "TITLE  = %s", tc->szTitle);
-    f.put(line);
-    for (int x = 0; x < 256; ++x) {
-        if (!flagsOf(tc, 0)[x]) continue;
-        snprintf(line, sizeof line, "TONE   = %3d,%3d", x, valuesOf(tc, 0)[x]);
-        f.put(line);
+    cutAtSemicolon(line);
+    const int c = curveOfLine(line, 6);
+    if (c >= 0) {
+        readCurveLine(work, c, line + 6, scale);
+        return;
     }
-    if (!f.finish()) return 0;
-    jStrCopyBounded(tc->szPath, sizeof tc->szPath, path);
-    return 1;
+    if (!dcc) return;
+    const char* p = skipSet(line + (strlen(line) >= 5 ? 5 : strlen(line)), "= \t");
+    if (jStrCmpNI(line, "DEV  ", 5) == 0) {
+        jStrCopyBounded(work->szTitle, sizeof work->szTitle, p);
+    } else if (jStrCmpNI(line, "DPI  ", 5) == 0) {
+        dcc->nDpiX = dcc->nDpiY = (int)readInt(&p);
+    } else if (jStrCmpNI(line, "DPIX ", 5) == 0) {
+        dcc->nDpiX = (int)readInt(&p);
+    } else if (jStrCmpNI(line, "DPIY ", 5) == 0) {
+        dcc->nDpiY = (int)readInt(&p);
+    } else if (jStrCmpNI(line, "WINK ", 5) == 0) {
+        dcc->nTotalInk = (int)readInt(&p);
+    } else if (jStrCmpNI(line, "LCLM ", 5) == 0) {
+        dcc->nLcLm = (int)readInt(&p);
+    }
 }
 
-namespace {
-
-// The six curve lines (and, for `dcc`, the settings lines) of a .dcc file.
-int loadDccInto(ToneCurve* work, DccSettings* dcc, const char* path, int scale)
+void hwToneTncLine(ToneCurve* work, char* line)
 {
-    LineReader f(path);
-    if (!f.h) return 0;
-    char line[256];
-    while (jFilesGets(f.h, line, sizeof line)) {
-        cutAtSemicolon(line);
-        const int c = curveOfLine(line, 6);
-        if (c >= 0) {
-            readCurveLine(work, c, line + 6, scale);
-            continue;
-        }
-        if (!dcc) continue;
-        const char* p = skipSet(line + (strlen(line) >= 5 ? 5 : strlen(line)), "= \t");
-        if (jStrCmpNI(line, "DEV  ", 5) == 0) {
-            jStrCopyBounded(work->szTitle, sizeof work->szTitle, p);
-        } else if (jStrCmpNI(line, "DPI  ", 5) == 0) {
-            dcc->nDpiX = dcc->nDpiY = (int)readInt(&p);
-        } else if (jStrCmpNI(line, "DPIX ", 5) == 0) {
-            dcc->nDpiX = (int)readInt(&p);
-        } else if (jStrCmpNI(line, "DPIY ", 5) == 0) {
-            dcc->nDpiY = (int)readInt(&p);
-        } else if (jStrCmpNI(line, "WINK ", 5) == 0) {
-            dcc->nTotalInk = (int)readInt(&p);
-        } else if (jStrCmpNI(line, "LCLM ", 5) == 0) {
-            dcc->nLcLm = (int)readInt(&p);
-        }
-    }
-    jStrCopyBounded(work->szPath, sizeof work->szPath, path);
-    return 1;
+    cutAtSemicolon(line);
+    const int c = curveOfLine(line, 4);
+    if (c >= 0) readCurveLine(work, c, line + 6, 1);
 }
 
-}  // namespace
-
-KVAPI int jPFToneLoadDccCurve(ToneCurve* tc, const char* path)
+void hwToneCurveLine(char* line, size_t size, int curve, ToneCurve* tc)
 {
-    if (!tc || !tc->pItems || tc->nCurves < 6) return 0;
-    CurveCopy work(tc->nCurves);
-    if (!work.tc) return 0;
-    HwFileLock lock;
-    if (!loadDccInto(work.tc, NULL, path, 16)) return 0;
-    jPFToneEncodeToneCurve(work.tc, 1, 4080);
-    copyInto(tc, work.tc);
-    return 1;
+    formatCurveLine(line, size, kCurveLine[curve], tc, curve);
 }
 
-KVAPI int jPFToneLoadDcc(DccSettings* dcc, const char* path)
+void hwToneCopy(ToneCurve* dst, const ToneCurve* src)
 {
-    if (!dcc || !dcc->pCurves || !dcc->pCurves->pItems || dcc->pCurves->nCurves < 6) return 0;
-    CurveCopy work(dcc->pCurves->nCurves);
-    if (!work.tc) return 0;
-    DccSettings settings = *dcc;
-    HwFileLock lock;
-    if (!loadDccInto(work.tc, &settings, path, 1)) return 0;
-    jPFToneEncodeToneCurve(work.tc, 1, 255);
-    settings.pCurves = dcc->pCurves;
-    *dcc = settings;
-    copyInto(dcc->pCurves, work.tc);
-    return 1;
+    memcpy(dst->szTitle, src->szTitle, sizeof dst->szTitle);
+    memcpy(dst->szPath, src->szPath, sizeof dst->szPath);
+    memcpy(dst->pItems, src->pItems, sizeof(short) * kItems * (size_t)dst->nCurves);
 }
 
-KVAPI int jPFToneSaveDcc(DccSettings* dcc, const char* path)
+short* hwToneFlags(ToneCurve* tc, int curve)
 {
-    if (!dcc || !dcc->pCurves || !dcc->pCurves->pItems || dcc->pCurves->nCurves < 6 || !path) return 0;
-    ToneCurve* tc = dcc->pCurves;
-    HwFileLock lock;
-    LineWriter f(path);
-    if (!f.h) return 0;
-    char line[320];
-    snprintf(line, sizeof line, "DEV    = %s;", tc->szTitle);
-    f.put(line);
-    if (dcc->nDpiX == dcc->nDpiY) {
-        snprintf(line, sizeof line, "DPI    = %d;", dcc->nDpiX);
-        f.put(line);
-    } else {
-        snprintf(line, sizeof line, "DPIX   = %d;", dcc->nDpiX);
-        f.put(line);
-        snprintf(line, sizeof line, "DPIY   = %d;", dcc->nDpiY);
-        f.put(line);
-    }
-    snprintf(line, sizeof line, "WINK   = %d;", dcc->nTotalInk);
-    f.put(line);
-    snprintf(line, sizeof line, "LCLM   = %d;", dcc->nLcLm);
-    f.put(line);
-    for (int c = 0; c < 6; ++c) {
-        formatCurveLine(line, sizeof line, kCurveLine[c], tc, c);
-        f.put(line);
-    }
-    if (!f.finish()) return 0;
-    jStrCopyBounded(tc->szPath, sizeof tc->szPath, path);
-    return 1;
+    return flagsOf(tc, curve);
 }
 
-KVAPI int jPFToneLoadCmykToneCurve(ToneCurve* tc, const char* path)
+short* hwToneValues(ToneCurve* tc, int curve)
 {
-    if (!tc || !tc->pItems || tc->nCurves != 4) return 0;
-    CurveCopy work(4);
-    if (!work.tc) return 0;
-    HwFileLock lock;
-    LineReader f(path);
-    if (!f.h) return 0;
-    char line[256];
-    while (jFilesGets(f.h, line, sizeof line)) {
-        cutAtSemicolon(line);
-        const int c = curveOfLine(line, 4);
-        if (c >= 0) readCurveLine(work.tc, c, line + 6, 1);
-    }
-    jStrCopyBounded(work.tc->szPath, sizeof work.tc->szPath, path);
-    jPFToneEncodeToneCurve(work.tc, 1, 255);
-    copyInto(tc, work.tc);
-    return 1;
+    return valuesOf(tc, curve);
 }
 
-KVAPI int jPFToneSaveCmykToneCurve(ToneCurve* tc, const char* path)
+void hwToneBkcTitleLine(char* line, size_t size, const ToneCurve* tc)
 {
-    if (!tc || !tc->pItems || tc->nCurves < 4 || !path) return 0;
-    HwFileLock lock;
-    LineWriter f(path);
-    if (!f.h) return 0;
-    char line[320];
-    for (int c = 0; c < 4; ++c) {
-        formatCurveLine(line, sizeof line, kCurveLine[c], tc, c);
-        f.put(line);
-    }
-    if (!f.finish()) return 0;
-    jStrCopyBounded(tc->szPath, sizeof tc->szPath, path);
-    return 1;
+    snprintf(line, size, "TITLE  = %s", tc->szTitle);
+}
+
+void hwToneBkcPointLine(char* line, size_t size, ToneCurve* tc, int x)
+{
+    snprintf(line, size, "TONE   = %3d,%3d", x, valuesOf(tc, 0)[x]);
 }

@@ -13,11 +13,16 @@ build=${3:-${BUILD_DIR:-$root/build}}
 out=$build/fuzz/$target
 mkdir -p "$out"
 
+extra=()
 inc=(-I"$here/targets" -I"$here/stub" -I"$root/platform/include" -I"$root/platform/base")
 case "$target" in
   dgx_container) src=("$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw") ;;
   csv)           src=("$root/shell/csv.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/shell") ;;
   envline)       src=("$root/shell/envline.cpp"); inc+=(-I"$root/shell") ;;
+  regs)          src=("$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp") ;;
+  tone)          src=("$root/colour/hwtone.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour") ;;
+  icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
+                 extra=(-max_len=16384) ;;
   *) echo "fuzz: no target $target" >&2; exit 2 ;;
 esac
 for cc in clang++ clang++-14; do command -v "$cc" >/dev/null && break; done
@@ -32,7 +37,7 @@ mkdir -p "$out/seeds" "$out/corpus"
 KV_FUZZ_LAYOUT="$build/dist" "$out/seeder" "$out/seeds" >/dev/null
 seeds=$(ls "$out/seeds" | wc -l)
 
-opts=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix="$out/finding-" -print_final_stats=1)
+opts=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix="$out/finding-" -print_final_stats=1 "${extra[@]}")
 # The corpus replayed: every seed once.
 if ! "$out/fuzzer" "${opts[@]}" -runs=0 "$out/seeds" >"$out/replay.log" 2>&1; then
   tail -n 40 "$out/replay.log"

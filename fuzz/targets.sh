@@ -3,3 +3,6 @@
 echo dgx_container
 echo csv
 echo envline
+echo icc
+echo regs
+echo tone

@@ -153,10 +153,10 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         SendDlgItemMessageA(page, IDC_PIX_JOBS, EM_LIMITTEXT, 3, 0);
         CheckRadioButton(page, IDC_PIX_ALL, IDC_PIX_RANGE, p->bAllPages ? IDC_PIX_ALL : IDC_PIX_RANGE);
         generalRangeEdits(page, p);
-        // The centring picture of the print dialog's strip (its first cell).
+        // The centring picture: frame 2 of the strip 139.
         HINSTANCE inst = jWinGetInstance(page);
         if (HBITMAP strip = LoadBitmapA(inst, MAKEINTRESOURCEA(IDB_PRN_FIT))) {
-            HICON icon = jmtMenuBmptoIcon(page, strip, 0, 0, 16, 16, 0xFF000000);
+            HICON icon = jmtMenuBmptoIcon(page, strip, 32, 0, 16, 16, 0xFF000000);
             DeleteObject(strip);
             if (icon) {
                 SendDlgItemMessageA(page, IDC_PIX_CENTRE, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
@@ -813,6 +813,22 @@ int jIndexPrintRunDialog(HWND frame, IndexPrintDlgParam* p)
     return DialogBoxParamW(inst, name, frame, baseProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
 }
 
+int idxPrintAndReport(HWND owner, HPDEV dev, IndexPrintDlgParam* p)
+{
+    if (!p)
+        return 0;
+    // Nothing to print (no files, or a range outside the pages) is said, not passed off as done.
+    if (!idxPrintRange(p, NULL, NULL)) {
+        MessageBoxA(owner, tr("印刷するﾍﾟｰｼﾞがありません。"), jAppGetTitle(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (indexPrintExecute(owner, dev, p) == 0)
+        return 1;
+    if (!idxPrintWasCancelled())
+        MessageBoxA(owner, tr("ｲﾝﾃﾞｯｸｽﾌﾟﾘﾝﾄに失敗しました。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+    return 0;
+}
+
 int jIndexPrintDlg(HWND frame, HTLN paths)
 {
     FrameInfo* fi = frame ? jFrameGetInfo(frame) : NULL;
@@ -831,7 +847,7 @@ int jIndexPrintDlg(HWND frame, HTLN paths)
         } else if (jIndexPrintRunDialog(frame, p)) {
             idxApplyDevice(dev, p, fi);
             idxStoreSettings(fi, p);
-            result = indexPrintExecute(frame, dev, p) == 0 ? 1 : 0;
+            result = idxPrintAndReport(frame, dev, p);
         }
         idxParamClose(p);
         jMemFree(p);

@@ -36,5 +36,8 @@ int idxDrawThumbs(const IndexSheet* s, HDC dc, const Mat3* m, const float* origi
 
 // The dialog, modal over the frame: 1 OK, 0 cancelled or a record without machine folder or sheet.
 int jIndexPrintRunDialog(HWND frame, IndexPrintDlgParam* p);
+// Prints after OK: 1 when every page printed; otherwise 0, and the user is told why (no page to
+// print, a failed print; a cancelled one needs no message).
+int idxPrintAndReport(HWND owner, HPDEV dev, IndexPrintDlgParam* p);
 // The whole index print of the paths: 1 when the pages were printed, else 0.
 int jIndexPrintDlg(HWND frame, HTLN paths);

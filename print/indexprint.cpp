@@ -464,3 +464,8 @@ int indexPrintExecute(HWND frame, HPDEV dev, IndexPrintDlgParam* p)
     jPdevSetDevInfo(dev, &p->di);
     return result;
 }
+
+int idxPrintWasCancelled(void)
+{
+    return g_cancelled;
+}

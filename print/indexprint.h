@@ -142,3 +142,5 @@ int idxPutPageObjects(const IndexSheet* s, HPDEV2 pp, const MinMax* page, const 
 int idxApplyDevice(HPDEV dev, IndexPrintDlgParam* p, FrameInfo* fi);
 // 0 when every page printed; 1 on failure, when nothing was to print, or when cancelled.
 int indexPrintExecute(HWND frame, HPDEV dev, IndexPrintDlgParam* p);
+// 1 when the last indexPrintExecute was cancelled by the user.
+int idxPrintWasCancelled(void);

@@ -1057,8 +1057,8 @@ void decorate(HWND dlg)
         DeleteObject(modes);
     }
     if (HBITMAP fit = LoadBitmapA(inst, MAKEINTRESOURCEA(IDB_PRN_FIT))) {
-        g.icons[3] = jmtMenuBmptoIcon(dlg, fit, 0, 0, 16, 16, key);
-        g.icons[4] = jmtMenuBmptoIcon(dlg, fit, 16, 0, 16, 16, key);
+        g.icons[3] = jmtMenuBmptoIcon(dlg, fit, 32, 0, 16, 16, key);
+        g.icons[4] = jmtMenuBmptoIcon(dlg, fit, 160, 0, 16, 16, key);
         DeleteObject(fit);
     }
     struct Deco {

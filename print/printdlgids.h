@@ -3,6 +3,7 @@
 #pragma once
 
 #define IDB_PRN_MODES 295
+// The layout box's icon strip (16-pixel frames): centring at x = 32, width fit at x = 160.
 #define IDB_PRN_FIT 139
 
 #define IDC_PRN_NORMAL 1225

@@ -422,6 +422,20 @@ JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);
 // have changed), lParam the document window: the attribute windows read the selection again.
 // A message, not a command, so that a nudge run of the arrow keys goes on.
 JM_DECLARE_APP(JM_DOCSTATUS, 0xBFF5);
+// Diagnostics another program (a support tool, the soak test) can ask the frame by a send:
+// wParam what (KvDiag), lParam an object index where one is asked for; result the answer.
+JM_DECLARE_APP(JM_DIAG_QUERY, 0xBFF6);
+enum KvDiag {
+    KV_DIAG_LIVEBLOCKS = 0,  // blocks of the counted allocator alive in the process
+    KV_DIAG_LIVEBYTES = 1,   // their bytes
+    KV_DIAG_DOCUMENTS = 2,   // document windows open
+    KV_DIAG_OBJECTS = 3,     // objects of the active drawing (groups and their members), -1 none
+    KV_DIAG_FRAME_X0 = 4,    // frame of object lParam (depth-first order) in 1/1000 mm: x0,
+    KV_DIAG_FRAME_Y0 = 5,    // y0,
+    KV_DIAG_FRAME_X1 = 6,    // x1,
+    KV_DIAG_FRAME_Y1 = 7,    // y1
+    KV_DIAG_TYPE = 8,        // type of object lParam
+};
 // Task log 440 of the frame: wParam 0, lParam the line (jAppTaskLog sends it).
 JM_DECLARE_APP(JM_TASKLOG, 0xBFFF);
 

@@ -133,6 +133,10 @@ TEST_F(SettingsFrameTest, InitMenuWithoutADocument)
     ASSERT_TRUE(fi != NULL);
     ASSERT_EQ(1, jFrameLoadMenu(frame_, 0, 0));
     fi->pEnv->nNetEnv = 0;
+    // The palette window opens at start: closed, its item must lose its check mark below.
+    if (HWND palette = jWinFindById(frame_, ID_PALETTE))
+        SendMessageA(palette, WM_CLOSE, 0, 0);
+    ASSERT_EQ(nullptr, jWinFindById(frame_, ID_PALETTE));
     HMENU m = GetMenu(frame_);
     SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_PAGESETUP, IDM_EDIT_CUT, IDM_EDIT_PASTE, IDM_VIEW_SHOWGRID,

@@ -796,6 +796,100 @@ TEST_F(SheetDb, SecondKindPlacesLabelsBelowOrCentredBesideTheChip)
     EXPECT_NEAR(287 - 10 - 1 - 3, value->ti.fFrameY1, 0.01);
 }
 
+TEST(PalSheet, ListDialogClampsTheRangeFitsThePageAndReopensWithTheRange)
+{
+    HDPALETTE pal = testPalette(40);
+    ColorListParam p = {pal, 0, 1, 1, 30, 5, 3, 3, 100, 100, NULL};
+    std::wstring from0, to99, chip, gap;
+    bool rangeOff = false, rangeOn = false, previewShown = false;
+    const int r = kvRunModal([&] { return jColorListDlg(NULL, &p); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_CL_CHIPH);
+                                 ASSERT_NE(nullptr, dlg);
+                                 EXPECT_EQ(L"40", kvItemText(dlg, IDC_CL_COUNT));
+                                 EXPECT_EQ(L"100.00", kvItemText(dlg, IDC_CL_PAPERW));
+                                 kvWaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dlg, IDC_CL_FROM)); });
+                                 rangeOff = !IsWindowEnabled(GetDlgItem(dlg, IDC_CL_FROM));
+                                 HWND pv = GetDlgItem(dlg, IDC_CL_PREVIEW);
+                                 previewShown = pv && IsWindowVisible(pv) && !IsWindowVisible(GetDlgItem(dlg, IDC_CL_PLACEHOLDER));
+                                 kvClick(dlg, IDC_CL_RANGE);
+                                 rangeOn = IsWindowEnabled(GetDlgItem(dlg, IDC_CL_FROM)) != 0;
+                                 killFocus(dlg, IDC_CL_FROM, L"0");
+                                 from0 = kvItemText(dlg, IDC_CL_FROM);
+                                 killFocus(dlg, IDC_CL_TO, L"99");
+                                 to99 = kvItemText(dlg, IDC_CL_TO);
+                                 kvClick(dlg, IDC_CL_FIT);
+                                 chip = kvItemText(dlg, IDC_CL_CHIPH);
+                                 gap = kvItemText(dlg, IDC_CL_GAPX);
+                                 kvClick(dlg, IDOK);
+                             });
+    EXPECT_EQ(1, r);
+    EXPECT_TRUE(rangeOff) << "all colours: the range edits are off";
+    EXPECT_TRUE(rangeOn);
+    EXPECT_TRUE(previewShown) << "the preview replaces its placeholder";
+    EXPECT_EQ(L"1", from0);
+    EXPECT_EQ(L"40", to99);
+    EXPECT_EQ(L"0.00", gap) << "fit to page takes the gaps away";
+    EXPECT_NE(L"5.00", chip);
+    EXPECT_EQ(1, p.bRange);
+    EXPECT_FLOAT_EQ(6 * p.fChipH, p.fCellW);
+    // Reopened: the range is still chosen and its edits are on. An empty page draws no preview (and
+    // must not divide by its size); fit to page then changes nothing.
+    p.fPaperW = p.fPaperH = 0;
+    const float chipBefore = p.fChipH;
+    bool reopened = false;
+    kvRunModal([&] { return jColorListDlg(NULL, &p); },
+               [&] {
+                   HWND dlg = kvWaitDialog(IDC_CL_CHIPH);
+                   ASSERT_NE(nullptr, dlg);
+                   kvWaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, IDC_CL_FROM)) != 0; });
+                   reopened = IsDlgButtonChecked(dlg, IDC_CL_RANGE) == BST_CHECKED &&
+                              IsWindowEnabled(GetDlgItem(dlg, IDC_CL_FROM));
+                   kvClick(dlg, IDC_CL_FIT);
+                   kvClick(dlg, IDCANCEL);
+               });
+    EXPECT_TRUE(reopened);
+    EXPECT_NEAR(chipBefore, p.fChipH, 0.005) << "as shown, two decimals";
+    jPaletteClose(pal);
+}
+
+TEST(PalSheet, SecondDialogWorksOnACopyThatOkGivesBack)
+{
+    HDPALETTE pal = testPalette(12);
+    ColorList2Param p = *palChartKept2();
+    p.hPalette = pal;
+    p.fPaperW = p.fPaperH = 200;
+    bool sampleOff = false, sampleOn = false, kindOff = false;
+    const int c = kvRunModal([&] { return jColorList2Dlg(NULL, &p); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_CL_PERROW);
+                                 ASSERT_NE(nullptr, dlg);
+                                 sampleOff = !IsWindowEnabled(GetDlgItem(dlg, IDC_CL_SAMPLE));
+                                 kvClick(dlg, IDC_CL_TEXT);
+                                 sampleOn = IsWindowEnabled(GetDlgItem(dlg, IDC_CL_SAMPLE)) != 0;
+                                 kvClick(dlg, IDC_CL_VALUE);
+                                 kindOff = !IsWindowEnabled(GetDlgItem(dlg, IDC_CL_KIND));
+                                 killFocus(dlg, IDC_CL_PERROW, L"0");
+                                 kvClick(dlg, IDCANCEL);
+                             });
+    EXPECT_EQ(0, c);
+    EXPECT_TRUE(sampleOff && sampleOn && kindOff);
+    EXPECT_EQ(0, p.nShape) << "Cancel drops the copy";
+    EXPECT_EQ(12, p.nPerRow);
+    const int ok = kvRunModal([&] { return jColorList2Dlg(NULL, &p); },
+                              [&] {
+                                  HWND dlg = kvWaitDialog(IDC_CL_PERROW);
+                                  ASSERT_NE(nullptr, dlg);
+                                  kvClick(dlg, IDC_CL_RIGHT);
+                                  killFocus(dlg, IDC_CL_PERROW, L"0");
+                                  kvClick(dlg, IDOK);
+                              });
+    EXPECT_EQ(1, ok);
+    EXPECT_EQ(1, p.nLabelPos);
+    EXPECT_EQ(1, p.nPerRow) << "chips per row held to 1-300";
+    jPaletteClose(pal);
+}
+
 TEST(PalSheet, ProgressCallbackAnswersFromTheRealWindow)
 {
     HPROGRESS pr = jdxProgressStart(NULL);

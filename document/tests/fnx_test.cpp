@@ -13,6 +13,7 @@
 #include "fnxfile.h"
 #include "fnxtools.h"
 #include "jdraw.h"
+#include "jdrawfile.h"
 #include "kvtest.h"
 
 namespace {
@@ -636,6 +637,27 @@ TEST(FnxBuild, WholeDefaultOrder)
     std::string here(exe);
     here.resize(here.find_last_of('\\'));
     CopyFileA(out.c_str(), (here + "\\KvSans.fnx").c_str(), FALSE);
+    // A drawing with texts set in the font, beside it, to look at in the program.
+    FontRegistInfo reg = {12, "KvSans", "", 13, 2};
+    strcpy(reg.szPath, out.c_str());
+    ASSERT_GE(jFontRegist(-2, reg), 0);
+    HGDB sample = openGdb();
+    const char* lines[] = {"Kavira FNX", "ABCDEFGHIJKLM", "nopqrstuvwxyz", "0123456789 ?!&"};
+    for (int i = 0; i < 4; ++i) {
+        TextRec* t = jTextOpen(64);
+        jTextSetText(t, lines[i]);
+        strcpy(t->ti.szFont, "KvSans");
+        t->ti.x = 20;
+        t->ti.y = 260 - 30.0f * i;
+        t->ti.fCharW = t->ti.fCharH = i == 0 ? 24.0f : 16.0f;
+        t->ti.fLinePitch = 0;
+        t->ti.bFit = 0;  // each line at its own length
+        jTextCreate(sample, t);
+        jTextClose(t);
+    }
+    jObjDownFlg(sample, -1, 0x18);
+    EXPECT_EQ(jFileSave(sample, DFK_DGX, 0, (here + "\\KvSans-sample.dgx").c_str(), -1), 1);
+    jDrawGDBClose(sample);
     jFontClear();
 }
 

@@ -36,3 +36,8 @@ typedef struct tagRECT {
 #define WINAPI
 #define CALLBACK
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+typedef intptr_t INT_PTR;
+typedef uintptr_t UINT_PTR;
+typedef struct HICON__* HICON;
+typedef struct HCURSOR__* HCURSOR;
+typedef struct HBITMAP__* HBITMAP;

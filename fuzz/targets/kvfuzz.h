@@ -67,6 +67,45 @@ inline int kvFuzzSeedLinesOfFiles(const char* dir, const char* layout, const cha
     return n;
 }
 
+// Every file ending in ext below layout/sub (one level of folders deep) as a seed.
+inline int kvFuzzSeedFiles(const char* dir, const char* layout, const char* sub, const char* ext)
+{
+    if (!layout)
+        return 0;
+    int n = 0;
+    const std::string top = std::string(layout) + "/" + sub;
+    std::string folders[64] = {top};
+    int count = 1;
+    if (DIR* d = opendir(top.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.' && e->d_type == DT_DIR && count < 64)
+                folders[count++] = top + "/" + e->d_name;
+        closedir(d);
+    }
+    for (int i = 0; i < count; ++i) {
+        DIR* d = opendir(folders[i].c_str());
+        if (!d)
+            continue;
+        while (dirent* e = readdir(d)) {
+            const size_t len = strlen(e->d_name), el = strlen(ext);
+            if (len <= el || strcmp(e->d_name + len - el, ext) != 0)
+                continue;
+            FILE* f = fopen((folders[i] + "/" + e->d_name).c_str(), "rb");
+            if (!f)
+                continue;
+            std::string bytes;
+            char buf[4096];
+            size_t got;
+            while ((got = fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (1u << 20))
+                bytes.append(buf, got);
+            fclose(f);
+            n += kvFuzzSeed(dir, e->d_name, bytes.data(), bytes.size());
+        }
+        closedir(d);
+    }
+    return n;
+}
+
 int kvFuzzWriteSeeds(const char* dir);
 
 int main(int argc, char** argv)

@@ -117,28 +117,3 @@ KVAPI int jFilesPuts(HANDLE file, const char* text)
     return 1;
 }
 
-KVAPI int jStrCmpNI(const char* a, const char* b, int n)
-{
-    if (!a || !b)
-        return a == b ? 0 : 1;
-    return _strnicmp(a, b, (size_t)n);
-}
-
-KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src)
-{
-    if (!dst || size == 0)
-        return 0;
-    size_t n = 0;
-    if (src) {
-        // A lead byte with its trail is one character: both fit or neither is copied.
-        while (src[n]) {
-            size_t step = (leadByte((unsigned char)src[n]) && src[n + 1]) ? 2 : 1;
-            if (n + step > size - 1)
-                break;
-            n += step;
-        }
-        memcpy(dst, src, n);
-    }
-    dst[n] = 0;
-    return n;
-}

@@ -1,6 +1,6 @@
-// The settings store: a tree of directories with keys, kept in a plain text file.
-#include <windows.h>
-
+// The settings store: a tree of directories with keys, kept in a plain text file. This part
+// holds the tree and parses and formats its text; regsfile.cpp reads and writes the file, so
+// the parser stays free of windows and can be fed any bytes.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +12,7 @@
 #include "baseint.h"
 #include "jbase.h"
 #include "jregs.h"
+#include "regsint.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ struct RegsRecord {
     char tag[8];
     RegsStore* store;
 };
+#ifdef _WIN32
 static_assert(sizeof(RegsRecord) == 12, "handle record");
+#endif
 
 RegsStore* storeOf(RegsHandle regs)
 {
@@ -179,61 +182,9 @@ bool parse(RegsStore& s, const char* text, size_t size)
     return true;
 }
 
-std::string defaultStorePath()
-{
-    char path[MAX_PATH];
-    return baseFileBesideProgram("Kavira.rgs", path, sizeof path) ? std::string(path) : std::string();
-}
-
-bool folderExists(const std::string& file)
-{
-    size_t cut = std::string::npos;
-    for (size_t i = 0; i < file.size(); ++i) {
-        if (isLeadByte(static_cast<unsigned char>(file[i])) && i + 1 < file.size()) {
-            ++i;
-            continue;
-        }
-        if (file[i] == '\\' || file[i] == '/')
-            cut = i;
-    }
-    if (cut == std::string::npos)
-        return true;  // relative to the current folder
-    std::string folder = file.substr(0, cut);
-    if (folder.empty() || (folder.size() == 2 && folder[1] == ':'))
-        return true;
-    DWORD a = GetFileAttributesA(folder.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool loadFile(RegsStore& s)
-{
-    HANDLE f = CreateFileA(s.file.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f == INVALID_HANDLE_VALUE) {
-        DWORD e = GetLastError();
-        // A missing file is an empty store that the first flush creates.
-        return (e == ERROR_FILE_NOT_FOUND) && folderExists(s.file);
-    }
-    std::string text;
-    char buf[65536];
-    DWORD got = 0;
-    bool ok = true;
-    for (;;) {
-        if (!ReadFile(f, buf, sizeof buf, &got, NULL)) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        text.append(buf, got);
-    }
-    CloseHandle(f);
-    return ok && parse(s, text.data(), text.size());
-}
-
 }  // namespace
 
-KVAPI RegsHandle jRegsOpen(const char* path)
+RegsHandle regsOpenText(const char* text, size_t size)
 {
     auto* rec = static_cast<RegsRecord*>(jMemAlloc(sizeof(RegsRecord)));
     if (!rec)
@@ -243,13 +194,9 @@ KVAPI RegsHandle jRegsOpen(const char* path)
         jMemFree(rec);
         return NULL;
     }
-    s->file = path ? std::string(path) : defaultStorePath();
-    if (!path && s->file.empty()) {
-        delete s;
-        jMemFree(rec);
-        return NULL;
-    }
-    if (!s->file.empty() && !loadFile(*s)) {
+    try {
+        parse(*s, text ? text : "", text ? size : 0);
+    } catch (...) {
         delete s;
         jMemFree(rec);
         return NULL;
@@ -257,6 +204,35 @@ KVAPI RegsHandle jRegsOpen(const char* path)
     memcpy(rec->tag, "REGS", 5);
     rec->store = s;
     return rec;
+}
+
+int regsSetFile(RegsHandle regs, const char* path)
+{
+    RegsStore* s = storeOf(regs);
+    if (!s)
+        return 0;
+    s->file = path ? path : "";
+    return 1;
+}
+
+const char* regsFile(RegsHandle regs)
+{
+    RegsStore* s = storeOf(regs);
+    return s ? s->file.c_str() : NULL;
+}
+
+int regsFormat(RegsHandle regs, std::string* text)
+{
+    RegsStore* s = storeOf(regs);
+    if (!s || !text)
+        return 0;
+    *text = "; Kavira settings\r\n";
+    for (const auto& d : s->dirs) {
+        *text += "[" + d.path + "]\r\n";
+        for (const auto& k : d.keys)
+            *text += k.name + "=" + k.value + "\r\n";
+    }
+    return 1;
 }
 
 KVAPI int jRegsClose(RegsHandle regs)
@@ -269,23 +245,6 @@ KVAPI int jRegsClose(RegsHandle regs)
     memset(rec, 0, sizeof *rec);  // a stale handle no longer reads as one
     jMemFree(rec);
     return 1;
-}
-
-KVAPI int jRegsFlash(RegsHandle regs)
-{
-    RegsStore* s = storeOf(regs);
-    if (!s)
-        return 0;
-    if (s->file.empty())
-        return 1;
-    std::string text = "; Kavira settings\r\n";
-    for (const auto& d : s->dirs) {
-        text += "[" + d.path + "]\r\n";
-        for (const auto& k : d.keys)
-            text += k.name + "=" + k.value + "\r\n";
-    }
-    // Written beside the file and moved over it, so a failed write never leaves half a file.
-    return jFilesWriteAtomic(s->file.c_str(), text.data(), text.size());
 }
 
 KVAPI int jRegsClear(RegsHandle regs)

@@ -76,6 +76,26 @@ int callMachine(MachineRecord* machine, const char* name)
     return f ? f(machine) : 0;
 }
 
+// Lets go of every module no open machine holds; a call that needed one without opening a
+// machine (a port, a set-up check, a settings write) ends with it.
+void releaseIdle()
+{
+    for (auto& m : g_modules)
+        if (m.module && m.opens <= 0) {
+            FreeLibrary(m.module);
+            m.module = NULL;
+            m.path[0] = 0;
+            m.opens = 0;
+        }
+}
+
+struct IdleRelease {
+    IdleRelease() = default;
+    IdleRelease(const IdleRelease&) = delete;
+    IdleRelease& operator=(const IdleRelease&) = delete;
+    ~IdleRelease() { releaseIdle(); }
+};
+
 // Open (+1) and close (-1) of a machine of a module; the module is let go with its last one.
 int countMachine(MachineRecord* machine, const char* name, int delta)
 {
@@ -490,6 +510,7 @@ KVAPI int jPdeviceOpenMachine(MachineRecord* machine)
 
 KVAPI int jPdeviceGetPort(MachineRecord* machine, char device[260], char port[260])
 {
+    IdleRelease idle;
     if (!machine || !device || !port)
         return 0;
     device[0] = port[0] = 0;
@@ -532,6 +553,7 @@ KVAPI int jPdeviceGetPort(MachineRecord* machine, char device[260], char port[26
 
 KVAPI int jPdeviceSetupEnable(const MachineRecord* machine)
 {
+    IdleRelease idle;
     if (jPdeviceIsWinPrinter(machine))
         return 0;  // the printer's own properties are reached through the drawing library
     return moduleProc<void*>(machine, "jPrintSetupMachine") ? 1 : 0;
@@ -539,6 +561,7 @@ KVAPI int jPdeviceSetupEnable(const MachineRecord* machine)
 
 KVAPI int jPdeviceSetupMachine(MachineRecord* machine, void* owner)
 {
+    IdleRelease idle;
     typedef int (*SetupFn)(MachineRecord*, void*);
     SetupFn f = jPdeviceIsWinPrinter(machine) ? NULL : moduleProc<SetupFn>(machine, "jPrintSetupMachine");
     if (!f)
@@ -618,12 +641,14 @@ KVAPI int jPdeviceEndDoc(PrintJob* job)
 
 KVAPI int jPdeviceSetupParam(MachineRecord* machine, void* regs)
 {
+    IdleRelease idle;
     MachineParamFn f = moduleProc<MachineParamFn>(machine, "jPrintSetupParam");
     return f ? f(machine, regs) : 0;
 }
 
 KVAPI int jPdeviceSaveMachine(MachineRecord* machine)
 {
+    IdleRelease idle;
     if (jPdeviceIsWinPrinter(machine))
         return 1;
     return callMachine(machine, "jPrintSaveMachine");

@@ -2,6 +2,7 @@
 // page, the page range, the dialog without a printer, and a whole print of documents to the CUPS
 // PDF printer, whose PDF gdiindex-pdf-check.sh looks at cell by cell.
 #include <windows.h>
+#include <winspool.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,53 @@ std::string makeDoc(const std::string& name, DWORD rgb)
     jFileSave(gdb, 0x10, 0, path.c_str(), -1);
     jDrawGDBClose(gdb);
     return path;
+}
+
+// The printer record set to a printer by name, as the common print set-up would leave it (the
+// default printer of the machine may be another one: other tests add printers of their own).
+bool choosePrinter(WinPrinter* prn, const char* name)
+{
+    HANDLE h = NULL;
+    if (!OpenPrinterA(const_cast<char*>(name), &h, NULL))
+        return false;
+    const LONG size = DocumentPropertiesA(NULL, h, const_cast<char*>(name), NULL, NULL, 0);
+    HGLOBAL dmh = size > 0 ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size)) : NULL;
+    DEVMODEA* dm = dmh ? static_cast<DEVMODEA*>(GlobalLock(dmh)) : NULL;
+    const bool got = dm && DocumentPropertiesA(NULL, h, const_cast<char*>(name), dm, NULL, DM_OUT_BUFFER) == IDOK;
+    ClosePrinter(h);
+    HDC dc = got ? CreateDCA(NULL, name, NULL, dm) : NULL;
+    if (dm)
+        GlobalUnlock(dmh);
+    if (!dc) {
+        if (dmh)
+            GlobalFree(dmh);
+        return false;
+    }
+    static const int kCaps[8] = {LOGPIXELSX, LOGPIXELSY, PHYSICALOFFSETX, PHYSICALOFFSETY,
+                                 PHYSICALWIDTH, PHYSICALHEIGHT, HORZRES, VERTRES};
+    for (int i = 0; i < 8; ++i)
+        prn->caps[i] = GetDeviceCaps(dc, kCaps[i]);
+    prn->fPaperW = GetDeviceCaps(dc, PHYSICALWIDTH) * 25.4f / GetDeviceCaps(dc, LOGPIXELSX);
+    prn->fPaperH = GetDeviceCaps(dc, PHYSICALHEIGHT) * 25.4f / GetDeviceCaps(dc, LOGPIXELSY);
+    DeleteDC(dc);
+    // DEVNAMES: offsets in characters to the driver, the device and the port.
+    const char driver[] = "winspool";
+    const size_t nameLen = strlen(name) + 1;
+    HGLOBAL dnh = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + sizeof driver + nameLen + 1);
+    DEVNAMES* dn = static_cast<DEVNAMES*>(GlobalLock(dnh));
+    char* base = reinterpret_cast<char*>(dn);
+    dn->wDriverOffset = sizeof(DEVNAMES);
+    dn->wDeviceOffset = static_cast<WORD>(dn->wDriverOffset + sizeof driver);
+    dn->wOutputOffset = static_cast<WORD>(dn->wDeviceOffset + nameLen);
+    memcpy(base + dn->wDriverOffset, driver, sizeof driver);
+    memcpy(base + dn->wDeviceOffset, name, nameLen);
+    GlobalUnlock(dnh);
+    jWinPrnSetDevMode(prn, dmh);
+    jWinPrnSetDevNames(prn, dnh);
+    snprintf(prn->szDriver, sizeof prn->szDriver, "%s", driver);
+    snprintf(prn->szDevice, sizeof prn->szDevice, "%s", name);
+    snprintf(prn->szPaper, sizeof prn->szPaper, "%s", "A4");
+    return true;
 }
 
 // Twelve colours far apart, then greys and mixtures for longer lists.
@@ -213,20 +261,21 @@ TEST(GdiIndexPrint, DocumentsToThePdfPrinter)
     if (!GetEnvironmentVariableA("KV_GDIIDX_JOB", job, sizeof job) ||
         !GetEnvironmentVariableA("KV_GDIIDX_EXPECTED", expected, sizeof expected))
         GTEST_SKIP() << "no job name for the PDF check";
+    // No cells file from an earlier run may stand for this one: without a print the check skips.
+    DeleteFileA(expected);
+    DeleteFileA((std::string(expected) + ".start").c_str());
     const int n = GetEnvironmentVariableA("KV_INDEX_FILES", count, sizeof count) ? atoi(count) : 12;
     ASSERT_GT(n, 0);
     WinPrinter* prn = jWinPrnCreate(GetModuleHandleA(NULL));
     ASSERT_NE(prn, nullptr);
-    WinPrinterInfo info = {};
-    if (!jWinPrnGetInfo(prn, &info) || strcmp(info.szDevice, "KV_PDF") != 0) {
+    if (!choosePrinter(prn, "KV_PDF")) {
         jWinPrnFree(prn);
-        GTEST_SKIP() << "the default printer is not KV_PDF";
+        GTEST_SKIP() << "no printer KV_PDF";
     }
     jAppSetTitle(job);  // the document name of the print job, and so of the PDF
     HTLN list = jmtTLN_Open();
     for (int i = 0; i < n; ++i)
         jmtTLN_SetText(list, -1, makeDoc("cell" + std::to_string(i) + ".dgx", colourOf(i)).c_str());
-    DeleteFileA(expected);
     // Only a PDF newer than this stamp counts.
     kvWriteFile(wide(std::string(expected) + ".start"), "");
     std::wstring page, pagesShown;
@@ -269,4 +318,39 @@ TEST(GdiIndexPrint, DocumentsToThePdfPrinter)
     kvWriteFile(wide(expected), lines);
     jmtTLN_Close(list);
     jWinPrnFree(prn);
+}
+
+// The one-sheet preview (Ctrl at OK): every file on one sheet of one pixel per millimetre, each
+// in its colour, and it prints nothing.
+TEST(GdiIndexDialog, TheOneSheetPreviewShowsEveryFileAtOnePixelPerMillimetre)
+{
+    IndexPrintGdiParam p = a4();
+    p.fMarginL = p.fMarginT = p.fMarginR = p.fMarginB = 0.0f;
+    HTLN list = jmtTLN_Open();
+    for (int i = 0; i < 30; ++i)  // 4 x 6 on the paper, the rest below it
+        jmtTLN_SetText(list, -1, makeDoc("pop" + std::to_string(i % 3) + ".dgx", colourOf(i % 3)).c_str());
+    RECT client = {};
+    DWORD first = 0, third = 0;
+    const int r = kvRunModal([&] { return gdiIdxPreviewPopup(NULL, &p, list); },
+                             [&] {
+                                 HWND pop = NULL;
+                                 kvWaitUntil([&] {
+                                     pop = FindWindowW(NULL, L"インデックスプリントプレビュー");
+                                     return pop && IsWindowVisible(pop);
+                                 });
+                                 ASSERT_NE(pop, nullptr);
+                                 GetClientRect(pop, &client);
+                                 // The middle of the first and the third thumbnail of the first row.
+                                 HDC dc = GetDC(pop);
+                                 first = GetPixel(dc, 20, 20) & 0xFFFFFF;
+                                 third = GetPixel(dc, 2 * 43 + 20, 20) & 0xFFFFFF;
+                                 ReleaseDC(pop, dc);
+                                 PostMessageW(pop, WM_COMMAND, IDCANCEL, 0);
+                             });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(client.right, 210);
+    EXPECT_EQ(client.bottom, 297);
+    EXPECT_EQ(first, colourOf(0));
+    EXPECT_EQ(third, colourOf(2));
+    jmtTLN_Close(list);
 }

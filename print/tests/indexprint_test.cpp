@@ -359,8 +359,35 @@ TEST(IndexPrintRoll, CancelStopsTheRunAndReportsFailure)
     pressed = true;
     user.join();
     EXPECT_EQ(r, 1);
+    EXPECT_EQ(idxPrintWasCancelled(), 1) << "a cancelled print needs no failure message";
     const std::vector<long> ink = inkPerJob(kvReadFile(std::wstring(rf.port.begin(), rf.port.end())));
     EXPECT_LT(ink.size(), 15u);
+}
+
+// After OK: nothing to print is said (and not reported as done); a print that went through is quiet.
+TEST(IndexPrintRoll, NothingToPrintIsSaidAndAFinishedPrintIsQuiet)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("idxreport"));
+    struct Case {
+        int files;
+        int result;
+        const wchar_t* message;
+    } cases[] = {{0, 0, L"印刷するﾍﾟｰｼﾞがありません。"}, {3, 1, L""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files);
+        IndexRun run(rf, c.files);
+        jPdevSetDevInfo(run.dev, &run.p->di);
+        std::wstring seen;
+        const int r = kvRunModal([&] { return idxPrintAndReport(NULL, run.dev, run.p); },
+                                 [&] {
+                                     HWND box = kvWaitDialog(0xFFFF, c.message[0] ? 10000 : 1500);
+                                     if (box)
+                                         seen = kvAnswerBox(box, IDOK).text;
+                                 });
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(seen, c.message);
+    }
 }
 
 // ---- the index print dialog ------------------------------------------------------------------

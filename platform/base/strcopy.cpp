@@ -1,0 +1,54 @@
+// Base: the bounded copy that never splits a Shift-JIS character and the case-blind compare.
+// Pure text, no windows, so that the parsers built natively for fuzzing use the same ones.
+#include <string.h>
+
+#include "jbase.h"
+
+namespace {
+
+// The fixed Shift-JIS lead ranges, in every locale.
+bool leadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+}  // namespace
+
+KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src)
+{
+    if (!dst || size == 0)
+        return 0;
+    size_t n = 0;
+    if (src) {
+        // A lead byte with its trail is one character: both fit or neither is copied.
+        while (src[n]) {
+            size_t step = (leadByte((unsigned char)src[n]) && src[n + 1]) ? 2 : 1;
+            if (n + step > size - 1)
+                break;
+            n += step;
+        }
+        memcpy(dst, src, n);
+    }
+    dst[n] = 0;
+    return n;
+}
+
+// ASCII letters compare case-blind (as the C library's compare does in the "C" locale the
+// programs run in); every other byte as it is.
+KVAPI int jStrCmpNI(const char* a, const char* b, int n)
+{
+    if (!a || !b)
+        return a == b ? 0 : 1;
+    for (int i = 0; i < n; ++i) {
+        int x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return x - y;
+        if (!x)
+            return 0;
+    }
+    return 0;
+}
