@@ -1397,4 +1397,40 @@ TEST(CaptureToDbmp, CopiesTheBitmapRowByRow)
     DeleteObject(bmp);
 }
 
+// A DGX template picked in the source browser replaces the inlay window's drawing in one step
+// (flags of the loaded objects cleared); another kind changes nothing.
+TEST_F(DocExtrasTest, InlayTemplateFromTheSourceBrowser)
+{
+    HWND single = jFrameGetSingleDoc(frame_);
+    if (!single)
+        GTEST_SKIP() << "this frame has no image-inlay window";
+    HGDB inlay = jDocGetGdb(single);
+    HGDB gdb = jDocGetGdb(doc_);
+    addInlayFrame(gdb, MinMax{20, 20, 50, 70});
+    addInlayFrame(gdb, MinMax{60, 20, 90, 70});
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    std::string dgx = std::string(tmp) + "kvinlay_tmpl.dgx";
+    ASSERT_EQ(1, jDocWriteFile(doc_, 0x10, 0, dgx.c_str()));
+    jEditDelete(inlay, -1);
+    addImage(inlay, 2, 2, [](int, int) { return Rgba{1, 2, 3, 255}; });
+    std::string photo = tempFile("kvinlay_pick.bmp", bmpBytes(4, 4));
+
+    EXPECT_EQ(0, jDocBrowseImport(frame_, photo.c_str(), 0x100, 0));
+    EXPECT_EQ(1u, topLevelIds(inlay).size()) << "not a template: unchanged";
+    EXPECT_EQ(1, jDocBrowseImport(frame_, dgx.c_str(), 0x10, 0));
+    std::vector<int> ids = topLevelIds(inlay);
+    ASSERT_EQ(2u, ids.size());
+    for (int id : ids) {
+        EXPECT_EQ(1, imgInlayIsFrame(jObjGetBox(inlay, id)));
+        EXPECT_EQ(0, jObjGetFlg(inlay, id) & 0x18);
+    }
+    SendMessageA(jDocGetView(single), JM_VIEW_UNDO, 0, 0);
+    EXPECT_EQ(1u, topLevelIds(inlay).size()) << "one step, undone";
+    jEditDelete(inlay, -1);
+    EXPECT_EQ(0, jDocBrowseImport(NULL, dgx.c_str(), 0x10, 0));
+    DeleteFileA(dgx.c_str());
+    DeleteFileA(photo.c_str());
+}
+
 }  // namespace
