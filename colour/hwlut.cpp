@@ -1,53 +1,25 @@
 // Plain 17-point lookup tables: CMYK to CMYK and RGB to RGB, their text form
 // ("#begindata" and one line per node) that is read and written, their raw
-// form that is read, and their evaluation on the sixteen-fold scale.
+// form that is read, and their evaluation on the sixteen-fold scale. No files and no
+// windows here: hwlutfile.cpp reads and writes the files.
 #include <stdio.h>
 #include <string.h>
 
 #include <utility>
 
+#include "hueway.h"
 #include "jbase.h"
-#include "hwint.h"
+#include "hwlut.h"
 
 namespace {
 
 const int kNodes = 17;
 const size_t kCmykCells = 17 * 17 * 17 * 17;
 const size_t kRgbCells = 17 * 17 * 17;
-// Larger files are no table of ours (a CMYK text table is about 2.4 MB).
-const uint32_t kMaxFile = 32u << 20;
 
 inline int nodeInput(int n)
 {
     return 16 * n - n / 16;
-}
-
-struct Buffer {
-    char* p = nullptr;
-    size_t n = 0;
-    ~Buffer()
-    {
-        if (p) jMemFree(p);
-    }
-};
-
-// The whole file, read at once; 0 when it cannot be opened or read.
-int readWhole(const char* path, Buffer* b)
-{
-    if (!path || !path[0]) return 0;
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    LARGE_INTEGER size;
-    int ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart <= (LONGLONG)kMaxFile;
-    if (ok) {
-        b->n = (size_t)size.QuadPart;
-        b->p = (char*)jMemAlloc(b->n + 1);
-        DWORD got = 0;
-        ok = b->p && (b->n == 0 || (ReadFile(h, b->p, (DWORD)b->n, &got, NULL) && got == b->n));
-        if (ok) b->p[b->n] = 0;
-    }
-    CloseHandle(h);
-    return ok;
 }
 
 // Lines as the line reader gives them: split at LF, CR before it dropped, at most
@@ -104,12 +76,17 @@ inline int nodeOf(int x)
     return (x + x / 255) / 16;
 }
 
-// Reads a table file into cells (count cells, `inputs` inputs per node). A text
+}  // namespace
+
+// A table file's bytes into cells (count cells, `inputs` inputs per node). A text
 // file is read into a copy first: a damaged line leaves the caller's table as it was.
-int loadTable(uint32_t* cells, size_t count, int inputs, const char* path)
+int hwLutParseTable(uint32_t* cells, size_t count, int inputs, const char* bytes, size_t size)
 {
-    Buffer b;
-    if (!cells || !readWhole(path, &b)) return 0;
+    if (!cells || (!bytes && size)) return 0;
+    struct {
+        const char* p;
+        size_t n;
+    } b = {bytes ? bytes : "", size};
     const char* end = b.p + b.n;
     const char* p = b.p;
     char line[512];
@@ -117,7 +94,7 @@ int loadTable(uint32_t* cells, size_t count, int inputs, const char* path)
     int text = 0, raw = 0;
     while (!text && !raw && (p = nextLine(p, end, line, &len)) != nullptr) {
         for (size_t i = 0; i < len && !raw; ++i) raw = isRawByte((unsigned char)line[i]);
-        if (!raw && lstrcmpiA(line, "#begindata") == 0) text = 1;
+        if (!raw && len == 10 && jStrCmpNI(line, "#begindata", 10) == 0) text = 1;
     }
     if (raw) {
         // The raw table is the file itself, cell for cell: any other size is damaged.
@@ -159,14 +136,14 @@ int loadTable(uint32_t* cells, size_t count, int inputs, const char* path)
     return ok;
 }
 
-// Writes the text form in one piece; a failed write leaves the previous file.
-int saveTable(const uint32_t* cells, int inputs, const char* path)
+// The text form of a table, a jMemAlloc block of *size bytes (NULL when memory runs out).
+char* hwLutFormatTable(const uint32_t* cells, int inputs, size_t* size)
 {
-    if (!cells || !path || !path[0]) return 0;
+    if (!cells || !size) return NULL;
     const size_t count = inputs == 4 ? kCmykCells : kRgbCells;
     const size_t cap = 16 + count * (inputs * 2 * 4 + 2);
     char* text = (char*)jMemAlloc(cap);
-    if (!text) return 0;
+    if (!text) return NULL;
     size_t n = (size_t)snprintf(text, cap, "#begindata\r\n");
     for (size_t i = 0; i < count; ++i) {
         int in[4];
@@ -183,13 +160,9 @@ int saveTable(const uint32_t* cells, int inputs, const char* path)
             n += (size_t)snprintf(text + n, cap - n, "%d\t%d\t%d\t%d\t%d\t%d\r\n", in[0], in[1], in[2], (int)(c & 0xFF),
                 (int)((c >> 8) & 0xFF), (int)((c >> 16) & 0xFF));
     }
-    // Replaced as a whole: a failed write leaves the previous file as it was.
-    const int ok = jFilesWriteAtomic(path, text, n);
-    jMemFree(text);
-    return ok ? 1 : 0;
+    *size = n;
+    return text;
 }
-
-}  // namespace
 
 // ---- CMYK table -------------------------------------------------------------------------
 
@@ -210,18 +183,6 @@ KVAPI int jPFCmykInitCmykLut(CmykLut* lut)
                     lut->cell[c][m][y][k] = ((uint32_t)nodeInput(c) << 24) | ((uint32_t)nodeInput(m) << 16) |
                         ((uint32_t)nodeInput(y) << 8) | (uint32_t)nodeInput(k);
     return 1;
-}
-
-KVAPI int jPFCmykLoadCmykLut(CmykLut* lut, const char* path)
-{
-    if (!lut) return 0;
-    return loadTable(&lut->cell[0][0][0][0], kCmykCells, 4, path);
-}
-
-KVAPI int jPFCmykSaveCmykLut(CmykLut* lut, const char* path)
-{
-    if (!lut) return 0;
-    return saveTable(&lut->cell[0][0][0][0], 4, path);
 }
 
 KVAPI void jPFCmykLutCMYKtoCMYK16(CmykLut* lut, int* v)
@@ -282,18 +243,6 @@ KVAPI int jPFRgbInitRgbLut(RgbLut* lut)
                 lut->cell[r][g][b] =
                     (uint32_t)nodeInput(r) | ((uint32_t)nodeInput(g) << 8) | ((uint32_t)nodeInput(b) << 16);
     return 1;
-}
-
-KVAPI int jPFRgbLoadRgbLut(RgbLut* lut, const char* path)
-{
-    if (!lut) return 0;
-    return loadTable(&lut->cell[0][0][0], kRgbCells, 3, path);
-}
-
-KVAPI int jPFRgbSaveRgbLut(RgbLut* lut, const char* path)
-{
-    if (!lut) return 0;
-    return saveTable(&lut->cell[0][0][0], 3, path);
 }
 
 KVAPI void jPFRgbRGBtoRGB16(RgbLut* lut, int* v)

@@ -21,6 +21,8 @@ case "$target" in
   envline)       src=("$root/shell/envline.cpp"); inc+=(-I"$root/shell") ;;
   regs)          src=("$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp") ;;
   tone)          src=("$root/colour/hwtone.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour") ;;
+  lut)           src=("$root/colour/hwlut.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
+                 extra=(-max_len=8192) ;;
   icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
                  extra=(-max_len=16384) ;;
   *) echo "fuzz: no target $target" >&2; exit 2 ;;

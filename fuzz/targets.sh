@@ -6,3 +6,4 @@ echo envline
 echo icc
 echo regs
 echo tone
+echo lut

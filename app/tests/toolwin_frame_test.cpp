@@ -23,6 +23,7 @@
 #include "kvids.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
+#include "kvdialog.h"
 #include "kvtest.h"
 #include "layout.h"
 #include "lists.h"
@@ -355,8 +356,8 @@ TEST_F(ToolWinFrame, AFloatingWindowClosedAndReopenedComesBackWhereItWas)
 }
 
 // The direct-print panel is a dialog of its own, not a base tool window: the frame's command
-// opens it, closes it, opens it again, and the menu's check mark follows it.
-TEST_F(ToolWinFrame, TheDirectPrintPanelTogglesWithItsCommandAndCarriesTheCheckMark)
+// opens it, closes it, opens it again, and the menu's check mark follows it; the test panel is modal.
+TEST_F(ToolWinFrame, TheDirectPrintPanelTogglesWithItsCheckMarkAndItsTestPanelIsModal)
 {
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, IDM_DIRPRNWIN, "panel");
@@ -380,6 +381,21 @@ TEST_F(ToolWinFrame, TheDirectPrintPanelTogglesWithItsCommandAndCarriesTheCheckM
         EXPECT_FALSE(checked());
     }
     DestroyMenu(menu);
+    // 40297, which no menu lists, runs the modal test panel over the frame; Escape ends it.
+    bool seen = false;
+    HWND owner = NULL;
+    kvRunModal([&] { return static_cast<int>(SendMessageA(frame_, WM_COMMAND, IDM_DIRPRNTEST, 0)); },
+               [&] {
+                   HWND dlg = kvWaitDialog(1012);
+                   ASSERT_NE(dlg, nullptr);
+                   seen = true;
+                   owner = GetWindow(dlg, GW_OWNER);
+                   PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+                   kvWaitGone(dlg);
+               });
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(owner, frame_);
+    EXPECT_EQ(jDirPrnGetWnd(), nullptr) << "the modal panel is not the tool window";
 }
 
 TEST_F(ToolWinFrame, TheToggleGestureRollsAWindowUpToItsCaptionAndBack)

@@ -347,6 +347,69 @@ TEST_F(ChartDb, ChipsFollowTheHueLightnessAndSaturationSteps)
         EXPECT_FLOAT_EQ(287.0f - (y + 3.0f), v->pPt[0].y);
     }
 }
+// The chart as the drawing library paints it: the pixel at each probed chip's centre has the colour
+// the chip's hue, lightness and saturation steps give.
+TEST_F(ChartDb, RenderedChipsShowTheirStepsColours)
+{
+    ColorChartParam p = chartParam(RGB(180, 60, 40));
+    p.dHueRange = 180;  // 45 degrees a block: wraps below 0 and above 360
+    p.dLightRange = 0.4;
+    ASSERT_EQ(1, jChartMakeColorSpan(gdb, &p));
+    constexpr int kW = 210 * 4, kH = 297 * 4;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kW;
+    bi.bmiHeader.biHeight = -kH;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    HDC dc = CreateCompatibleDC(NULL);
+    DWORD* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
+    ASSERT_NE(nullptr, bmp);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    ViewRecord v = *jViewGetView(gdb);
+    v.fScaleX = v.fScaleY = 4.0f;
+    v.fOriginX = v.fOriginY = 0;
+    v.crBack = RGB(255, 255, 255);
+    v.dwFlags = DVIEW_NOSELMARKS;
+    jViewSetView(gdb, &v);
+    DrawCtx ctx;
+    ASSERT_EQ(1, jViewCtxInit(&ctx, dc, gdb, NULL, kW, kH));
+    ASSERT_EQ(1, jViewDrawGDB(&ctx, NULL));
+    GdiFlush();
+    // Pixels to millimetres are linear: two samples give the way back.
+    const float ax = jViewConvRealPointX(&ctx, 100) - jViewConvRealPointX(&ctx, 0), bx = jViewConvRealPointX(&ctx, 0);
+    const float ay = jViewConvRealPointY(&ctx, 100) - jViewConvRealPointY(&ctx, 0), by = jViewConvRealPointY(&ctx, 0);
+    ASSERT_NE(0.0f, ax);
+    ASSERT_NE(0.0f, ay);
+    const int probes[][3] = {{0, 0, 0}, {0, 4, 8}, {4, 4, 4}, {8, 8, 8}, {8, 0, 3}, {3, 6, 2}, {5, 2, 7}};
+    for (const auto& pr : probes) {
+        const int b = pr[0], r = pr[1], c = pr[2];
+        const float cx = 10.0f + (b % 3) * 60.0f + c * 6.5f + 3.0f;
+        const float cy = 287.0f - (90.0f + (b / 3) * 60.0f + r * 6.5f + 3.0f);
+        const int x = static_cast<int>(lround((cx - bx) / ax * 100)), y = static_cast<int>(lround((cy - by) / ay * 100));
+        ASSERT_TRUE(x >= 0 && x < kW && y >= 0 && y < kH) << x << "," << y;
+        const DWORD px = bits[y * kW + x];
+        const DWORD want = chartChipColour(&p, b, r, c);
+        EXPECT_NEAR(int(want & 0xFF), int((px >> 16) & 0xFF), 1) << b << r << c;
+        EXPECT_NEAR(int((want >> 8) & 0xFF), int((px >> 8) & 0xFF), 1) << b << r << c;
+        EXPECT_NEAR(int((want >> 16) & 0xFF), int(px & 0xFF), 1) << b << r << c;
+        // And the colour the formula gives, independently of the builder's own helper.
+        double h0, l0, s0, R, G, B;
+        jColorRgbToHls(180 / 255.0, 60 / 255.0, 40 / 255.0, &h0, &l0, &s0);
+        double h = h0 + (b - 4) * 45.0;
+        h = h < 0 ? h + 360 : (h > 360 ? h - 360 : h);
+        jColorHlsToRgb(&R, &G, &B, h, std::min(1.0, std::max(0.0, l0 - (r - 4) * 0.1)),
+                       std::min(1.0, std::max(0.0, s0 + (c - 4) * 0.04)));
+        EXPECT_NEAR(R * 255, (px >> 16) & 0xFF, 1.0) << b << r << c;
+        EXPECT_NEAR(G * 255, (px >> 8) & 0xFF, 1.0) << b << r << c;
+        EXPECT_NEAR(B * 255, px & 0xFF, 1.0) << b << r << c;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
 TEST_F(ChartDb, LabelWithoutAKnownFontTakesTheCurrentFont)
 {
     ChartLabel lab = {5, 5, 4, 4, "x", "NoSuchFontAtAll,NorThisOne", 0};

@@ -340,11 +340,17 @@ TEST(GdiIndexDialog, TheOneSheetPreviewShowsEveryFileAtOnePixelPerMillimetre)
                                  });
                                  ASSERT_NE(pop, nullptr);
                                  GetClientRect(pop, &client);
-                                 // The middle of the first and the third thumbnail of the first row.
-                                 HDC dc = GetDC(pop);
-                                 first = GetPixel(dc, 20, 20) & 0xFFFFFF;
-                                 third = GetPixel(dc, 2 * 43 + 20, 20) & 0xFFFFFF;
-                                 ReleaseDC(pop, dc);
+                                 // The middle of the first and the third thumbnail of the first row,
+                                 // once the window has painted.
+                                 RedrawWindow(pop, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+                                 auto read = [&] {
+                                     HDC dc = GetDC(pop);
+                                     first = GetPixel(dc, 20, 20) & 0xFFFFFF;
+                                     third = GetPixel(dc, 2 * 43 + 20, 20) & 0xFFFFFF;
+                                     ReleaseDC(pop, dc);
+                                     return first == colourOf(0) && third == colourOf(2);
+                                 };
+                                 kvWaitUntil(read, 3000);
                                  PostMessageW(pop, WM_COMMAND, IDCANCEL, 0);
                              });
     EXPECT_EQ(r, 1);
