@@ -124,6 +124,9 @@ void placeColumn(HWND frame, SideColumn& side, RECT* r, int barFirst, int blankI
             // Side panels that have a place function of their own size their content there;
             // moving the window is what each of them starts with.
             jWinMoveToRect(w, &item);
+            // Its caption strip and bars too: a panel moved over its old place keeps stale pixels
+            // in its children otherwise.
+            RedrawWindow(w, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
             ShowWindow(w, SW_SHOW);
             placed++;
         }

@@ -12,6 +12,7 @@
 #include "kvapp.h"
 #include "kvids.h"
 #include "lists.h"
+#include "util.h"
 
 namespace {
 
@@ -198,52 +199,12 @@ MenuIconItem* jMenuIconsItemOf(MenuIcons* icons, ULONG_PTR data)
     return reinterpret_cast<MenuIconItem*>(data);
 }
 
-HICON menuIconFromStrip(HWND hwnd, HBITMAP strip, int x, int y)
-{
-    if (!strip)
-        return NULL;
-    HDC screen = GetDC(hwnd);
-    HDC src = CreateCompatibleDC(screen);
-    HDC dst = CreateCompatibleDC(screen);
-    HBITMAP colour = CreateCompatibleBitmap(screen, 16, 16);
-    BYTE maskBits[16 * 2] = {0};
-    HICON icon = NULL;
-    if (src && dst && colour) {
-        HGDIOBJ os = SelectObject(src, strip);
-        HGDIOBJ od = SelectObject(dst, colour);
-        BitBlt(dst, 0, 0, 16, 16, src, x, y, SRCCOPY);
-        const COLORREF key = GetPixel(dst, 0, 0);
-        for (int py = 0; py < 16; ++py)
-            for (int px = 0; px < 16; ++px)
-                if (GetPixel(dst, px, py) == key) {
-                    SetPixel(dst, px, py, RGB(0, 0, 0));
-                    maskBits[py * 2 + px / 8] |= static_cast<BYTE>(0x80 >> (px % 8));
-                }
-        SelectObject(src, os);
-        SelectObject(dst, od);
-        HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits);
-        if (mask) {
-            ICONINFO ii = {TRUE, 0, 0, mask, colour};
-            icon = CreateIconIndirect(&ii);
-            DeleteObject(mask);
-        }
-    }
-    if (colour)
-        DeleteObject(colour);
-    if (src)
-        DeleteDC(src);
-    if (dst)
-        DeleteDC(dst);
-    ReleaseDC(hwnd, screen);
-    return icon;
-}
-
 int jMenuIconsSetStripIcon(MenuIcons* icons, UINT id, HBITMAP strip, int frame)
 {
     MenuIconItem* item = jMenuIconsFind(icons, id);
     if (!item || !strip)
         return 0;
-    HICON icon = menuIconFromStrip(icons->hFrame, strip, frame * 16, 0);
+    HICON icon = jIconFromStrip(icons->hFrame, strip, frame * 16, 0);
     if (!icon)
         return 0;
     if (item->hIcon)

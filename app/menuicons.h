@@ -35,7 +35,6 @@ MenuIconItem* jMenuIconsFind(MenuIcons* icons, UINT id);
 MenuIconItem* jMenuIconsItemOf(MenuIcons* icons, ULONG_PTR data);
 int jMenuIconsSetStripIcon(MenuIcons* icons, UINT id, HBITMAP strip, int frame);
 int jMenuIconsSetIcon(MenuIcons* icons, UINT id, HICON icon);
-HICON menuIconFromStrip(HWND hwnd, HBITMAP strip, int x, int y);
 int menuIconsCount(MenuIcons* icons, HMENU menu);
 int menuIconsCollect(MenuIcons* icons, HMENU menu);
 int jMenuIconsMeasure(MenuIcons* icons, HWND frame, MEASUREITEMSTRUCT* mis);

@@ -156,35 +156,63 @@ int jDcDrawBitmapAligned(HDC dc, HBITMAP bmp, int align)
     return 1;
 }
 
+// The colour of the cell's top-left pixel is its transparent colour: those pixels turn
+// black in the colour image and white in the mask. The cell is read and written as one
+// 32-bit picture: pixel by pixel calls cost a round trip each (hundreds per icon).
 HICON jIconFromStrip(HWND hwnd, HBITMAP strip, int x, int y)
 {
+    if (!strip)
+        return NULL;
     HDC dc = GetDC(hwnd);
     if (!dc)
         return NULL;
     HDC src = CreateCompatibleDC(dc);
     HDC dst = CreateCompatibleDC(dc);
     HBITMAP colour = CreateCompatibleBitmap(dc, 16, 16);
-    HGDIOBJ oldSrc = SelectObject(src, strip);
-    HGDIOBJ oldDst = SelectObject(dst, colour);
-    BitBlt(dst, 0, 0, 16, 16, src, x, y, SRCCOPY);
-    COLORREF key = GetPixel(dst, 0, 0);
     BYTE mask[32] = {};
-    for (int row = 0; row < 16; ++row)
-        for (int col = 0; col < 16; ++col)
-            if (GetPixel(dst, col, row) == key) {
-                SetPixel(dst, col, row, RGB(0, 0, 0));
-                mask[row * 2 + col / 8] |= static_cast<BYTE>(0x80 >> (col % 8));
-            }
-    SelectObject(src, oldSrc);
-    SelectObject(dst, oldDst);
-    DeleteDC(src);
-    DeleteDC(dst);
+    bool ok = src && dst && colour;
+    if (ok) {
+        HGDIOBJ oldSrc = SelectObject(src, strip);
+        HGDIOBJ oldDst = SelectObject(dst, colour);
+        BitBlt(dst, 0, 0, 16, 16, src, x, y, SRCCOPY);
+        SelectObject(src, oldSrc);
+        SelectObject(dst, oldDst);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = 16;
+        bi.bmiHeader.biHeight = -16;  // top row first
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        DWORD px[16 * 16];
+        ok = GetDIBits(dc, colour, 0, 16, px, &bi, DIB_RGB_COLORS) == 16;
+        if (ok) {
+            const DWORD key = px[0] & 0xFFFFFF;
+            for (int row = 0; row < 16; ++row)
+                for (int col = 0; col < 16; ++col)
+                    if ((px[row * 16 + col] & 0xFFFFFF) == key) {
+                        px[row * 16 + col] = 0;
+                        mask[row * 2 + col / 8] |= static_cast<BYTE>(0x80 >> (col % 8));
+                    }
+            ok = SetDIBits(dc, colour, 0, 16, px, &bi, DIB_RGB_COLORS) == 16;
+        }
+    }
+    if (src)
+        DeleteDC(src);
+    if (dst)
+        DeleteDC(dst);
     ReleaseDC(hwnd, dc);
-    HBITMAP mono = CreateBitmap(16, 16, 1, 1, mask);
-    ICONINFO ii = {TRUE, 0, 0, mono, colour};
-    HICON icon = CreateIconIndirect(&ii);
-    DeleteObject(mono);
-    DeleteObject(colour);
+    HICON icon = NULL;
+    if (ok) {
+        HBITMAP mono = CreateBitmap(16, 16, 1, 1, mask);
+        if (mono) {
+            ICONINFO ii = {TRUE, 0, 0, mono, colour};
+            icon = CreateIconIndirect(&ii);
+            DeleteObject(mono);
+        }
+    }
+    if (colour)
+        DeleteObject(colour);
     return icon;
 }
 

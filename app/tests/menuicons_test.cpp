@@ -12,6 +12,7 @@
 #include "kvapp.h"
 #include "kvids.h"
 #include "menuicons.h"
+#include "util.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST(MenuIcons, StripIconKeepsItsKeyTransparent)
 {
     HBITMAP strip = LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDB_MENU_VIEW));
     ASSERT_NE(strip, nullptr);
-    HICON icon = menuIconFromStrip(NULL, strip, 3 * 16, 0);
+    HICON icon = jIconFromStrip(NULL, strip, 3 * 16, 0);
     ASSERT_NE(icon, nullptr);
     ICONINFO ii = {};
     ASSERT_TRUE(GetIconInfo(icon, &ii));
@@ -227,6 +228,21 @@ TEST(MenuIcons, StripIconKeepsItsKeyTransparent)
     GetBitmapBits(ii.hbmMask, sizeof mask, mask);
     EXPECT_TRUE(mask[0] & 0x80) << "key pixel transparent";
     EXPECT_FALSE(mask[2 * 2 + 0] & (0x80 >> 2)) << "ink at (2, 2) opaque";
+    // The colour image: black under the key, the strip's own colour where it is opaque.
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof bi.bmiHeader, 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    DWORD px[256] = {};
+    HDC screen = GetDC(NULL);
+    ASSERT_EQ(16, GetDIBits(screen, ii.hbmColor, 0, 16, px, &bi, DIB_RGB_COLORS));
+    ReleaseDC(NULL, screen);
+    HDC mem = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(mem, strip);
+    const COLORREF ink = GetPixel(mem, 3 * 16 + 2, 2), key = GetPixel(mem, 3 * 16, 0);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    EXPECT_EQ(px[0] & 0xFFFFFF, 0u);
+    EXPECT_NE(ink, key);
+    EXPECT_EQ(px[2 * 16 + 2] & 0xFFFFFF, (DWORD)(GetRValue(ink) << 16 | GetGValue(ink) << 8 | GetBValue(ink)));
     DeleteObject(ii.hbmColor);
     DeleteObject(ii.hbmMask);
     DestroyIcon(icon);

@@ -65,22 +65,35 @@ KVAPI HICON jmtMenuBmptoIcon(HWND, HBITMAP bitmap, int x, int y, int w, int h, C
         HGDIOBJ oldDst = SelectObject(dst, colour);
         BitBlt(dst, 0, 0, w, h, src, x, y, SRCCOPY);
         COLORREF transparent = key == kKeyFromCell ? GetPixel(src, x, y) : key;
-        // Mask: set where the pixel has the transparent colour; those pixels turn black in
-        // the colour image so the icon shows the background there.
         SelectObject(src, oldSrc);
-        HDC m = CreateCompatibleDC(screen);
-        HGDIOBJ oldM = SelectObject(m, mask);
-        for (int j = 0; j < h; ++j) {
-            for (int i = 0; i < w; ++i) {
-                bool clear = GetPixel(dst, i, j) == transparent;
-                SetPixel(m, i, j, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
-                if (clear)
-                    SetPixel(dst, i, j, RGB(0, 0, 0));
-            }
-        }
-        SelectObject(m, oldM);
-        DeleteDC(m);
         SelectObject(dst, oldDst);
+        // Mask: set where the pixel has the transparent colour; those pixels turn black in
+        // the colour image so the icon shows the background there. The cell is read and
+        // written as one 32-bit picture (a call a pixel costs a round trip each).
+        std::vector<DWORD> px(static_cast<size_t>(w) * h);
+        const int stride = ((w + 15) / 16) * 2;  // mask rows: whole 16-bit words
+        std::vector<BYTE> bits(static_cast<size_t>(stride) * h, 0);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        const DWORD want = static_cast<DWORD>(GetRValue(transparent)) << 16 |
+            static_cast<DWORD>(GetGValue(transparent)) << 8 | GetBValue(transparent);
+        if (GetDIBits(screen, colour, 0, static_cast<UINT>(h), px.data(), &bi, DIB_RGB_COLORS) == h) {
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    DWORD& p = px[static_cast<size_t>(j) * w + i];
+                    if ((transparent & 0xFF000000) == 0 && (p & 0xFFFFFF) == want) {
+                        p = 0;
+                        bits[static_cast<size_t>(j) * stride + i / 8] |= static_cast<BYTE>(0x80 >> (i % 8));
+                    }
+                }
+            SetDIBits(screen, colour, 0, static_cast<UINT>(h), px.data(), &bi, DIB_RGB_COLORS);
+            SetBitmapBits(mask, static_cast<LONG>(bits.size()), bits.data());
+        }
         ICONINFO ii = {TRUE, 0, 0, mask, colour};
         icon = CreateIconIndirect(&ii);
     }

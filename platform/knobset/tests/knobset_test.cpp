@@ -539,8 +539,24 @@ TEST(TesselImages, IconFromACellIsTransparentWhereTheKeyIs)
     DeleteObject(bmp);
     DeleteObject(white);
     DeleteDC(mem);
-    ReleaseDC(NULL, screen);
     DestroyIcon(icon);
+    // A cell of odd width (mask rows padded to whole words): still the same picture.
+    icon = jmtLoadBmptoIcon(inst, NULL, kStrip, 0, 0, 15, 13, 0xFF000000);
+    ASSERT_NE(icon, nullptr);
+    mem = CreateCompatibleDC(screen);
+    bmp = CreateCompatibleBitmap(screen, 16, 16);
+    old = SelectObject(mem, bmp);
+    white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(mem, &all, white);
+    DrawIconEx(mem, 0, 0, icon, 15, 13, 0, NULL, DI_NORMAL);
+    EXPECT_EQ(GetPixel(mem, 1, 1), RGB(255, 255, 255)) << "odd width: the corner is transparent";
+    EXPECT_EQ(GetPixel(mem, 8, 8), RGB(255, 0, 0));
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteObject(white);
+    DeleteDC(mem);
+    DestroyIcon(icon);
+    ReleaseDC(NULL, screen);
     EXPECT_EQ(jmtLoadBmptoIcon(inst, NULL, kStrip, 40, 0, 16, 16, 0xFF000000), nullptr) << "cell outside";
 }
 
