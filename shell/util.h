@@ -64,7 +64,10 @@ int jListViewAddColumn(HWND lv, const char* text, int width, int subitem, int fo
 int jListViewAddItem(HWND lv, const char* text, int row);
 int jListViewAddImageItem(HWND lv, const char* text, int row, int image);
 int jListViewSetSubItem(HWND lv, const char* text, int row, int subitem);
+// A tooltip for a control; the controls of one window share one tooltip window, which
+// jCtlTooltipOf(that window) gives (NULL before the first).
 int jCtlAddTooltip(HWND ctl, const char* text, HINSTANCE inst);
+HWND jCtlTooltipOf(HWND parent);
 LRESULT CALLBACK PictureBtnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Subclasses a button with PictureBtnProc; 1.
 int jBtnSubclassPicture(HWND btn);

@@ -1,4 +1,8 @@
 // Rectangle and window geometry, file-dialog filters and drawing helpers.
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+
 #include <gtest/gtest.h>
 
 #include "util.h"
@@ -91,6 +95,54 @@ TEST(UtilDlg, FilterConversionKeepsSecondBytes)
     EXPECT_EQ(0, second[0]);
     char small[4];
     EXPECT_EQ(0, jFileDlgFilter(filter, small, sizeof small));
+}
+
+// The buttons of a tool window share its one tooltip window, each still its own tool with its
+// own text; another window gets a tooltip window of its own.
+TEST(UtilDlg, ControlsOfOneWindowShareOneTooltip)
+{
+    InitCommonControls();
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    HWND boxes[2] = {};
+    HWND buttons[2][3] = {};
+    for (int w = 0; w < 2; ++w) {
+        boxes[w] = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 50, NULL, NULL, inst, NULL);
+        ASSERT_TRUE(boxes[w]);
+        EXPECT_EQ(jCtlTooltipOf(boxes[w]), nullptr);
+        for (int b = 0; b < 3; ++b) {
+            buttons[w][b] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, b * 20, 0, 20, 20, boxes[w],
+                                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + b)), inst, NULL);
+            char text[16];
+            snprintf(text, sizeof text, "tip %d.%d", w, b);
+            EXPECT_EQ(jCtlAddTooltip(buttons[w][b], text, inst), 1);
+        }
+    }
+    HWND tips[2] = {jCtlTooltipOf(boxes[0]), jCtlTooltipOf(boxes[1])};
+    ASSERT_TRUE(tips[0]);
+    ASSERT_TRUE(tips[1]);
+    EXPECT_NE(tips[0], tips[1]);
+    for (int w = 0; w < 2; ++w) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(SendMessageA(tips[w], TTM_GETTOOLCOUNT, 0, 0), 3);
+        for (int b = 0; b < 3; ++b) {
+            char text[80] = "";
+            TTTOOLINFOA ti = {};
+            ti.cbSize = TTTOOLINFOA_V1_SIZE;
+            ti.hwnd = buttons[w][b];
+            ti.uId = reinterpret_cast<UINT_PTR>(buttons[w][b]);
+            ti.lpszText = text;
+            SendMessageA(tips[w], TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+            char want[16];
+            snprintf(want, sizeof want, "tip %d.%d", w, b);
+            EXPECT_STREQ(text, want);
+        }
+    }
+    EXPECT_EQ(jCtlAddTooltip(NULL, "none", inst), 0);
+    // The tooltip window goes with the window whose controls it serves.
+    DestroyWindow(boxes[0]);
+    EXPECT_FALSE(IsWindow(tips[0]));
+    EXPECT_TRUE(IsWindow(tips[1]));
+    DestroyWindow(boxes[1]);
 }
 
 TEST(UtilDraw, GradientChannel)
