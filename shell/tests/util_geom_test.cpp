@@ -181,4 +181,56 @@ TEST(UtilDraw, IconFromStripMakesTheCornerColourTransparent)
     ReleaseDC(NULL, screen);
 }
 
+// One read of the strip serves every cell: each cell keys on its own corner colour, and a cell
+// reaching past the strip's end is opaque black there (as a copy onto a fresh bitmap was).
+TEST(UtilDraw, IconsFromStripKeyEachCellOnItsOwnCorner)
+{
+    HDC screen = GetDC(NULL);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 48, 16);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, strip);
+    const COLORREF fills[3] = {RGB(255, 0, 255), RGB(255, 255, 255), RGB(0, 0, 255)};
+    for (int c = 0; c < 3; ++c) {
+        RECT cell = {16 * c, 0, 16 * c + 16, 16};
+        HBRUSH b = CreateSolidBrush(fills[c]);
+        FillRect(mem, &cell, b);
+        DeleteObject(b);
+    }
+    SetPixel(mem, 5, 5, RGB(0, 128, 0));        // cell 0: one opaque pixel
+    SetPixel(mem, 16 + 9, 2, RGB(255, 0, 0));  // cell 1: one opaque pixel
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    const int xs[3] = {0, 16, 40};
+    HICON icons[3] = {};
+    ASSERT_EQ(jIconsFromStrip(strip, 0, xs, 3, icons), 3);
+    struct Want {
+        int row, byte;
+        BYTE mask;
+    } wants[3][2] = {
+        {{0, 0, 0xFF}, {5, 0, 0xFB}},  // cell 0: all clear but column 5 of row 5
+        {{2, 1, 0xBF}, {3, 1, 0xFF}},  // cell 1: column 9 of row 2
+        {{7, 0, 0xFF}, {7, 1, 0x00}},  // past the end: left half keyed, right half black
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(icons[k]);
+        ICONINFO ii;
+        ASSERT_TRUE(GetIconInfo(icons[k], &ii));
+        BYTE bits[32] = {};
+        GetBitmapBits(ii.hbmMask, sizeof bits, bits);
+        for (const Want& w : wants[k])
+            EXPECT_EQ(w.mask, bits[w.row * 2 + w.byte]) << "row " << w.row;
+        DeleteObject(ii.hbmMask);
+        DeleteObject(ii.hbmColor);
+        DestroyIcon(icons[k]);
+    }
+    // Nothing to cut from: no icons, and out cleared.
+    HICON none = reinterpret_cast<HICON>(1);
+    EXPECT_EQ(jIconsFromStrip(NULL, 0, xs, 1, &none), 0);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(jIconsFromStrip(strip, 0, xs, 0, icons), 0);
+    DeleteObject(strip);
+    ReleaseDC(NULL, screen);
+}
+
 }  // namespace
