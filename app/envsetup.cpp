@@ -2,6 +2,8 @@
 // the colour profiles and tells the open views.
 #include "envsetup.h"
 
+#include "framehooks.h"
+
 #include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -528,6 +530,8 @@ int jEnvSetupDlg(HWND frame)
     }
     jFrameSetEnv(frame, &env);
     jEnvApplyToViews(frame, &env);
+    // The font folder may have changed: the font list's fonts are registered again from it.
+    frameRegisterFonts(frame);
     // The net link bar that switching the internet functions off would close is not part of
     // this program, so there is nothing to close here.
     return ok;

@@ -121,83 +121,11 @@ HWND jPviewCreate(HWND parent, HINSTANCE inst, int id)
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, NULL);
 }
 
-int jPviewScaleCreate(HWND dlg, int band)
-{
-    if (!dlg || band < 1)
-        return 0;
-    HINSTANCE inst = jWinGetInstance(dlg);
-    HWND h = jScale2Register(inst, dlg);
-    HWND v = jScale2Register(inst, dlg);
-    if (!h || !v)
-        return 0;
-    SendMessageA(h, JM_SCALE_SETDIR, 0, 0);
-    SetWindowLongPtrA(h, GWLP_ID, kPviewScaleH);
-    char text[16];
-    snprintf(text, sizeof text, "%d", band);
-    SetWindowTextA(h, text);
-    SendMessageA(v, JM_SCALE_SETDIR, 1, 0);
-    SetWindowLongPtrA(v, GWLP_ID, kPviewScaleV);
-    HWND corner = jWinCreateStatic(inst, dlg, kPviewCorner);
-    if (!corner)
-        return 0;
-    ShowWindow(corner, SW_SHOW);
-    return 1;
-}
+static const ScalePairIds kPviewScaleIds = {kPviewScaleH, kPviewScaleV, kPviewCorner};
 
-int jPviewScalePlace(HWND dlg, RECT* a)
-{
-    if (!dlg || !a || a->right <= a->left || a->bottom <= a->top)
-        return 0;
-    HWND h = GetDlgItem(dlg, kPviewScaleH), v = GetDlgItem(dlg, kPviewScaleV), c = GetDlgItem(dlg, kPviewCorner);
-    if (!h || !v || !c)
-        return 0;
-    char text[256] = "";
-    GetWindowTextA(h, text, sizeof text);
-    const int b = atoi(text);
-    const int w = a->right - a->left, ht = a->bottom - a->top;
-    MoveWindow(h, a->left + b, a->bottom - b, w - b, b, TRUE);
-    MoveWindow(v, a->left, a->top, b, ht - b, TRUE);
-    MoveWindow(c, a->left, a->bottom - b, b, b, TRUE);
-    a->left += b;
-    a->bottom -= b;
-    return 1;
-}
-
-int jPviewScaleSetView(HWND dlg, const ViewRecord* view)
-{
-    HWND h = dlg ? GetDlgItem(dlg, kPviewScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kPviewScaleV) : NULL;
-    if (!h || !v || !view)
-        return 0;
-    float f[4] = {view->fScaleX, view->fOriginX, view->fScaleY, view->fOriginY};
-    SendMessageA(h, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&f[0]), 0);
-    SendMessageA(h, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&f[1]), 0);
-    SendMessageA(v, JM_SCALE_SETSCALE, reinterpret_cast<WPARAM>(&f[2]), 0);
-    SendMessageA(v, JM_SCALE_SETORIGIN, reinterpret_cast<WPARAM>(&f[3]), 0);
-    return 1;
-}
-
-int jPviewScaleRedraw(HWND dlg)
-{
-    HWND h = dlg ? GetDlgItem(dlg, kPviewScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kPviewScaleV) : NULL;
-    if (!h || !v)
-        return 0;
-    InvalidateRect(h, NULL, TRUE);
-    InvalidateRect(v, NULL, TRUE);
-    return 1;
-}
-
-HWND jPviewScaleGetWnd(HWND dlg, int which)
-{
-    return dlg ? GetDlgItem(dlg, which == 0 ? kPviewScaleH : kPviewScaleV) : NULL;
-}
-
-int pviewScaleSetCursor(HWND dlg, const float* point)
-{
-    HWND h = jPviewScaleGetWnd(dlg, 0), v = jPviewScaleGetWnd(dlg, 1);
-    if (!h || !v || !point)
-        return 0;
-    float x = point[0], y = point[1];
-    SendMessageA(h, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&x), 0);
-    SendMessageA(v, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&y), 0);
-    return 1;
-}
+int jPviewScaleCreate(HWND dlg, int band) { return jScalePairCreate(dlg, band, jScale2Register, &kPviewScaleIds); }
+int jPviewScalePlace(HWND dlg, RECT* a) { return jScalePairPlace(dlg, a, &kPviewScaleIds); }
+int jPviewScaleSetView(HWND dlg, const ViewRecord* view) { return jScalePairSetView(dlg, view, &kPviewScaleIds); }
+int jPviewScaleRedraw(HWND dlg) { return jScalePairRedraw(dlg, &kPviewScaleIds); }
+HWND jPviewScaleGetWnd(HWND dlg, int which) { return jScalePairGetWnd(dlg, which, &kPviewScaleIds); }
+int pviewScaleSetCursor(HWND dlg, const float* point) { return jScalePairSetCursor(dlg, point, &kPviewScaleIds); }

@@ -79,6 +79,19 @@ struct DocScrollState {
 };
 int jDocScrollCompute(const ViewPaper* paper, const ViewRecord* view, int cw, int ch, DocScrollState* out);
 
+// ---- a pair of rulers framing a preview: across (bottom edge), down (left edge), corner ----
+struct ScalePairIds {
+    int across, down, corner;
+};
+// Registers two rulers of a class with reg, gives them the ids; the band width (pixels) is kept
+// as the decimal text of the ruler across; 1 when all three exist.
+int jScalePairCreate(HWND dlg, int band, HWND (*reg)(HINSTANCE, HWND), const ScalePairIds* ids);
+int jScalePairPlace(HWND dlg, RECT* area, const ScalePairIds* ids);
+int jScalePairSetView(HWND dlg, const ViewRecord* view, const ScalePairIds* ids);
+int jScalePairSetCursor(HWND dlg, const float point[2], const ScalePairIds* ids);
+int jScalePairRedraw(HWND dlg, const ScalePairIds* ids);
+HWND jScalePairGetWnd(HWND dlg, int which, const ScalePairIds* ids);
+
 // ---- rulers of the index-print preview: class 3, ids 411 (across), 412 (down), corner 413 ----
 enum { kIdxScaleH = 411, kIdxScaleV = 412, kIdxCorner = 413 };
 // The band width (pixels) is kept as the decimal text of ruler 411; 1 when all three exist.

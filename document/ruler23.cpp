@@ -508,36 +508,41 @@ HWND jScale3Register(HINSTANCE inst, HWND parent)
     return scaleRegister(3, inst, parent, Scale3Proc);
 }
 
-// ---- the index-print preview's rulers ---------------------------------------------------------
+// ---- a pair of rulers framing a preview (the print and index-print previews) ------------------
 
-int jIdxScaleCreate(HWND dlg, int band)
+int jScalePairCreate(HWND dlg, int band, HWND (*reg)(HINSTANCE, HWND), const ScalePairIds* ids)
 {
-    if (!dlg || band < 1)
+    if (!dlg || band < 1 || !reg || !ids)
         return 0;
     HINSTANCE inst = jWinGetInstance(dlg);
-    HWND h = jScale3Register(inst, dlg);
-    HWND v = jScale3Register(inst, dlg);
+    HWND h = reg(inst, dlg);
+    HWND v = reg(inst, dlg);
     if (!h || !v)
         return 0;
     SendMessageA(h, JM_SCALE_SETDIR, 0, 0);
-    SetWindowLongPtrA(h, GWLP_ID, kIdxScaleH);
+    SetWindowLongPtrA(h, GWLP_ID, ids->across);
     char text[16];
     snprintf(text, sizeof text, "%d", band);
     SetWindowTextA(h, text);
     SendMessageA(v, JM_SCALE_SETDIR, 1, 0);
-    SetWindowLongPtrA(v, GWLP_ID, kIdxScaleV);
-    HWND corner = jWinCreateStatic(inst, dlg, kIdxCorner);
+    SetWindowLongPtrA(v, GWLP_ID, ids->down);
+    HWND corner = jWinCreateStatic(inst, dlg, ids->corner);
     if (!corner)
         return 0;
     ShowWindow(corner, SW_SHOW);
     return 1;
 }
 
-int jIdxScalePlace(HWND dlg, RECT* a)
+HWND jScalePairGetWnd(HWND dlg, int which, const ScalePairIds* ids)
 {
-    if (!dlg || !a || a->right <= a->left || a->bottom <= a->top)
+    return dlg && ids ? GetDlgItem(dlg, which == 0 ? ids->across : ids->down) : NULL;
+}
+
+int jScalePairPlace(HWND dlg, RECT* a, const ScalePairIds* ids)
+{
+    if (!dlg || !a || !ids || a->right <= a->left || a->bottom <= a->top)
         return 0;
-    HWND h = GetDlgItem(dlg, kIdxScaleH), v = GetDlgItem(dlg, kIdxScaleV), c = GetDlgItem(dlg, kIdxCorner);
+    HWND h = GetDlgItem(dlg, ids->across), v = GetDlgItem(dlg, ids->down), c = GetDlgItem(dlg, ids->corner);
     if (!h || !v || !c)
         return 0;
     char text[256] = "";
@@ -552,9 +557,9 @@ int jIdxScalePlace(HWND dlg, RECT* a)
     return 1;
 }
 
-int jIdxScaleSetView(HWND dlg, const ViewRecord* view)
+int jScalePairSetView(HWND dlg, const ViewRecord* view, const ScalePairIds* ids)
 {
-    HWND h = dlg ? GetDlgItem(dlg, kIdxScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kIdxScaleV) : NULL;
+    HWND h = jScalePairGetWnd(dlg, 0, ids), v = jScalePairGetWnd(dlg, 1, ids);
     if (!h || !v || !view)
         return 0;
     float f[4] = {view->fScaleX, view->fOriginX, view->fScaleY, view->fOriginY};
@@ -565,9 +570,9 @@ int jIdxScaleSetView(HWND dlg, const ViewRecord* view)
     return 1;
 }
 
-int jIdxScaleSetCursor(HWND dlg, const float point[2])
+int jScalePairSetCursor(HWND dlg, const float point[2], const ScalePairIds* ids)
 {
-    HWND h = dlg ? GetDlgItem(dlg, kIdxScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kIdxScaleV) : NULL;
+    HWND h = jScalePairGetWnd(dlg, 0, ids), v = jScalePairGetWnd(dlg, 1, ids);
     if (!h || !v || !point)
         return 0;
     float x = point[0], y = point[1];
@@ -576,9 +581,9 @@ int jIdxScaleSetCursor(HWND dlg, const float point[2])
     return 1;
 }
 
-int jIdxScaleRedraw(HWND dlg)
+int jScalePairRedraw(HWND dlg, const ScalePairIds* ids)
 {
-    HWND h = dlg ? GetDlgItem(dlg, kIdxScaleH) : NULL, v = dlg ? GetDlgItem(dlg, kIdxScaleV) : NULL;
+    HWND h = jScalePairGetWnd(dlg, 0, ids), v = jScalePairGetWnd(dlg, 1, ids);
     if (!h || !v)
         return 0;
     InvalidateRect(h, NULL, TRUE);
@@ -586,7 +591,13 @@ int jIdxScaleRedraw(HWND dlg)
     return 1;
 }
 
-HWND jIdxScaleGetWnd(HWND dlg, int which)
-{
-    return dlg ? GetDlgItem(dlg, which == 0 ? kIdxScaleH : kIdxScaleV) : NULL;
-}
+// ---- the index-print preview's rulers ---------------------------------------------------------
+
+static const ScalePairIds kIdxScaleIds = {kIdxScaleH, kIdxScaleV, kIdxCorner};
+
+int jIdxScaleCreate(HWND dlg, int band) { return jScalePairCreate(dlg, band, jScale3Register, &kIdxScaleIds); }
+int jIdxScalePlace(HWND dlg, RECT* a) { return jScalePairPlace(dlg, a, &kIdxScaleIds); }
+int jIdxScaleSetView(HWND dlg, const ViewRecord* view) { return jScalePairSetView(dlg, view, &kIdxScaleIds); }
+int jIdxScaleSetCursor(HWND dlg, const float point[2]) { return jScalePairSetCursor(dlg, point, &kIdxScaleIds); }
+int jIdxScaleRedraw(HWND dlg) { return jScalePairRedraw(dlg, &kIdxScaleIds); }
+HWND jIdxScaleGetWnd(HWND dlg, int which) { return jScalePairGetWnd(dlg, which, &kIdxScaleIds); }

@@ -495,6 +495,15 @@ HWND jTextWinCreate(HINSTANCE instance, HWND frame, int id)
     }
     SetWindowPos(tw, NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     fitPages(tw);
+    // Every tab in sight (the third one was reached only through the tab arrows): measured
+    // once the tab control has its width.
+    const int tabs = g_tab ? static_cast<int>(SendMessageA(g_tab, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    RECT last, inTab;
+    if (tabs > 0 && SendMessageA(g_tab, TCM_GETITEMRECT, static_cast<WPARAM>(tabs - 1), reinterpret_cast<LPARAM>(&last)) &&
+        GetClientRect(g_tab, &inTab) && last.right + 2 > inTab.right) {
+        SetWindowPos(tw, NULL, 0, 0, cx + last.right + 2 - inTab.right, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fitPages(tw);
+    }
     ShowWindow(tw, SW_SHOWNA);
     jToolWinNotifyOpened(tw, id);
     if (!IsWindow(tw))

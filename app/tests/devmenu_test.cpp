@@ -277,6 +277,18 @@ TEST_F(DevMenuTest, ChartsFontSheetAndBitmap)
     SendMessageA(view_, JM_VIEW_UPDATESEL, 0, 0);
     command(IDM_W_CHART1);
     EXPECT_EQ(objectCount(gdb_), 1 + 9);
+    // Squares at k x 10 mm for k = 0..4, then -1..-4, red 250 + 5k modulo 256: the right-hand
+    // ones wrap to 255, 4, 9, 14.
+    std::vector<int> reds;
+    HBOXS list = jBoxsOpenFromGDB(gdb_);
+    for (int i = 1; i < jBoxsGetNum(list); ++i) {
+        FILLINFO fill;
+        HBOX b = jBoxsGetBox(list, i);
+        if (jObjTreeGetFillInfo(b, &fill) > 0)
+            reds.push_back(static_cast<int>(jCref2GetRGB(jFillinfoGetColor(&fill)) & 0xFF));
+    }
+    jBoxsClose(list);
+    EXPECT_EQ(reds, (std::vector<int>{250, 255, 4, 9, 14, 245, 240, 235, 230}));
     jEditDelete(gdb_, -1);
     command(IDM_W_HBITMAP_TO_OBJ);
     EXPECT_EQ(objectCount(gdb_), 1);
@@ -371,4 +383,50 @@ TEST_F(DevMenuTest, SaveEpsReportsItsResult)
                    });
     }
     EXPECT_TRUE(IsWindow(frame_));
+    // A window whose menu bar has no eighth pop-up: no list, no dialog.
+    HWND plain = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    EXPECT_EQ(devMenuListDlg(plain), 0);
+    DestroyWindow(plain);
+}
+
+// The font dialog: fields clamped and shown with four decimals when they lose the focus;
+// spacing 0 becomes 0.01; the origin field is enabled only while "指定" is chosen.
+TEST_F(DevMenuTest, MakeFnxDialogClampsItsFields)
+{
+    struct Field {
+        int id;
+        const char* typed;
+        const wchar_t* shown;
+    };
+    const Field fields[] = {{IDC_FNX_SPACE, "0", L"0.0100"},
+                            {IDC_FNX_LINEDIS, "500", L"100.0000"},
+                            {IDC_FNX_BASELINE, "-5000", L"-1000.0000"},
+                            {IDC_FNX_HEIGHT, "7.5", L"7.5000"}};
+    std::vector<std::wstring> seen;
+    BOOL originEnabled = TRUE, originAfterFixed = FALSE;
+    kvRunModal([&] { command(IDM_W_MAKE_FNX); return 0; },
+               [&] {
+                   HWND dlg = kvWaitDialog(IDC_FNX_BASELINE);
+                   ASSERT_NE(dlg, nullptr);
+                   kvWaitUntil([&] { return !kvItemText(dlg, IDC_FNX_HEIGHT).empty(); });
+                   for (const Field& f : fields) {
+                       HWND edit = GetDlgItem(dlg, f.id);
+                       SetWindowTextA(edit, f.typed);
+                       SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(f.id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+                       seen.push_back(kvItemText(dlg, f.id));
+                   }
+                   kvWaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX)); });
+                   originEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX));
+                   kvClick(dlg, IDC_FNX_ORIGIN_SET);
+                   kvWaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX)) != FALSE; });
+                   originAfterFixed = IsWindowEnabled(GetDlgItem(dlg, IDC_FNX_ORIGINX));
+                   kvClick(dlg, IDCANCEL);
+                   kvWaitGone(dlg);
+               });
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], fields[i].shown) << fields[i].typed;
+    EXPECT_FALSE(originEnabled) << "automatic origin: the field is off";
+    EXPECT_TRUE(originAfterFixed);
+    EXPECT_EQ(kvFindDialog(0xFFFF), nullptr) << "Cancel builds nothing";
 }

@@ -734,6 +734,11 @@ TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
             if (IsWindowVisible(c))
                 EXPECT_LE(r.right, win.right) << "control " << GetDlgCtrlID(c);
         }
+        RECT last, tabWin;
+        HWND tabs = tab(tw);
+        ASSERT_TRUE(SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&last)));
+        GetClientRect(tabs, &tabWin);
+        EXPECT_LE(last.right, tabWin.right) << "the third tab in sight";
     }
     EXPECT_EQ(page0, textWinGetPage(-1));
     EXPECT_EQ(nullptr, textWinGetPage(1));
