@@ -298,11 +298,15 @@ int jUpdRunDownload(void)
 
 // ---- the frame's two commands -------------------------------------------------------------------
 
-// 40404: only with the Japanese interface, as its menu offers it.
+// 40404: the update is offered with the Japanese interface only. The English menu still carries
+// the item, so say why nothing is checked rather than do nothing.
 int cmdHelpUpdate(HWND frame, UINT, WPARAM, LPARAM)
 {
-    if (jTransGetLang() != 1)
+    if (jTransGetLang() != 1) {
+        MessageBoxA(frame, jTransText("ﾌﾟﾛｸﾞﾗﾑの更新は日本語の画面でだけ使えます。", NULL), jAppGetTitle(),
+                    MB_OK | MB_ICONINFORMATION);
         return 0;
+    }
     jUpdCheckStart(frame);
     return 0;
 }

@@ -216,6 +216,18 @@ TEST_F(Update, TheThreadAnswersFromTheAnswerFileAndTheFrameAsks)
     EXPECT_NE(kvReadFile(widen(work_) + L"Patchling.log").find("no network"), std::string::npos);
 }
 
+// The English menu carries the item too: choosing it says why nothing is checked, starts no updater.
+TEST_F(Update, TheEnglishInterfaceSaysTheUpdateIsJapaneseOnly)
+{
+    if (japanese())
+        GTEST_SKIP() << "the English interface's answer";
+    lstrcpynA(fi_->szUrl[4], answerFile("newer.txt", "version=1.0400\r\n").c_str(), kFrameUrlSize);
+    std::wstring seen = check(IDOK);
+    EXPECT_NE(seen.find(L"Japanese interface only"), std::wstring::npos) << "a command that does nothing silently";
+    EXPECT_EQ(fi_->hUpdThread, nullptr);
+    EXPECT_EQ(fi_->nUpdExitCode, 0) << "no updater ran";
+}
+
 TEST_F(Update, OneCheckAtATimeAndAnUnsafeAddressStartsNone)
 {
     std::string path = answerFile("slow.txt", "version=1.0400\r\n");
