@@ -38,6 +38,9 @@ int cmdFrameRefreshLayers(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshPen(HWND frame, UINT id, WPARAM, LPARAM);
 // The screen modes 449, 450, 468 and the interface modes 40301-40303.
 int cmdFrameMode(HWND frame, UINT id, WPARAM, LPARAM);
+// TWAIN import (40005) and the source selection (40359).
+int cmdFileTwain(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileTwainSelect(HWND frame, UINT id, WPARAM, LPARAM);
 
 // View commands opening a dialog on the active view.
 int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);

@@ -285,6 +285,8 @@ constexpr CmdRow kRows[] = {
     // ---- Revert, trace, the developer menu's pixel effects ----
     HANDLER(IDM_FILE_REVERT, cmdFileRevert),
     HANDLER(IDM_TOOL_TRACE, cmdToolTrace),
+    HANDLER(IDM_FILE_TWAIN, cmdFileTwain),
+    HANDLER(IDM_FILE_TWAINSELECT, cmdFileTwainSelect),
     HANDLER(IDM_INLAY_TOEDIT, cmdInlayLeave),
     HANDLER(IDM_INLAY_BACK, cmdInlayLeave),
     HANDLER(IDM_W_ALPAH_BLUR, cmdDevBitmapEffect),

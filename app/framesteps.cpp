@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "doccmds.h"
 #include "docfile.h"
 #include "jdraw.h"
 #include "kvids.h"
@@ -158,8 +159,13 @@ void frameOfferClipboardEmpty(HWND frame)
 }
 
 // ---- files picked in the source browser ----------------------------------------------------
-// Importing a picked file: remembered as the last request.
-void frameDocBrowseImport(HWND, const char* path, unsigned long long) { remember(path); }
+// Importing a picked file: remembered as the last request. In the image-inlay screen a picked
+// DGX template replaces the single window's drawing.
+void frameDocBrowseImport(HWND frame, const char* path, unsigned long long kind)
+{
+    remember(path);
+    jDocBrowseImport(frame, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
+}
 void frameDocImportFile(HWND doc, const char* path, unsigned long long kind)
 {
     remember(path);

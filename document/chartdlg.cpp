@@ -10,8 +10,7 @@
 namespace {
 
 TableParam g_work;
-POINT g_lastPos;
-bool g_shown = false;
+DlgPlace g_place;
 
 void showCell(HWND dlg)
 {
@@ -21,31 +20,17 @@ void showCell(HWND dlg)
     SetDlgItemTextA(dlg, IDC_KS_CELLH, h);
 }
 
-void showLength(HWND dlg, int id, float v)
-{
-    char t[64];
-    snprintf(t, sizeof t, "%.2f", v);
-    SetDlgItemTextA(dlg, id, t);
-}
-
-void showCount(HWND dlg, int id, int v)
-{
-    char t[32];
-    snprintf(t, sizeof t, "%d", v);
-    SetDlgItemTextA(dlg, id, t);
-}
-
 // At most 8 characters are read; no number reads as 0.
 void readField(HWND dlg, int id)
 {
     char t[9] = "";
     GetDlgItemTextA(dlg, id, t, sizeof t);
     switch (id) {
-    case IDC_KS_WIDTH: g_work.fWidth = static_cast<float>(atof(t)); showLength(dlg, id, g_work.fWidth); break;
-    case IDC_KS_HEIGHT: g_work.fHeight = static_cast<float>(atof(t)); showLength(dlg, id, g_work.fHeight); break;
-    case IDC_KS_LINEW: g_work.fLineWidth = static_cast<float>(atof(t)); showLength(dlg, id, g_work.fLineWidth); break;
-    case IDC_KS_COLS: g_work.nCols = atoi(t); showCount(dlg, id, g_work.nCols); break;
-    case IDC_KS_ROWS: g_work.nRows = atoi(t); showCount(dlg, id, g_work.nRows); break;
+    case IDC_KS_WIDTH: g_work.fWidth = static_cast<float>(atof(t)); dlgSetItemFixed2(dlg, id, g_work.fWidth); break;
+    case IDC_KS_HEIGHT: g_work.fHeight = static_cast<float>(atof(t)); dlgSetItemFixed2(dlg, id, g_work.fHeight); break;
+    case IDC_KS_LINEW: g_work.fLineWidth = static_cast<float>(atof(t)); dlgSetItemFixed2(dlg, id, g_work.fLineWidth); break;
+    case IDC_KS_COLS: g_work.nCols = atoi(t); dlgSetItemNumber(dlg, id, g_work.nCols); break;
+    case IDC_KS_ROWS: g_work.nRows = atoi(t); dlgSetItemNumber(dlg, id, g_work.nRows); break;
     default: return;
     }
     SendMessageA(dlg, WM_COMMAND, IDC_KS_RECALC, 0);
@@ -75,16 +60,15 @@ INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG: {
         SetWindowLongPtrW(dlg, DWLP_USER, lp);
         g_work = *reinterpret_cast<TableParam*>(lp);
-        showLength(dlg, IDC_KS_WIDTH, g_work.fWidth);
-        showLength(dlg, IDC_KS_HEIGHT, g_work.fHeight);
-        showLength(dlg, IDC_KS_LINEW, g_work.fLineWidth);
-        showCount(dlg, IDC_KS_COLS, g_work.nCols);
-        showCount(dlg, IDC_KS_ROWS, g_work.nRows);
+        dlgSetItemFixed2(dlg, IDC_KS_WIDTH, g_work.fWidth);
+        dlgSetItemFixed2(dlg, IDC_KS_HEIGHT, g_work.fHeight);
+        dlgSetItemFixed2(dlg, IDC_KS_LINEW, g_work.fLineWidth);
+        dlgSetItemNumber(dlg, IDC_KS_COLS, g_work.nCols);
+        dlgSetItemNumber(dlg, IDC_KS_ROWS, g_work.nRows);
         for (int id : {IDC_KS_WIDTH, IDC_KS_HEIGHT, IDC_KS_LINEW, IDC_KS_COLS, IDC_KS_ROWS})
             SendDlgItemMessageW(dlg, id, EM_LIMITTEXT, 8, 0);
         showCell(dlg);
-        if (g_shown)
-            SetWindowPos(dlg, NULL, g_lastPos.x, g_lastPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        dlgPlaceRestore(dlg, &g_place);
         return TRUE;
     }
     case WM_COMMAND:
@@ -102,10 +86,7 @@ INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             return TRUE;
         case IDOK: {
             // Take a pending edit before the values are copied.
-            HWND focus = GetFocus();
-            if (focus && IsChild(dlg, focus))
-                readField(dlg, GetDlgCtrlID(focus));
-            SetFocus(GetDlgItem(dlg, IDOK));
+            dlgTakeFocused(dlg, readField);
             auto* p = reinterpret_cast<TableParam*>(GetWindowLongPtrW(dlg, DWLP_USER));
             if (p)
                 *p = g_work;
@@ -119,14 +100,9 @@ INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             break;
         }
         break;
-    case WM_DESTROY: {
-        RECT rc;
-        if (GetWindowRect(dlg, &rc)) {
-            g_lastPos = {rc.left, rc.top};
-            g_shown = true;
-        }
+    case WM_DESTROY:
+        dlgPlaceKeep(dlg, &g_place);
         break;
-    }
     default:
         break;
     }

@@ -68,8 +68,7 @@ struct SpanState {
     NumField r, g, b, hue, light, sat;
 };
 SpanState g_span;
-RECT g_spanRect;
-bool g_spanShown = false;
+DlgPlace g_spanPlace;
 
 NumField* fieldOf(int id)
 {
@@ -139,13 +138,6 @@ void paintChips(HWND dlg)
         jColDrawButton(GetDlgItem(dlg, kColorSpanChipIds[i]), colours[i]);
 }
 
-void setNumber(HWND dlg, int id, int v)
-{
-    char t[16];
-    snprintf(t, sizeof t, "%d", v);
-    SetDlgItemTextA(dlg, id, t);
-}
-
 // The edit's text normalised; on a change the record follows and the chips repaint.
 void editChanged(HWND dlg, int id)
 {
@@ -169,9 +161,9 @@ void pickBase(HWND dlg)
         return;
     const DWORD rgb = jCref2GetRGB(c);
     g_span.work = rgb & 0xFFFFFF;
-    setNumber(dlg, IDC_CS_R, int(rgb & 0xFF));
-    setNumber(dlg, IDC_CS_G, int((rgb >> 8) & 0xFF));
-    setNumber(dlg, IDC_CS_B, int((rgb >> 16) & 0xFF));
+    dlgSetItemNumber(dlg, IDC_CS_R, int(rgb & 0xFF));
+    dlgSetItemNumber(dlg, IDC_CS_G, int((rgb >> 8) & 0xFF));
+    dlgSetItemNumber(dlg, IDC_CS_B, int((rgb >> 16) & 0xFF));
     jNumFieldUpdate(dlg, IDC_CS_R, &g_span.r);
     jNumFieldUpdate(dlg, IDC_CS_G, &g_span.g);
     jNumFieldUpdate(dlg, IDC_CS_B, &g_span.b);
@@ -206,9 +198,7 @@ void initDialog(HWND dlg, ColorSpanParam* p)
         SendDlgItemMessageW(dlg, b.bar, TBM_SETPOS, TRUE, b.pos);
     }
     jFepControl(dlg, 0);
-    if (g_spanShown)
-        SetWindowPos(dlg, NULL, g_spanRect.left, g_spanRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    g_spanShown = true;
+    dlgPlaceRestore(dlg, &g_spanPlace);
 }
 
 }  // namespace
@@ -227,7 +217,7 @@ INT_PTR CALLBACK ColorSpanDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         const int edit = editOfBar(bar);
         if (!edit)
             break;
-        setNumber(dlg, edit, static_cast<int>(SendDlgItemMessageW(dlg, bar, TBM_GETPOS, 0, 0)));
+        dlgSetItemNumber(dlg, edit, static_cast<int>(SendDlgItemMessageW(dlg, bar, TBM_GETPOS, 0, 0)));
         jNumFieldUpdate(dlg, edit, fieldOf(edit));
         // The chips and the record follow only when the drag ends.
         if (LOWORD(wp) == TB_ENDTRACK) {
@@ -265,10 +255,7 @@ INT_PTR CALLBACK ColorSpanDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             return TRUE;
         case IDOK: {
             // Moving the focus takes the edit being typed.
-            HWND focus = GetFocus();
-            if (focus && IsChild(dlg, focus))
-                editChanged(dlg, GetDlgCtrlID(focus));
-            SetFocus(GetDlgItem(dlg, IDOK));
+            dlgTakeFocused(dlg, editChanged);
             commit(dlg);
             if (g_span.p)
                 g_span.p->crBase = g_span.work;
@@ -283,7 +270,7 @@ INT_PTR CALLBACK ColorSpanDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
         break;
     case WM_DESTROY:
-        GetWindowRect(dlg, &g_spanRect);
+        dlgPlaceKeep(dlg, &g_spanPlace);
         g_span.p = nullptr;
         break;
     default:

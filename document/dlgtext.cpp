@@ -2,6 +2,7 @@
 #include "dlgtext.h"
 
 #include <commctrl.h>
+#include <stdio.h>
 
 #include <vector>
 
@@ -123,4 +124,44 @@ std::string dlgListGetText(HWND lv, int row, int column)
     it.cchTextMax = static_cast<int>(buf.size());
     SendMessageW(lv, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
     return dlgSjis(buf.data());
+}
+
+int dlgPlaceRestore(HWND dlg, const DlgPlace* place)
+{
+    if (!dlg || !place || !place->bKnown)
+        return 0;
+    SetWindowPos(dlg, NULL, place->pt.x, place->pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 1;
+}
+
+int dlgPlaceKeep(HWND dlg, DlgPlace* place)
+{
+    RECT r;
+    if (!dlg || !place || !GetWindowRect(dlg, &r))
+        return 0;
+    place->pt = {r.left, r.top};
+    place->bKnown = 1;
+    return 1;
+}
+
+int dlgSetItemFixed2(HWND dlg, int id, double v)
+{
+    char t[64];
+    snprintf(t, sizeof t, "%.2f", v);
+    return SetDlgItemTextA(dlg, id, t) ? 1 : 0;
+}
+
+int dlgSetItemNumber(HWND dlg, int id, int v)
+{
+    char t[16];
+    snprintf(t, sizeof t, "%d", v);
+    return SetDlgItemTextA(dlg, id, t) ? 1 : 0;
+}
+
+void dlgTakeFocused(HWND dlg, void (*take)(HWND dlg, int id))
+{
+    HWND focus = GetFocus();
+    if (take && focus && IsChild(dlg, focus))
+        take(dlg, GetDlgCtrlID(focus));
+    SetFocus(GetDlgItem(dlg, IDOK));
 }

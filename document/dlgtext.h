@@ -22,3 +22,20 @@ int dlgListAddColumn(HWND lv, int index, const char* text, int width);
 int dlgListInsertRow(HWND lv, int row, const char* text);
 int dlgListSetText(HWND lv, int row, int column, const char* text);
 std::string dlgListGetText(HWND lv, int row, int column);
+
+// Where a dialog stood when it last closed, so that the next one opens there.
+struct DlgPlace {
+    POINT pt;
+    int bKnown;
+};
+// Moves the dialog (keeping its size and z-order) to where it last stood; 0 and nothing moved
+// while it has never closed.
+int dlgPlaceRestore(HWND dlg, const DlgPlace* place);
+// Keeps where the dialog stands now (its WM_DESTROY); 0 when that cannot be read.
+int dlgPlaceKeep(HWND dlg, DlgPlace* place);
+// The text of a number with two decimals, or of a whole number, into a dialog item.
+int dlgSetItemFixed2(HWND dlg, int id, double v);
+int dlgSetItemNumber(HWND dlg, int id, int v);
+// Reads the edit being typed into (if the focus is inside the dialog) through take, then moves
+// the focus to OK: the step before a dialog copies its values out.
+void dlgTakeFocused(HWND dlg, void (*take)(HWND dlg, int id));

@@ -237,7 +237,10 @@ INT_PTR CALLBACK LtConvDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         SendMessageA(dlg, WM_COMMAND, IDC_LT_REFRESH, 0);
         SendMessageA(dlg, WM_COMMAND, IDC_LT_ENABLE, 0);
         jDlgPlaceRestore(dlg, &s.place);
-        return TRUE;
+        // The focus on the import button, not in a preview view (which would keep Escape and
+        // Enter from the dialog).
+        SetFocus(GetDlgItem(dlg, IDOK));
+        return FALSE;
     }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

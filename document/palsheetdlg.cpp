@@ -31,8 +31,7 @@ struct ListDlg {
     HICON icon = nullptr;
 };
 ListDlg g_one, g_two;
-POINT g_pos[2];
-bool g_shown[2] = {false, false};
+DlgPlace g_place[2];
 
 bool isSecond(HWND dlg)
 {
@@ -44,20 +43,6 @@ ListDlg& stateOf(HWND dlg)
     return isSecond(dlg) ? g_two : g_one;
 }
 
-void showFloat(HWND dlg, int id, float v)
-{
-    char t[32];
-    snprintf(t, sizeof t, "%.2f", v);
-    SetDlgItemTextA(dlg, id, t);
-}
-
-void showInt(HWND dlg, int id, int v)
-{
-    char t[32];
-    snprintf(t, sizeof t, "%d", v);
-    SetDlgItemTextA(dlg, id, t);
-}
-
 float readFloat(HWND dlg, int id, float lo, float hi)
 {
     char t[32] = "";
@@ -66,7 +51,7 @@ float readFloat(HWND dlg, int id, float lo, float hi)
     if (!std::isfinite(v))
         v = lo;
     jClampFloat(&v, 1, lo, 1, hi);
-    showFloat(dlg, id, v);
+    dlgSetItemFixed2(dlg, id, v);
     return v;
 }
 
@@ -76,7 +61,7 @@ int readInt(HWND dlg, int id, int lo, int hi)
     GetDlgItemTextA(dlg, id, t, sizeof t);
     int v = static_cast<int>(strtol(t, NULL, 10));
     jClampInt(&v, 1, lo, 1, hi);
-    showInt(dlg, id, v);
+    dlgSetItemNumber(dlg, id, v);
     return v;
 }
 
@@ -179,10 +164,10 @@ void initCommon(HWND dlg)
     ListDlg& s = stateOf(dlg);
     s.preview = nullptr;
     const View v = viewOf(dlg);
-    showFloat(dlg, IDC_CL_PAPERW, v.pageW);
-    showFloat(dlg, IDC_CL_PAPERH, v.pageH);
+    dlgSetItemFixed2(dlg, IDC_CL_PAPERW, v.pageW);
+    dlgSetItemFixed2(dlg, IDC_CL_PAPERH, v.pageH);
     const int count = colourCount(v.pal);
-    showInt(dlg, IDC_CL_COUNT, count);
+    dlgSetItemNumber(dlg, IDC_CL_COUNT, count);
     if (*v.bRange != 1) {
         *v.bRange = 0;
         *v.nFrom = 1;
@@ -194,8 +179,8 @@ void initCommon(HWND dlg)
             *v.nTo = count;
     }
     CheckRadioButton(dlg, IDC_CL_ALL, IDC_CL_RANGE, *v.bRange == 1 ? IDC_CL_RANGE : IDC_CL_ALL);
-    showInt(dlg, IDC_CL_FROM, *v.nFrom);
-    showInt(dlg, IDC_CL_TO, *v.nTo);
+    dlgSetItemNumber(dlg, IDC_CL_FROM, *v.nFrom);
+    dlgSetItemNumber(dlg, IDC_CL_TO, *v.nTo);
     PostMessageW(dlg, WM_COMMAND, IDC_CL_ENABLERANGE, 0);
 }
 
@@ -231,10 +216,7 @@ void initPreview(HWND dlg)
     if (!s.icon)
         dlgSetText(fit, jTransText("ﾍﾟｰｼﾞ内に全て収める", NULL));
     jCtlAddTooltip(fit, jTransText("ﾍﾟｰｼﾞ内に全て収める", NULL), inst);
-    const int which = isSecond(dlg) ? 1 : 0;
-    if (g_shown[which]) {
-        SetWindowPos(dlg, NULL, g_pos[which].x, g_pos[which].y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else {
+    if (!dlgPlaceRestore(dlg, &g_place[isSecond(dlg) ? 1 : 0])) {
         RECT me, owner;
         HWND parent = GetWindow(dlg, GW_OWNER);
         GetWindowRect(dlg, &me);
@@ -309,21 +291,21 @@ void fitFirst(HWND dlg)
     p->fChipH = chipH;
     p->fCellW = cellW;
     p->fGapX = p->fGapY = 0;
-    showFloat(dlg, IDC_CL_CHIPH, p->fChipH);
-    showFloat(dlg, IDC_CL_GAPX, 0);
-    showFloat(dlg, IDC_CL_GAPY, 0);
+    dlgSetItemFixed2(dlg, IDC_CL_CHIPH, p->fChipH);
+    dlgSetItemFixed2(dlg, IDC_CL_GAPX, 0);
+    dlgSetItemFixed2(dlg, IDC_CL_GAPY, 0);
     redraw(dlg);
 }
 
 void showSecond(HWND dlg)
 {
     const ColorList2Param& w = g_two.w2;
-    showFloat(dlg, IDC_CL_CHIPW, w.fChipW);
-    showFloat(dlg, IDC_CL_CHIPH, w.fChipH);
-    showFloat(dlg, IDC_CL_GAPX, w.fGapX);
-    showFloat(dlg, IDC_CL_GAPY, w.fGapY);
-    showFloat(dlg, IDC_CL_FONTSIZE, w.fFontSize);
-    showInt(dlg, IDC_CL_PERROW, w.nPerRow);
+    dlgSetItemFixed2(dlg, IDC_CL_CHIPW, w.fChipW);
+    dlgSetItemFixed2(dlg, IDC_CL_CHIPH, w.fChipH);
+    dlgSetItemFixed2(dlg, IDC_CL_GAPX, w.fGapX);
+    dlgSetItemFixed2(dlg, IDC_CL_GAPY, w.fGapY);
+    dlgSetItemFixed2(dlg, IDC_CL_FONTSIZE, w.fFontSize);
+    dlgSetItemNumber(dlg, IDC_CL_PERROW, w.nPerRow);
 }
 
 void fitSecond(HWND dlg)
@@ -339,10 +321,7 @@ void fitSecond(HWND dlg)
 
 void takePending(HWND dlg)
 {
-    HWND focus = GetFocus();
-    if (focus && IsChild(dlg, focus))
-        readField(dlg, GetDlgCtrlID(focus));
-    SetFocus(GetDlgItem(dlg, IDOK));
+    dlgTakeFocused(dlg, [](HWND d, int id) { readField(d, id); });
 }
 
 INT_PTR commonMessage(HWND dlg, UINT msg, WPARAM wp, LPARAM)
@@ -376,12 +355,7 @@ INT_PTR commonMessage(HWND dlg, UINT msg, WPARAM wp, LPARAM)
             DestroyIcon(s.icon);
         s.icon = nullptr;
         s.preview = nullptr;
-        RECT rc;
-        const int which = isSecond(dlg) ? 1 : 0;
-        if (GetWindowRect(dlg, &rc)) {
-            g_pos[which] = {rc.left, rc.top};
-            g_shown[which] = true;
-        }
+        dlgPlaceKeep(dlg, &g_place[isSecond(dlg) ? 1 : 0]);
         return FALSE;
     }
     default: return FALSE;
@@ -439,9 +413,9 @@ INT_PTR CALLBACK ColorListDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG: {
         g_one.p1 = reinterpret_cast<ColorListParam*>(lp);
         initCommon(dlg);
-        showFloat(dlg, IDC_CL_CHIPH, g_one.p1->fChipH);
-        showFloat(dlg, IDC_CL_GAPX, g_one.p1->fGapX);
-        showFloat(dlg, IDC_CL_GAPY, g_one.p1->fGapY);
+        dlgSetItemFixed2(dlg, IDC_CL_CHIPH, g_one.p1->fChipH);
+        dlgSetItemFixed2(dlg, IDC_CL_GAPX, g_one.p1->fGapX);
+        dlgSetItemFixed2(dlg, IDC_CL_GAPY, g_one.p1->fGapY);
         initPreview(dlg);
         SetFocus(GetDlgItem(dlg, IDC_CL_CHIPH));
         return FALSE;

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "dlgtext.h"
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jdrawpdev.h"
@@ -37,10 +38,8 @@ struct GdiState {
     GdiIdxGrid grid = {};
     HICON hFitIcon = NULL;
     HWND hTips = NULL;
-    bool dlgPosKnown = false;
-    POINT dlgPos = {};
-    bool popupPosKnown = false;
-    POINT popupPos = {};
+    DlgPlace dlgPlace = {};
+    DlgPlace popupPlace = {};
 };
 GdiState g;
 
@@ -64,13 +63,6 @@ float printableW(const IndexPrintGdiParam* p)
 float printableH(const IndexPrintGdiParam* p)
 {
     return p->fPaperH - (p->fMarginT + p->fMarginB);
-}
-
-void setFloat(HWND dlg, int id, double v)
-{
-    char buf[48];
-    snprintf(buf, sizeof buf, "%.2f", v);
-    SetDlgItemTextA(dlg, id, buf);
 }
 
 // One bottom-up 24-bit DIB of w x h pixels, white, reused for every thumbnail.
@@ -209,8 +201,8 @@ void showPrinter(HWND dlg, IndexPrintGdiParam* p)
         jWinSetTextSjis(GetDlgItem(dlg, IDC_GIX_PRINTER), p->szDevice);
     else
         SetDlgItemTextA(dlg, IDC_GIX_PRINTER, tr("Windowsﾌﾟﾘﾝﾀがありません"));
-    setFloat(dlg, IDC_GIX_PAPERW, paper ? p->fPaperW : 0.0);
-    setFloat(dlg, IDC_GIX_PAPERH, paper ? p->fPaperH : 0.0);
+    dlgSetItemFixed2(dlg, IDC_GIX_PAPERW, paper ? p->fPaperW : 0.0);
+    dlgSetItemFixed2(dlg, IDC_GIX_PAPERH, paper ? p->fPaperH : 0.0);
     char caption[400];
     snprintf(caption, sizeof caption, tr("用紙 - %s"), paper ? p->szPaper : "");
     jWinSetTextSjis(GetDlgItem(dlg, IDC_GIX_PAPERGROUP), caption);
@@ -277,7 +269,7 @@ void readLength(HWND dlg, int id, IndexPrintGdiParam* p)
         v = lo;
     if (v > hi)
         v = hi;
-    setFloat(dlg, id, v);
+    dlgSetItemFixed2(dlg, id, v);
     const float f = static_cast<float>(v);
     switch (id) {
     case IDC_GIX_THUMB: p->fThumbWidth = p->fThumbHeight = f; break;
@@ -310,10 +302,10 @@ void fitAll(HWND dlg, IndexPrintGdiParam* p)
     p->fThumbWidth = p->fThumbHeight = s;
     p->fGapX = p->fGapY = gap;
     p->fNameSize = name;
-    setFloat(dlg, IDC_GIX_THUMB, s);
-    setFloat(dlg, IDC_GIX_GAPX, gap);
-    setFloat(dlg, IDC_GIX_GAPY, gap);
-    setFloat(dlg, IDC_GIX_NAMESIZE, name);
+    dlgSetItemFixed2(dlg, IDC_GIX_THUMB, s);
+    dlgSetItemFixed2(dlg, IDC_GIX_GAPX, gap);
+    dlgSetItemFixed2(dlg, IDC_GIX_GAPY, gap);
+    dlgSetItemFixed2(dlg, IDC_GIX_NAMESIZE, name);
     refresh(dlg, p);
 }
 
@@ -365,8 +357,7 @@ INT_PTR CALLBACK popupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             SetWindowPos(dlg, NULL, 0, 0, size.cx + frame.left + frame.right, size.cy + frame.top + frame.bottom,
                          SWP_NOMOVE | SWP_NOZORDER);
         }
-        if (g.popupPosKnown)
-            SetWindowPos(dlg, NULL, g.popupPos.x, g.popupPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        dlgPlaceRestore(dlg, &g.popupPlace);
         return TRUE;
     }
     case WM_PAINT: {
@@ -383,11 +374,7 @@ INT_PTR CALLBACK popupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             EndDialog(dlg, LOWORD(wp) == IDOK ? 1 : 0);
         return TRUE;
     case WM_DESTROY: {
-        RECT r;
-        if (GetWindowRect(dlg, &r)) {
-            g.popupPos = {r.left, r.top};
-            g.popupPosKnown = true;
-        }
+        dlgPlaceKeep(dlg, &g.popupPlace);
         if (view)
             jdxViewClose(view);
         SetWindowLongPtrA(dlg, DWLP_USER, 0);
@@ -584,10 +571,10 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
     case WM_INITDIALOG: {
         gdiIdxReadPrinter(p);
         showPrinter(dlg, p);
-        setFloat(dlg, IDC_GIX_THUMB, p->fThumbWidth);
-        setFloat(dlg, IDC_GIX_GAPX, p->fGapX);
-        setFloat(dlg, IDC_GIX_GAPY, p->fGapY);
-        setFloat(dlg, IDC_GIX_NAMESIZE, p->fNameSize);
+        dlgSetItemFixed2(dlg, IDC_GIX_THUMB, p->fThumbWidth);
+        dlgSetItemFixed2(dlg, IDC_GIX_GAPX, p->fGapX);
+        dlgSetItemFixed2(dlg, IDC_GIX_GAPY, p->fGapY);
+        dlgSetItemFixed2(dlg, IDC_GIX_NAMESIZE, p->fNameSize);
         CheckRadioButton(dlg, IDC_GIX_ALL, IDC_GIX_RANGE, p->bRange ? IDC_GIX_RANGE : IDC_GIX_ALL);
         SetDlgItemInt(dlg, IDC_GIX_FROM, p->nFrom + 1, TRUE);
         SetDlgItemInt(dlg, IDC_GIX_TO, p->nTo + 1, TRUE);
@@ -613,9 +600,7 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         g.nPage = 0;
         g.nFiles = p->list ? jmtTLN_GetNum(p->list) : 0;
         refresh(dlg, p);
-        if (g.dlgPosKnown)
-            SetWindowPos(dlg, NULL, g.dlgPos.x, g.dlgPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        else
+        if (!dlgPlaceRestore(dlg, &g.dlgPlace))
             jmtSetWinCenter(dlg, GetWindow(dlg, GW_OWNER));
         jFepControl(dlg, 0);
         return TRUE;
@@ -677,11 +662,7 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         }
     }
     case WM_DESTROY: {
-        RECT r;
-        if (GetWindowRect(dlg, &r)) {
-            g.dlgPos = {r.left, r.top};
-            g.dlgPosKnown = true;
-        }
+        dlgPlaceKeep(dlg, &g.dlgPlace);
         if (HWND place = GetDlgItem(dlg, IDC_GIX_PREVIEW))
             DestroyWindow(place);
         if (g.hFitIcon)

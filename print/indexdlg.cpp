@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 
+#include "dlgtext.h"
 #include "jbase.h"
 #include "jdevice.h"
 #include "jdrawfile.h"
@@ -36,15 +37,7 @@ const char* tr(const char* japanese)
 }
 
 // Where the base dialog was last closed in this run.
-bool g_posKnown = false;
-POINT g_pos = {};
-
-void setFloat(HWND dlg, int id, double v)
-{
-    char buf[48];
-    snprintf(buf, sizeof buf, "%.2f", v);
-    SetDlgItemTextA(dlg, id, buf);
-}
+DlgPlace g_place;
 
 double clampD(double v, double lo, double hi)
 {
@@ -89,11 +82,11 @@ bool readLength(HWND page, int id, double lo, double hi, float* stored)
 {
     const float v = static_cast<float>(clampD(jDlgGetFloat(page, id), lo, hi));
     if (v == *stored) {
-        setFloat(page, id, v);
+        dlgSetItemFixed2(page, id, v);
         return false;
     }
     *stored = v;
-    setFloat(page, id, v);
+    dlgSetItemFixed2(page, id, v);
     return true;
 }
 
@@ -140,10 +133,10 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG: {
         p = reinterpret_cast<IndexPrintDlgParam*>(lp);
         jMcnFillCombo(GetDlgItem(page, IDC_PIX_MACHINE), p->hMcnDir, p->hHideListA, p->hHideListB, p->szMcn);
-        setFloat(page, IDC_PIX_PAPERW, p->fPaperWidth);
-        setFloat(page, IDC_PIX_PAPERL, p->fPaperLength);
-        setFloat(page, IDC_PIX_MARGINW, p->mmMargin[0]);
-        setFloat(page, IDC_PIX_MARGINL, p->mmMargin[1]);
+        dlgSetItemFixed2(page, IDC_PIX_PAPERW, p->fPaperWidth);
+        dlgSetItemFixed2(page, IDC_PIX_PAPERL, p->fPaperLength);
+        dlgSetItemFixed2(page, IDC_PIX_MARGINW, p->mmMargin[0]);
+        dlgSetItemFixed2(page, IDC_PIX_MARGINL, p->mmMargin[1]);
         // Portrait at every opening.
         p->bLandscape = 0;
         CheckRadioButton(page, IDC_PIX_PORTRAIT, IDC_PIX_LANDSCAPE, IDC_PIX_PORTRAIT);
@@ -220,7 +213,7 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
             float w = p->fPaperWidth;
             if (jPaperWidthDlg(page, &w) && w != p->fPaperWidth) {
                 p->fPaperWidth = w;
-                setFloat(page, IDC_PIX_PAPERW, w);
+                dlgSetItemFixed2(page, IDC_PIX_PAPERW, w);
                 refresh(r);
             }
             return TRUE;
@@ -258,8 +251,8 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
             return TRUE;
         case IDC_PIX_CENTRE:
             if (idxCentre(p)) {
-                setFloat(page, IDC_PIX_MARGINW, p->mmMargin[0]);
-                setFloat(page, IDC_PIX_MARGINL, p->mmMargin[1]);
+                dlgSetItemFixed2(page, IDC_PIX_MARGINW, p->mmMargin[0]);
+                dlgSetItemFixed2(page, IDC_PIX_MARGINL, p->mmMargin[1]);
                 refresh(r);
             }
             return TRUE;
@@ -295,11 +288,11 @@ INT_PTR CALLBACK thumbProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         s = p->pSheet;
         if (!s)
             return TRUE;
-        setFloat(page, IDC_PIX_THUMB, s->fThumbSize);
-        setFloat(page, IDC_PIX_GAPX, s->fGapX);
-        setFloat(page, IDC_PIX_GAPY, s->fGapY);
+        dlgSetItemFixed2(page, IDC_PIX_THUMB, s->fThumbSize);
+        dlgSetItemFixed2(page, IDC_PIX_GAPX, s->fGapX);
+        dlgSetItemFixed2(page, IDC_PIX_GAPY, s->fGapY);
         CheckDlgButton(page, IDC_PIX_SHOWNAME, s->bShowName ? BST_CHECKED : BST_UNCHECKED);
-        setFloat(page, IDC_PIX_NAMESIZE, s->fNameSize);
+        dlgSetItemFixed2(page, IDC_PIX_NAMESIZE, s->fNameSize);
         CheckDlgButton(page, IDC_PIX_SHOWEXT, s->bShowExt ? BST_CHECKED : BST_UNCHECKED);
         CheckRadioButton(page, IDC_PIX_BYNAME, IDC_PIX_BYDATE, s->nSortKey == 1 ? IDC_PIX_BYDATE : IDC_PIX_BYNAME);
         CheckDlgButton(page, IDC_PIX_DESCENDING, s->bDescending ? BST_CHECKED : BST_UNCHECKED);
@@ -381,11 +374,11 @@ INT_PTR CALLBACK headerProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         CheckDlgButton(page, IDC_PIX_HEADER, p->bHeader ? BST_CHECKED : BST_UNCHECKED);
         jWinSetTextSjis(GetDlgItem(page, IDC_PIX_TITLE), p->szTitle);
         CheckDlgButton(page, IDC_PIX_LOGO, p->bLogo ? BST_CHECKED : BST_UNCHECKED);
-        setFloat(page, IDC_PIX_HEADERSIZE, p->fHeaderSize);
+        dlgSetItemFixed2(page, IDC_PIX_HEADERSIZE, p->fHeaderSize);
         CheckDlgButton(page, IDC_PIX_FOOTER, p->bFooter ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(page, IDC_PIX_DATE, p->bDate ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(page, IDC_PIX_PAGENUMBER, p->bPageNumber ? BST_CHECKED : BST_UNCHECKED);
-        setFloat(page, IDC_PIX_FOOTERSIZE, p->fFooterSize);
+        dlgSetItemFixed2(page, IDC_PIX_FOOTERSIZE, p->fFooterSize);
         SendMessageA(page, WM_COMMAND, IDM_PIX_HEADERENABLE, 0);
         return TRUE;
     case WM_COMMAND: {
@@ -572,9 +565,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         idxRefreshPreview(r);
         idxUpdateRulers(r);
         jFepControl(dlg, 0);
-        if (g_posKnown)
-            SetWindowPos(dlg, NULL, g_pos.x, g_pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        else
+        if (!dlgPlaceRestore(dlg, &g_place))
             jmtSetWinCenter(dlg, GetWindow(dlg, GW_OWNER));
         return TRUE;
     }
@@ -644,11 +635,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
     }
     case WM_DESTROY: {
-        RECT rc;
-        if (GetWindowRect(dlg, &rc)) {
-            g_pos = {rc.left, rc.top};
-            g_posKnown = true;
-        }
+        dlgPlaceKeep(dlg, &g_place);
         if (r) {
             for (HWND& pg : r->hPage)
                 if (pg) {

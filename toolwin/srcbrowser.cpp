@@ -16,6 +16,7 @@
 #include "jtessel.h"
 #include "kvapp.h"
 #include "kvids.h"
+#include "srcpanel.h"
 #include "trans.h"
 #include "twbase.h"
 
@@ -162,27 +163,15 @@ int buildToolbar(HWND brw, SrcBrowserRec* rec, HINSTANCE inst)
 void layout(HWND brw, SrcBrowserRec* rec)
 {
     RECT r;
-    jTW_GetClientRect(brw, &r);
-    InflateRect(&r, -2, -2);
-    r.top += 4;
-    if (jTW_IsFLT(brw)) {
-        r.right -= 6;
-        r.bottom -= 6;
-    }
+    if (!jSrcPanelContentRect(brw, &r))
+        return;
     jToolWinDock(rec->hToolbar, &r, 1);
     if (rec->hFolderDlg) {
         jTW_SetWindowPos(rec->hFolderDlg, NULL, r.left, r.bottom - 25, r.right - r.left, 25, SWP_NOZORDER | SWP_NOACTIVATE);
         r.bottom -= 25;
     }
-    r.top += 4;
     r.bottom -= 2;
-    if (rec->hFrame)
-        jToolWinPlace(rec->hFrame, &r, 1);
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    jTW_SetWindowPos(rec->hThumbs, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    jSrcPanelFill(rec->hFrame, &r, rec->hThumbs);
 }
 
 void popupAtCursor(HWND brw, HMENU menu, UINT flags, int* choice)
@@ -269,13 +258,9 @@ LRESULT CALLBACK browserProc(HWND brw, UINT msg, WPARAM wParam, LPARAM lParam)
     SrcBrowserRec* rec = recOf(brw);
     switch (msg) {
     case WM_INITDIALOG: {
-        rec = static_cast<SrcBrowserRec*>(jMemAlloc(sizeof(SrcBrowserRec)));
-        if (!rec || !SetPropA(brw, kProp, rec)) {
-            if (rec)
-                jMemFree(rec);
-            DestroyWindow(brw);
+        rec = static_cast<SrcBrowserRec*>(jSrcPanelAttach(brw, kProp, sizeof(SrcBrowserRec)));
+        if (!rec)
             return 0;
-        }
         std::memset(rec, 0, sizeof *rec);
         HINSTANCE inst = jAppGetInstance();
         rec->hThumbs = jDbwCreate(brw, kThumbsId);
@@ -287,23 +272,13 @@ LRESULT CALLBACK browserProc(HWND brw, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessageA(rec->hThumbs, JDBW_ADDEXT, reinterpret_cast<WPARAM>(e), 0);
         ShowWindow(rec->hThumbs, SW_SHOW);
         buildToolbar(brw, rec, inst);
-        rec->hFrame = jFrameCreate(brw, inst, kFrameId);
-        if (rec->hFrame) {
-            SendMessageA(rec->hFrame, JKS_FRAMESETUP, 0, 5);
-            RECT in = {10, 10, 10, 10};
-            SendMessageA(rec->hFrame, JKS_FRAMESETINSETS, 0, reinterpret_cast<LPARAM>(&in));
-            SetWindowPos(rec->hFrame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            ShowWindow(rec->hFrame, SW_SHOW);
-        }
+        rec->hFrame = jSrcPanelFrame(brw, inst, kFrameId);
         rec->hFolderDlg = CreateDialogParamA(jAppGetInstance(), jTransText("IDDF_BRW", NULL), brw, folderDlgProc,
                                              reinterpret_cast<LPARAM>(rec));
         if (rec->hFolderDlg)
             ShowWindow(rec->hFolderDlg, SW_SHOW);
-        if (lParam) {
-            HWND cap = GetDlgItem(brw, JKS_CAPTION_ID);
-            if (cap)
-                ShowWindow(cap, SW_HIDE);
-        }
+        if (lParam)
+            jSrcPanelHideCaption(brw);
         return 0;
     }
     case WM_SIZE:
@@ -391,9 +366,7 @@ LRESULT CALLBACK browserProc(HWND brw, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_DESTROY:
-        RemovePropA(brw, kProp);
-        if (rec)
-            jMemFree(rec);
+        jSrcPanelDetach(brw, kProp);
         break;
     }
     return jToolWinDefProc(brw, msg, wParam, lParam);
@@ -403,35 +376,11 @@ LRESULT CALLBACK browserProc(HWND brw, UINT msg, WPARAM wParam, LPARAM lParam)
 
 HWND jSrcBrowserCreate(HWND parent, HINSTANCE instance, int id, int mode)
 {
-    DWORD style = 0;
-    if (mode == 4 || mode == 5)
-        style = WS_CHILD | kTwDockBits;
-    else if (mode == 1)
-        style = WS_POPUP | WS_THICKFRAME;
-    else
-        return NULL;
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&icc);
-    HWND w = jToolWinCreateParam(instance, parent, style, id, browserProc, id == ID_BROWSER2 ? 1 : 0);
-    // A window that could not build its content destroyed itself: nothing is opened.
-    if (!w || !IsWindow(w))
-        return NULL;
-    SetWindowTextA(w, jTransText("ｿｰｽﾌﾞﾗｳｻﾞ", NULL));
-    if (mode == 1) {
-        RECT r;
-        GetWindowRect(w, &r);
-        SetWindowPos(w, NULL, 0, 0, r.right - r.left, r.bottom - r.top + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    jToolWinNotifyOpened(w, id);
-    return IsWindow(w) ? w : NULL;
+    return jSrcPanelCreate(instance, parent, id, mode, browserProc, id == ID_BROWSER2 ? 1 : 0,
+                           jTransText("ｿｰｽﾌﾞﾗｳｻﾞ", NULL), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES);
 }
 
 int jSrcBrowserPlace(HWND w, RECT* area)
 {
-    if (!w || !area)
-        return 0;
-    MoveWindow(w, area->left, area->top, area->right - area->left, area->bottom - area->top, TRUE);
-    area->right = area->left;
-    area->bottom = area->top;
-    return 1;
+    return jSrcPanelPlace(w, area);
 }

@@ -12,6 +12,7 @@
 #include "jknobset.h"
 #include "kvapp.h"
 #include "kvids.h"
+#include "srcpanel.h"
 #include "trans.h"
 #include "twbase.h"
 
@@ -35,23 +36,8 @@ SrcFinderWinRec* recOf(HWND w)
 void layout(HWND fnd, SrcFinderWinRec* rec)
 {
     RECT r;
-    jTW_GetClientRect(fnd, &r);
-    InflateRect(&r, -2, -2);
-    r.top += 4;
-    if (jTW_IsFLT(fnd)) {
-        r.right -= 6;
-        r.bottom -= 6;
-    }
-    r.top += 4;
-    HWND frame = GetDlgItem(fnd, kFrameId);
-    if (frame)
-        jToolWinPlace(frame, &r, 1);
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    if (rec->hTree)
-        jTW_SetWindowPos(rec->hTree, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    if (jSrcPanelContentRect(fnd, &r))
+        jSrcPanelFill(GetDlgItem(fnd, kFrameId), &r, rec->hTree);
 }
 
 // The selected row in colours of its own: on the tinted background the list view's own
@@ -84,29 +70,15 @@ LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
     SrcFinderWinRec* rec = recOf(fnd);
     switch (msg) {
     case WM_INITDIALOG: {
-        rec = static_cast<SrcFinderWinRec*>(jMemAlloc(sizeof(SrcFinderWinRec)));
-        if (!rec || !SetPropA(fnd, kProp, rec)) {
-            if (rec)
-                jMemFree(rec);
-            DestroyWindow(fnd);
+        rec = static_cast<SrcFinderWinRec*>(jSrcPanelAttach(fnd, kProp, sizeof(SrcFinderWinRec)));
+        if (!rec)
             return 0;
-        }
         rec->hTree = jFOT_Create(fnd, jAppGetInstance(), kTreeId);
         if (rec->hTree)
             SendMessageA(rec->hTree, TVM_SETBKCOLOR, 0, kFace);
-        HWND frame = jFrameCreate(fnd, jAppGetInstance(), kFrameId);
-        if (frame) {
-            SendMessageA(frame, JKS_FRAMESETUP, 0, 5);
-            RECT in = {10, 10, 10, 10};
-            SendMessageA(frame, JKS_FRAMESETINSETS, 0, reinterpret_cast<LPARAM>(&in));
-            SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            ShowWindow(frame, SW_SHOW);
-        }
-        if (lParam) {
-            HWND cap = GetDlgItem(fnd, JKS_CAPTION_ID);
-            if (cap)
-                ShowWindow(cap, SW_HIDE);
-        }
+        jSrcPanelFrame(fnd, jAppGetInstance(), kFrameId);
+        if (lParam)
+            jSrcPanelHideCaption(fnd);
         return 0;
     }
     case WM_NOTIFY: {
@@ -143,11 +115,8 @@ LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
             reinterpret_cast<TnColor*>(h)->cr = kFace;
             return 1;
         }
-        if (h->code == TN_OPENFINDER) {
-            h->hwndFrom = fnd;
-            h->idFrom = static_cast<UINT_PTR>(jTW_GetID(fnd));
-            return SendMessageA(GetParent(fnd), JM_TOOLNOTIFY, h->idFrom, lParam);
-        }
+        if (h->code == TN_OPENFINDER)
+            return jSrcPanelPassUp(fnd, h);
         return 0;
     }
     case JM_SOS_SETFOLDER: {
@@ -162,9 +131,7 @@ LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_DESTROY:
-        RemovePropA(fnd, kProp);
-        if (rec)
-            jMemFree(rec);
+        jSrcPanelDetach(fnd, kProp);
         break;
     }
     return jToolWinDefProc(fnd, msg, wParam, lParam);
@@ -174,34 +141,13 @@ LRESULT CALLBACK finderProc(HWND fnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 HWND jSrcFinderCreate(HWND parent, HINSTANCE instance, int id, int mode)
 {
-    DWORD style = 0;
-    if (mode == 4 || mode == 5)
-        style = WS_CHILD | kTwDockBits;
-    else if (mode == 1)
-        style = WS_POPUP | WS_THICKFRAME;
-    else
-        return NULL;
-    HWND w = jToolWinCreateParam(instance, parent, style, id, finderProc, id == ID_SRCFINDER2 ? 1 : 0);
-    if (!w || !IsWindow(w))
-        return NULL;
-    SetWindowTextA(w, jTransText("ｿｰｽﾌｧｲﾝﾀﾞ", NULL));
-    if (mode == 1) {
-        RECT r;
-        GetWindowRect(w, &r);
-        SetWindowPos(w, NULL, 0, 0, r.right - r.left, r.bottom - r.top + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    jToolWinNotifyOpened(w, id);
-    return IsWindow(w) ? w : NULL;
+    return jSrcPanelCreate(instance, parent, id, mode, finderProc, id == ID_SRCFINDER2 ? 1 : 0,
+                           jTransText("ｿｰｽﾌｧｲﾝﾀﾞ", NULL), 0);
 }
 
 int jSrcFinderPlace(HWND w, RECT* area)
 {
-    if (!w || !area)
-        return 0;
-    MoveWindow(w, area->left, area->top, area->right - area->left, area->bottom - area->top, TRUE);
-    area->right = area->left;
-    area->bottom = area->top;
-    return 1;
+    return jSrcPanelPlace(w, area);
 }
 
 HWND jSrcFinderGetTree(HWND w)

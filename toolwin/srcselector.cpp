@@ -16,6 +16,7 @@
 #include "kvids.h"
 #include "lists.h"
 #include "srcbuttons.h"
+#include "srcpanel.h"
 #include "trans.h"
 #include "twbase.h"
 #include "util.h"
@@ -58,8 +59,7 @@ enum : int {
 };
 
 // Where the editor was last closed, for the rest of the run.
-bool g_editorPlaced = false;
-POINT g_editorPos = {0, 0};
+DlgPlace g_editorPlace;
 
 SrcSelectorWinRec* recOf(HWND w)
 {
@@ -187,18 +187,12 @@ INT_PTR CALLBACK SrcSelectorEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
         SendDlgItemMessageW(dlg, kEdFolder, EM_LIMITTEXT, sizeof(FolderItem::szFolder) - 1, 0);
         refill(dlg, p->pList);
         showSelected(dlg, p->pList);
-        if (g_editorPlaced)
-            SetWindowPos(dlg, NULL, g_editorPos.x, g_editorPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        dlgPlaceRestore(dlg, &g_editorPlace);
         return TRUE;
     }
-    case WM_DESTROY: {
-        RECT r;
-        if (GetWindowRect(dlg, &r)) {
-            g_editorPos = {r.left, r.top};
-            g_editorPlaced = true;
-        }
+    case WM_DESTROY:
+        dlgPlaceKeep(dlg, &g_editorPlace);
         return FALSE;
-    }
     case WM_COMMAND: {
         if (!p)
             return FALSE;
@@ -275,27 +269,10 @@ int buildToolbar(HWND sel, HINSTANCE inst)
 void layout(HWND sel)
 {
     RECT r;
-    // Content coordinates (below a docked window's caption strip) for every child.
-    if (!jTW_GetClientRect(sel, &r))
+    if (!jSrcPanelContentRect(sel, &r))
         return;
-    InflateRect(&r, -2, -2);
-    r.top += 4;
-    if (jTW_IsFLT(sel)) {
-        r.right -= 6;
-        r.bottom -= 6;
-    }
     jToolWinDock(GetDlgItem(sel, kToolbarId), &r, 1);
-    r.top += 4;
-    HWND frame = GetDlgItem(sel, kFrameId);
-    if (frame)
-        jToolWinPlace(frame, &r, 1);
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    HWND buttons = GetDlgItem(sel, kButtonsId);
-    if (buttons)
-        jTW_SetWindowPos(buttons, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    jSrcPanelFill(GetDlgItem(sel, kFrameId), &r, GetDlgItem(sel, kButtonsId));
 }
 
 void runEditor(HWND sel, SrcSelectorWinRec* rec)
@@ -311,35 +288,18 @@ LRESULT CALLBACK SrcSelectorWinProc(HWND sel, UINT msg, WPARAM wParam, LPARAM lP
     SrcSelectorWinRec* rec = recOf(sel);
     switch (msg) {
     case WM_INITDIALOG: {
-        void* mem = jMemAlloc(sizeof(SrcSelectorWinRec));
-        if (!mem) {
-            DestroyWindow(sel);  // nothing to keep the mode or the list in
-            return 0;
-        }
+        void* mem = jSrcPanelAttach(sel, kProp, sizeof(SrcSelectorWinRec));
+        if (!mem)
+            return 0;  // nothing to keep the mode or the list in
         rec = new (mem) SrcSelectorWinRec{NULL, static_cast<int>(lParam)};
-        if (!SetPropA(sel, kProp, rec)) {
-            jMemFree(rec);
-            DestroyWindow(sel);
-            return 0;
-        }
         HINSTANCE inst = jAppGetInstance();
         buildToolbar(sel, inst);
-        HWND frame = jFrameCreate(sel, inst, kFrameId);
-        if (frame) {
-            SendMessageA(frame, JKS_FRAMESETUP, 0, 5);
-            RECT in = {10, 10, 10, 10};
-            SendMessageA(frame, JKS_FRAMESETINSETS, 0, reinterpret_cast<LPARAM>(&in));
-            SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            ShowWindow(frame, SW_SHOW);
-        }
+        jSrcPanelFrame(sel, inst, kFrameId);
         HWND buttons = jSrcDirectBtnsCreate(sel, inst, kButtonsId);
         if (buttons)
             ShowWindow(buttons, SW_SHOW);
-        if (rec->nMode != 0) {
-            HWND cap = GetDlgItem(sel, JKS_CAPTION_ID);
-            if (cap)
-                ShowWindow(cap, SW_HIDE);
-        }
+        if (rec->nMode != 0)
+            jSrcPanelHideCaption(sel);
         return 0;
     }
     case WM_SIZE:
@@ -376,11 +336,8 @@ LRESULT CALLBACK SrcSelectorWinProc(HWND sel, UINT msg, WPARAM wParam, LPARAM lP
             reinterpret_cast<TnColor*>(h)->cr = kFace;
             return 1;
         }
-        if (h->code == TN_SRCBUTTON) {
-            h->hwndFrom = sel;
-            h->idFrom = static_cast<UINT_PTR>(jTW_GetID(sel));
-            return SendMessageA(GetParent(sel), JM_TOOLNOTIFY, h->idFrom, lParam);
-        }
+        if (h->code == TN_SRCBUTTON)
+            return jSrcPanelPassUp(sel, h);
         return 0;
     }
     case JM_SRC_SETLIST: {
@@ -396,9 +353,7 @@ LRESULT CALLBACK SrcSelectorWinProc(HWND sel, UINT msg, WPARAM wParam, LPARAM lP
         return 1;
     }
     case WM_DESTROY:
-        RemovePropA(sel, kProp);
-        if (rec)
-            jMemFree(rec);
+        jSrcPanelDetach(sel, kProp);
         break;
     }
     return jToolWinDefProc(sel, msg, wParam, lParam);
@@ -417,26 +372,8 @@ int jSrcSelectorEdit(HWND owner, HMTBUF list, int nMode)
 
 HWND jSrcSelectorCreate(HWND parent, HINSTANCE instance, int id, int mode, int)
 {
-    DWORD style = 0;
-    if (mode == 4 || mode == 5)
-        style = WS_CHILD | kTwDockBits;
-    else if (mode == 1)
-        style = WS_POPUP | WS_THICKFRAME;
-    else
-        return NULL;
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&icc);
-    HWND w = jToolWinCreateParam(instance, parent, style, id, SrcSelectorWinProc, id == ID_SRCDIRECT2 ? 1 : 0);
-    if (!w || !IsWindow(w))
-        return NULL;
-    SetWindowTextA(w, jTransText("ｿｰｽｾﾚｸﾀ", NULL));
-    if (mode == 1) {
-        RECT r;
-        GetWindowRect(w, &r);
-        SetWindowPos(w, NULL, 0, 0, r.right - r.left, r.bottom - r.top + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    jToolWinNotifyOpened(w, id);
-    return IsWindow(w) ? w : NULL;
+    return jSrcPanelCreate(instance, parent, id, mode, SrcSelectorWinProc, id == ID_SRCDIRECT2 ? 1 : 0,
+                           jTransText("ｿｰｽｾﾚｸﾀ", NULL), ICC_BAR_CLASSES);
 }
 
 int jSrcSelectorPlace(HWND w, RECT* area)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -950,6 +951,69 @@ TEST(PalSheet, SecondDialogWorksOnACopyThatOkGivesBack)
     EXPECT_EQ(1, ok);
     EXPECT_EQ(1, p.nLabelPos);
     EXPECT_EQ(1, p.nPerRow) << "chips per row held to 1-300";
+    jPaletteClose(pal);
+}
+
+// Every generator dialog opens where it was last closed, whichever button closed it; the two
+// palette-sheet dialogs keep a place each.
+TEST(GeneratorDialogs, EachReopensWhereItWasLastClosed)
+{
+    HDPALETTE pal = testPalette(12);
+    TableParam table = {0, 0, 100, 100, 5, 2, 2};
+    ColorSpanParam span = {0x336699, 16, 0.16, 0.16, pal};
+    ColorListParam list = {pal, 0, 1, 1, 30, 5, 3, 3, 100, 100, NULL};
+    ColorList2Param list2 = *palChartKept2();
+    list2.hPalette = pal;
+    list2.fPaperW = list2.fPaperH = 200;
+    const struct {
+        const char* name;
+        int probe;  // an item only that dialog has
+        std::function<int()> open;
+    } cases[] = {
+        {"ruled table", IDC_KS_CELLW, [&] { return jKeisenDlg(NULL, &table); }},
+        {"colour span", IDC_CS_HUEBAR, [&] { return jColorSpanDlg(NULL, &span); }},
+        {"palette sheet", IDC_CL_CHIPH, [&] { return jColorListDlg(NULL, &list); }},
+        {"palette sheet 2", IDC_CL_PERROW, [&] { return jColorList2Dlg(NULL, &list2); }},
+    };
+    auto moveAndClose = [](const std::function<int()>& open, int probe, POINT to, int button) {
+        kvRunModal(open, [&] {
+            HWND dlg = kvWaitDialog(probe);
+            ASSERT_NE(nullptr, dlg);
+            SetWindowPos(dlg, NULL, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            kvClick(dlg, button);
+        });
+    };
+    auto placeOnOpening = [](const std::function<int()>& open, int probe) {
+        POINT at = {-1, -1};
+        kvRunModal(open, [&] {
+            HWND dlg = kvWaitDialog(probe);
+            ASSERT_NE(nullptr, dlg);
+            RECT r;
+            if (GetWindowRect(dlg, &r))
+                at = {r.left, r.top};
+            kvClick(dlg, IDCANCEL);
+        });
+        return at;
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int button : {IDCANCEL, IDOK}) {
+            const POINT to = {40 + 23 * k, 30 + 17 * k};
+            ++k;
+            moveAndClose(c.open, c.probe, to, button);
+            const POINT at = placeOnOpening(c.open, c.probe);
+            EXPECT_EQ(to.x, at.x) << (button == IDOK ? "closed with OK" : "closed with Cancel");
+            EXPECT_EQ(to.y, at.y);
+        }
+    }
+    // The second kind moved last; the first still opens where it was closed.
+    const POINT first = {61, 52}, second = {233, 141};
+    moveAndClose(cases[2].open, cases[2].probe, first, IDCANCEL);
+    moveAndClose(cases[3].open, cases[3].probe, second, IDCANCEL);
+    const POINT at = placeOnOpening(cases[2].open, cases[2].probe);
+    EXPECT_EQ(first.x, at.x);
+    EXPECT_EQ(first.y, at.y);
     jPaletteClose(pal);
 }
 
