@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "cmd_int.h"
 #include "frameinfo.h"
 #include "jbase.h"
@@ -14,6 +16,7 @@
 #include "kvids.h"
 #include "sysutil.h"
 #include "trans.h"
+#include "util.h"
 
 namespace {
 
@@ -37,6 +40,14 @@ struct PendingDownload {
 PendingDownload g_download;
 // The record of the check thread last started: 40407 takes only that one.
 UpdThreadRec* g_issued;
+
+// A text of the table in the interface language with its line breaks (the table keeps "\\n").
+std::string tr(const char* escaped)
+{
+    char out[1024];
+    jStrUnescapeLines(out, sizeof out, jTransText(escaped, NULL));
+    return out;
+}
 
 int box(HWND frame, const char* text, UINT flags)
 {
@@ -229,7 +240,7 @@ int jUpdCheckEnded(HWND frame, LPARAM result)
         answer = box(frame, jTransText("更新ﾌﾟﾛｸﾞﾗﾑがあります。更新を行いますか？", NULL), MB_YESNO | MB_ICONQUESTION);
     else if (fi->nUpdExitCode == -1)
         answer = box(frame,
-                     jTransText("お使いのﾌﾟﾛｸﾞﾗﾑは最新のﾌﾟﾛｸﾞﾗﾑです。更新の必要はありません。\n更新を行いますか？", NULL),
+                     tr("お使いのﾌﾟﾛｸﾞﾗﾑは最新のﾌﾟﾛｸﾞﾗﾑです。更新の必要はありません。\\n更新を行いますか？").c_str(),
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     else {
         failed(frame);
@@ -238,11 +249,11 @@ int jUpdCheckEnded(HWND frame, LPARAM result)
     if (answer != IDYES)
         return 0;
     char title[256];
-    snprintf(title, sizeof title, jTransText("【はい】を押すと%sが終了し更新ﾌﾟﾛｸﾞﾗﾑが実行されます。\n", NULL), jAppGetTitle());
+    snprintf(title, sizeof title, tr("【はい】を押すと%sが終了し更新ﾌﾟﾛｸﾞﾗﾑが実行されます。\\n").c_str(), jAppGetTitle());
     char text[1024];
     snprintf(text, sizeof text, "%s%s%s%s%s",
-             jTransText("ﾌﾟﾛｸﾞﾗﾑの更新を行いますと、以下の項目の再設定が必要になります。\n\n", NULL),
-             jTransText("・ﾌﾟﾘﾝﾀの仮想デバイスと出力ﾎﾟｰﾄの設定\n\n", NULL), jTransText("更新を行いますか？\n\n", NULL), title,
+             tr("ﾌﾟﾛｸﾞﾗﾑの更新を行いますと、以下の項目の再設定が必要になります。\\n\\n").c_str(),
+             tr("・ﾌﾟﾘﾝﾀの仮想デバイスと出力ﾎﾟｰﾄの設定\\n\\n").c_str(), tr("更新を行いますか？\\n\\n").c_str(), title,
              jTransText("作業中のﾌｧｲﾙなどがある場合は【いいえ】を押して保存して下さい。", NULL));
     if (box(frame, text, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
@@ -298,15 +309,11 @@ int jUpdRunDownload(void)
 
 // ---- the frame's two commands -------------------------------------------------------------------
 
-// 40404: the update is offered with the Japanese interface only. The English menu still carries
-// the item, so say why nothing is checked rather than do nothing.
+// 40404: only with the Japanese interface, as its menu offers it.
 int cmdHelpUpdate(HWND frame, UINT, WPARAM, LPARAM)
 {
-    if (jTransGetLang() != 1) {
-        MessageBoxA(frame, jTransText("ﾌﾟﾛｸﾞﾗﾑの更新は日本語の画面でだけ使えます。", NULL), jAppGetTitle(),
-                    MB_OK | MB_ICONINFORMATION);
+    if (jTransGetLang() != 1)
         return 0;
-    }
     jUpdCheckStart(frame);
     return 0;
 }

@@ -6,6 +6,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-1800}
 build=${2:-${BUILD_DIR:-$(cd "$here/.." && pwd)/build}}
+mkdir -p "$build"
 rc=0
 pids=()
 for t in $("$here/targets.sh"); do

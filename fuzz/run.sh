@@ -36,7 +36,9 @@ flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -Wall -Wextra -fsanitize=addres
 
 rm -rf "$out/seeds" "$out/corpus"
 mkdir -p "$out/seeds" "$out/corpus"
-KV_FUZZ_LAYOUT="$build/dist" "$out/seeder" "$out/seeds" >/dev/null
+# Seeds of some targets are files of the installed layout, which the cross build makes.
+KV_FUZZ_LAYOUT=${KV_FUZZ_LAYOUT:-$build/dist} "$out/seeder" "$out/seeds" >/dev/null ||
+  { echo "fuzz $target: its seed writer wrote no seed (is the layout in ${KV_FUZZ_LAYOUT:-$build/dist} built?)" >&2; exit 1; }
 seeds=$(ls "$out/seeds" | wc -l)
 
 opts=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix="$out/finding-" -print_final_stats=1 "${extra[@]}")

@@ -119,14 +119,18 @@ protected:
         kvWriteFile(path, content);
         return kvNarrow(path);
     }
-    // Starts the check as the menu command does and answers each question with `button`;
-    // returns the question's text (L"" when none came).
+    // Starts the check as the menu command does (the Japanese interface offers it; the English
+    // run starts the same check directly) and answers each question with `button`; returns the
+    // question's text (L"" when none came).
     std::wstring check(int button)
     {
         std::wstring seen;
         kvRunModal(
             [&] {
-                SendMessageA(frame_, WM_COMMAND, IDM_HELP_UPDATE, 0);
+                if (japanese())
+                    SendMessageA(frame_, WM_COMMAND, IDM_HELP_UPDATE, 0);
+                else
+                    jUpdCheckStart(frame_);
                 for (int i = 0; i < 1000 && fi_->hUpdThread; ++i) {
                     pump();
                     Sleep(10);
@@ -183,28 +187,30 @@ TEST_F(Update, TheWorkFolderIsEmptiedAndEveryFileCopied)
 
 TEST_F(Update, TheThreadAnswersFromTheAnswerFileAndTheFrameAsks)
 {
-    if (!japanese())
-        GTEST_SKIP() << "the update command is offered with the Japanese interface only";
+    const bool ja = japanese();
+    const wchar_t* const newer = ja ? L"更新ﾌﾟﾛｸﾞﾗﾑがあります" : L"An update program is available";
+    const wchar_t* const current = ja ? L"最新のﾌﾟﾛｸﾞﾗﾑです" : L"Your program is the latest one";
+    const wchar_t* const failure = ja ? L"ｱｯﾌﾟﾃﾞｰﾄ情報の取得に失敗しました" : L"Failed to get the update information";
     struct Case {
         const char* name;
         const char* content;  // NULL: no such file
         int exitCode;
         const wchar_t* question;
     } const kCases[] = {
-        {"newer.txt", "version=1.0400\r\n", 1, L"更新ﾌﾟﾛｸﾞﾗﾑがあります"},
-        {"same.txt", "version=1.0302\r\n", -1, L"最新のﾌﾟﾛｸﾞﾗﾑです"},
-        {"older.txt", "version=1.0100\n", -1, L"最新のﾌﾟﾛｸﾞﾗﾑです"},
-        {"garbled.txt", "nothing here\r\n", 2, L"ｱｯﾌﾟﾃﾞｰﾄ情報の取得に失敗しました"},
-        {"missing.txt", NULL, 2, L"ｱｯﾌﾟﾃﾞｰﾄ情報の取得に失敗しました"},
+        {"newer.txt", "version=1.0400\r\n", 1, newer},
+        {"same.txt", "version=1.0302\r\n", -1, current},
+        {"older.txt", "version=1.0100\n", -1, current},
+        {"garbled.txt", "nothing here\r\n", 2, failure},
+        {"missing.txt", NULL, 2, failure},
         // An updater ending with 259 (the "still active" code) is waited for, not polled for ever.
-        {"still.txt", "exit=259\r\n", 259, L"ｱｯﾌﾟﾃﾞｰﾄ情報の取得に失敗しました"},
+        {"still.txt", "exit=259\r\n", 259, failure},
     };
     for (const Case& c : kCases) {
         std::string path = c.content ? answerFile(c.name, c.content) : kvNarrow(root_) + "\\" + c.name;
         lstrcpynA(fi_->szUrl[4], path.c_str(), kFrameUrlSize);
         std::wstring seen = check(IDNO);
         EXPECT_EQ(fi_->nUpdExitCode, c.exitCode) << c.name;
-        EXPECT_NE(seen.find(c.question), std::wstring::npos) << c.name;
+        EXPECT_NE(seen.find(c.question), std::wstring::npos) << c.name << ": " << kvNarrow(seen);
         EXPECT_EQ(fi_->hUpdThread, nullptr) << "the thread's handle is closed when it reports";
         EXPECT_TRUE(IsWindow(frame_));
     }
@@ -212,20 +218,62 @@ TEST_F(Update, TheThreadAnswersFromTheAnswerFileAndTheFrameAsks)
     lstrcpynA(fi_->szUrl[4], "https://upd.example.com/kavira", kFrameUrlSize);
     std::wstring seen = check(IDOK);
     EXPECT_EQ(fi_->nUpdExitCode, 2);
-    EXPECT_NE(seen.find(L"ﾈｯﾄﾜｰｸに接続できない"), std::wstring::npos);
+    EXPECT_NE(seen.find(ja ? L"ﾈｯﾄﾜｰｸに接続できない" : L"no network connection"), std::wstring::npos);
     EXPECT_NE(kvReadFile(widen(work_) + L"Patchling.log").find("no network"), std::string::npos);
 }
 
-// The English menu carries the item too: choosing it says why nothing is checked, starts no updater.
-TEST_F(Update, TheEnglishInterfaceSaysTheUpdateIsJapaneseOnly)
+TEST_F(Update, YesToTheOfferAsksTheSecondQuestionAndNoKeepsEverything)
+{
+    std::string path = answerFile("offer.txt", "version=1.0400\r\n");
+    lstrcpynA(fi_->szUrl[4], path.c_str(), kFrameUrlSize);
+    std::wstring second;
+    kvRunModal(
+        [&] {
+            jUpdCheckStart(frame_);
+            for (int i = 0; i < 1000 && fi_->hUpdThread; ++i) {
+                pump();
+                Sleep(10);
+            }
+            pump();
+            return 0;
+        },
+        [&] {
+            HWND first = kvWaitDialog(0xFFFF, 15000);
+            if (!first)
+                return;
+            kvClick(first, IDYES);
+            kvWaitGone(first);
+            HWND box = kvWaitDialog(0xFFFF, 5000);
+            if (box)
+                second = kvAnswerBox(box, IDNO).text;
+        });
+    // The five pieces, each with its own line breaks, and the program's title.
+    const wchar_t* const pieces[] = {
+        japanese() ? L"再設定が必要になります。\n\n" : L"must be set again.\n\n",
+        japanese() ? L"出力ﾎﾟｰﾄの設定\n\n" : L"output port of the printers\n\n",
+        japanese() ? L"保存して下さい。" : L"save them first."};
+    for (const wchar_t* piece : pieces)
+        EXPECT_NE(second.find(piece), std::wstring::npos) << kvNarrow(second);
+    EXPECT_EQ(second.find(L"\\n"), std::wstring::npos) << "no escaped line break is shown";
+    EXPECT_TRUE(IsWindow(frame_));
+    EXPECT_EQ(jUpdDownloadPending(), 0);
+}
+
+TEST_F(Update, TheEnglishInterfaceOffersNoCheck)
 {
     if (japanese())
-        GTEST_SKIP() << "the English interface's answer";
-    lstrcpynA(fi_->szUrl[4], answerFile("newer.txt", "version=1.0400\r\n").c_str(), kFrameUrlSize);
-    std::wstring seen = check(IDOK);
-    EXPECT_NE(seen.find(L"Japanese interface only"), std::wstring::npos) << "a command that does nothing silently";
-    EXPECT_EQ(fi_->hUpdThread, nullptr);
-    EXPECT_EQ(fi_->nUpdExitCode, 0) << "no updater ran";
+        GTEST_SKIP() << "the Japanese interface offers the command";
+    std::string path = answerFile("en.txt", "version=1.0400\r\n");
+    lstrcpynA(fi_->szUrl[4], path.c_str(), kFrameUrlSize);
+    int asked = 0;
+    kvRunModal(
+        [&] {
+            SendMessageA(frame_, WM_COMMAND, IDM_HELP_UPDATE, 0);
+            return 0;
+        },
+        [&] { asked = kvWaitDialog(0xFFFF, 500) != NULL; });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(fi_->hUpdThread, nullptr) << "no updater started";
 }
 
 TEST_F(Update, OneCheckAtATimeAndAnUnsafeAddressStartsNone)
