@@ -29,6 +29,7 @@ enum Rule : int {
     R_ANYLOCKED,
     R_ANYHIDDEN,
     R_NETENV,
+    R_UPDATE,        // R_NETENV, with the Japanese interface (the update is offered in it only)
 };
 
 struct RuleRow {
@@ -82,7 +83,7 @@ constexpr RuleRow kRules[] = {
     {IDM_EDIT_PASTE, R_CLIPBOARD},
     {IDM_OBJ_UNLOCK, R_ANYLOCKED},
     {IDM_OBJ_SHOWALL, R_ANYHIDDEN},
-    {IDM_HELP_UPDATE, R_NETENV}, {IDM_WIN_NETLINKBAR, R_NETENV},
+    {IDM_HELP_UPDATE, R_UPDATE}, {IDM_WIN_NETLINKBAR, R_NETENV},
 };
 
 bool ruleHolds(Rule rule, const MenuState& s)
@@ -110,6 +111,8 @@ bool ruleHolds(Rule rule, const MenuState& s)
     case R_ANYLOCKED: return s.bView && s.bAnyLocked;
     case R_ANYHIDDEN: return s.bView && s.bAnyHidden;
     case R_NETENV: return s.nNetEnv != 0;
+    // The English menu carries the item too, but the command does nothing there: grey it.
+    case R_UPDATE: return s.nNetEnv != 0 && jTransGetLang() == 1;
     }
     return false;
 }

@@ -101,6 +101,9 @@ void paintPicture(HWND frame, HBITMAP bmp)
 {
     if (!frame || !bmp)
         return;
+    // The frame is a white static that paints after the dialog: let it paint first, or its
+    // own painting wipes the picture out.
+    UpdateWindow(frame);
     HDC dc = GetDC(frame);
     if (!dc)
         return;

@@ -25,6 +25,7 @@
 #include "jdrawfile.h"
 #include "kvtest.h"
 #include "paperfile.h"
+#include "trans.h"
 #include "papersetup.h"
 
 namespace {
@@ -151,9 +152,9 @@ TEST_F(SettingsFrameTest, InitMenuWithoutADocument)
     // No tool window is open: their items lose the resource's check mark; so do the grid's.
     EXPECT_FALSE(GetMenuState(m, IDM_WIN_PALETTE, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(m, IDM_VIEW_SHOWGRID, MF_BYCOMMAND) & MF_CHECKED);
-    fi->pEnv->nNetEnv = -1;  // not yet asked still offers the update
+    fi->pEnv->nNetEnv = -1;  // not yet asked still offers the update (the English interface greys it)
     SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
-    EXPECT_FALSE(GetMenuState(m, IDM_HELP_UPDATE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(jTransGetLang() != 1, (GetMenuState(m, IDM_HELP_UPDATE, MF_BYCOMMAND) & MF_GRAYED) != 0);
 }
 
 TEST_F(SettingsFrameTest, SettingsSurviveTheNextRun)

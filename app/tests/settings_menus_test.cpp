@@ -370,6 +370,7 @@ MenuState withView(int selected, int lastType)
 
 TEST(MenuEnabling, RuleTable)
 {
+    jTransSetLang(1);  // the update item is one of the Japanese interface (see EnglishUpdateItemIsGrey)
     MenuState none = noDocument();
     MenuState empty = withView(0, 0);
     MenuState group = withView(1, 12);
@@ -446,6 +447,24 @@ TEST(MenuEnabling, RuleTable)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.expect, jMenuRuleFor(c.id, c.s));
     }
+}
+
+// The English menu carries the update item, but the check is offered with the Japanese interface
+// only (the command does nothing in English): the item is grey there whatever the net setting.
+TEST(MenuEnabling, EnglishUpdateItemIsGrey)
+{
+    struct Case {
+        int lang, netEnv, expect;
+    } const cases[] = {{1, 1, 1}, {1, -1, 1}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lang) + "," + std::to_string(c.netEnv));
+        jTransSetLang(c.lang);
+        MenuState s = noDocument();
+        s.nNetEnv = c.netEnv;
+        EXPECT_EQ(c.expect, jMenuRuleFor(IDM_HELP_UPDATE, &s));
+        EXPECT_EQ(c.netEnv != 0 ? 1 : 0, jMenuRuleFor(IDM_WIN_NETLINKBAR, &s)) << "the link bar is not the update";
+    }
+    jTransSetLang(1);
 }
 
 TEST(MenuEnabling, AppliedToTheMenu)

@@ -266,6 +266,35 @@ TEST_F(EditDlgTest, GuideChecksAndCaptions)
     EXPECT_EQ(0x00FF00u, p.crColor);
 }
 
+// The join and cap pictures show on screen: the white frames they sit in must not paint over them.
+TEST_F(EditDlgTest, PenPicturesShowInTheirFrames)
+{
+    PENINFO p = samplePen();
+    int shown[2] = {-1, -1};
+    runPen(&p, [&](HWND d) {
+        Sleep(500);  // the dialog has painted itself and its children
+        const int ids[2] = {IDC_PEN_JOINPIC, IDC_PEN_CAPPIC};
+        for (int k = 0; k < 2; ++k) {
+            HWND f = GetDlgItem(d, ids[k]);
+            RECT r;
+            GetClientRect(f, &r);
+            HDC dc = GetDC(f);
+            int dark = 0;
+            for (int y = 0; y < r.bottom; y += 2)
+                for (int x = 0; x < r.right; x += 2) {
+                    COLORREF c = GetPixel(dc, x, y);
+                    if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 160)
+                        ++dark;
+                }
+            ReleaseDC(f, dc);
+            shown[k] = dark;
+        }
+        kvClick(d, IDCANCEL);
+    });
+    EXPECT_GT(shown[0], 0) << "the join picture is not on screen";
+    EXPECT_GT(shown[1], 0) << "the cap picture is not on screen";
+}
+
 TEST(EditDlgResources, EnglishTwinsCarryTheSameControls)
 {
     const struct {
@@ -295,6 +324,50 @@ TEST(EditDlgResources, EnglishTwinsCarryTheSameControls)
     }
     EXPECT_NE(nullptr, LoadImageW(GetModuleHandleA(NULL), MAKEINTRESOURCEW(IDB_PEN_JOIN), IMAGE_BITMAP, 0, 0, 0));
     EXPECT_NE(nullptr, LoadImageW(GetModuleHandleA(NULL), MAKEINTRESOURCEW(IDB_PEN_CAP), IMAGE_BITMAP, 0, 0, 0));
+}
+
+// Cut-off labels: every radio button, check box and label shows its whole text, and every control
+// lies inside the dialog (both languages: the English words are wider than the Japanese ones).
+TEST(EditDlgResources, EveryTextFitsItsControl)
+{
+    const wchar_t* const kTemplates[] = {L"IDD_PEN", L"IDD_PEN_ENG", L"IDD_GRIDSETUP", L"IDD_GRIDSETUP_ENG",
+                                         L"IDD_GUIDESETUP", L"IDD_GUIDESETUP_ENG"};
+    for (const wchar_t* name : kTemplates) {
+        SCOPED_TRACE(std::wstring(name));
+        HWND dlg = CreateDialogParamW(GetModuleHandleA(NULL), name, NULL, noop, 0);
+        ASSERT_NE(nullptr, dlg);
+        RECT client;
+        GetClientRect(dlg, &client);
+        HDC dc = GetDC(dlg);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dlg, WM_GETFONT, 0, 0)));
+        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
+            MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&r), 2);
+            const std::wstring text = kvText(c);
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+                << "control " << GetDlgCtrlID(c) << " reaches out of the dialog";
+            wchar_t cls[32] = L"";
+            GetClassNameW(c, cls, 32);
+            const LONG style = GetWindowLongW(c, GWL_STYLE);
+            const LONG type = style & BS_TYPEMASK;
+            int need = -1;
+            SIZE ext = {};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &ext);
+            if (!lstrcmpiW(cls, L"Button") && (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON ||
+                                               type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
+                need = ext.cx + GetSystemMetrics(SM_CXMENUCHECK) + 2;
+            else if (!lstrcmpiW(cls, L"Static") && (style & SS_TYPEMASK) == SS_LEFT && !text.empty())
+                need = ext.cx;
+            if (need >= 0) {
+                EXPECT_GE(r.right - r.left, need) << "control " << GetDlgCtrlID(c) << " cuts its text";
+            }
+        }
+        SelectObject(dc, old);
+        ReleaseDC(dlg, dc);
+        DestroyWindow(dlg);
+    }
 }
 
 }  // namespace
