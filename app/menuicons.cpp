@@ -37,6 +37,12 @@ const StripIcon kStrip131[] = {{40048, 0}, {40049, 1}, {40050, 2}, {40051, 3}, {
 const StripIcon kStrip370[] = {{40005, 0}, {40293, 1}, {40032, 3}, {40033, 4}, {40017, 9}, {40018, 10},
                                {40019, 11}, {40020, 12}, {40035, 13}, {40222, 19}};
 
+// Cells cut from one strip in one go; every table fits.
+constexpr size_t kMax = 32;
+static_assert(sizeof kCheckItems / sizeof kCheckItems[0] <= kMax && sizeof kStrip140 / sizeof kStrip140[0] <= kMax &&
+                  sizeof kStrip131 / sizeof kStrip131[0] <= kMax && sizeof kStrip370 / sizeof kStrip370[0] <= kMax,
+              "a strip table larger than one cut");
+
 bool isSeparator(const MenuIconItem* item)
 {
     return item && (item->mii.fType & MFT_SEPARATOR);
@@ -74,13 +80,40 @@ void gradient(HDC dc, int x0, int x1, int y0, int y1, COLORREF from, COLORREF to
     }
 }
 
+void giveIcon(MenuIconItem* item, HICON icon, DWORD reserved)
+{
+    if (item->hIcon)
+        DestroyIcon(item->hIcon);
+    item->hIcon = icon;
+    item->reserved = reserved;
+}
+
+// The icons of the items the menu holds, cut from one strip in one read.
+void setStripIcons(MenuIcons* icons, HBITMAP strip, const StripIcon* table, size_t n, DWORD reserved)
+{
+    MenuIconItem* items[kMax];
+    int xs[kMax];
+    HICON made[kMax];
+    int k = 0;
+    for (size_t i = 0; i < n && k < static_cast<int>(kMax); ++i)
+        if (MenuIconItem* item = jMenuIconsFind(icons, table[i].id)) {
+            items[k] = item;
+            xs[k++] = table[i].frame * 16;
+        }
+    if (!strip || k == 0)
+        return;
+    jIconsFromStrip(strip, 0, xs, k, made);
+    for (int i = 0; i < k; ++i)
+        if (made[i])
+            giveIcon(items[i], made[i], reserved);
+}
+
 void setStrip(MenuIcons* icons, int resource, const StripIcon* table, size_t n)
 {
     HBITMAP strip = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(resource));
     if (!strip)
         return;
-    for (size_t i = 0; i < n; ++i)
-        jMenuIconsSetStripIcon(icons, table[i].id, strip, table[i].frame);
+    setStripIcons(icons, strip, table, n, 0);
     DeleteObject(strip);
 }
 
@@ -207,10 +240,7 @@ int jMenuIconsSetStripIcon(MenuIcons* icons, UINT id, HBITMAP strip, int frame)
     HICON icon = jIconFromStrip(icons->hFrame, strip, frame * 16, 0);
     if (!icon)
         return 0;
-    if (item->hIcon)
-        DestroyIcon(item->hIcon);
-    item->hIcon = icon;
-    item->reserved = 0;
+    giveIcon(item, icon, 0);
     return 1;
 }
 
@@ -400,11 +430,11 @@ int frameMenuIconsRebuild(HWND frame, HMENU)
     setStrip(icons, IDB_TB_TOOL, kStrip371, sizeof kStrip371 / sizeof kStrip371[0]);
     setStrip(icons, IDB_TB_LAYOUT, kStrip131, sizeof kStrip131 / sizeof kStrip131[0]);
     if (HBITMAP strip = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(IDB_MENU_VIEW))) {
-        for (UINT id : kCheckItems)
-            if (jMenuIconsSetStripIcon(icons, id, strip, kCheckFrame))
-                jMenuIconsFind(icons, id)->reserved = kCheckIcon;
-        for (const StripIcon& s : kStrip370)
-            jMenuIconsSetStripIcon(icons, s.id, strip, s.frame);
+        StripIcon checks[sizeof kCheckItems / sizeof kCheckItems[0]];
+        for (size_t i = 0; i < sizeof kCheckItems / sizeof kCheckItems[0]; ++i)
+            checks[i] = {kCheckItems[i], kCheckFrame};
+        setStripIcons(icons, strip, checks, sizeof checks / sizeof checks[0], kCheckIcon);
+        setStripIcons(icons, strip, kStrip370, sizeof kStrip370 / sizeof kStrip370[0], 0);
         DeleteObject(strip);
     }
     if (FrameInfo* fi = jFrameGetInfo(frame)) {

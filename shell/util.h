@@ -64,7 +64,10 @@ int jListViewAddColumn(HWND lv, const char* text, int width, int subitem, int fo
 int jListViewAddItem(HWND lv, const char* text, int row);
 int jListViewAddImageItem(HWND lv, const char* text, int row, int image);
 int jListViewSetSubItem(HWND lv, const char* text, int row, int subitem);
+// A tooltip for a control; the controls of one window share one tooltip window, which
+// jCtlTooltipOf(that window) gives (NULL before the first).
 int jCtlAddTooltip(HWND ctl, const char* text, HINSTANCE inst);
+HWND jCtlTooltipOf(HWND parent);
 LRESULT CALLBACK PictureBtnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Subclasses a button with PictureBtnProc; 1.
 int jBtnSubclassPicture(HWND btn);
@@ -105,6 +108,9 @@ int jWinPaintBitmap(HWND hwnd, HBITMAP bmp);
 int jWinDrawStripCell(HWND hwnd, HBITMAP strip, int cw, int ch, int index);
 int jDcDrawBitmapAligned(HDC dc, HBITMAP bmp, int align);
 HICON jIconFromStrip(HWND hwnd, HBITMAP strip, int x, int y);
+// The 16 x 16 cells at xs[0..n) of row y as icons into out (NULL where one fails), the strip
+// read once; returns how many were made.
+int jIconsFromStrip(HBITMAP strip, int y, const int* xs, int n, HICON* out);
 int jDcGradientH(HDC dc, const RECT* r, COLORREF c1, COLORREF c2);
 // One channel of the gradient at x (integer division), for the painter and its tests.
 int jGradientChannel(int c1, int c2, int left, int right, int x);

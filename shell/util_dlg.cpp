@@ -50,12 +50,28 @@ int jListViewSetSubItem(HWND lv, const char* text, int row, int subitem)
     return static_cast<int>(SendMessageA(lv, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it)));
 }
 
+namespace {
+constexpr char kTipProp[] = "KvCtlTooltip";
+}
+
+// The controls of one window share one tooltip window (a popup of its own each is slow to make
+// and to keep); it goes with that window.
 int jCtlAddTooltip(HWND ctl, const char* text, HINSTANCE inst)
 {
-    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, NULL, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, ctl, NULL, inst, NULL);
-    if (!tip)
+    if (!ctl || !IsWindow(ctl))
         return 0;
+    HWND parent = GetParent(ctl);
+    HWND tip = parent ? static_cast<HWND>(GetPropA(parent, kTipProp)) : NULL;
+    if (tip && !IsWindow(tip))
+        tip = NULL;
+    if (!tip) {
+        tip = CreateWindowExA(0, TOOLTIPS_CLASSA, NULL, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, parent ? parent : ctl, NULL, inst, NULL);
+        if (!tip)
+            return 0;
+        if (parent)
+            SetPropA(parent, kTipProp, tip);
+    }
     TTTOOLINFOA ti = {};
     ti.cbSize = TTTOOLINFOA_V1_SIZE;
     ti.uFlags = TTF_IDISHWND | TTF_CENTERTIP | TTF_SUBCLASS;
@@ -63,8 +79,13 @@ int jCtlAddTooltip(HWND ctl, const char* text, HINSTANCE inst)
     ti.uId = reinterpret_cast<UINT_PTR>(ctl);
     ti.hinst = inst;
     ti.lpszText = const_cast<char*>(text ? text : "");
-    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
-    return 1;
+    return SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)) ? 1 : 0;
+}
+
+HWND jCtlTooltipOf(HWND parent)
+{
+    HWND tip = parent ? static_cast<HWND>(GetPropA(parent, kTipProp)) : NULL;
+    return tip && IsWindow(tip) ? tip : NULL;
 }
 
 namespace {

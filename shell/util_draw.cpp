@@ -1,6 +1,9 @@
 // Drawing helpers: fonts, brushes, pens, bitmaps, icons and gradients.
 #include "util.h"
 
+#include <new>
+#include <vector>
+
 HFONT jFontCreateDefault(void)
 {
     return CreateFontA(13, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, NULL);
@@ -157,36 +160,50 @@ int jDcDrawBitmapAligned(HDC dc, HBITMAP bmp, int align)
 }
 
 // The colour of the cell's top-left pixel is its transparent colour: those pixels turn
-// black in the colour image and white in the mask. The cell is read and written as one
-// 32-bit picture: pixel by pixel calls cost a round trip each (hundreds per icon).
-HICON jIconFromStrip(HWND hwnd, HBITMAP strip, int x, int y)
+// black in the colour image and white in the mask. The strip is read once as one 32-bit
+// picture for all its cells (pixel by pixel calls cost a round trip each, and a device
+// context of a window per icon is slow to get); a cell reaching past the strip is black there.
+int jIconsFromStrip(HBITMAP strip, int y, const int* xs, int n, HICON* out)
 {
-    if (!strip)
-        return NULL;
-    HDC dc = GetDC(hwnd);
-    if (!dc)
-        return NULL;
-    HDC src = CreateCompatibleDC(dc);
-    HDC dst = CreateCompatibleDC(dc);
-    HBITMAP colour = CreateCompatibleBitmap(dc, 16, 16);
-    BYTE mask[32] = {};
-    bool ok = src && dst && colour;
-    if (ok) {
-        HGDIOBJ oldSrc = SelectObject(src, strip);
-        HGDIOBJ oldDst = SelectObject(dst, colour);
-        BitBlt(dst, 0, 0, 16, 16, src, x, y, SRCCOPY);
-        SelectObject(src, oldSrc);
-        SelectObject(dst, oldDst);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    if (!out || n <= 0)
+        return 0;
+    for (int i = 0; i < n; ++i)
+        out[i] = NULL;
+    BITMAP bm;
+    if (!strip || !xs || !GetObjectA(strip, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 ||
+        bm.bmWidth > 65536 || bm.bmHeight > 4096)
+        return 0;
+    const int width = bm.bmWidth, height = bm.bmHeight;
+    std::vector<DWORD> all;
+    try {
+        all.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    HDC screen = GetDC(NULL);
+    if (!screen)
+        return 0;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    int made = 0;
+    if (GetDIBits(screen, strip, 0, static_cast<UINT>(height), all.data(), &bi, DIB_RGB_COLORS) == height) {
         bi.bmiHeader.biWidth = 16;
-        bi.bmiHeader.biHeight = -16;  // top row first
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        DWORD px[16 * 16];
-        ok = GetDIBits(dc, colour, 0, 16, px, &bi, DIB_RGB_COLORS) == 16;
-        if (ok) {
+        bi.bmiHeader.biHeight = -16;
+        for (int k = 0; k < n; ++k) {
+            DWORD px[16 * 16];
+            BYTE mask[32] = {};
+            for (int row = 0; row < 16; ++row)
+                for (int col = 0; col < 16; ++col) {
+                    const int sx = xs[k] + col, sy = y + row;
+                    px[row * 16 + col] = sx >= 0 && sx < width && sy >= 0 && sy < height
+                                             ? all[static_cast<size_t>(sy) * width + sx]
+                                             : 0;
+                }
             const DWORD key = px[0] & 0xFFFFFF;
             for (int row = 0; row < 16; ++row)
                 for (int col = 0; col < 16; ++col)
@@ -194,25 +211,28 @@ HICON jIconFromStrip(HWND hwnd, HBITMAP strip, int x, int y)
                         px[row * 16 + col] = 0;
                         mask[row * 2 + col / 8] |= static_cast<BYTE>(0x80 >> (col % 8));
                     }
-            ok = SetDIBits(dc, colour, 0, 16, px, &bi, DIB_RGB_COLORS) == 16;
+            HBITMAP colour = CreateCompatibleBitmap(screen, 16, 16);
+            HBITMAP mono = colour ? CreateBitmap(16, 16, 1, 1, mask) : NULL;
+            if (mono && SetDIBits(screen, colour, 0, 16, px, &bi, DIB_RGB_COLORS) == 16) {
+                ICONINFO ii = {TRUE, 0, 0, mono, colour};
+                out[k] = CreateIconIndirect(&ii);
+                if (out[k])
+                    ++made;
+            }
+            if (mono)
+                DeleteObject(mono);
+            if (colour)
+                DeleteObject(colour);
         }
     }
-    if (src)
-        DeleteDC(src);
-    if (dst)
-        DeleteDC(dst);
-    ReleaseDC(hwnd, dc);
+    ReleaseDC(NULL, screen);
+    return made;
+}
+
+HICON jIconFromStrip(HWND, HBITMAP strip, int x, int y)
+{
     HICON icon = NULL;
-    if (ok) {
-        HBITMAP mono = CreateBitmap(16, 16, 1, 1, mask);
-        if (mono) {
-            ICONINFO ii = {TRUE, 0, 0, mono, colour};
-            icon = CreateIconIndirect(&ii);
-            DeleteObject(mono);
-        }
-    }
-    if (colour)
-        DeleteObject(colour);
+    jIconsFromStrip(strip, y, &x, 1, &icon);
     return icon;
 }
 

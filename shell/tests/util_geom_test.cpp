@@ -1,4 +1,8 @@
 // Rectangle and window geometry, file-dialog filters and drawing helpers.
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+
 #include <gtest/gtest.h>
 
 #include "util.h"
@@ -93,6 +97,54 @@ TEST(UtilDlg, FilterConversionKeepsSecondBytes)
     EXPECT_EQ(0, jFileDlgFilter(filter, small, sizeof small));
 }
 
+// The buttons of a tool window share its one tooltip window, each still its own tool with its
+// own text; another window gets a tooltip window of its own.
+TEST(UtilDlg, ControlsOfOneWindowShareOneTooltip)
+{
+    InitCommonControls();
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    HWND boxes[2] = {};
+    HWND buttons[2][3] = {};
+    for (int w = 0; w < 2; ++w) {
+        boxes[w] = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 50, NULL, NULL, inst, NULL);
+        ASSERT_TRUE(boxes[w]);
+        EXPECT_EQ(jCtlTooltipOf(boxes[w]), nullptr);
+        for (int b = 0; b < 3; ++b) {
+            buttons[w][b] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, b * 20, 0, 20, 20, boxes[w],
+                                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + b)), inst, NULL);
+            char text[16];
+            snprintf(text, sizeof text, "tip %d.%d", w, b);
+            EXPECT_EQ(jCtlAddTooltip(buttons[w][b], text, inst), 1);
+        }
+    }
+    HWND tips[2] = {jCtlTooltipOf(boxes[0]), jCtlTooltipOf(boxes[1])};
+    ASSERT_TRUE(tips[0]);
+    ASSERT_TRUE(tips[1]);
+    EXPECT_NE(tips[0], tips[1]);
+    for (int w = 0; w < 2; ++w) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(SendMessageA(tips[w], TTM_GETTOOLCOUNT, 0, 0), 3);
+        for (int b = 0; b < 3; ++b) {
+            char text[80] = "";
+            TTTOOLINFOA ti = {};
+            ti.cbSize = TTTOOLINFOA_V1_SIZE;
+            ti.hwnd = buttons[w][b];
+            ti.uId = reinterpret_cast<UINT_PTR>(buttons[w][b]);
+            ti.lpszText = text;
+            SendMessageA(tips[w], TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+            char want[16];
+            snprintf(want, sizeof want, "tip %d.%d", w, b);
+            EXPECT_STREQ(text, want);
+        }
+    }
+    EXPECT_EQ(jCtlAddTooltip(NULL, "none", inst), 0);
+    // The tooltip window goes with the window whose controls it serves.
+    DestroyWindow(boxes[0]);
+    EXPECT_FALSE(IsWindow(tips[0]));
+    EXPECT_TRUE(IsWindow(tips[1]));
+    DestroyWindow(boxes[1]);
+}
+
 TEST(UtilDraw, GradientChannel)
 {
     EXPECT_EQ(10, jGradientChannel(10, 250, 0, 1, 0));  // width 1: one line of colour 1
@@ -125,6 +177,58 @@ TEST(UtilDraw, IconFromStripMakesTheCornerColourTransparent)
     DeleteObject(ii.hbmColor);
     DestroyIcon(icon);
     DeleteObject(magenta);
+    DeleteObject(strip);
+    ReleaseDC(NULL, screen);
+}
+
+// One read of the strip serves every cell: each cell keys on its own corner colour, and a cell
+// reaching past the strip's end is opaque black there (as a copy onto a fresh bitmap was).
+TEST(UtilDraw, IconsFromStripKeyEachCellOnItsOwnCorner)
+{
+    HDC screen = GetDC(NULL);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 48, 16);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, strip);
+    const COLORREF fills[3] = {RGB(255, 0, 255), RGB(255, 255, 255), RGB(0, 0, 255)};
+    for (int c = 0; c < 3; ++c) {
+        RECT cell = {16 * c, 0, 16 * c + 16, 16};
+        HBRUSH b = CreateSolidBrush(fills[c]);
+        FillRect(mem, &cell, b);
+        DeleteObject(b);
+    }
+    SetPixel(mem, 5, 5, RGB(0, 128, 0));        // cell 0: one opaque pixel
+    SetPixel(mem, 16 + 9, 2, RGB(255, 0, 0));  // cell 1: one opaque pixel
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    const int xs[3] = {0, 16, 40};
+    HICON icons[3] = {};
+    ASSERT_EQ(jIconsFromStrip(strip, 0, xs, 3, icons), 3);
+    struct Want {
+        int row, byte;
+        BYTE mask;
+    } wants[3][2] = {
+        {{0, 0, 0xFF}, {5, 0, 0xFB}},  // cell 0: all clear but column 5 of row 5
+        {{2, 1, 0xBF}, {3, 1, 0xFF}},  // cell 1: column 9 of row 2
+        {{7, 0, 0xFF}, {7, 1, 0x00}},  // past the end: left half keyed, right half black
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(icons[k]);
+        ICONINFO ii;
+        ASSERT_TRUE(GetIconInfo(icons[k], &ii));
+        BYTE bits[32] = {};
+        GetBitmapBits(ii.hbmMask, sizeof bits, bits);
+        for (const Want& w : wants[k])
+            EXPECT_EQ(w.mask, bits[w.row * 2 + w.byte]) << "row " << w.row;
+        DeleteObject(ii.hbmMask);
+        DeleteObject(ii.hbmColor);
+        DestroyIcon(icons[k]);
+    }
+    // Nothing to cut from: no icons, and out cleared.
+    HICON none = reinterpret_cast<HICON>(1);
+    EXPECT_EQ(jIconsFromStrip(NULL, 0, xs, 1, &none), 0);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(jIconsFromStrip(strip, 0, xs, 0, icons), 0);
     DeleteObject(strip);
     ReleaseDC(NULL, screen);
 }
