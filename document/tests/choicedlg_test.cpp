@@ -251,6 +251,11 @@ TEST_F(ChoiceDlgTest, SecondOpeningIsPlacedWhereTheFirstWasClosed)
     EXPECT_EQ(moved.top, again.top);
 }
 
+INT_PTR CALLBACK noopProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
 TEST(ChoiceDlgResources, EnglishTwinsCarryTheSameControls)
 {
     const struct {
@@ -269,6 +274,20 @@ TEST(ChoiceDlgResources, EnglishTwinsCarryTheSameControls)
         for (int id : t.ids)
             EXPECT_NE(nullptr, GetDlgItem(d, id)) << id;
         EXPECT_EQ(std::wstring(t.caption), kvText(d));
+        DestroyWindow(d);
+    }
+}
+
+// Cut-off labels in either language (the English words are wider than the Japanese ones).
+TEST(ChoiceDlgResources, EveryTextFitsItsControl)
+{
+    const wchar_t* const kTemplates[] = {L"IDD_IMPORT_SIZE", L"IDD_IMPORT_SIZE_ENG", L"IDD_NETENV", L"IDD_NETENV_ENG",
+                                         L"IDD_RGBPIC", L"IDD_RGBPIC_ENG", L"IDD_SELECT_PASTETYPE",
+                                         L"IDD_W_CHGCLRMODE", L"IDD_IIL_ROTATE"};
+    for (const wchar_t* name : kTemplates) {
+        HWND d = CreateDialogParamW(GetModuleHandleA(NULL), name, NULL, noopProc, 0);
+        ASSERT_NE(nullptr, d) << std::wstring(name);
+        EXPECT_EQ(L"", kvCutTexts(d)) << std::wstring(name);
         DestroyWindow(d);
     }
 }

@@ -333,39 +333,9 @@ TEST(EditDlgResources, EveryTextFitsItsControl)
     const wchar_t* const kTemplates[] = {L"IDD_PEN", L"IDD_PEN_ENG", L"IDD_GRIDSETUP", L"IDD_GRIDSETUP_ENG",
                                          L"IDD_GUIDESETUP", L"IDD_GUIDESETUP_ENG"};
     for (const wchar_t* name : kTemplates) {
-        SCOPED_TRACE(std::wstring(name));
         HWND dlg = CreateDialogParamW(GetModuleHandleA(NULL), name, NULL, noop, 0);
-        ASSERT_NE(nullptr, dlg);
-        RECT client;
-        GetClientRect(dlg, &client);
-        HDC dc = GetDC(dlg);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dlg, WM_GETFONT, 0, 0)));
-        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            RECT r;
-            GetWindowRect(c, &r);
-            MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&r), 2);
-            const std::wstring text = kvText(c);
-            SCOPED_TRACE(text);
-            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
-                << "control " << GetDlgCtrlID(c) << " reaches out of the dialog";
-            wchar_t cls[32] = L"";
-            GetClassNameW(c, cls, 32);
-            const LONG style = GetWindowLongW(c, GWL_STYLE);
-            const LONG type = style & BS_TYPEMASK;
-            int need = -1;
-            SIZE ext = {};
-            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &ext);
-            if (!lstrcmpiW(cls, L"Button") && (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON ||
-                                               type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
-                need = ext.cx + GetSystemMetrics(SM_CXMENUCHECK) + 2;
-            else if (!lstrcmpiW(cls, L"Static") && (style & SS_TYPEMASK) == SS_LEFT && !text.empty())
-                need = ext.cx;
-            if (need >= 0) {
-                EXPECT_GE(r.right - r.left, need) << "control " << GetDlgCtrlID(c) << " cuts its text";
-            }
-        }
-        SelectObject(dc, old);
-        ReleaseDC(dlg, dc);
+        ASSERT_NE(nullptr, dlg) << std::wstring(name);
+        EXPECT_EQ(L"", kvCutTexts(dlg)) << std::wstring(name);
         DestroyWindow(dlg);
     }
 }

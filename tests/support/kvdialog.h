@@ -114,6 +114,45 @@ inline std::wstring kvItemText(HWND dlg, int id)
 {
     return kvText(GetDlgItem(dlg, id));
 }
+// Cut-off texts of a dialog: every radio button, check box and left label must show its whole text
+// in the dialog's font, and every control must lie inside the dialog. One line per fault (empty: none).
+inline std::wstring kvCutTexts(HWND dlg)
+{
+    std::wstring faults;
+    RECT client;
+    GetClientRect(dlg, &client);
+    HDC dc = GetDC(dlg);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dlg, WM_GETFONT, 0, 0)));
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&r), 2);
+        const std::wstring text = kvText(c);
+        const std::wstring name = std::to_wstring(GetDlgCtrlID(c)) + L" \"" + text + L"\"";
+        if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom)
+            faults += name + L" reaches out of the dialog\n";
+        wchar_t cls[32] = L"";
+        GetClassNameW(c, cls, 32);
+        const LONG style = GetWindowLongW(c, GWL_STYLE);
+        const LONG type = style & BS_TYPEMASK;
+        SIZE ext = {};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &ext);
+        int need = -1;
+        if (!lstrcmpiW(cls, L"Button") && (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON ||
+                                           type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
+            need = ext.cx + GetSystemMetrics(SM_CXMENUCHECK) + 2;
+        else if (!lstrcmpiW(cls, L"Static") && (style & SS_TYPEMASK) == SS_LEFT && !text.empty() &&
+                 text.find(L'\n') == std::wstring::npos && ext.cy * 2 > r.bottom - r.top)
+            need = ext.cx;  // a one-line label (a label of several lines wraps)
+        if (need > r.right - r.left)
+            faults += name + L" cuts its text (" + std::to_wstring(r.right - r.left) + L" of " +
+                      std::to_wstring(need) + L" pixels)\n";
+    }
+    SelectObject(dc, old);
+    ReleaseDC(dlg, dc);
+    return faults;
+}
+
 // The selected entry of a drop-down list.
 inline std::wstring kvComboText(HWND dlg, int id)
 {
