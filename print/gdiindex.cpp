@@ -102,22 +102,7 @@ void drawName(HDC dc, const char* path, RECT* box)
         if (*s == '\\' || *s == '/' || *s == ':')
             name = s + 1;
     }
-    wchar_t wide[300];
-    const int n = MultiByteToWideChar(932, 0, name, -1, wide, 300);
-    if (n <= 0)
-        return;
-    DrawTextW(dc, wide, -1, box, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-}
-
-// Draws the file's picture stretched onto the box; a file without one leaves the box white.
-void drawThumb(HDC dc, const char* path, const RECT& box, BITMAPINFO* bi, void* bits)
-{
-    const int w = bi->bmiHeader.biWidth, h = bi->bmiHeader.biHeight;
-    const int stride = ((w * 3) + 3) & ~3;
-    memset(bits, 0xFF, static_cast<size_t>(stride) * h);
-    jFilePreviewDIBits(path, 0, 0, bits, bi);  // a file it cannot read stays white
-    StretchDIBits(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, 0, 0, w, h, bits, bi, DIB_RGB_COLORS,
-                  SRCCOPY);
+    gdiIdxDrawLabel(dc, name, box);
 }
 
 // Thumbnails first .. end - 1 of a grid at sx, sy pixels per mm, shifted by the offset in pixels;
@@ -152,7 +137,7 @@ void drawCells(HDC dc, double sx, double sy, int offX, int offY, HTLN list, int 
         const double y = (p->fThumbHeight + p->fGapY + p->fNameSize) * r + (fromPaperEdge ? p->fMarginT : 0.0f);
         const int px = static_cast<int>(x * sx) + offX, py = static_cast<int>(y * sy) + offY;
         RECT box = {px, py, px + tw, py + th};
-        drawThumb(dc, path, box, bi, bits);
+        gdiIdxDrawPicture(dc, path, &box, bi, bits);
         if (font) {
             RECT nameBox = {px, py + th, px + tw, py + th + fontH};
             drawName(dc, path, &nameBox);
@@ -501,6 +486,32 @@ int gdiIdxDrawAll(HDC dc, const float scale[2], HTLN list, int cols, const Index
                   void* bits)
 {
     return gdiIdxDrawRange(dc, scale, list, cols, 0, list ? jmtTLN_GetNum(list) : 0, p, bi, bits);
+}
+
+int gdiIdxDrawPicture(HDC dc, const char* path, const RECT* box, BITMAPINFO* bi, void* bits)
+{
+    if (!dc || !path || !box || !bi || !bits)
+        return 0;
+    const int w = bi->bmiHeader.biWidth, h = bi->bmiHeader.biHeight;
+    if (w <= 0 || h <= 0)
+        return 0;
+    const int stride = ((w * 3) + 3) & ~3;
+    memset(bits, 0xFF, static_cast<size_t>(stride) * h);
+    jFilePreviewDIBits(path, 0, 0, bits, bi);  // a file it cannot read stays white
+    StretchDIBits(dc, box->left, box->top, box->right - box->left, box->bottom - box->top, 0, 0, w, h, bits, bi,
+                  DIB_RGB_COLORS, SRCCOPY);
+    return 1;
+}
+
+int gdiIdxDrawLabel(HDC dc, const char* sjis, RECT* box)
+{
+    if (!dc || !sjis || !box)
+        return 0;
+    wchar_t wide[300];
+    if (MultiByteToWideChar(932, 0, sjis, -1, wide, 300) <= 0)
+        return 0;
+    DrawTextW(dc, wide, -1, box, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    return 1;
 }
 
 int gdiIdxPreviewPopup(HWND owner, IndexPrintGdiParam* p, HTLN list)

@@ -57,6 +57,11 @@ int gdiIdxDrawRange(HDC dc, const float scale[2], HTLN list, int cols, int first
                     const IndexPrintGdiParam* p, BITMAPINFO* bi, void* bits);
 int gdiIdxDrawAll(HDC dc, const float scale[2], HTLN list, int cols, const IndexPrintGdiParam* p, BITMAPINFO* bi,
                   void* bits);
+// The file's picture stretched onto box through the caller's 24-bit bottom-up DIB (bits sized
+// for bi); a file it cannot read leaves the box white. 0 without DC, path, box or DIB.
+int gdiIdxDrawPicture(HDC dc, const char* path, const RECT* box, BITMAPINFO* bi, void* bits);
+// A Shift-JIS text centred on one line of box, cut with an ellipsis; 0 when it cannot be read.
+int gdiIdxDrawLabel(HDC dc, const char* sjis, RECT* box);
 // Prints through the common print dialog (Ctrl held: the one-sheet preview instead). 1 when a
 // page was drawn (or there was nothing to print), else 0.
 int gdiIdxPrint(HWND owner, IndexPrintGdiParam* p, HTLN list);

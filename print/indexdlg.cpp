@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "dlgtext.h"
+#include "gdiindex.h"
 #include "jbase.h"
 #include "jdevice.h"
 #include "jdrawfile.h"
@@ -59,14 +60,6 @@ HWND createPage(HINSTANCE inst, const char* name, HWND parent, DLGPROC proc, LPA
     if (MultiByteToWideChar(CP_ACP, 0, tr(name), -1, wide, 64) <= 0)
         return NULL;
     return CreateDialogParamW(inst, wide, parent, proc, lp);
-}
-
-// The file name under a thumbnail, drawn through code page 932 whatever the interface language.
-void drawName(HDC dc, const char* text, RECT* box)
-{
-    wchar_t wide[300];
-    if (MultiByteToWideChar(932, 0, text, -1, wide, 300) > 0)
-        DrawTextW(dc, wide, -1, box, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void refresh(IndexPreview* r)
@@ -748,7 +741,6 @@ int idxDrawThumbs(const IndexSheet* s, HDC dc, const Mat3* m, const float* origi
         HFONT font = jFontCreate(fontH < 1 ? 1 : fontH, 0, 0, 0, 0);
         HGDIOBJ oldFont = font ? SelectObject(dc, font) : NULL;
         const int oldBk = SetBkMode(dc, TRANSPARENT);
-        const int stride = (px * 3 + 3) & ~3;
         for (int i = first; i < end; ++i) {
             const char* path = jmtTSH_GetText(s->hRows, i, 0);
             if (!path)
@@ -759,10 +751,8 @@ int idxDrawThumbs(const IndexSheet* s, HDC dc, const Mat3* m, const float* origi
             const float box[4] = {x0, y0, x1, y1};
             float b[4];
             jMat3MapRectF(m, box, b);
-            memset(bits, 0xFF, static_cast<size_t>(stride) * px);
-            jFilePreviewDIBits(path, 0, 0, bits, &bi);  // a file it cannot read stays white
-            StretchDIBits(dc, static_cast<int>(b[0]), static_cast<int>(b[1]), static_cast<int>(b[2]) - static_cast<int>(b[0]),
-                          static_cast<int>(b[3]) - static_cast<int>(b[1]), 0, 0, px, px, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
+            const RECT pic = {static_cast<int>(b[0]), static_cast<int>(b[1]), static_cast<int>(b[2]), static_cast<int>(b[3])};
+            gdiIdxDrawPicture(dc, path, &pic, &bi, bits);
             if (s->bShowName) {
                 char name[260];
                 idxDisplayName(path, s->bShowExt, name, sizeof name);
@@ -771,7 +761,7 @@ int idxDrawThumbs(const IndexSheet* s, HDC dc, const Mat3* m, const float* origi
                 float n[4];
                 jMat3MapRectF(m, nb, n);
                 RECT nr = {static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), static_cast<int>(n[3])};
-                drawName(dc, name, &nr);
+                gdiIdxDrawLabel(dc, name, &nr);
             }
         }
         SetBkMode(dc, oldBk);
