@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string.h>
 
 #include <string>
@@ -221,12 +223,18 @@ TEST_F(FrameWindowTest, StartsInOrderWithBootScreenAndMdiClient)
     ASSERT_TRUE(jFileGetDGXInfo(&info));
     EXPECT_STREQ(info.szCreator, "Kavira 3.x");
     EXPECT_STREQ(info.szComment, "");
-    // Steps 25 and 26 posted a new document and the printer check, in this order.
+    // Steps 25 and 26 posted a new document and the printer check, in this order (the tool
+    // windows of step 24 may post commands of their own before them, e.g. the palette's refresh).
     MSG m;
-    ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-    EXPECT_EQ(LOWORD(m.wParam), IDM_STARTDOC);
-    ASSERT_TRUE(PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-    EXPECT_EQ(LOWORD(m.wParam), IDM_CHECKPRINTER);
+    std::vector<UINT> posted;
+    while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        posted.push_back(LOWORD(m.wParam));
+    const auto startDoc = std::find(posted.begin(), posted.end(), static_cast<UINT>(IDM_STARTDOC));
+    const auto checkPrinter = std::find(posted.begin(), posted.end(), static_cast<UINT>(IDM_CHECKPRINTER));
+    ASSERT_NE(startDoc, posted.end());
+    ASSERT_NE(checkPrinter, posted.end());
+    EXPECT_LT(startDoc - posted.begin(), checkPrinter - posted.begin());
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), static_cast<UINT>(IDM_STARTDOC)), 1);
 }
 
 TEST_F(FrameWindowTest, SecondStartHandsOverItsCommandLine)
