@@ -101,4 +101,14 @@ TEST(AboutBox, EnglishTwinHasTheLinesButNotThePictureControls)
     DestroyWindow(d);
 }
 
+TEST(AboutBox, EveryTextFitsInBothLanguages)
+{
+    for (const wchar_t* name : {L"IDD_VERSION", L"IDD_VERSION_ENG"}) {
+        HWND d = CreateDialogParamW(GetModuleHandleA(NULL), name, NULL, VersionDlgProc, 0);
+        ASSERT_NE(nullptr, d) << std::wstring(name);
+        EXPECT_EQ(L"", kvCutTexts(d)) << std::wstring(name);
+        DestroyWindow(d);
+    }
+}
+
 }  // namespace

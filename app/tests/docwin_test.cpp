@@ -267,6 +267,28 @@ protected:
 
 HWND DocWinTest::frame_;
 
+INT_PTR CALLBACK noPage(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+// The settings dialog and its four pages show every text whole in both languages.
+TEST(SettingsDialogResources, EveryTextFitsInBothLanguages)
+{
+    HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(nullptr, host);
+    for (const wchar_t* page : {L"IDD_SETUPENV_BASE", L"IDD_SETUPENV_EDIT", L"IDD_SETUPENV_DIR", L"IDD_SETUPENV_OUT",
+                                L"IDD_SETUPENV_COLOR"}) {
+        for (const std::wstring name : {std::wstring(page), std::wstring(page) + L"_ENG"}) {
+            HWND d = CreateDialogParamW(GetModuleHandleA(NULL), name.c_str(), host, noPage, 0);
+            ASSERT_NE(nullptr, d) << name;
+            EXPECT_EQ(L"", kvCutTexts(d)) << name;
+            DestroyWindow(d);
+        }
+    }
+    DestroyWindow(host);
+}
+
 TEST_F(DocWinTest, NewDocumentsAreNumberedAndCarryTheirDefaults)
 {
     HWND a = jDocNew(client_);
