@@ -23,7 +23,7 @@ kv_locale() {
 kv_make_prefix() {
   local here stamp
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  stamp="fonts-4 $(md5sum < "$here/wine-prefix.reg" | cut -c1-32)"
+  stamp="fonts-5 $(md5sum < "$here/wine-prefix.reg" | cut -c1-32)"
   [ -f "$WINEPREFIX/.kv-ready" ] && [ "$(cat "$WINEPREFIX/.kv-ready")" = "$stamp" ] && return 0
   rm -rf "$WINEPREFIX"
   LC_ALL=C wineboot -i >/dev/null 2>&1 || true
@@ -31,12 +31,13 @@ kv_make_prefix() {
   # Wine's own faces (package fonts-wine): a new prefix's registry names them in the Fonts folder,
   # where this Wine does not put them. Tahoma is the Western face of Wine's captions, menus and
   # message boxes; without it they fall back to a Japanese face, whose backslash is a yen sign,
-  # in the English interface too. The bitmap "MS Sans Serif" stands in for the bitmap face
+  # in the English interface too. Marlett holds the glyphs of the caption buttons (minimise,
+  # maximise, close); without it they show as the letters "0", "1" and "r". The bitmap "MS Sans Serif" stands in for the bitmap face
   # "MS Serif" (see wine-prefix.reg): a raster face never shrinks below its smallest size, so
   # the 3-pixel font the rulers ask for comes out readable, as on Windows.
   local fonts=$WINEPREFIX/drive_c/windows/Fonts face
   mkdir -p "$fonts"
-  for face in sserife.fon tahoma.ttf tahomabd.ttf; do
+  for face in sserife.fon tahoma.ttf tahomabd.ttf marlett.ttf; do
     cp "/usr/share/wine/fonts/$face" "$fonts/" 2>/dev/null ||
       echo "wine-env: /usr/share/wine/fonts/$face missing (package fonts-wine)" >&2
   done
