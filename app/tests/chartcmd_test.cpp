@@ -13,6 +13,7 @@
 #include "docwin.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "frametest.h"
 #include "jdrawpdev.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
@@ -75,18 +76,7 @@ class ChartCmdTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        HINSTANCE inst = GetModuleHandleA(NULL);
-        jAppSetInstance(inst);
-        jAppSetEdition(EDITION_PRO);
-        jTransOpen();
-        jTransLoad(inst, kTransResourceId);
-        jTransSetLang(1);
-        frameRegisterClass(inst);
-        frameSetBootDelay(0);
-        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                 1000, 800, NULL, NULL, inst, NULL);
-        ShowWindow(frame_, SW_SHOW);
-        pump();
+        frame_ = kvTestFrameOpen(pump);
         if (FrameInfo* fi = jFrameGetInfo(frame_)) {
             if (!fi->hPalette) {
                 fi->hPalette = jPaletteOpen();
@@ -96,10 +86,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (HWND client = jFrameGetMdiClient(frame_))
-            jWinDestroyDocuments(client);
-        DestroyWindow(frame_);
-        pump();
+        kvTestFrameClose(frame_, pump);
         DeleteFileA(testbinTemplate().c_str());
     }
     void SetUp() override

@@ -17,6 +17,7 @@
 #include "fnxtools.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "frametest.h"
 #include "framesteps.h"
 #include "jpenwork.h"
 #include "kvapp.h"
@@ -72,25 +73,11 @@ class DevMenuTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        HINSTANCE inst = GetModuleHandleA(NULL);
-        jAppSetInstance(inst);
-        jAppSetEdition(EDITION_PRO);
-        jTransOpen();
-        jTransLoad(inst, kTransResourceId);
-        jTransSetLang(1);
-        frameRegisterClass(inst);
-        frameSetBootDelay(0);
-        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                 1000, 800, NULL, NULL, inst, NULL);
-        ShowWindow(frame_, SW_SHOW);
-        pump();
+        frame_ = kvTestFrameOpen(pump);
     }
     static void TearDownTestSuite()
     {
-        if (HWND client = jFrameGetMdiClient(frame_))
-            jWinDestroyDocuments(client);
-        DestroyWindow(frame_);
-        pump();
+        kvTestFrameClose(frame_, pump);
     }
     void SetUp() override
     {

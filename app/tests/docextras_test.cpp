@@ -20,6 +20,7 @@
 #include "docwin.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "frametest.h"
 #include "choicedlg.h"
 #include "imginlay.h"
 #include "jpenwork.h"
@@ -64,25 +65,11 @@ class DocExtrasTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        HINSTANCE inst = GetModuleHandleA(NULL);
-        jAppSetInstance(inst);
-        jAppSetEdition(EDITION_PRO);
-        jTransOpen();
-        jTransLoad(inst, kTransResourceId);
-        jTransSetLang(1);
-        frameRegisterClass(inst);
-        frameSetBootDelay(0);
-        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                 1000, 800, NULL, NULL, inst, NULL);
-        ShowWindow(frame_, SW_SHOW);
-        pump();
+        frame_ = kvTestFrameOpen(pump);
     }
     static void TearDownTestSuite()
     {
-        if (HWND client = jFrameGetMdiClient(frame_))
-            jWinDestroyDocuments(client);
-        DestroyWindow(frame_);
-        pump();
+        kvTestFrameClose(frame_, pump);
     }
     void SetUp() override
     {
