@@ -469,7 +469,21 @@ std::vector<uint8_t> drawing(int count, int packed)
     return withTag.buf;
 }
 
-int seedDocument(const char* dir, const uint8_t* data, size_t size);
+// A document as a seed, and its object chunk alone as the bytes the target reads past the
+// checksums (first byte: the pictures it may point at, 8 for the first layout).
+int seedDocument(const char* dir, const uint8_t* data, size_t size)
+{
+    int n = kvFuzzSeed(dir, "document", data, size);
+    DgxDoc doc;
+    DgxParts parts;
+    if (dgxParse(data, size, &doc) && dgxDecodeParts(doc, &parts)) {
+        std::vector<uint8_t> raw(1, uint8_t((parts.bitmaps.size() < 7 ? parts.bitmaps.size() : 7) |
+                                            (parts.bCompact ? 0 : 8)));
+        raw.insert(raw.end(), parts.pObjects->pData, parts.pObjects->pData + parts.pObjects->nLen);
+        n += kvFuzzSeed(dir, "objects", raw.data(), raw.size());
+    }
+    return n;
+}
 
 // The first layout's files the drawing library's tests keep (written by its writer of then).
 int firstLayoutFiles(const char* dir)
@@ -503,22 +517,6 @@ int firstLayoutFiles(const char* dir)
 }
 
 }  // namespace
-
-// A document as a seed, and its object chunk alone as the bytes the target reads past the
-// checksums (first byte: the pictures it may point at, 8 for the first layout).
-int seedDocument(const char* dir, const uint8_t* data, size_t size)
-{
-    int n = kvFuzzSeed(dir, "document", data, size);
-    DgxDoc doc;
-    DgxParts parts;
-    if (dgxParse(data, size, &doc) && dgxDecodeParts(doc, &parts)) {
-        std::vector<uint8_t> raw(1, uint8_t((parts.bitmaps.size() < 7 ? parts.bitmaps.size() : 7) |
-                                            (parts.bCompact ? 0 : 8)));
-        raw.insert(raw.end(), parts.pObjects->pData, parts.pObjects->pData + parts.pObjects->nLen);
-        n += kvFuzzSeed(dir, "objects", raw.data(), raw.size());
-    }
-    return n;
-}
 
 int kvFuzzWriteSeeds(const char* dir)
 {

@@ -315,15 +315,17 @@ struct Reader {
     DgxIn in;
     uint32_t nLeft;  // objects still to come
     std::vector<int32_t> ids;
-    PENINFO pen;
-    FILLINFO fill;
-    TextInfo ti;
-    float mtx[4];
-    BmpPlace place;
+    // Each record in a block of its own, so that a write past one is caught by the memory
+    // checkers of the fuzzing build rather than landing in the next.
+    std::unique_ptr<PENINFO> penRec;
+    std::unique_ptr<FILLINFO> fillRec;
+    std::unique_ptr<TextInfo> tiRec;
+    std::unique_ptr<float[]> mtx;
+    std::unique_ptr<BmpPlace> placeRec;
     std::vector<VECTPT> pts;
     std::vector<DgxSpan> lines;
-    char front[kFrontMax];
-    char back[kBackMax];
+    std::unique_ptr<char[]> front;  // kFrontMax bytes
+    std::unique_ptr<char[]> back;   // kBackMax bytes
     int32_t nPrevId;
     uint32_t dwPrevFlg;
 };
@@ -340,43 +342,43 @@ int payload1(Reader* R, DgxObject* o, DgxIn* in)
 {
     switch (o->nType) {
     case DOBJ_SHAPE: {
-        getTrimmed(in, &R->pen, sizeof R->pen);
-        getTrimmed(in, &R->fill, sizeof R->fill);
+        getTrimmed(in, R->penRec.get(), sizeof(PENINFO));
+        getTrimmed(in, R->fillRec.get(), sizeof(FILLINFO));
         o->wSaved = dgxGetU16(in);
         o->dwSavedFill = dgxGetU32(in);
         uint32_t n = dgxGetCount(in, kMaxPoints, sizeof(VECTPT));
         const uint8_t* p = dgxGetSpan(in, sizeof(VECTPT) * size_t(n));
-        if (in->bBad || !penOk(&R->pen) || !fillOk(&R->fill))
+        if (in->bBad || !penOk(R->penRec.get()) || !fillOk(R->fillRec.get()))
             return 0;
         // The points are packed records: they are handed on where they lie.
         o->pts = reinterpret_cast<const VECTPT*>(p);
         o->nPts = n;
-        o->pen = &R->pen;
-        o->fill = &R->fill;
+        o->pen = R->penRec.get();
+        o->fill = R->fillRec.get();
         return pointsOk(o->pts, n);
     }
     case DOBJ_TEXT:
     case DOBJ_TEXTFRAME: {
-        getTrimmed(in, reinterpret_cast<char*>(&R->ti) + kDgxTextInfoAt, kTextInfoSize);
+        getTrimmed(in, reinterpret_cast<char*>(R->tiRec.get()) + kDgxTextInfoAt, kTextInfoSize);
         uint32_t len = dgxGetCount(in, kDgxMaxTextBytes - 1, 1);
         o->text = getSpan(in, len, kDgxMaxTextBytes - 1);
-        dgxGetBytes(in, R->mtx, sizeof R->mtx);
-        if (in->bBad || !textInfoOk(&R->ti) || !mtxOk(R->mtx))
+        dgxGetBytes(in, R->mtx.get(), sizeof(float) * 4);
+        if (in->bBad || !textInfoOk(R->tiRec.get()) || !mtxOk(R->mtx.get()))
             return 0;
-        o->ti = &R->ti;
-        o->mtx = R->mtx;
+        o->ti = R->tiRec.get();
+        o->mtx = R->mtx.get();
         return 1;
     }
     case DOBJ_IMAGE: {
         uint8_t rec[kPlaceSize1];
         getTrimmed(in, rec, sizeof rec);
-        memset(&R->place, 0, sizeof R->place);
-        memcpy(&R->place, rec, kDgxPlaceSize);
-        memcpy(&R->place.reserved, rec + kDgxPlaceSize + 4, 4);
+        memset(R->placeRec.get(), 0, sizeof(BmpPlace));
+        memcpy(R->placeRec.get(), rec, kDgxPlaceSize);
+        memcpy(&R->placeRec->reserved, rec + kDgxPlaceSize + 4, 4);
         o->nBitmap = dgxGetU32(in);
-        if (in->bBad || o->nBitmap >= R->P->bitmaps.size() || !placeOk(R->place))
+        if (in->bBad || o->nBitmap >= R->P->bitmaps.size() || !placeOk(*R->placeRec))
             return 0;
-        o->place = &R->place;
+        o->place = R->placeRec.get();
         return 1;
     }
     case DOBJ_DTXT: {
@@ -391,21 +393,21 @@ int payload1(Reader* R, DgxObject* o, DgxIn* in)
         o->bLines = o->bLines ? 1 : 0;
         o->nLines = lines;
         o->lines = R->lines.data();
-        getShortText(in, dgxGetU32(in), R->front, sizeof R->front);
-        getShortText(in, dgxGetU32(in), R->back, sizeof R->back);
-        getTrimmed(in, reinterpret_cast<char*>(&R->ti) + kDgxTextInfoAt, kTextInfoSize);
+        getShortText(in, dgxGetU32(in), R->front.get(), kFrontMax);
+        getShortText(in, dgxGetU32(in), R->back.get(), kBackMax);
+        getTrimmed(in, reinterpret_cast<char*>(R->tiRec.get()) + kDgxTextInfoAt, kTextInfoSize);
         o->bText = dgxGetU8(in) ? 1 : 0;
         if (o->bText)
             o->text = getSpan(in, dgxGetU32(in), kDgxMaxTextBytes - 1);
         dgxGetBytes(in, &o->ser, sizeof o->ser);
         o->nIndex = dgxGetI32(in);
-        dgxGetBytes(in, R->mtx, sizeof R->mtx);
-        if (in->bBad || !textInfoOk(&R->ti) || !mtxOk(R->mtx) || !serOk(o->ser))
+        dgxGetBytes(in, R->mtx.get(), sizeof(float) * 4);
+        if (in->bBad || !textInfoOk(R->tiRec.get()) || !mtxOk(R->mtx.get()) || !serOk(o->ser))
             return 0;
-        o->front = R->front;
-        o->back = R->back;
-        o->ti = &R->ti;
-        o->mtx = R->mtx;
+        o->front = R->front.get();
+        o->back = R->back.get();
+        o->ti = R->tiRec.get();
+        o->mtx = R->mtx.get();
         return 1;
     }
     case DOBJ_GROUP:
@@ -425,13 +427,13 @@ int payloadC(Reader* R, DgxObject* o, DgxIn* in)
 {
     switch (o->nType) {
     case DOBJ_SHAPE: {
-        dgxGetDiff(in, &R->pen, sizeof R->pen);
-        dgxGetDiff(in, &R->fill, sizeof R->fill);
+        dgxGetDiff(in, R->penRec.get(), sizeof(PENINFO));
+        dgxGetDiff(in, R->fillRec.get(), sizeof(FILLINFO));
         o->wSaved = WORD(dgxGetVar(in));
         o->dwSavedFill = dgxGetVar(in);
         // Every point takes at least 9 bytes: code, x, y.
         uint32_t n = dgxGetVar(in);
-        if (in->bBad || n > kMaxPoints || n > in->nLeft / 9 || !penOk(&R->pen) || !fillOk(&R->fill))
+        if (in->bBad || n > kMaxPoints || n > in->nLeft / 9 || !penOk(R->penRec.get()) || !fillOk(R->fillRec.get()))
             return 0;
         R->pts.resize(n);
         for (uint32_t i = 0; i < n; ++i) {
@@ -444,29 +446,29 @@ int payloadC(Reader* R, DgxObject* o, DgxIn* in)
             return 0;
         o->pts = R->pts.data();
         o->nPts = n;
-        o->pen = &R->pen;
-        o->fill = &R->fill;
+        o->pen = R->penRec.get();
+        o->fill = R->fillRec.get();
         return pointsOk(o->pts, n);
     }
     case DOBJ_TEXT:
     case DOBJ_TEXTFRAME: {
-        dgxGetDiff(in, reinterpret_cast<char*>(&R->ti) + kDgxTextInfoAt, kTextInfoSize);
+        dgxGetDiff(in, reinterpret_cast<char*>(R->tiRec.get()) + kDgxTextInfoAt, kTextInfoSize);
         o->text = getSpan(in, dgxGetVar(in), kDgxMaxTextBytes - 1);
-        getDiffMtx(in, R->mtx);
-        if (in->bBad || !textInfoOk(&R->ti) || !mtxOk(R->mtx))
+        getDiffMtx(in, R->mtx.get());
+        if (in->bBad || !textInfoOk(R->tiRec.get()) || !mtxOk(R->mtx.get()))
             return 0;
-        o->ti = &R->ti;
-        o->mtx = R->mtx;
+        o->ti = R->tiRec.get();
+        o->mtx = R->mtx.get();
         return 1;
     }
     case DOBJ_IMAGE: {
-        dgxGetDiff(in, &R->place, kDgxPlaceSize);
-        R->place.hBmp = nullptr;
-        R->place.reserved = dgxGetVar(in);
+        dgxGetDiff(in, R->placeRec.get(), kDgxPlaceSize);
+        R->placeRec->hBmp = nullptr;
+        R->placeRec->reserved = dgxGetVar(in);
         o->nBitmap = dgxGetVar(in);
-        if (in->bBad || o->nBitmap >= R->P->bitmaps.size() || !placeOk(R->place))
+        if (in->bBad || o->nBitmap >= R->P->bitmaps.size() || !placeOk(*R->placeRec))
             return 0;
-        o->place = &R->place;
+        o->place = R->placeRec.get();
         return 1;
     }
     case DOBJ_DTXT: {
@@ -482,9 +484,9 @@ int payloadC(Reader* R, DgxObject* o, DgxIn* in)
             R->lines[i] = getSpan(in, dgxGetVar(in), kDgxMaxTextBytes);
         o->nLines = lines;
         o->lines = R->lines.data();
-        getShortText(in, dgxGetVar(in), R->front, sizeof R->front);
-        getShortText(in, dgxGetVar(in), R->back, sizeof R->back);
-        dgxGetDiff(in, reinterpret_cast<char*>(&R->ti) + kDgxTextInfoAt, kTextInfoSize);
+        getShortText(in, dgxGetVar(in), R->front.get(), kFrontMax);
+        getShortText(in, dgxGetVar(in), R->back.get(), kBackMax);
+        dgxGetDiff(in, reinterpret_cast<char*>(R->tiRec.get()) + kDgxTextInfoAt, kTextInfoSize);
         o->bText = dgxGetU8(in);
         if (o->bText > 1)
             return 0;
@@ -495,13 +497,13 @@ int payloadC(Reader* R, DgxObject* o, DgxIn* in)
         o->ser.nFormat = dgxGetSVar(in);
         o->ser.nDigits = dgxGetSVar(in);
         o->nIndex = dgxGetSVar(in);
-        getDiffMtx(in, R->mtx);
-        if (in->bBad || !textInfoOk(&R->ti) || !mtxOk(R->mtx) || !serOk(o->ser))
+        getDiffMtx(in, R->mtx.get());
+        if (in->bBad || !textInfoOk(R->tiRec.get()) || !mtxOk(R->mtx.get()) || !serOk(o->ser))
             return 0;
-        o->front = R->front;
-        o->back = R->back;
-        o->ti = &R->ti;
-        o->mtx = R->mtx;
+        o->front = R->front.get();
+        o->back = R->back.get();
+        o->ti = R->tiRec.get();
+        o->mtx = R->mtx.get();
         return 1;
     }
     case DOBJ_GROUP:
@@ -784,6 +786,13 @@ int dgxDecodeObjects(const DgxParts& P, DgxObjectProc proc, void* ctx)
         if (R->in.bBad)
             return 0;
         R->ids.reserve(R->nLeft);
+        R->penRec.reset(new PENINFO());
+        R->fillRec.reset(new FILLINFO());
+        R->tiRec.reset(new TextInfo());
+        R->mtx.reset(new float[4]());
+        R->placeRec.reset(new BmpPlace());
+        R->front.reset(new char[kFrontMax]());
+        R->back.reset(new char[kBackMax]());
         return readObjects(R.get(), P.bCompact);
     } catch (const std::bad_alloc&) {
         return 0;

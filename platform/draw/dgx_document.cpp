@@ -254,7 +254,8 @@ struct Loaded {
     DrawDB* db = nullptr;  // the drawing the boxes are made for
     DrawBox* root = nullptr;
     DgxParts parts;
-    std::vector<HDBMP> bmps;
+    std::vector<HDBMP> bmps;   // NULL once handed to an image
+    std::vector<HDBMP> given;  // the handle an image took, for the next ones to share
     int nMaxId = 0;
     DrawBox* open[kDgxMaxDepth + 1] = {};  // the last object taken at each depth
     Loaded() = default;
@@ -271,6 +272,7 @@ struct Loaded {
 int makeBitmaps(Loaded* L)
 {
     L->bmps.reserve(L->parts.bitmaps.size());
+    L->given.assign(L->parts.bitmaps.size(), nullptr);
     for (const DgxBitmapRef& r : L->parts.bitmaps) {
         HDBMP bmp = jDbmpCreate(int(r.nWidth), int(r.nHeight), int(r.nBits), 0);
         if (!bmp)
@@ -332,7 +334,15 @@ int makePayload(Loaded* L, DrawBox* b, const DgxObject* o)
         if (!rec)
             return 0;
         *rec = *o->place;
-        rec->hBmp = bmpShare(L->bmps[o->nBitmap]);
+        // The first image of a picture takes the loaded handle; later ones share its pixels.
+        HDBMP& own = L->bmps[o->nBitmap];
+        if (own) {
+            rec->hBmp = own;
+            L->given[o->nBitmap] = own;
+            own = nullptr;
+        } else {
+            rec->hBmp = bmpShare(L->given[o->nBitmap]);
+        }
         if (!rec->hBmp) {
             jMemFree(rec);
             return 0;

@@ -17,7 +17,7 @@
 #include <vector>
 
 constexpr uint16_t kDgxMajor = 1;
-constexpr uint16_t kDgxMinor = 0;
+constexpr uint16_t kDgxMinor = 1;  // 1: the compact object and picture chunks
 constexpr size_t kDgxHeaderSize = 20;
 constexpr size_t kDgxChunkHeadSize = 12;
 constexpr uint32_t kDgxMaxChunks = 1u << 20;
