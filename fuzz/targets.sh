@@ -7,3 +7,4 @@ echo icc
 echo regs
 echo tone
 echo lut
+echo fnx
