@@ -8,3 +8,4 @@ echo regs
 echo tone
 echo lut
 echo fnx
+echo twain
