@@ -9,3 +9,6 @@ echo tone
 echo lut
 echo fnx
 echo twain
+echo calib
+echo amt
+echo striprunner
