@@ -29,6 +29,8 @@ case "$target" in
                  extra=(-max_len=131072) ;;
   twain)         src=("$root/platform/scanbridge/dibread.cpp"); inc+=(-I"$root/platform/scanbridge")
                  extra=(-max_len=65536) ;;
+  eps)           src=("$root/platform/draw/eps_paths.cpp" "$root/platform/draw/eps_bytes.cpp"); inc+=(-I"$root/platform/draw")
+                 extra=(-max_len=16384) ;;
   *) echo "fuzz: no target $target" >&2; exit 2 ;;
 esac
 for cc in clang++ clang++-14; do command -v "$cc" >/dev/null && break; done

@@ -9,3 +9,4 @@ echo tone
 echo lut
 echo fnx
 echo twain
+echo eps
