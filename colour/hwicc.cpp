@@ -694,39 +694,41 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 // Made at set-up for tables of three or four inputs and outputs and at least four grid
 // points (whose cells are at most 21,845 wide): for every 16-bit value of each input its
 // curve's result already placed in the grid (cell and offset), for every value of each
-// output its curve, and a copy of the grid in which each point holds, output by output,
-// its own value and that of its neighbour along the last input as signed 16-bit numbers
-// (less 32,768), so that one SSE2 multiply-add weighs a pair of corners for four outputs.
+// output its curve, and a copy of the grid whose points hold their four outputs as signed
+// 16-bit numbers (less 32,768): a point and its neighbour along the last input are read
+// together, so that one SSE2 multiply-add weighs the pair for four outputs.
 //
-// The sum is then formed input by input from the last (the corners regrouped into
-// nested weighted pairs, as the colour links do), with B = 32,768 x the width product P
-// taken off by the bias:
+// The sum is formed input by input from the last (the corners regrouped into nested
+// weighted pairs, as the colour links do), less B = 32,768 x the width product P:
 //   - the last input's pairs in 32-bit integers, exact (|a x v| <= 21,845 x 32,768);
 //   - the next input in double, exact (every term a whole number below 2^46);
 //   - the others in double.
+// Then q' = sum x (1 / P) + 32,768 estimates the formula's quotient q = S / P, where S is
+// the formula's sum taken exactly (0 <= q <= 65,535). With u = 2^-53 (round to nearest,
+// the default):
 //
-// Exact tables (every partial sum of the formula a whole number below 2^53: three inputs
-// and at least 14 grid points, whose widths w give w^3 x 65,536 <= 2^53): every partial
-// sum here is a whole number below 2^53 too, so the sum plus B is the formula's sum S bit
-// for bit, P is its divisor bit for bit, and their quotient is the formula's own.
+// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37, so
+// every partial sum of the formula and of ours is a whole number below 2^53, and the
+// formula's result is floor(q), since q lies at least 1 / P >= 2^-37 below the next whole
+// number and its double quotient moves at most 2^-38): q' + 1/2 truncated is floor(q) or
+// one more, and the exact comparison of the sum with (that - 32,768) x P says which.
 //
-// Other tables: the formula's sums round in double, and so do ours. With u = 2^-53 and
-// q = S / P the exact quotient (0 <= q <= 65,535):
-//   - the formula's result r (2^N corner products, weights of up to N - 1 products, a
-//     divisor of up to N - 1 products, 2^N - 1 additions of terms that are never
-//     negative, one division) holds |r - q| <= 23 u q / (1 - 23 u) < 2^-32.5;
+// Other tables, whose sums round in double both in the formula and here:
+//   - the formula's result r (corner weights of up to N - 1 products, the corner products,
+//     2^N - 1 additions of terms that are never negative, a divisor of up to N - 1
+//     products, one division) holds |r - q| <= 22 u q / (1 - 22 u) < 2^-32.5;
 //   - ours: each inexact level adds at most 2.0001 u x 32,768 to the error of the
 //     quotient (its two products and their sum round, its weights add up to the width),
-//     two levels at most; the reciprocal of P from the widths' reciprocals (seven
-//     roundings) and the product with it (one) add 8.0001 u x 32,768, adding the 32,768
-//     back half a unit of 2^-37: our q' holds |q' - q| < 13 x 2^-38 < 2^-34.3.
+//     two levels at most; 1 / P (two roundings) and the product with it (one) add
+//     3.0001 u x 32,768, adding the 32,768 back half a unit of 2^-37: our q' holds
+//     |q' - q| < 8 x 2^-38 = 2^-35.
 // So |r - q'| < 2^-32. Where q' lies at least kTableMargin = 2^-30 from every whole
 // number, r lies strictly between the same two whole numbers as q', and truncating r
-// (what the formula does) gives floor(q'). Elsewhere (a quotient on or very near a
-// whole number: corners of one value, inputs on grid nodes) the formula itself is
-// evaluated (lutColor16Fast).
+// (what the formula does) gives floor(q'). Elsewhere (a quotient on or very near a whole
+// number: corners of one value, inputs on grid nodes) the formula itself is evaluated
+// (lutColor16Fast). The tests hold both roads to the formula next to whole numbers.
 constexpr double kTableMargin = 1.0 / 1073741824.0;
-// The grid copy's limit (16 bytes a point): 80^3 or 26^4 points.
+// The grid copy's limit (8 bytes a point): 101^3 or 31^4 points.
 constexpr size_t kTableGridBytes = 8u << 20;
 
 
@@ -830,11 +832,16 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
 template <int N, int NOUT>
 static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
 {
-    int x[4] = {v[0], v[1], v[2], N == 4 ? v[3] : 0};
-    if ((unsigned)(x[0] | x[1] | x[2] | x[3]) > 65535u)
-        for (int i = 0; i < N; ++i) x[i] = clampInt(x[i], 0, 65535);
-    if (N == 3 && !t->identity) applyMatrix(lut, x, 65535);
-    const uint32_t e0 = t->in[0][x[0]], e1 = t->in[1][x[1]], e2 = t->in[2][x[2]], e3 = N == 4 ? t->in[3][x[3]] : 0;
+    int x0 = v[0], x1 = v[1], x2 = v[2], x3 = N == 4 ? v[3] : 0;
+    if ((unsigned)(x0 | x1 | x2 | x3) > 65535u)
+        x0 = clampInt(x0, 0, 65535), x1 = clampInt(x1, 0, 65535), x2 = clampInt(x2, 0, 65535),
+        x3 = clampInt(x3, 0, 65535);
+    if (N == 3 && !t->identity) {
+        int m[3] = {x0, x1, x2};
+        applyMatrix(lut, m, 65535);
+        x0 = m[0], x1 = m[1], x2 = m[2];
+    }
+    const uint32_t e0 = t->in[0][x0], e1 = t->in[1][x1], e2 = t->in[2][x2], e3 = N == 4 ? t->in[3][x3] : 0;
     const int c0 = (int)(e0 >> 16), c1 = (int)(e1 >> 16), c2 = (int)(e2 >> 16), c3 = (int)(e3 >> 16);
     const int d0 = (int)(e0 & 0xFFFF), d1 = (int)(e1 & 0xFFFF), d2 = (int)(e2 & 0xFFFF), d3 = (int)(e3 & 0xFFFF);
     const int w0 = t->width[c0], w1 = t->width[c1], w2 = t->width[c2], w3 = N == 4 ? t->width[c3] : 1;
@@ -883,19 +890,20 @@ static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
         join(w0 - d0, d0, m0, n0, m1, n1, &lo, &hi);
     }
     const __m128d rv = _mm_set1_pd(R), bias = _mm_set1_pd(32768.0);
-    const __m128d qLo = _mm_add_pd(_mm_mul_pd(lo, rv), bias), qHi = _mm_add_pd(_mm_mul_pd(hi, rv), bias);
     __m128i rLo, rHi;
     if (t->exact) {
-        // The sum (less 32,768 P) is exact: q' rounded is floor(q) or one more, and the
-        // exact comparison of the sum with (that - 32,768) x P says which.
-        const __m128d pv = _mm_set1_pd(P);
-        const __m128i nLo = _mm_cvtpd_epi32(qLo), nHi = _mm_cvtpd_epi32(qHi);
+        // The sum (less 32,768 P) is exact: q' + 1/2 truncated is floor(q) or one more,
+        // and the exact comparison of the sum with (that - 32,768) x P says which.
+        const __m128d pv = _mm_set1_pd(P), half = _mm_set1_pd(32768.5);
+        const __m128i nLo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lo, rv), half));
+        const __m128i nHi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(hi, rv), half));
         const __m128d mLo = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nLo), bias), pv);
         const __m128d mHi = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nHi), bias), pv);
         rLo = _mm_add_epi32(nLo, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(lo, mLo)), 0x08));
         rHi = _mm_add_epi32(nHi, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(hi, mHi)), 0x08));
     } else {
         // q' and its distance to the whole numbers around it.
+        const __m128d qLo = _mm_add_pd(_mm_mul_pd(lo, rv), bias), qHi = _mm_add_pd(_mm_mul_pd(hi, rv), bias);
         rLo = _mm_cvttpd_epi32(qLo), rHi = _mm_cvttpd_epi32(qHi);
         const __m128d fLo = _mm_sub_pd(qLo, _mm_cvtepi32_pd(rLo)), fHi = _mm_sub_pd(qHi, _mm_cvtepi32_pd(rHi));
         const __m128d near0 = _mm_set1_pd(kTableMargin), near1 = _mm_set1_pd(1.0 - kTableMargin);
