@@ -10,3 +10,4 @@ echo lut
 echo fnx
 echo twain
 echo eps
+echo psx
