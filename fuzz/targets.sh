@@ -11,3 +11,6 @@ echo fnx
 echo twain
 echo eps
 echo psx
+echo calib
+echo amt
+echo striprunner
