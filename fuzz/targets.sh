@@ -8,3 +8,10 @@ echo icc
 echo regs
 echo tone
 echo lut
+echo fnx
+echo twain
+echo eps
+echo psx
+echo calib
+echo amt
+echo striprunner
