@@ -425,7 +425,8 @@ std::vector<uint8_t> drawing(int count, int packed)
     d.bLines = 1;
     d.nLines = 3;
     d.lines = lines;
-    d.front = "No.";
+    // The longest front text a series may have (39 bytes).
+    d.front = "No. 0123456789 0123456789 0123456789 ab";
     d.back = "\x8d\x86";
     d.ti = ti.get();
     d.bText = 1;

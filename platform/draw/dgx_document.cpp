@@ -257,6 +257,7 @@ struct Loaded {
     std::vector<HDBMP> bmps;   // NULL once handed to an image
     std::vector<HDBMP> given;  // the handle an image took, for the next ones to share
     int nMaxId = 0;
+    int nCount = 0;  // objects taken
     DrawBox* open[kDgxMaxDepth + 1] = {};  // the last object taken at each depth
     Loaded() = default;
     Loaded(const Loaded&) = delete;
@@ -410,6 +411,7 @@ int takeObject(void* ctx, const DgxObject* o)
     L->open[o->nDepth] = b;
     if (o->nId > L->nMaxId)
         L->nMaxId = o->nId;
+    ++L->nCount;
     return 1;
 }
 
@@ -501,6 +503,9 @@ int installPlain(DrawDB* db, Loaded* L)
             jPaletteSetItem(db->hPalette, -1, &c);
     }
     db->nNextId = L->nMaxId + 1;
+    // The index is filled in one go: room for all of it first.
+    db->byId.reserve(size_t(L->nCount) + 1);
+    db->live.reserve(size_t(L->nCount) + 1);
     dbRebuildIndex(db);
     dbUpdateDataArea(db);
     return 1;
@@ -515,6 +520,8 @@ int installInsert(DrawDB* db, Loaded* L)
     // Frames once for the whole loaded tree, then the drawing's root once: per-object
     // updates would walk the root's children for every object.
     boxRecomputeTree(L->root);
+    db->byId.reserve(db->byId.size() + size_t(L->nCount));
+    db->live.reserve(db->live.size() + size_t(L->nCount));
     while (DrawBox* k = L->root->first) {
         boxUnlink(k);
         boxLink(db->root, nullptr, k);
