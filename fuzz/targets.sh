@@ -7,3 +7,9 @@ echo icc
 echo regs
 echo tone
 echo lut
+echo fnx
+echo twain
+echo eps
+echo calib
+echo amt
+echo striprunner
