@@ -14,6 +14,7 @@
 namespace {
 
 unsigned g_seedOverride = 0;
+int g_stripesOverride = 0;
 
 inline void setDot(unsigned char* dots, int x)
 {
@@ -380,6 +381,11 @@ void rjSetNoiseSeed(unsigned seed)
     g_seedOverride = seed;
 }
 
+void rjSetPageStripes(int stripes)
+{
+    g_stripesOverride = stripes > 0 ? stripes : 0;
+}
+
 void rjPageFree(RjPage* page)
 {
     if (!page)
@@ -444,6 +450,8 @@ int rjPageAlloc(RjPage* page, int dither, int matSize, int width, int height, un
             stripes = RJ_MAX_WORKERS;
         if (stripes > width / kStripeDots)
             stripes = width / kStripeDots;
+        if (g_stripesOverride)
+            stripes = g_stripesOverride;
         if (stripes > 1)
             rjPageStripes(page, stripes);
     }

@@ -46,6 +46,9 @@ int rjPageAlloc(RjPage* page, int dither, int matSize, int width, int height, un
 void rjPageFree(RjPage* page);
 // Tests make the noise exact: every later page takes this seed (0 = the clock again).
 void rjSetNoiseSeed(unsigned seed);
+// Tests choose how screened lines are shared: every later page cuts them into this many
+// stripes (0 = the page's own choice by its width and the cores).
+void rjSetPageStripes(int stripes);
 // Ink amounts of a line into the slot of y's parity.
 void rjInkAmounts(RjPage* page, int y, const ConvPixel* px, int n);
 // Dot line of a screened or diffused line (ink amounts computed first).
