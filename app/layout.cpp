@@ -202,7 +202,8 @@ int layoutPlaceFill(HWND hwnd, RECT* r)
 
 int layoutPlaceBottomBar(HWND hwnd, RECT* r)
 {
-    if (!hwnd || !r)
+    // A hidden bar (the net link bar until it is shown) takes no room: nothing would paint it.
+    if (!hwnd || !r || !(GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE))
         return 0;
     MoveWindow(hwnd, r->left, r->bottom - kBottomBarHeight, r->right - r->left, kBottomBarHeight, TRUE);
     r->bottom -= kBottomBarHeight;

@@ -13,5 +13,5 @@ int frameLayoutBrowse(HWND frame);
 int frameMapToolRectIn(HWND frame, HWND tool, int id, RECT* out);
 // Moves the window to r and leaves r empty at its top-left corner.
 int layoutPlaceFill(HWND hwnd, RECT* r);
-// The bottom 22 pixels of r to the window; r loses them.
+// The bottom 22 pixels of r to a shown window; r loses them. 0 (r unchanged) for a hidden one.
 int layoutPlaceBottomBar(HWND hwnd, RECT* r);

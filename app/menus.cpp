@@ -195,6 +195,7 @@ void jMenuApplyViewChecks(HMENU menu, const MenuState* state)
 #include "twbase.h"
 #include "kvapp.h"
 #include "recent.h"
+#include "toolhost.h"
 #include "winfind.h"
 
 namespace {
@@ -262,8 +263,9 @@ void readSelection(HWND view, MenuState* s)
 int frameCheckToolWin(HMENU menu, HWND frame, int toolWinId)
 {
     UINT cmd = toolWinCmd(toolWinId);
-    // The direct-print panel is a dialog of its own, found through its accessor.
-    const bool open = toolWinId == ID_DIRPRN ? jDirPrnGetWnd() != NULL : jWinFindToolWin(frame, toolWinId) != NULL;
+    // The direct-print panel is a dialog of its own, found through its accessor; docked panels
+    // and bars count as the toggle counts them.
+    const bool open = toolWinId == ID_DIRPRN ? jDirPrnGetWnd() != NULL : toolWinFindOpen(frame, toolWinId) != NULL;
     if (cmd)
         CheckMenuItem(menu, cmd, MF_BYCOMMAND | (open ? MF_CHECKED : MF_UNCHECKED));
     return 1;

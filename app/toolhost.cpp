@@ -748,6 +748,15 @@ int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId)
     return n;
 }
 
+HWND toolWinFindOpen(HWND frame, int id)
+{
+    HWND w = jWinFindById(frame, id);
+    if (!w)
+        return NULL;
+    const LONG style = GetWindowLongA(w, GWL_STYLE);
+    return !(style & WS_CHILD) || (style & WS_VISIBLE) ? w : NULL;
+}
+
 int toolWinToggleCommand(HWND frame, int cmd)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
@@ -777,10 +786,15 @@ int toolWinToggleCommand(HWND frame, int cmd)
         }
         return 1;
     case 40324: case 40325: case 40351: case 40379: case 40387: case 40453:
-        if (w) {
+        if (toolWinFindOpen(frame, id)) {
             DestroyWindow(w);
+        } else if (w) {
+            // Made but not shown (the net link bar): the command shows it.
+            ShowWindow(w, SW_SHOW);
         } else {
-            toolWinOpen(frame, inst, id, kTwModeHost, fi->nUiMode, fi->nViewMode);
+            // Asked for from the menu: shown, also what the start makes hidden.
+            if (HWND made = toolWinOpen(frame, inst, id, kTwModeHost, fi->nUiMode, fi->nViewMode))
+                ShowWindow(made, SW_SHOW);
             sideHeights(fi, 150);
         }
         relayout(frame);

@@ -71,6 +71,9 @@ int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId);
 
 // Menu toggles of the tool windows and bars; 1 when the command is one of them.
 int toolWinToggleCommand(HWND frame, int cmd);
+// The tool window, panel or bar of id as its menu item counts it open: a floating window while it
+// exists, a docked panel or bar (a child of the frame) while it is also shown; else NULL.
+HWND toolWinFindOpen(HWND frame, int id);
 // Interface-mode (40301, 40303, 40302) and view-mode (449, 450, 468) commands; 1 when taken.
 int toolWinModeCommand(HWND frame, int cmd);
 // The mode tabs and the side tabs reported a click: post the chosen mode's command.

@@ -25,6 +25,10 @@ case "$target" in
                  extra=(-max_len=8192) ;;
   icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
                  extra=(-max_len=16384) ;;
+  fnx)           src=("$root/platform/draw/fnxface.cpp"); inc+=(-I"$root/platform/draw")
+                 extra=(-max_len=131072) ;;
+  twain)         src=("$root/platform/scanbridge/dibread.cpp"); inc+=(-I"$root/platform/scanbridge")
+                 extra=(-max_len=65536) ;;
   *) echo "fuzz: no target $target" >&2; exit 2 ;;
 esac
 for cc in clang++ clang++-14; do command -v "$cc" >/dev/null && break; done

@@ -7,3 +7,5 @@ echo icc
 echo regs
 echo tone
 echo lut
+echo fnx
+echo twain

@@ -241,39 +241,44 @@ int jPrintStoreSettings(FrameInfo* fi, DocInfo* di, PrintDlgParam* p)
 
 int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* sr, char* out, size_t size)
 {
-    char tmp[MAX_PATH];
-    if (!GetTempFileNameA(folder, "KV3", 0, tmp))
+    // The job is written under a temporary name the station does not take (only .psx files),
+    // guarded while it is written; what a killed write left goes with this claim.
+    JobWrite jw;
+    if (!jFilesJobBegin(&jw, folder, "KV3"))
         return 0;
-    // The job is written under its unique temporary name (the station takes only .psx files).
-    bool ok = jFileSave(gdb, 0x10, 0, tmp, -1) && jFileSaveDGXDev(tmp, dev) && jFileSaveDGXDevSetting(tmp, dev) &&
-              (!sr || jFileSaveDGXSrun(tmp, sr));
-    if (!ok) {
-        DeleteFileA(tmp);
-        return 0;
-    }
+    bool ok = jFileSave(gdb, 0x10, 0, jw.szTemp, -1) && jFileSaveDGXDev(jw.szTemp, dev) &&
+              jFileSaveDGXDevSetting(jw.szTemp, dev) && (!sr || jFileSaveDGXSrun(jw.szTemp, sr));
     // Then it takes its job name; a waiting job of that name is never replaced: the temporary
-    // moves to a new unique name and tries again.
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // moves to a new claimed name and tries again.
+    for (int attempt = 0; ok && attempt < 100; ++attempt) {
         char job[MAX_PATH];
-        lstrcpynA(job, tmp, sizeof job);
+        lstrcpynA(job, jw.szTemp, sizeof job);
         char* dot = strrchr(job, '.');
         if (!dot || (dot - job) + 5 >= MAX_PATH)
             break;
         strcpy(dot, ".psx");
-        if (MoveFileA(tmp, job)) {
+        if (MoveFileA(jw.szTemp, job)) {
             if (out)
                 lstrcpynA(out, job, static_cast<int>(size));
+            jFilesJobEnd(&jw);
             return 1;
         }
         DWORD e = GetLastError();
         if (e != ERROR_ALREADY_EXISTS && e != ERROR_FILE_EXISTS)
             break;
-        char next[MAX_PATH];
-        if (!GetTempFileNameA(folder, "KV3", 0, next) || !MoveFileExA(tmp, next, MOVEFILE_REPLACE_EXISTING))
+        JobWrite next;
+        if (!jFilesJobBegin(&next, folder, "KV3"))
             break;
-        lstrcpynA(tmp, next, sizeof tmp);
+        if (!MoveFileExA(jw.szTemp, next.szTemp, MOVEFILE_REPLACE_EXISTING)) {
+            DeleteFileA(next.szTemp);
+            jFilesJobEnd(&next);
+            break;
+        }
+        jFilesJobEnd(&jw);
+        jw = next;
     }
-    DeleteFileA(tmp);
+    DeleteFileA(jw.szTemp);
+    jFilesJobEnd(&jw);
     return 0;
 }
 

@@ -77,6 +77,9 @@ int jComboSelectString(HWND combo, int start, const char* text);
 // these show and read such texts in Unicode windows through code page 932, so the English
 // interface shows them as they are instead of as code page 1252 garbage.
 int jWinSetTextSjis(HWND w, const char* sjis);
+// A tool of a Unicode tooltip window (TOOLTIPS_CLASSW) over area of owner, its Shift-JIS text
+// converted through code page 932; 1 when added.
+int jTipAddToolSjis(HWND tips, HWND owner, UINT_PTR id, const RECT* area, const char* sjis);
 LRESULT jComboAddSjis(HWND combo, const char* sjis);
 // A window's text as Shift-JIS, cut at a character boundary to fit out; 1, or 0 (out empty).
 int jWinGetTextSjis(HWND w, char* out, int size);

@@ -238,6 +238,21 @@ int jWinSetTextSjis(HWND w, const char* sjis)
     return w && SetWindowTextW(w, sjisToWide(sjis).c_str()) ? 1 : 0;
 }
 
+int jTipAddToolSjis(HWND tips, HWND owner, UINT_PTR id, const RECT* area, const char* sjis)
+{
+    if (!tips || !owner || !area)
+        return 0;
+    std::wstring text = sjisToWide(sjis);
+    TTTOOLINFOW ti = {};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = id;
+    ti.rect = *area;
+    ti.lpszText = &text[0];
+    return SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) ? 1 : 0;
+}
+
 int jWinGetTextSjis(HWND w, char* out, int size)
 {
     if (!out || size <= 0)

@@ -9,6 +9,7 @@
 #include "jknobset.h"
 #include "kvapp.h"
 #include "trans.h"
+#include "util.h"
 
 namespace {
 
@@ -199,20 +200,16 @@ HWND jSideTabCreate(HWND parent, HINSTANCE instance, int id)
     HIMAGELIST second = jmtImageListCreateBitmap(32, 40, ILC_COLOR24, instance, 334, 0);
     if (second)
         SendMessageA(bar, JKS_TABPICTURES2, 0, reinterpret_cast<LPARAM>(second));
-    HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, NULL, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+    // A Unicode tooltip window: the tips are Shift-JIS in both interface languages, and an ANSI
+    // window would read them through the system's code page (garbage under code page 1252).
+    HWND tips = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, bar, NULL, instance, NULL);
     if (tips) {
         for (int k = 0; k < 3; ++k) {
-            TOOLINFOA ti = {};
-            ti.cbSize = TTTOOLINFOA_V2_SIZE;
-            ti.uFlags = TTF_SUBCLASS;
-            ti.hwnd = bar;
-            ti.uId = static_cast<UINT_PTR>(k);
-            SetRect(&ti.rect, 0, 40 * k, 32, 40 * (k + 1));
-            ti.lpszText = const_cast<char*>(kSideTips[k]);
-            SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+            RECT tab = {0, 40 * k, 32, 40 * (k + 1)};
+            jTipAddToolSjis(tips, bar, static_cast<UINT_PTR>(k), &tab, kSideTips[k]);
         }
-        SendMessageA(tips, TTM_SETMAXTIPWIDTH, 0, 80);
+        SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 80);
     }
     ShowWindow(bar, SW_SHOW);
     return bar;

@@ -248,6 +248,43 @@ TEST_F(DocExtrasTest, OriginShiftKeepsObjectsAndGuidesOnThePaperInOneStep)
     EXPECT_EQ(0, SendMessageA(doc_, JM_DOC_SHIFTORIGIN, 0, 0));
 }
 
+TEST_F(DocExtrasTest, UndoAndRedoOfAnOriginShiftKeepThePaperWhereItShows)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    // Where the paper's corner shows in the view, in millimetres from the view's origin.
+    auto shown = [&] {
+        const ViewPaper* p = jViewGetPaper(gdb);
+        const ViewRecord* v = jViewGetView(gdb);
+        return std::array<float, 2>{p->x - v->fOriginX, p->y - v->fOriginY};
+    };
+    auto expectShown = [&](std::array<float, 2> at, const char* when) {
+        SCOPED_TRACE(when);
+        std::array<float, 2> now = shown();
+        EXPECT_NEAR(at[0], now[0], 0.01f);
+        EXPECT_NEAR(at[1], now[1], 0.01f);
+        // The ruler's zero follows the view.
+        EXPECT_NEAR(jViewGetView(gdb)->fOriginX, info(hRuler_).fOrigin, 0.01f);
+    };
+    float d[2] = {10.0f, 20.0f};
+    SendMessageA(doc_, JM_DOC_SHIFTORIGIN, 0, reinterpret_cast<LPARAM>(d));
+    pump();
+    // The user scrolls (the wheel) after the shift: undo keeps the paper where it now shows.
+    RECT rc;
+    GetWindowRect(view_, &rc);
+    SendMessageA(view_, WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), MAKELPARAM(rc.left + 50, rc.top + 50));
+    pump();
+    const std::array<float, 2> scrolled = shown();
+    const float paperX = jViewGetPaper(gdb)->x;
+    SendMessageA(frame_, WM_COMMAND, IDM_EDIT_UNDO, 0);
+    pump();
+    EXPECT_NEAR(paperX + 10.0f, jViewGetPaper(gdb)->x, 0.01f) << "the paper is back at its place in the drawing";
+    expectShown(scrolled, "undone");
+    SendMessageA(frame_, WM_COMMAND, IDM_EDIT_REDO, 0);
+    pump();
+    EXPECT_NEAR(paperX, jViewGetPaper(gdb)->x, 0.01f);
+    expectShown(scrolled, "redone");
+}
+
 LRESULT CALLBACK recordRelay(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == JM_VIEW_RELAYED)

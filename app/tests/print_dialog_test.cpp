@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "docwin.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "jbase.h"
 #include "jdevice.h"
 #include "jdrawpdev.h"
 #include "jpenwork.h"
@@ -478,7 +480,7 @@ TEST_F(PrintDialogTest, ARollPrinterGetsAHotFolderJobAndTheStationIsStarted)
         }
         return names;
     };
-    const size_t before = jobs().size();
+    const std::vector<std::string> before = jobs();
     std::vector<std::string> messages;
     printWith(
         doc,
@@ -488,13 +490,19 @@ TEST_F(PrintDialogTest, ARollPrinterGetsAHotFolderJobAndTheStationIsStarted)
         },
         &messages);
     std::vector<std::string> after = jobs();
-    ASSERT_EQ(after.size(), before + 1) << "no job in " << hot;
+    ASSERT_EQ(after.size(), before.size() + 1) << "no job in " << hot;
+    // The new job's name (names are not given in order).
+    std::string added;
+    for (const std::string& n : after)
+        if (std::find(before.begin(), before.end(), n) == before.end())
+            added = n;
+    ASSERT_FALSE(added.empty());
     // The test program's folder has no printer station: the user is told so.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], jTransText("ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました", NULL));
     // The job names the machine and prints through the device.
     HPDEV dev = jPdevOpen();
-    std::string job = hot + "\\" + after.back();
+    std::string job = hot + "\\" + added;
     EXPECT_NE(jFileLoadDGXDev(job.c_str(), dev), 0);
     EXPECT_STREQ(jPdevGetMcn(dev)->szName, rollName_.c_str());
     jPdevClose(dev);
@@ -520,17 +528,16 @@ TEST(HotFolderJob, AJobNeverReplacesAWaitingOne)
     jPdevSetArea(dev, area);
     ASSERT_EQ(jPdevSelectMcn(dev, dir, 0), 1);
     char first[MAX_PATH] = "", second[MAX_PATH] = "";
-    ASSERT_EQ(hotFolderWriteJob(folder.c_str(), gdb, dev, NULL, first, sizeof first), 1);
-    // A job under the next temporary name already waits: the new job takes another name.
-    char probe[MAX_PATH];
-    ASSERT_NE(GetTempFileNameA(folder.c_str(), "KV3", 0, probe), 0u);
-    std::string stem(probe, strrchr(probe, '.'));
-    DeleteFileA(probe);
+    // A job already waits under the name the next claims try first: the new jobs take others.
+    jFilesJobTestStart(0x5A5A);
+    const std::string stem = folder + "\\KV35A5A";
     HANDLE h = CreateFileA((stem + ".psx").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     WriteFile(h, "waiting", 7, NULL, NULL) || true;
     CloseHandle(h);
+    ASSERT_EQ(hotFolderWriteJob(folder.c_str(), gdb, dev, NULL, first, sizeof first), 1);
     ASSERT_EQ(hotFolderWriteJob(folder.c_str(), gdb, dev, NULL, second, sizeof second), 1);
+    jFilesJobTestStart(-1);
     EXPECT_STRNE(first, second);
     std::string waiting;
     {

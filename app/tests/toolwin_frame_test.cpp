@@ -549,6 +549,122 @@ TEST_F(ToolWinFrame, ModeTabsAndSideTabsSwitchTheFrame)
     EXPECT_TRUE(IsWindowVisible(find(ID_TBWIZ)));
 }
 
+struct ToolTips {
+    HWND tool, found;
+};
+
+BOOL CALLBACK findToolTips(HWND w, LPARAM lp)
+{
+    ToolTips* f = reinterpret_cast<ToolTips*>(lp);
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0)
+        return TRUE;
+    TTTOOLINFOW ti = {};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = f->tool;
+    ti.uId = 0;
+    if (SendMessageW(w, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The tooltip window holding the tools of a window (a tooltip window made with a child as its
+// parent is owned by the child's top-level window, so it is found by its tools).
+HWND tooltipsOf(HWND tool)
+{
+    ToolTips f = {tool, NULL};
+    EnumThreadWindows(GetCurrentThreadId(), findToolTips, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+TEST_F(ToolWinFrame, SideTabTooltipsReadAsWrittenInEitherLanguage)
+{
+    // The tips are Shift-JIS in both interfaces: read back in Unicode they must be the Japanese
+    // words, not the bytes taken through code page 1252.
+    HWND tips = tooltipsOf(find(ID_SCREENTAB));
+    ASSERT_NE(tips, nullptr);
+    const wchar_t* const expected[3] = {L"\u7de8\u96c6", L"\u753b\u50cf\uff83\uff9d\uff8c\uff9f\uff9a\uff70\uff84",
+                                        L"\u53d6\u308a\u8fbc\u307f"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        wchar_t text[80] = L"";
+        TTTOOLINFOW ti = {};
+        ti.cbSize = TTTOOLINFOW_V2_SIZE;
+        ti.hwnd = find(ID_SCREENTAB);
+        ti.uId = static_cast<UINT_PTR>(k);
+        ti.lpszText = text;
+        SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&ti));
+        EXPECT_STREQ(text, expected[k]);
+    }
+}
+
+TEST_F(ToolWinFrame, WindowMenuChecksDockedPanelsAndBarsWhileTheyShow)
+{
+    HMENU menu = CreatePopupMenu();
+    const int ids[] = {ID_SRCFINDER, ID_SRCDIRECT, ID_BROWSER, ID_PANEL_RIGHT};
+    for (int id : ids)
+        AppendMenuA(menu, MF_STRING, jToolWinIdToCmd(id), "item");
+    AppendMenuA(menu, MF_STRING, IDM_WIN_NETLINKBAR, "net link bar");
+    auto checked = [&](int id) {
+        frameCheckToolWin(menu, frame_, id);
+        return (GetMenuState(menu, jToolWinIdToCmd(id), MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    // Interface mode 1 shows the three panels in the side column and the news bar beside the tabs.
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(find(id), nullptr);
+        ASSERT_TRUE(IsWindowVisible(find(id)));
+        EXPECT_TRUE(checked(id)) << "docked and shown";
+        command(jToolWinIdToCmd(id));
+        EXPECT_EQ(find(id), nullptr) << "the item closes it";
+        EXPECT_FALSE(checked(id));
+        command(jToolWinIdToCmd(id));
+        ASSERT_NE(find(id), nullptr) << "and opens it again";
+        EXPECT_TRUE(IsWindowVisible(find(id)));
+        EXPECT_TRUE(checked(id));
+    }
+
+    // The net link bar is made hidden while the internet functions are on: no check, and no room
+    // in the layout (nothing would paint it); its item shows it above the status bar.
+    const int net = fi_->pEnv->nNetEnv;
+    fi_->pEnv->nNetEnv = 1;
+    if (HWND old = find(ID_BOTTOMBAR))
+        DestroyWindow(old);
+    HWND bar = toolWinOpen(frame_, jAppGetInstance(), ID_BOTTOMBAR, kTwModeFloat, fi_->nUiMode, fi_->nViewMode);
+    ASSERT_NE(bar, nullptr);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+    auto mdi = [&] { return inFrame(frame_, jFrameGetMdiClient(frame_)); };
+    RECT status = inFrame(frame_, find(ID_STATUSBAR));
+    EXPECT_FALSE(IsWindowVisible(bar));
+    EXPECT_FALSE(checked(ID_BOTTOMBAR));
+    EXPECT_EQ(mdi().bottom, status.top) << "a hidden bar leaves no gap above the status bar";
+    command(IDM_WIN_NETLINKBAR);
+    ASSERT_EQ(find(ID_BOTTOMBAR), bar);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_TRUE(checked(ID_BOTTOMBAR));
+    RECT br = inFrame(frame_, bar);
+    EXPECT_EQ(br.bottom, status.top);
+    EXPECT_EQ(br.bottom - br.top, 22);
+    EXPECT_EQ(mdi().bottom, br.top);
+    command(IDM_WIN_NETLINKBAR);
+    EXPECT_EQ(find(ID_BOTTOMBAR), nullptr);
+    EXPECT_FALSE(checked(ID_BOTTOMBAR));
+    EXPECT_EQ(mdi().bottom, status.top);
+    command(IDM_WIN_NETLINKBAR);
+    ASSERT_NE(find(ID_BOTTOMBAR), nullptr) << "made again from the menu: shown at once";
+    EXPECT_TRUE(IsWindowVisible(find(ID_BOTTOMBAR)));
+    EXPECT_TRUE(checked(ID_BOTTOMBAR));
+    DestroyWindow(find(ID_BOTTOMBAR));
+    fi_->pEnv->nNetEnv = net;
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+    DestroyMenu(menu);
+}
+
 TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
 {
     HWND bar = find(ID_SIDEBAR1);

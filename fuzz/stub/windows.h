@@ -41,3 +41,15 @@ typedef uintptr_t UINT_PTR;
 typedef struct HICON__* HICON;
 typedef struct HCURSOR__* HCURSOR;
 typedef struct HBITMAP__* HBITMAP;
+// Named by the drawing library's headers (jdraw.h and its companions): names only.
+typedef struct tagSIZE {
+    LONG cx, cy;
+} SIZE;
+typedef struct tagBITMAPINFO BITMAPINFO;
+typedef struct _OVERLAPPED OVERLAPPED;
+typedef struct _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+typedef struct HRGN__* HRGN;
+typedef struct HFONT__* HFONT;
+typedef void* HGLOBAL;
+#define IDCANCEL 2
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))

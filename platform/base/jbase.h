@@ -69,6 +69,24 @@ KVAPI void jFilesAtomicAbort(AtomicWrite* aw);
 // rename). Nothing else is touched. Every begin sweeps its target's folder; a program also
 // sweeps its own folders at start. Returns the number deleted.
 KVAPI int jFilesAtomicSweep(const char* folder);
+// Job files of a watched folder: a job is written under a temporary name prefix + four hex
+// digits + ".tmp" (the folder's reader takes other names only), then renamed by its writer.
+// Begin sweeps the folder, then claims a fresh temporary (created empty, closed: the writer
+// may write it by path in several steps) and holds its guard, prefix + digits + ".lck", until
+// End, which the writer calls once the temporary has its final name or is deleted. The guard
+// goes by itself when the writer ends in any way, so a temporary whose guard is free was left
+// by a killed writer. 1 / 0 (then szTemp is empty).
+typedef struct JobWrite {
+    HANDLE hGuard;
+    char szTemp[MAX_PATH];
+} JobWrite;
+KVAPI int jFilesJobBegin(JobWrite* jw, const char* folder, const char* prefix);
+KVAPI void jFilesJobEnd(JobWrite* jw);
+// Deletes the temporaries of folder with that prefix (1 to 4 hex digits) that no running
+// writer guards, and guards left alone; nothing else. Returns the number of temporaries deleted.
+KVAPI int jFilesJobSweep(const char* folder, const char* prefix);
+// Tests only: the number (0 to 0xFFFF) every following claim tries first; -1 undoes it.
+KVAPI void jFilesJobTestStart(int number);
 // Tests only: make every following atomic write fail at one step (0 off, 1 creating the
 // temporary, 2 half way through writing, 3 flushing, 4 the final move).
 KVAPI void jFilesAtomicTestFail(int step);

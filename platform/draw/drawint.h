@@ -10,6 +10,7 @@
 
 #include "jbase.h"
 #include "jdraw.h"
+#include "fnxface.h"
 
 constexpr DWORD kGdbMagic = 0x42444744;   // "DGDB"
 constexpr DWORD kBoxMagic = 0x584F4244;   // "DBOX"
@@ -167,19 +168,8 @@ int dtxtRebuildBox(DrawDB* db, DrawBox* b, int index);
 void fontCacheClear();
 
 // ---- FNX faces (fnx.cpp, fonts.cpp) ----
-// A registered FNX font read whole into memory and checked once: every count and offset of its
-// header, index and glyph records lies inside the file, so the drawing code reads it unguarded.
-struct FnxFace {
-    std::vector<BYTE> data;
-    FnxInfo info;
-};
 // The font's file checked and loaded; NULL when it cannot be read or is damaged.
 std::shared_ptr<const FnxFace> fnxFaceLoad(const char* path);
-// Checks a whole file held in memory (the reader behind fnxFaceLoad).
-int fnxFaceCheck(const BYTE* data, size_t size, FnxInfo* info);
-// Outline of a Shift-JIS code (variant 0 horizontal, 1 vertical) in font units (10,000 to the
-// em, y up from the baseline) and its advance; 0 when the font has no such glyph.
-int fnxFaceGlyph(const FnxFace& face, int code, int variant, std::vector<VECTPT>& pts, int* advance);
 // The FNX face registered under a name; NULL for any other font.
 std::shared_ptr<const FnxFace> fnxFaceByName(const char* name);
 

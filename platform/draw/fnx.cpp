@@ -14,13 +14,8 @@ namespace {
 constexpr DWORD kFontMagic = 0x544E4F46;  // "FONT"
 constexpr int kEmPixels = 1000;          // outlines are read at this size and scaled to 10,000
 constexpr char kFileTag[4] = {'K', 'F', 'N', 'X'};
-constexpr char kIndexTag[4] = {'F', 'I', 'D', 'X'};
 constexpr char kGlyphTag[4] = {'G', 'L', 'Y', 'F'};
-constexpr DWORD kHeaderSize = 4 + sizeof(FnxInfo);
-constexpr DWORD kEntrySize = 10;
-constexpr DWORD kSingleOffset = 8;
-constexpr DWORD kRowsOffset = 8 + 256 * kEntrySize;  // 0xA08
-constexpr DWORD kRowSize = 94 * kEntrySize;          // 0x3AC
+constexpr DWORD kHeaderSize = kFnxHeaderSize;
 
 struct FontHandle {
     DWORD magic;
@@ -47,11 +42,6 @@ bool writeAt(HANDLE f, DWORD off, const void* buf, DWORD n)
         return false;
     DWORD put = 0;
     return WriteFile(f, buf, n, &put, NULL) && put == n;
-}
-
-DWORD indexSize(int rows)
-{
-    return kRowsOffset + static_cast<DWORD>(rows) * kRowSize;
 }
 
 }  // namespace
@@ -219,31 +209,6 @@ KVAPI int jFontGlyphVect(void* font, HDC dc, int code, int reserved, FnxMetrics*
     return 1;
 }
 
-KVAPI int jFontSJISToKuTen(int code, int* row, int* cell)
-{
-    if (!row || !cell || code < 0 || code > 0xFFFF)
-        return 0;
-    if (code < 0x100) {
-        *row = 0;
-        *cell = code;
-        return 1;
-    }
-    int s1 = code >> 8, s2 = code & 0xFF;
-    if (!((s1 >= 0x81 && s1 <= 0x9F) || (s1 >= 0xE0 && s1 <= 0xEF)) || s2 < 0x40 || s2 > 0xFC || s2 == 0x7F)
-        return 0;
-    int r = (s1 >= 0xE0 ? s1 - 0xC1 : s1 - 0x81) * 2 + 1;
-    int c;
-    if (s2 >= 0x9F) {
-        ++r;
-        c = s2 - 0x9F + 1;
-    } else {
-        c = s2 - 0x40 + 1 - (s2 > 0x7F ? 1 : 0);
-    }
-    *row = r;
-    *cell = c;
-    return 1;
-}
-
 // ---- FNX files ----
 
 // Header and an index without glyphs; the file must be open for writing.
@@ -256,21 +221,8 @@ KVAPI int jFontFNXInit(HANDLE file, int rows, FnxInfo* info)
     info->nGlyphs = 0;
     info->nVersion = 1;
     info->offIndex = kHeaderSize;
-    info->offEnd = kHeaderSize + indexSize(rows);
-    std::vector<BYTE> block(indexSize(rows), 0);
-    memcpy(block.data(), kIndexTag, 4);
-    DWORD r = static_cast<DWORD>(rows);
-    memcpy(block.data() + 4, &r, 4);
-    for (int n = 0; n < 256; ++n) {
-        block[kSingleOffset + n * kEntrySize] = 0;
-        block[kSingleOffset + n * kEntrySize + 1] = static_cast<BYTE>(n);
-    }
-    for (int row = 1; row <= rows; ++row)
-        for (int c = 1; c <= 94; ++c) {
-            BYTE* e = block.data() + kRowsOffset + (row - 1) * kRowSize + (c - 1) * kEntrySize;
-            e[0] = static_cast<BYTE>(row);
-            e[1] = static_cast<BYTE>(c);
-        }
+    info->offEnd = kHeaderSize + fnxIndexSize(rows);
+    std::vector<BYTE> block = fnxFormatIndex(rows);
     if (!writeAt(file, 0, kFileTag, 4) || !writeAt(file, 4, info, sizeof *info) ||
         !writeAt(file, info->offIndex, block.data(), static_cast<DWORD>(block.size())))
         return 0;
@@ -288,7 +240,7 @@ KVAPI int jFontFNXLoadInfo(HANDLE file, FnxInfo* info)
         return 0;
     DWORD size = GetFileSize(file, NULL);
     if (size == INVALID_FILE_SIZE || in.nRows < 1 || in.nRows > 94 || in.offIndex < kHeaderSize ||
-        in.offIndex > size || size - in.offIndex < indexSize(in.nRows))
+        in.offIndex > size || size - in.offIndex < fnxIndexSize(in.nRows))
         return 0;
     *info = in;
     return 1;
@@ -339,33 +291,15 @@ KVAPI int jFontFNXWriteGlyf(HANDLE file, int row, int cell, int bH, int bV, cons
         return 0;
     if (row < 0 || row > info->nRows || (row == 0 ? cell < 0 || cell > 255 : cell < 1 || cell > 94))
         return 0;
-    std::vector<BYTE> rec(4 + 4 + 14 + 8 + 4 + v->nCount * 5);
-    memcpy(rec.data(), kGlyphTag, 4);
-    DWORD payload = static_cast<DWORD>(rec.size() - 8);
-    memcpy(rec.data() + 4, &payload, 4);
-    if (header)
-        memcpy(rec.data() + 8, header, 14);
-    if (metrics)
-        memcpy(rec.data() + 22, &metrics->half[0], 8);
-    DWORD count = static_cast<DWORD>(v->nCount);
-    memcpy(rec.data() + 30, &count, 4);
-    for (int i = 0; i < v->nCount; ++i) {
-        float fx = v->pPt[i].x, fy = v->pPt[i].y;
-        if (!(fx >= -32767 && fx <= 32767 && fy >= -32767 && fy <= 32767))
-            return 0;
-        short x = static_cast<short>(fx < 0 ? fx - 0.5f : fx + 0.5f), y = static_cast<short>(fy < 0 ? fy - 0.5f : fy + 0.5f);
-        BYTE c = static_cast<BYTE>((v->pPt[i].nCode & 0x7F) | ((v->pPt[i].nCode & DPT_CLOSE) ? 0x80 : 0));
-        memcpy(&rec[34 + i * 5], &x, 2);
-        memcpy(&rec[34 + i * 5 + 2], &y, 2);
-        rec[34 + i * 5 + 4] = c;
-    }
+    std::vector<BYTE> rec;
+    if (!fnxFormatGlyph(header, metrics, v, &rec))
+        return 0;
     DWORD at = GetFileSize(file, NULL);
-    if (at == INVALID_FILE_SIZE || at < info->offIndex + indexSize(info->nRows))
+    if (at == INVALID_FILE_SIZE || at < info->offIndex + fnxIndexSize(info->nRows))
         return 0;
     if (!writeAt(file, at, rec.data(), static_cast<DWORD>(rec.size())))
         return 0;
-    DWORD entry = info->offIndex + (row == 0 ? kSingleOffset + cell * kEntrySize
-                                             : kRowsOffset + (row - 1) * kRowSize + (cell - 1) * kEntrySize);
+    DWORD entry = fnxEntryOffset(*info, row, cell);
     BYTE e[10];
     if (!readAt(file, entry, e, sizeof e))
         return 0;
@@ -380,68 +314,11 @@ KVAPI int jFontFNXWriteGlyf(HANDLE file, int row, int cell, int bH, int bV, cons
     return writeAt(file, 4, info, sizeof *info) ? 1 : 0;
 }
 
-// ---- FNX faces: a registered font read whole and checked once ----
+// ---- FNX faces: a registered font read whole and checked once (fnxface.cpp) ----
 
 namespace {
-
-constexpr DWORD kGlyphFixed = 4 + 4 + 14 + 8 + 4;  // tag, size, header, metrics half, count
-constexpr size_t kMaxFaceFile = 64u << 20;       // more than any outline font of 94 rows needs
-
-DWORD getDword(const BYTE* p)
-{
-    DWORD v;
-    memcpy(&v, p, 4);
-    return v;
-}
-
-// A glyph record at `off`: inside the file, clear of the header and the index, whole.
-bool glyphRecordOk(const BYTE* data, size_t size, const FnxInfo& info, DWORD off)
-{
-    const unsigned long long indexEnd = static_cast<unsigned long long>(info.offIndex) + indexSize(info.nRows);
-    if (off < kHeaderSize || off >= size || size - off < kGlyphFixed)
-        return false;
-    if (off < indexEnd && off + static_cast<unsigned long long>(kGlyphFixed) > info.offIndex)
-        return false;
-    const BYTE* r = data + off;
-    if (memcmp(r, kGlyphTag, 4) != 0)
-        return false;
-    DWORD count = getDword(r + 30);
-    if (count > (size - off - kGlyphFixed) / 5 || getDword(r + 4) != kGlyphFixed - 8 + count * 5)
-        return false;
-    unsigned long long end = static_cast<unsigned long long>(off) + kGlyphFixed + count * 5ull;
-    return !(off < indexEnd && end > info.offIndex);
-}
-
-DWORD entryOffset(const FnxInfo& info, int row, int cell)
-{
-    return info.offIndex + (row == 0 ? kSingleOffset + cell * kEntrySize
-                                     : kRowsOffset + (row - 1) * kRowSize + (cell - 1) * kEntrySize);
-}
-
+constexpr size_t kMaxFaceFile = 64u << 20;  // more than any outline font of 94 rows needs
 }  // namespace
-
-int fnxFaceCheck(const BYTE* data, size_t size, FnxInfo* out)
-{
-    if (!data || size < kHeaderSize || memcmp(data, kFileTag, 4) != 0)
-        return 0;
-    FnxInfo info;
-    memcpy(&info, data + 4, sizeof info);
-    if (info.nRows < 1 || info.nRows > 94 || info.offIndex < kHeaderSize || info.offIndex > size ||
-        size - info.offIndex < indexSize(info.nRows) || memcmp(data + info.offIndex, kIndexTag, 4) != 0)
-        return 0;
-    const int entries = 256 + info.nRows * 94;
-    for (int i = 0; i < entries; ++i) {
-        const BYTE* e = data + info.offIndex + kSingleOffset + static_cast<DWORD>(i) * kEntrySize;
-        for (int variant = 0; variant < 2; ++variant) {
-            DWORD off = getDword(e + 2 + 4 * variant);
-            if (off && !glyphRecordOk(data, size, info, off))
-                return 0;
-        }
-    }
-    if (out)
-        *out = info;
-    return 1;
-}
 
 std::shared_ptr<const FnxFace> fnxFaceLoad(const char* path)
 {
@@ -462,32 +339,4 @@ std::shared_ptr<const FnxFace> fnxFaceLoad(const char* path)
     if (!ok || !fnxFaceCheck(face->data.data(), face->data.size(), &face->info))
         return nullptr;
     return face;
-}
-
-int fnxFaceGlyph(const FnxFace& face, int code, int variant, std::vector<VECTPT>& pts, int* advance)
-{
-    pts.clear();
-    int row = 0, cell = 0;
-    if (variant < 0 || variant > 1 || !jFontSJISToKuTen(code, &row, &cell) || row > face.info.nRows)
-        return 0;
-    const BYTE* e = face.data.data() + entryOffset(face.info, row, cell);
-    DWORD off = getDword(e + 2 + 4 * variant);
-    if (!off)
-        return 0;
-    // Checked when the face was loaded.
-    const BYTE* r = face.data.data() + off;
-    short adv;
-    memcpy(&adv, r + 22 + 4, 2);
-    if (advance)
-        *advance = adv;
-    DWORD count = getDword(r + 30);
-    pts.reserve(count);
-    for (DWORD i = 0; i < count; ++i) {
-        const BYTE* p = r + kGlyphFixed + i * 5;
-        short x, y;
-        memcpy(&x, p, 2);
-        memcpy(&y, p + 2, 2);
-        pts.push_back({static_cast<float>(x), static_cast<float>(y), (p[4] & 0x7F) | ((p[4] & 0x80) ? DPT_CLOSE : 0)});
-    }
-    return 1;
 }

@@ -212,6 +212,8 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
     HANDLE once = CreateMutexA(NULL, FALSE, "KaviraJobdockStation");
     if (once)
         WaitForSingleObject(once, INFINITE);
+    // Job files a killed writer left (their guard is gone) are no jobs: removed at the start.
+    jFilesJobSweep(hot.c_str(), "KV3");
     jDrawOpen(NULL, NULL);
     jPdevSetMcnFolder((g_dir + "\\Printer").c_str());
     createWindow(inst);

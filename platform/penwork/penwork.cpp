@@ -459,8 +459,18 @@ LRESULT coreMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_UNDO:
     case JM_VIEW_REDO: {
         pwEndInput(pw);
+        const ViewPaper* paper = jdxGDB_GetPaper(pw->gdb);
+        const float paperX = paper ? paper->x : 0.0f, paperY = paper ? paper->y : 0.0f;
         int r = msg == JM_VIEW_UNDO ? jUndoUndo(pw->gdb) : jUndoRedo(pw->gdb);
         if (r) {
+            // A step that moved the paper (an origin shift moves paper and view together) brings
+            // the view along, so the paper stays where it is shown.
+            paper = jdxGDB_GetPaper(pw->gdb);
+            ViewRecord* v = jdxGDB_GetView(pw->gdb);
+            if (paper && v) {
+                v->fOriginX += paper->x - paperX;
+                v->fOriginY += paper->y - paperY;
+            }
             pw->bStepOpen = 0;
             pwChanged(pw);
         }

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "dibread.h"
 #include "jscanbridge.h"
 
 namespace {
@@ -21,39 +22,6 @@ constexpr int kMaxSources = 8;
 std::array<Source, kMaxSources> g_sources;
 int g_count;
 int g_current = -1;
-
-// The DIB's rows: pixel bits, stride, whether the first row in memory is the top one.
-struct DibView {
-    const BITMAPINFOHEADER* h;
-    const BYTE* bits;
-    int width, height, bpp, stride;
-    bool topDown;
-};
-
-bool readDib(const void* mem, SIZE_T size, DibView* out)
-{
-    if (!mem || size < sizeof(BITMAPINFOHEADER))
-        return false;
-    const auto* h = static_cast<const BITMAPINFOHEADER*>(mem);
-    if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > size || h->biWidth < 1 || h->biHeight == 0 ||
-        h->biHeight == LONG_MIN || h->biPlanes != 1 || (h->biBitCount != 24 && h->biBitCount != 32) ||
-        h->biCompression != BI_RGB)
-        return false;
-    out->h = h;
-    out->width = h->biWidth;
-    out->height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
-    out->topDown = h->biHeight < 0;
-    out->bpp = h->biBitCount / 8;
-    long long stride = ((static_cast<long long>(h->biWidth) * h->biBitCount + 31) / 32) * 4;
-    // Colour-table entries may follow the header; the pixels must fit what is left.
-    unsigned long long table = static_cast<unsigned long long>(h->biClrUsed) * sizeof(RGBQUAD);
-    unsigned long long offset = h->biSize + table;
-    if (stride > 0x7FFFFFFF || offset > size || static_cast<unsigned long long>(stride) * out->height > size - offset)
-        return false;
-    out->stride = static_cast<int>(stride);
-    out->bits = static_cast<const BYTE*>(mem) + offset;
-    return true;
-}
 
 }  // namespace
 
@@ -141,16 +109,12 @@ KVAPI int jTwainCreateImage(HGDB gdb, HGLOBAL dib, const MinMax* rect)
     const void* mem = GlobalLock(dib);
     DibView v;
     int id = -1;
-    if (mem && readDib(mem, GlobalSize(dib), &v)) {
-        HDBMP bmp = jDbmpCreate(v.width, v.height, v.bpp * 8, 0);
+    if (mem && dibRead(mem, GlobalSize(dib), &v)) {
+        HDBMP bmp = jDbmpCreate(v.width, v.height, v.bytesPerPixel * 8, 0);
         DbmpDetail d;
-        if (bmp && jDbmpGetDetail(bmp, &d)) {
-            // Row by row: the library's rows are bottom-up; the narrower stride is copied.
-            int copy = v.stride < d.w0 ? v.stride : d.w0;
-            for (int y = 0; y < v.height; ++y) {
-                int src = v.topDown ? v.height - 1 - y : y;  // y counts memory rows bottom-up
-                memcpy(d.pBits + static_cast<size_t>(y) * d.w0, v.bits + static_cast<size_t>(src) * v.stride, copy);
-            }
+        if (bmp && jDbmpGetDetail(bmp, &d) && d.nHeight == v.height) {
+            // The library's rows are bottom-up.
+            dibCopyRowsBottomUp(v, d.pBits, d.w0);
             id = jObjBmpCreate(gdb, -1, 7, bmp);
             if (id == -1) {
                 jDBmpDelete(bmp);

@@ -326,6 +326,127 @@ TEST_F(AtomicFiles, SweepSparesTheOpenSaveOfThisProgram)
     EXPECT_EQ(jFilesAtomicSweep(NULL), 0);
 }
 
+// ---- job files of a watched folder ------------------------------------------------------------
+// A second copy of this program writes a job as the print command does: it claims a temporary
+// in KV_HOLD_TARGET (a folder), writes it by path in two replacing steps, creates KV_HOLD_READY
+// holding the temporary's path and waits for KV_HOLD_EVENT; then gives the job its ".psx" name
+// and exits 0 when that worked.
+TEST(AtomicHolder, DISABLED_HoldJob)
+{
+    char folder[MAX_PATH], ready[MAX_PATH], event[64];
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_HOLD_TARGET", folder, sizeof folder));
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_HOLD_READY", ready, sizeof ready));
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_HOLD_EVENT", event, sizeof event));
+    HANDLE go = CreateEventA(NULL, TRUE, FALSE, event);
+    JobWrite jw;
+    ASSERT_EQ(jFilesJobBegin(&jw, folder, "KV3"), 1);
+    ASSERT_EQ(jFilesWriteAtomic(jw.szTemp, "job", 3), 1);
+    ASSERT_EQ(jFilesWriteAtomic(jw.szTemp, "job and blocks", 14), 1);
+    ASSERT_TRUE(kvWriteFile(std::wstring(ready, ready + strlen(ready)), jw.szTemp));
+    WaitForSingleObject(go, 60000);
+    std::string job(jw.szTemp);
+    job.replace(job.size() - 4, 4, ".psx");
+    const BOOL moved = MoveFileA(jw.szTemp, job.c_str());
+    jFilesJobEnd(&jw);
+    ExitProcess(moved ? 0 : 1);
+}
+
+namespace {
+
+std::string startJobHolder(KvProcess& p, const std::string& folder, const std::string& eventName)
+{
+    const std::string ready = ansi(kvTempDir()) + "\\" + eventName + ".ready";
+    DeleteFileA(ready.c_str());
+    SetEnvironmentVariableA("KV_HOLD_TARGET", folder.c_str());
+    SetEnvironmentVariableA("KV_HOLD_READY", ready.c_str());
+    SetEnvironmentVariableA("KV_HOLD_EVENT", eventName.c_str());
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(NULL, exe, MAX_PATH);
+    if (!kvStart(p, exe, L"--gtest_also_run_disabled_tests --gtest_filter=AtomicHolder.DISABLED_HoldJob", L""))
+        return "";
+    for (int i = 0; i < 400; ++i) {
+        std::string temp = readAll(ready);
+        if (temp != "<missing>" && !temp.empty())
+            return temp;
+        if (WaitForSingleObject(p.pi.hProcess, 50) == WAIT_OBJECT_0)
+            return "";
+    }
+    return "";
+}
+
+}  // namespace
+
+// A job write killed half way leaves its temporary; the next job claimed in that folder
+// removes it and nothing else.
+TEST_F(AtomicFiles, KilledJobLeftoverGoesWithTheNextJob)
+{
+    KvProcess holder;
+    const std::string left = startJobHolder(holder, dir, "KvKilledJob" + std::to_string(GetCurrentProcessId()));
+    ASSERT_FALSE(left.empty());
+    ASSERT_TRUE(TerminateProcess(holder.pi.hProcess, 9));
+    WaitForSingleObject(holder.pi.hProcess, 10000);
+    ASSERT_EQ(readAll(left), "job and blocks");
+
+    // Files of the folder no job writer made: a waiting job, look-alike names, the temporary
+    // of a save, a read-only file and a folder of the temporaries' form.
+    static const char* const kKept[] = {"KV3ABCD.psx", "KV3ABCD.tmp.bak", "KV3ABCDE.tmp", "KV3G123.tmp",
+                                        "xKV31234.tmp", "KV3.tmp", "KV21234.tmp", "~kv1234.tmp.txt", "notes.txt"};
+    const std::wstring wdir(dir.begin(), dir.end());
+    for (const char* name : kKept)
+        ASSERT_TRUE(kvWriteFile(wdir + L"\\" + std::wstring(name, name + strlen(name)), name)) << name;
+    const std::string roName = dir + "\\KV3BEEF.tmp";
+    ASSERT_TRUE(kvWriteFile(wdir + L"\\KV3BEEF.tmp", "ro"));
+    ASSERT_TRUE(SetFileAttributesA(roName.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string folderName = dir + "\\KV3ABCD.tmp";
+    ASSERT_TRUE(CreateDirectoryA(folderName.c_str(), NULL));
+
+    JobWrite jw;
+    ASSERT_EQ(jFilesJobBegin(&jw, dir.c_str(), "KV3"), 1);
+    EXPECT_EQ(readAll(left), "<missing>") << left;
+    EXPECT_EQ(readAll(jw.szTemp), "");
+    for (const char* name : kKept)
+        EXPECT_EQ(readAll(dir + "\\" + name), name);
+    EXPECT_EQ(readAll(roName), "ro");
+    EXPECT_TRUE(exists(folderName));
+    // The new claim: its temporary and its guard; the guard goes with the end.
+    EXPECT_EQ(countFiles(dir), 9 + 2 + 2);
+    DeleteFileA(jw.szTemp);
+    jFilesJobEnd(&jw);
+    EXPECT_EQ(countFiles(dir), 9 + 2);
+    SetFileAttributesA(roName.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A job still being written by a second program, between its write steps, is kept through
+// another job's claim and a sweep; its writer then gives it its job name.
+TEST_F(AtomicFiles, LiveJobOfAnotherProgramIsKept)
+{
+    const std::string eventName = "KvLiveJob" + std::to_string(GetCurrentProcessId());
+    HANDLE go = CreateEventA(NULL, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(go, nullptr);
+    KvProcess holder;
+    const std::string held = startJobHolder(holder, dir, eventName);
+    ASSERT_FALSE(held.empty());
+    JobWrite jw;
+    ASSERT_EQ(jFilesJobBegin(&jw, dir.c_str(), "KV3"), 1);
+    EXPECT_EQ(jFilesJobSweep(dir.c_str(), "KV3"), 0);
+    EXPECT_EQ(readAll(held), "job and blocks");
+    // A claim of this program is kept by the same rule.
+    EXPECT_EQ(readAll(jw.szTemp), "");
+    SetEvent(go);
+    EXPECT_EQ(kvWaitExit(holder), 0u);
+    std::string job = held;
+    job.replace(job.size() - 4, 4, ".psx");
+    EXPECT_EQ(readAll(job), "job and blocks");
+    EXPECT_FALSE(exists(held));
+    DeleteFileA(jw.szTemp);
+    jFilesJobEnd(&jw);
+    EXPECT_EQ(countFiles(dir), 1);
+    EXPECT_EQ(jFilesJobSweep((dir + "\\missing").c_str(), "KV3"), 0);
+    EXPECT_EQ(jFilesJobBegin(&jw, (dir + "\\missing").c_str(), "KV3"), 0);
+    EXPECT_STREQ(jw.szTemp, "");
+    CloseHandle(go);
+}
+
 // The settings store writes through the same replacement: a failed flush keeps the last good
 // store, and the store in memory can still be written once the disk is well again.
 TEST_F(AtomicFiles, SettingsStoreFailedFlushKeepsTheFile)

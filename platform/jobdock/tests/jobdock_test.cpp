@@ -248,6 +248,27 @@ TEST(Jobdock, AJobForAMissingMachineStaysMarkedFailed)
     EXPECT_EQ(st.run(), 0);
 }
 
+// At its start the station removes the temporary a killed job write left, and nothing else:
+// not the temporary of a writer still at work (its guard is held), not a file of another form.
+TEST(Jobdock, StartRemovesWhatAKilledJobWriteLeft)
+{
+    Station st;
+    ASSERT_TRUE(st.setUp("leftover", "", (narrow(kvTempDir()) + "\\leftover.prn").c_str()));
+    const std::wstring hot(st.hot.begin(), st.hot.end());
+    ASSERT_TRUE(kvWriteFile(hot + L"\\KV3D001.tmp", "killed"));
+    ASSERT_TRUE(kvWriteFile(hot + L"\\KV3D002.tmp", "writing"));
+    ASSERT_TRUE(kvWriteFile(hot + L"\\KV3D003.tmp.txt", "other"));
+    HANDLE guard = CreateFileA((st.hot + "\\KV3D002.lck").c_str(), DELETE, 0, NULL, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, NULL);
+    ASSERT_NE(guard, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(st.run(), 0);
+    EXPECT_FALSE(exists(st.hot + "\\KV3D001.tmp"));
+    EXPECT_EQ(readAll(st.hot + "\\KV3D002.tmp"), "writing");
+    EXPECT_EQ(readAll(st.hot + "\\KV3D003.tmp.txt"), "other");
+    CloseHandle(guard);
+    EXPECT_FALSE(exists(st.hot + "\\KV3D002.lck"));
+}
+
 TEST(Jobdock, CancelStopsALongRollJobWithAValidStreamEnd)
 {
     Station st;
