@@ -209,6 +209,8 @@ int palChartBuild(HGDB gdb, const ColorListParam* p, const ProgressCallbackRec* 
     const int n = palChartRange(p->hPalette, p->bRange, p->nFrom, p->nTo, &first);
     SheetRun run = {gdb, cb, n};
     run.begin();
+    // Faces that hold the palette's Japanese colour names, by the names the interface's system
+    // knows them by (an English face would show the names as boxes).
     const char* fonts = jTransText("ＭＳ ゴシック,ＭＳ 明朝", NULL);
     const float h = p->fChipH;
     for (int k = 0; k < n; ++k) {

@@ -9,3 +9,7 @@ echo tone
 echo lut
 echo fnx
 echo twain
+echo eps
+echo calib
+echo amt
+echo striprunner

@@ -12,6 +12,7 @@
 #include "docfile.h"
 #include "docwin.h"
 #include "frame.h"
+#include "framehooks.h"
 #include "frameinfo.h"
 #include "frametest.h"
 #include "jdrawpdev.h"
@@ -201,4 +202,76 @@ TEST_F(ChartCmdTest, PaletteWindowRequestOpensTheSheetDialogCtrlTheLabelledOne)
         EXPECT_TRUE(opened) << c.ctrl;
         EXPECT_EQ(0, topObjects(gdb_)) << "Cancel makes nothing";
     }
+}
+
+TEST_F(ChartCmdTest, PaletteSheetNamesAreWrittenInAFaceThatHasTheirCharacters)
+{
+    // The interface of the system's language with its fonts, as the program starts in it: the
+    // palette's names are Japanese in both, and an English face shows them as boxes.
+    jTransSetLang(GetACP() == 932 ? 1 : 0);
+    frameRegisterFonts(frame_);
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    HDPALETTE saved = fi->hPalette, pal = jPaletteOpen();
+    const wchar_t* const names[] = {L"\u9ed2", L"\u30b7\u30a2\u30f3", L"Gold"};  // black, cyan
+    for (const wchar_t* n : names) {
+        Cref2 c = {};
+        jCref2SetRGB(&c, RGB(10, 20, 30));
+        char sjis[32] = "";
+        WideCharToMultiByte(932, 0, n, -1, sjis, sizeof sjis, NULL, NULL);
+        jCref2SetName(&c, sjis);
+        jPaletteSetItem(pal, -1, &c);
+    }
+    fi->hPalette = pal;
+    kvRunModal(
+        [&] {
+            NMHDR h = {NULL, 295, TN_PALETTECHART};
+            SendMessageA(frame_, JM_TOOLNOTIFY, 295, reinterpret_cast<LPARAM>(&h));
+            return 0;
+        },
+        [&] {
+            if (HWND dlg = kvWaitDialog(IDC_CL_CHIPH))
+                kvClick(dlg, IDOK);
+        });
+    pump();
+    HWND view = jFrameGetActiveView(frame_);
+    HGDB gdb = view ? reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    ASSERT_NE(gdb, nullptr);
+    int n = 0, labels = 0;
+    int* ids = jObjIDOpen(gdb, &n);
+    n = jObjSelectByScope(gdb, n, ids, -1, 2);
+    HDC dc = GetDC(NULL);
+    for (int i = 0; i < n; ++i) {
+        if (jObjGetType(gdb, ids[i]) != DOBJ_TEXT)
+            continue;
+        const TextRec* t = static_cast<const TextRec*>(jObjGetPos(gdb, ids[i]));
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->ti.pszText, nullptr);
+        // The name is the label's first line; the font is made as the drawing makes it.
+        std::string first(t->ti.pszText, strcspn(t->ti.pszText, "\r\n"));
+        wchar_t wide[32] = L"";
+        MultiByteToWideChar(932, 0, first.c_str(), -1, wide, 32);
+        SCOPED_TRACE(t->ti.szFont);
+        LOGFONTA lf = {};
+        lf.lfHeight = -20;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfOutPrecision = OUT_TT_PRECIS;
+        lstrcpynA(lf.lfFaceName, t->ti.szFont, LF_FACESIZE);
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        WORD glyphs[32] = {};
+        const int len = lstrlenW(wide);
+        ASSERT_NE(GDI_ERROR, GetGlyphIndicesW(dc, wide, len, glyphs, GGI_MARK_NONEXISTING_GLYPHS));
+        for (int k = 0; k < len; ++k)
+            EXPECT_NE(0xFFFF, glyphs[k]) << "character " << k << " of label " << labels;
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ++labels;
+    }
+    ReleaseDC(NULL, dc);
+    jObjIDClose(ids);
+    EXPECT_EQ(3, labels) << "one label a colour";
+    fi->hPalette = saved;
+    jPaletteClose(pal);
+    jTransSetLang(1);
+    frameRegisterFonts(frame_);
 }

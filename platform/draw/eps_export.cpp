@@ -13,6 +13,7 @@
 #include "dgx_internal.h"
 #include "jbase.h"
 #include "drawint.h"
+#include "eps_paths.h"
 #include "file_internal.h"
 
 namespace {
@@ -28,26 +29,14 @@ struct EpsOut {
     DrawDB* db;
 };
 
-void put(EpsOut* e, const char* fmt, double a, double b)
+std::string colour(const Cref2& c)
 {
-    char t[64];
-    snprintf(t, sizeof t, fmt, a, b);
-    e->s += t;
-}
-
-void colour(EpsOut* e, const Cref2& c)
-{
-    char t[96];
-    if (jCref2GetFlg(&c) == 1) {
-        DWORD k = jCref2GetCMYK(&c);
-        snprintf(t, sizeof t, "%.4g %.4g %.4g %.4g setcmykcolor\n", ((k >> 24) & 255) / 255.0, ((k >> 16) & 255) / 255.0,
-                 ((k >> 8) & 255) / 255.0, (k & 255) / 255.0);
-    } else {
-        DWORD rgb = jCref2GetRGB(&c);
-        snprintf(t, sizeof t, "%.4g %.4g %.4g setrgbcolor\n", GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0,
-                 GetBValue(rgb) / 255.0);
-    }
-    e->s += t;
+    std::string line;
+    if (jCref2GetFlg(&c) == 1)
+        epsFormatCmyk(jCref2GetCMYK(&c), &line);
+    else
+        epsFormatRgb(jCref2GetRGB(&c), &line);
+    return line;
 }
 
 // The outline of a vector as the current path.
@@ -58,15 +47,14 @@ int pathOf(EpsOut* e, const DrawVect* v)
     std::vector<char> closed;
     if (!vectFlatten(v, 0.05, pts, counts, closed) || pts.empty())
         return 0;
-    e->s += "newpath\n";
+    std::vector<EpsPathFigure> figures(counts.size());
     size_t at = 0;
     for (size_t f = 0; f < counts.size(); ++f) {
+        figures[f].closed = closed[f] != 0;
         for (int i = 0; i < counts[f]; ++i, ++at)
-            put(e, i == 0 ? "%.3f %.3f moveto\n" : "%.3f %.3f lineto\n", (pts[at].x - e->x0) * kPtPerMm,
-                (pts[at].y - e->y0) * kPtPerMm);
-        if (closed[f])
-            e->s += "closepath\n";
+            figures[f].pts.push_back({(pts[at].x - e->x0) * kPtPerMm, (pts[at].y - e->y0) * kPtPerMm});
     }
+    epsFormatFigures(figures, &e->s);
     return 1;
 }
 
@@ -76,19 +64,8 @@ void shape(EpsOut* e, const DrawVect* v)
     int pen = v->pen.nLineType != 0;
     if ((!fill && !pen) || !pathOf(e, v))
         return;
-    if (fill) {
-        if (pen)
-            e->s += "gsave\n";
-        colour(e, v->fill.crFill);
-        e->s += v->fill.wRule == 1 ? "fill\n" : "eofill\n";
-        if (pen)
-            e->s += "grestore\n";
-    }
-    if (pen) {
-        colour(e, v->pen.crPen);
-        put(e, "%.3f setlinewidth\n", v->pen.fWidth > 0 ? v->pen.fWidth * kPtPerMm : 0.0, 0);
-        e->s += "stroke\n";
-    }
+    epsFormatPaint(fill, v->fill.wRule != 1, fill ? colour(v->fill.crFill) : std::string(), pen,
+                   pen ? colour(v->pen.crPen) : std::string(), v->pen.fWidth > 0 ? v->pen.fWidth * kPtPerMm : 0.0, &e->s);
 }
 
 void text(EpsOut* e, const TextRec* r)
@@ -96,7 +73,7 @@ void text(EpsOut* e, const TextRec* r)
     e->glyphs->nCount = 0;
     if (!textToVect(r, e->glyphs) || !e->glyphs->nCount || !pathOf(e, e->glyphs))
         return;
-    colour(e, r->ti.paint.fill.crFill);
+    e->s += colour(r->ti.paint.fill.crFill);
     e->s += "fill\n";
 }
 
@@ -187,27 +164,14 @@ void preview(EpsOut* e, HGDB gdb, const MinMax& r)
     std::vector<DWORD> px(size_t(pw) * ph);
     if (!previewGdbRect(gdb, r, pw, ph, px.data()))
         return;
-    char t[96];
-    int lines = (pw * 2 + 77) / 78 * ph;
-    snprintf(t, sizeof t, "%%%%BeginPreview: %d %d 8 %d\n", pw, ph, lines);
-    e->s += t;
-    static const char hex[] = "0123456789ABCDEF";
-    for (int y = ph - 1; y >= 0; --y) {  // the preview runs from the top
-        std::string line = "% ";
+    std::vector<uint8_t> grey(px.size());
+    for (int y = 0; y < ph; ++y)  // the preview runs from the top
         for (int x = 0; x < pw; ++x) {
-            DWORD c = px[size_t(y) * pw + x];
-            int g = (int((c >> 16) & 255) * 30 + int((c >> 8) & 255) * 59 + int(c & 255) * 11) / 100;
-            line += hex[g >> 4];
-            line += hex[g & 15];
-            if (line.size() >= 80) {
-                e->s += line + "\n";
-                line = "% ";
-            }
+            DWORD c = px[size_t(ph - 1 - y) * pw + x];
+            grey[size_t(y) * pw + x] =
+                uint8_t((int((c >> 16) & 255) * 30 + int((c >> 8) & 255) * 59 + int(c & 255) * 11) / 100);
         }
-        if (line.size() > 2)
-            e->s += line + "\n";
-    }
-    e->s += "%%EndPreview\n";
+    epsFormatPreview(pw, ph, grey.data(), &e->s);
 }
 
 }  // namespace
@@ -234,17 +198,9 @@ int epsWriteFile(HGDB gdb, const char* path)
         return 0;
     int ok = 0;
     try {
-        char t[160];
         const DGXINFO* info = fileDgxInfo();
-        e.s = "%!PS-Adobe-3.0 EPSF-3.0\n";
-        snprintf(t, sizeof t, "%%%%BoundingBox: 0 0 %d %d\n", int((r.x1 - r.x0) * kPtPerMm + 0.999),
-                 int((r.y1 - r.y0) * kPtPerMm + 0.999));
-        e.s += t;
-        snprintf(t, sizeof t, "%%%%HiResBoundingBox: 0 0 %.4f %.4f\n", (r.x1 - r.x0) * kPtPerMm, (r.y1 - r.y0) * kPtPerMm);
-        e.s += t;
-        snprintf(t, sizeof t, "%%%%Creator: %.80s\n%%%%LanguageLevel: 2\n%%%%EndComments\n",
-                 info->szCreator[0] ? info->szCreator : info->szLibrary);
-        e.s += t;
+        epsFormatHeader((r.x1 - r.x0) * kPtPerMm, (r.y1 - r.y0) * kPtPerMm,
+                        info->szCreator[0] ? info->szCreator : info->szLibrary, &e.s);
         preview(&e, gdb, r);
         e.s += "save\n1 setlinejoin 1 setlinecap\n";
         for (const DrawBox* k = db->root->first; k; k = k->next)

@@ -16,6 +16,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,7 @@ constexpr size_t kMaxStack = 10000;
 constexpr int kMaxDepth = 64;
 constexpr long long kMaxSteps = 20000000;
 constexpr size_t kMaxPathPoints = 1000000;
+constexpr size_t kMaxPaintedPoints = 4 * kMaxPathPoints;  // of all painted paths together
 constexpr int kCurveSteps = 16;
 
 enum TokKind { kNum, kName, kLit, kOpen, kClose, kArrayOpen, kArrayClose, kOther };
@@ -43,7 +45,7 @@ struct Val {
     double num = 0;
     std::string name;      // vLit, vOp
     size_t begin = 0, end = 0;  // vProc: tokens [begin, end)
-    std::vector<double> arr;    // vArray (numbers only)
+    std::vector<double> arr;    // vArray: its numbers, at most 7 kept (concat takes 6)
 };
 
 bool isDelim(char c)
@@ -147,13 +149,26 @@ struct GState {
     double lineWidth = 1;
 };
 
+// What gsave keeps and grestore brings back: the graphics state with the current path and
+// point (so "gsave fill grestore stroke" strokes the path it filled).
+struct Saved {
+    GState gs;
+    std::vector<EpsPathFigure> path;
+    size_t points;
+    double cx, cy;
+    bool hasPoint;
+};
+
 struct Reader {
     const std::vector<Tok>& toks;
-    std::vector<Val> stack;
+    std::deque<Val> stack;  // the oldest entry goes when it is full
     std::unordered_map<std::string, Val> dict;
     GState gs;
-    std::vector<GState> saved;
+    std::vector<Saved> saved;
     std::vector<EpsPathFigure> path;  // device (point) coordinates
+    size_t pathPoints = 0;            // points of path
+    size_t savedPoints = 0;           // points of the paths kept by gsave
+    size_t paintedPoints = 0;         // points of the painted paths (out)
     double cx = 0, cy = 0;            // current point, user space
     bool hasPoint = false;
     long long steps = 0;
@@ -165,7 +180,7 @@ struct Reader {
     void push(Val v)
     {
         if (stack.size() >= kMaxStack)
-            stack.erase(stack.begin());
+            stack.pop_front();
         stack.push_back(std::move(v));
     }
     bool nums(int n, double* v)
@@ -189,14 +204,12 @@ struct Reader {
     {
         double X, Y;
         gs.ctm.apply(x, y, &X, &Y);
-        size_t total = 0;
-        for (const auto& f : path)
-            total += f.pts.size();
-        if (total >= kMaxPathPoints)
+        if (pathPoints >= kMaxPathPoints)
             return;
         if (start || path.empty() || path.back().closed)
             path.push_back({{}, false});
         path.back().pts.push_back({X, Y});
+        ++pathPoints;
         cx = x;
         cy = y;
         hasPoint = true;
@@ -230,6 +243,11 @@ struct Reader {
     {
         if (path.empty())
             return;
+        paintedPoints += pathPoints;
+        if (paintedPoints > kMaxPaintedPoints) {
+            unreadable = true;  // more than the drawing takes as shapes: the preview is taken
+            return;
+        }
         EpsPathObject o;
         o.figures = path;
         o.fill = fill;
@@ -245,9 +263,37 @@ struct Reader {
         out->push_back(std::move(o));
         newPath();
     }
+    void save()
+    {
+        if (saved.size() >= 256)
+            return;
+        // The kept paths count against the points a file may have: a file that keeps more is
+        // not read as paths (the preview is taken instead).
+        if (savedPoints + pathPoints > kMaxPathPoints) {
+            unreadable = true;
+            return;
+        }
+        saved.push_back({gs, path, pathPoints, cx, cy, hasPoint});
+        savedPoints += pathPoints;
+    }
+    void restore()
+    {
+        if (saved.empty())
+            return;
+        Saved& t = saved.back();
+        gs = t.gs;
+        path = std::move(t.path);
+        pathPoints = t.points;
+        savedPoints -= t.points;
+        cx = t.cx;
+        cy = t.cy;
+        hasPoint = t.hasPoint;
+        saved.pop_back();
+    }
     void newPath()
     {
         path.clear();
+        pathPoints = 0;
         hasPoint = false;
     }
     static COLORREF grey(double g)
@@ -325,23 +371,15 @@ struct Reader {
                 paint(n == "rectfill", n == "rectstroke", false);
             }
         } else if (n == "gsave" || (local && n == "q")) {
-            if (saved.size() < 256)
-                saved.push_back(gs);
+            save();
         } else if (n == "grestore" || (local && n == "Q")) {
-            if (!saved.empty()) {
-                gs = saved.back();
-                saved.pop_back();
-            }
+            restore();
         } else if (n == "save") {
-            if (saved.size() < 256)
-                saved.push_back(gs);
+            save();
             push(Val{vOther});
         } else if (n == "restore") {
             pop(1);
-            if (!saved.empty()) {
-                gs = saved.back();
-                saved.pop_back();
-            }
+            restore();
         } else if (n == "setgray") {
             if (nums(1, v))
                 gs.fill = gs.stroke = grey(v[0]);
@@ -522,7 +560,7 @@ struct Reader {
                 size_t k = stack.size();
                 while (k > 0 && stack[k - 1].kind != vMark)
                     --k;
-                for (size_t j = k; j < stack.size(); ++j)
+                for (size_t j = k; j < stack.size() && a.arr.size() < 7; ++j)
                     if (stack[j].kind == vNum)
                         a.arr.push_back(stack[j].num);
                 stack.resize(k > 0 ? k - 1 : 0);

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
+#include <string>
 #include <vector>
 
 struct EpsPathFigure {
@@ -25,3 +28,45 @@ struct EpsPathObject {
 // file paints nothing this reader cannot (text, images, shadings, patterns): 0 otherwise, and
 // out is then empty.
 int epsReadPaths(const char* ps, size_t n, std::vector<EpsPathObject>* out);
+
+// ---- EPS files as bytes (eps_bytes.cpp): the parts the import reads and the export writes ----
+
+// The parts of a DOS EPS binary file (C5 D0 D3 C6): PostScript, metafile and TIFF preview; a
+// part whose offset or length leaves the file is absent (NULL). 0 when the file is no such
+// file or has no PostScript inside it.
+struct EpsDosParts {
+    const uint8_t* ps;
+    size_t psLen;
+    const uint8_t* wmf;
+    size_t wmfLen;
+    const uint8_t* tif;
+    size_t tifLen;
+};
+int epsDosParts(const uint8_t* p, size_t n, EpsDosParts* out);
+// Width and height of %%BoundingBox in points (a first "(atend)" points to a later one); 0
+// when there is no usable one.
+int epsBoundingBox(const char* ps, size_t n, double* w, double* h);
+// Lower-left corner of %%BoundingBox in points; (0, 0) when there is none.
+void epsBoundingOrigin(const char* ps, size_t n, double* x0, double* y0);
+// The EPSI preview ("%%BeginPreview: width height depth lines", comment lines of hex digits,
+// rows from the top, 0 black) as 8-bit grey, rows from the top; 0 when there is none usable.
+int epsPreviewGrey(const char* ps, size_t n, int* w, int* h, std::vector<uint8_t>* grey);
+// The JPEG thumbnail of an Illustrator file's XMP packet and, when the packet gives it in
+// points, the page size in mm (left alone otherwise); 0 when there is no thumbnail.
+int epsXmpThumbnail(const char* s, size_t n, std::vector<uint8_t>* jpeg, double* wmm, double* hmm);
+
+// The figures as the current path: newpath, moveto / lineto in points, closepath.
+void epsFormatFigures(const std::vector<EpsPathFigure>& figures, std::string* out);
+// A colour line: red, green, blue of the COLORREF; cyan, magenta, yellow, black of the bytes
+// of a CMYK value (cyan in the top byte).
+void epsFormatRgb(COLORREF rgb, std::string* out);
+void epsFormatCmyk(DWORD cmyk, std::string* out);
+// The paint of the current path: fill (in its colour line; even-odd or not) kept for the
+// stroke by gsave / grestore, then the stroke in its colour line and width (points).
+void epsFormatPaint(bool fill, bool evenOdd, const std::string& fillColour, bool stroke, const std::string& strokeColour,
+                    double widthPt, std::string* out);
+// The comments that open the file: the bounding box of w x h points from (0, 0), the creator.
+void epsFormatHeader(double wPt, double hPt, const char* creator, std::string* out);
+// An EPSI preview of 8-bit grey pixels, rows from the top.
+void epsFormatPreview(int w, int h, const uint8_t* grey, std::string* out);
+

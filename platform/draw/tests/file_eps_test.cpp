@@ -369,3 +369,60 @@ TEST(FileEps, DrawingsExportAsEpsWithAPreviewThisReaderTakes)
     jDrawGDBClose(empty);
     jDrawGDBClose(gdb);
 }
+
+// A path filled inside gsave / grestore and then stroked (what drawing programs and this
+// library's export write for a filled shape with a pen) is kept for the stroke: two shapes.
+TEST(FileEps, FillInsideGsaveKeepsThePathForTheStroke)
+{
+    const std::string ps = std::string(kPsHead) +
+                           "newpath 10 20 moveto 82 20 lineto 82 56 lineto closepath\n"
+                           "gsave 1 0 0 setrgbcolor fill grestore 0 0 1 setrgbcolor 2 setlinewidth stroke\n"
+                           "showpage\n%%EOF\n";
+    HGDB gdb = testOpenGdb(1);
+    ASSERT_EQ(1, jEpsfLoadAI(gdb, writeFile("fillstroke.eps", ps).c_str(), 0, 0));
+    int n = 0;
+    int* ids = jObjIDOpen(gdb, &n);
+    ASSERT_EQ(2, n);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        MinMax mm;
+        ASSERT_EQ(1, jObjGetFrame(gdb, ids[i], &mm));
+        EXPECT_NEAR(0, mm.x0, 0.4);
+        EXPECT_NEAR(72 * 25.4 / 72, mm.x1, 0.4);
+    }
+    jObjIDClose(ids);
+    jDrawGDBClose(gdb);
+}
+
+// Small files that make the reader work hard: a million figures through nested procedures is
+// read (the path's points are capped) instead of taking minutes; a large path kept by hundreds
+// of gsave is not read as paths (and, without a preview, fails) instead of taking gigabytes.
+TEST(FileEps, HeavyFilesStayBounded)
+{
+    std::string nest = std::string(kPsHead) + "/a {0 0 moveto 1 1 lineto} def\n";
+    const char* prev = "a";
+    static const char* names[] = {"b", "c", "d", "e", "f", "g"};
+    for (const char* name : names) {
+        nest += std::string("/") + name + " {";
+        for (int i = 0; i < 10; ++i)
+            nest += std::string(prev) + " ";
+        nest += "} def\n";
+        prev = name;
+    }
+    {
+        HGDB gdb = testOpenGdb(1);
+        EXPECT_EQ(1, jEpsfLoadAI(gdb, writeFile("million.eps", nest + "g stroke\nshowpage\n").c_str(), 0, 0));
+        EXPECT_EQ(1, jObjGetNum(gdb));
+        jDrawGDBClose(gdb);
+    }
+    std::string keep = nest + "f ";  // 200,000 points
+    for (int i = 0; i < 256; ++i)
+        keep += "gsave ";
+    keep += "stroke\nshowpage\n";
+    HGDB gdb = testOpenGdb(1);
+    testRect(gdb, 0, 0, 1, 1, 0);
+    std::string before = testDump(gdb);
+    EXPECT_EQ(0, jEpsfLoadAI(gdb, writeFile("kept.eps", keep).c_str(), 0, 0));
+    EXPECT_EQ(before, testDump(gdb));
+    jDrawGDBClose(gdb);
+}

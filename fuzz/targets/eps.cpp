@@ -1,0 +1,200 @@
+// EPS files: any bytes read as an EPS (a DOS EPS binary's parts, or the whole as PostScript)
+// for their painted paths, %%BoundingBox, EPSI preview and XMP thumbnail, each over a block of
+// exactly its size. Painted paths written again as the export writes shapes read back to the
+// same paths; a preview written by the export's preview writer reads back to the same grey.
+// Seeds: files of the export's writers (header, preview, paths in RGB and CMYK, fill and
+// stroke), also inside a DOS EPS binary.
+#include <math.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "eps_paths.h"
+#include "kvfuzz.h"
+
+namespace {
+
+bool tame(double v)
+{
+    return isfinite(v) && fabs(v) < 1e9;
+}
+
+bool tameObject(const EpsPathObject& o)
+{
+    if (!tame(o.lineWidth))
+        return false;
+    for (const auto& f : o.figures)
+        for (const auto& p : f.pts)
+            if (!tame(p.x) || !tame(p.y))
+                return false;
+    return true;
+}
+
+bool near(double a, double b)
+{
+    return fabs(a - b) <= 0.0006;
+}
+
+// The figures agree point for point (closing as asked).
+void sameFigures(const EpsPathObject& want, const EpsPathObject& got, bool allClosed)
+{
+    KV_FUZZ_CHECK(want.figures.size() == got.figures.size());
+    for (size_t f = 0; f < want.figures.size(); ++f) {
+        const auto& a = want.figures[f];
+        const auto& b = got.figures[f];
+        KV_FUZZ_CHECK(a.pts.size() == b.pts.size());
+        KV_FUZZ_CHECK(b.closed == (allClosed || a.closed));
+        for (size_t i = 0; i < a.pts.size(); ++i)
+            KV_FUZZ_CHECK(near(a.pts[i].x, b.pts[i].x) && near(a.pts[i].y, b.pts[i].y));
+    }
+}
+
+// Painted paths written as the export writes shapes: a fill and a stroke come back as two.
+void roundTrip(const std::vector<EpsPathObject>& objs)
+{
+    for (const auto& o : objs)
+        if (!tameObject(o))
+            return;
+    std::string ps;
+    epsFormatHeader(100, 100, "fuzz", &ps);
+    size_t expected = 0;
+    for (const auto& o : objs) {
+        epsFormatFigures(o.figures, &ps);
+        std::string fill, stroke;
+        epsFormatRgb(o.fillColour, &fill);
+        epsFormatRgb(o.strokeColour, &stroke);
+        epsFormatPaint(o.fill, o.evenOdd, fill, o.stroke, stroke, o.lineWidth, &ps);
+        expected += (o.fill ? 1 : 0) + (o.stroke ? 1 : 0);
+    }
+    std::vector<EpsPathObject> back;
+    KV_FUZZ_CHECK(epsReadPaths(ps.data(), ps.size(), &back) == (expected ? 1 : 0));
+    KV_FUZZ_CHECK(back.size() == expected);
+    size_t k = 0;
+    for (const auto& o : objs) {
+        if (o.fill) {
+            const auto& b = back[k++];
+            KV_FUZZ_CHECK(b.fill && !b.stroke && b.evenOdd == o.evenOdd && b.fillColour == o.fillColour);
+            sameFigures(o, b, true);
+        }
+        if (o.stroke) {
+            const auto& b = back[k++];
+            KV_FUZZ_CHECK(!b.fill && b.stroke && b.strokeColour == o.strokeColour && near(b.lineWidth, o.lineWidth));
+            sameFigures(o, b, false);
+        }
+    }
+}
+
+void readPostScript(const char* data, size_t size)
+{
+    std::vector<char> ps(data, data + size);
+    std::vector<EpsPathObject> objs;
+    const int got = epsReadPaths(ps.data(), ps.size(), &objs);
+    KV_FUZZ_CHECK(got == (objs.empty() ? 0 : 1));
+    if (got)
+        roundTrip(objs);
+    double w = 0, h = 0, x0 = 0, y0 = 0;
+    if (epsBoundingBox(ps.data(), ps.size(), &w, &h))
+        KV_FUZZ_CHECK(w > 0 && h > 0 && w < 1e6 && h < 1e6);
+    epsBoundingOrigin(ps.data(), ps.size(), &x0, &y0);
+    KV_FUZZ_CHECK(isfinite(x0) && isfinite(y0));
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> grey;
+    if (epsPreviewGrey(ps.data(), ps.size(), &pw, &ph, &grey))
+        KV_FUZZ_CHECK(pw >= 1 && ph >= 1 && grey.size() == static_cast<size_t>(pw) * ph && grey.size() <= size * 8);
+    std::vector<uint8_t> jpeg;
+    double wmm = 0, hmm = 0;
+    if (epsXmpThumbnail(ps.data(), ps.size(), &jpeg, &wmm, &hmm))
+        KV_FUZZ_CHECK(jpeg.size() <= size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> file(data, data + size);
+    EpsDosParts parts;
+    if (epsDosParts(file.data(), file.size(), &parts)) {
+        KV_FUZZ_CHECK(parts.ps >= file.data() && parts.ps + parts.psLen <= file.data() + size);
+        KV_FUZZ_CHECK(!parts.wmf || parts.wmf + parts.wmfLen <= file.data() + size);
+        KV_FUZZ_CHECK(!parts.tif || parts.tif + parts.tifLen <= file.data() + size);
+        readPostScript(reinterpret_cast<const char*>(parts.ps), parts.psLen);
+    } else {
+        readPostScript(reinterpret_cast<const char*>(data), size);
+    }
+    // A preview of the first bytes as grey, written and read back.
+    if (size >= 2) {
+        const int w = 1 + data[0] % 50, h = 1 + data[1] % 7;
+        std::vector<uint8_t> grey(static_cast<size_t>(w) * h);
+        for (size_t i = 0; i < grey.size(); ++i)
+            grey[i] = data[(i + 2) % size];
+        std::string ps;
+        epsFormatPreview(w, h, grey.data(), &ps);
+        int rw = 0, rh = 0;
+        std::vector<uint8_t> back;
+        KV_FUZZ_CHECK(epsPreviewGrey(ps.data(), ps.size(), &rw, &rh, &back));
+        KV_FUZZ_CHECK(rw == w && rh == h && back == grey);
+    }
+    return 0;
+}
+
+#ifdef KV_FUZZ_SEEDS
+namespace {
+
+std::string document(bool cmyk, bool withPreview)
+{
+    std::string s;
+    epsFormatHeader(283.46, 141.73, "Kavira fuzz seeds", &s);
+    if (withPreview) {
+        std::vector<uint8_t> grey(16 * 8);
+        for (size_t i = 0; i < grey.size(); ++i)
+            grey[i] = static_cast<uint8_t>(i * 9);
+        epsFormatPreview(16, 8, grey.data(), &s);
+    }
+    s += "save\n1 setlinejoin 1 setlinecap\n";
+    std::vector<EpsPathFigure> square = {{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true}};
+    std::vector<EpsPathFigure> two = {{{{10, 10}, {200.5, 10}, {120.25, 130.125}}, true}, {{{5, 5}, {6, 7}}, false}};
+    std::string red, blue;
+    if (cmyk) {
+        epsFormatCmyk(0x00FFFF00u, &red);
+        epsFormatCmyk(0xFF800010u, &blue);
+    } else {
+        epsFormatRgb(0x0000FF, &red);
+        epsFormatRgb(0xFF0000, &blue);
+    }
+    epsFormatFigures(square, &s);
+    epsFormatPaint(true, false, red, false, "", 0, &s);
+    epsFormatFigures(two, &s);
+    epsFormatPaint(true, true, blue, true, red, 2.835, &s);
+    epsFormatFigures(two, &s);
+    epsFormatPaint(false, false, "", true, blue, 0.5, &s);
+    s += "restore\nshowpage\n%%EOF\n";
+    return s;
+}
+
+// The PostScript inside a DOS EPS binary header (no metafile, no TIFF).
+std::string dosEps(const std::string& ps)
+{
+    uint8_t head[30] = {0xC5, 0xD0, 0xD3, 0xC6, 30, 0, 0, 0};
+    const uint32_t len = static_cast<uint32_t>(ps.size());
+    memcpy(head + 8, &len, 4);
+    head[28] = head[29] = 0xFF;
+    return std::string(reinterpret_cast<const char*>(head), sizeof head) + ps;
+}
+
+}  // namespace
+
+int kvFuzzWriteSeeds(const char* dir)
+{
+    int n = 0;
+    for (bool cmyk : {false, true})
+        for (bool preview : {false, true}) {
+            const std::string s = document(cmyk, preview);
+            n += kvFuzzSeed(dir, "eps", s.data(), s.size());
+        }
+    const std::string dos = dosEps(document(false, true));
+    n += kvFuzzSeed(dir, "dos-eps", dos.data(), dos.size());
+    return n;
+}
+#endif
