@@ -15,3 +15,4 @@ echo psx
 echo calib
 echo amt
 echo striprunner
+echo fontlist
