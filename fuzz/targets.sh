@@ -13,3 +13,5 @@ echo eps
 echo calib
 echo amt
 echo striprunner
+echo envfile
+echo listfiles
