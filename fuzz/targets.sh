@@ -14,5 +14,6 @@ echo psx
 echo calib
 echo amt
 echo striprunner
+echo fontlist
 echo envfile
 echo listfiles
