@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A longer fuzzing run of every target side by side: fuzz/long.sh [SECONDS each, default 1800]
-# [BUILD_DIR] [TARGET ...] (the targets named, else all of them). Summaries (run counts) are printed at the end; a finding's input and log stay
-# in BUILD_DIR/fuzz/TARGET.
+# [BUILD_DIR] [TARGET ...] (the targets named, else all of them). Summaries (run counts) are
+# printed at the end; a finding's input and log stay in BUILD_DIR/fuzz/TARGET.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-1800}
