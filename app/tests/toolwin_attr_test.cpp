@@ -1040,6 +1040,36 @@ TEST_F(ToolWinAttr, LayerListShowsEveryLayerAndAClickLoadsOneInOneStep)
     EXPECT_EQ(5, jLayerWinGetCount(win));
 }
 
+// Every placing button of the layout box shows its cell of the strip as an icon: the grey
+// key at its corner transparent, the drawing opaque.
+TEST_F(ToolWinAttr, LayoutBoxButtonsShowTheirIconsWithTheGreyKeyTransparent)
+{
+    HWND box = open(ID_LAYBOX, jToolWinIdToCmd(ID_LAYBOX));
+    ASSERT_NE(box, nullptr);
+    HWND dlg = jLayBoxGetDialog();
+    ASSERT_NE(dlg, nullptr);
+    for (int id : {1073, 1066, 1067, 1068, 1072, 1075, 1069, 1070, 1071, 1074, 1076, 1077, 1078}) {
+        SCOPED_TRACE(id);
+        HWND b = GetDlgItem(dlg, id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(GetWindowLongA(b, GWL_STYLE) & BS_ICON);
+        HICON icon = reinterpret_cast<HICON>(SendMessageA(b, BM_GETIMAGE, IMAGE_ICON, 0));
+        ICONINFO ii = {};
+        ASSERT_TRUE(icon && GetIconInfo(icon, &ii));
+        BYTE mask[16 * 2] = {};
+        GetBitmapBits(ii.hbmMask, sizeof mask, mask);
+        EXPECT_TRUE(mask[0] & 0x80) << "the corner is transparent";
+        int opaque = 0;
+        for (BYTE m : mask)
+            for (int bit = 0; bit < 8; ++bit)
+                opaque += !(m & (0x80 >> bit));
+        EXPECT_GT(opaque, 10) << "the drawing shows";
+        EXPECT_LT(opaque, 250) << "the key around it does not";
+        DeleteObject(ii.hbmColor);
+        DeleteObject(ii.hbmMask);
+    }
+}
+
 TEST_F(ToolWinAttr, LayoutBoxFitsTheSelectionToThePaperInOneStep)
 {
     int rect = addRect(10, 10, 40, 30);
