@@ -34,6 +34,9 @@ constexpr char kUnknownFileType[] = "不明なﾌｧｲﾙﾀｲﾌﾟです";
 HBITMAP g_bootBitmap;  // the boot screen's picture (one boot screen at a time)
 DWORD g_bootDelay = 1000;
 char g_startLog[512];
+// Set while the start-up shows the frame: the layout that closes WM_CREATE follows right after
+// the show, so the show's own WM_SIZE need not lay out all bars and panels once more.
+bool g_layoutHeld;
 
 void startLog(const char* tag)
 {
@@ -151,7 +154,9 @@ LRESULT frameOnCreate(HWND hwnd)
         PostMessageA(hwnd, WM_COMMAND, IDM_STARTDOC, 0);
     startLog("startdoc");
     // 26: shown, ready for dropped files; the printer check runs once the loop is going.
+    g_layoutHeld = true;
     ShowWindow(hwnd, SW_SHOW);
+    g_layoutHeld = false;
     frameShowBars(hwnd, fi);
     DragAcceptFiles(hwnd, TRUE);
     frameCheckDrives();
@@ -583,7 +588,8 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         frameOnDestroy(hwnd);
         return 0;
     case WM_SIZE:
-        frameLayout(hwnd, mdiClientOf(hwnd));
+        if (!g_layoutHeld)
+            frameLayout(hwnd, mdiClientOf(hwnd));
         return 0;
     case WM_ACTIVATE:
     case WM_NCACTIVATE:

@@ -9,6 +9,9 @@
 #include "kvids.h"
 #include "winfind.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int kTaskLogHeight = 180;
@@ -17,32 +20,72 @@ constexpr int kLogoWidth = 200;
 constexpr int kModeTabsWidth = 450;
 constexpr int kGrip = 25;  // how close a drag bar may come to the items beside it
 
-HWND child(HWND frame, int id)
+// The frame's descendants with their control ids, in the order jWinFindChild walks them
+// (depth first), read once per layout: a lookup of its own walks all of them again, a few
+// milliseconds each under Wine with the side panels' controls, and a layout looks up some
+// thirty windows.
+struct Kids {
+    HWND frame;
+    std::vector<std::pair<int, HWND>> all;
+};
+
+BOOL CALLBACK collectKid(HWND w, LPARAM lp)
 {
-    return jWinFindChild(frame, id);
+    reinterpret_cast<Kids*>(lp)->all.emplace_back(static_cast<int>(GetWindowLongA(w, GWL_ID)), w);
+    return TRUE;
 }
 
-void placeTop(HWND frame, RECT* r)
+Kids readKids(HWND frame)
 {
-    GetClientRect(frame, r);
-    jStatusBarPlace(child(frame, ID_STATUSBAR), r);
-    HWND log = child(frame, ID_TASKLOG);
+    Kids k;
+    k.frame = frame;
+    k.all.reserve(512);
+    EnumChildWindows(frame, collectKid, reinterpret_cast<LPARAM>(&k));
+    return k;
+}
+
+// jWinFindChild's answer: the first window with the id (one that went away meanwhile is passed over).
+HWND child(const Kids& k, int id)
+{
+    for (const auto& p : k.all)
+        if (p.first == id && IsWindow(p.second))
+            return p.second;
+    return NULL;
+}
+
+// The window is shown (its own style: the frame may still be hidden) and already sits at r.
+bool sitsAt(HWND w, const RECT& r)
+{
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE))
+        return false;
+    RECT now;
+    if (!GetWindowRect(w, &now))
+        return false;
+    MapWindowPoints(NULL, GetParent(w), reinterpret_cast<POINT*>(&now), 2);
+    return EqualRect(&now, &r) != 0;
+}
+
+void placeTop(const Kids& k, RECT* r)
+{
+    GetClientRect(k.frame, r);
+    jStatusBarPlace(child(k, ID_STATUSBAR), r);
+    HWND log = child(k, ID_TASKLOG);
     if (log) {
         MoveWindow(log, r->left, r->bottom - kTaskLogHeight, r->right - r->left, kTaskLogHeight, TRUE);
         r->bottom -= kTaskLogHeight;
     }
-    layoutPlaceBottomBar(child(frame, ID_BOTTOMBAR), r);
-    jSideTabPlace(child(frame, ID_SCREENTAB), r);
+    layoutPlaceBottomBar(child(k, ID_BOTTOMBAR), r);
+    jSideTabPlace(child(k, ID_SCREENTAB), r);
 }
 
-void placeModeTabs(HWND frame, RECT* r)
+void placeModeTabs(const Kids& k, RECT* r)
 {
-    HWND tabs = child(frame, ID_MODETAB);
+    HWND tabs = child(k, ID_MODETAB);
     if (!tabs)
         return;
     RECT c = *r;
     jModeTabPlace(tabs, r);
-    HWND news = child(frame, ID_PANEL_RIGHT);
+    HWND news = child(k, ID_PANEL_RIGHT);
     if (news) {
         c.left += kModeTabsWidth;
         c.bottom = r->top - 4;
@@ -54,10 +97,10 @@ void placeModeTabs(HWND frame, RECT* r)
     }
 }
 
-void placeToolBar(HWND frame, RECT* r)
+void placeToolBar(const Kids& k, RECT* r)
 {
-    HWND tb = child(frame, ID_TBMAIN);
-    HWND logo = child(frame, ID_LOGO);
+    HWND tb = child(k, ID_TBMAIN);
+    HWND logo = child(k, ID_LOGO);
     RECT t = *r, l = *r;
     if (tb) {
         if (logo) {
@@ -80,17 +123,18 @@ void placeToolBar(HWND frame, RECT* r)
 
 // Side column: the items one under the other with a drag bar above every item that has one
 // placed above it; the blank panel when no item is there.
-void placeColumn(HWND frame, SideColumn& side, RECT* r, int barFirst, int blankId)
+void placeColumn(const Kids& kids, SideColumn& side, RECT* r, int barFirst, int blankId)
 {
     HWND items[10] = {};
     for (int k = 0; k < 10; ++k) {
-        items[k] = side.items[k].nId > 0 ? jWinFindById(frame, side.items[k].nId) : NULL;
-        // A side panel the user floated (or one opened floating in interface mode 0) is a
-        // window of its own: the column neither places nor hides it.
+        // Only the frame's own descendants: a side panel the user floated (or one opened
+        // floating in interface mode 0) is a window of its own, which the column neither
+        // places nor hides.
+        items[k] = side.items[k].nId > 0 ? child(kids, side.items[k].nId) : NULL;
         if (items[k] && !(GetWindowLongA(items[k], GWL_STYLE) & WS_CHILD))
             items[k] = NULL;
     }
-    HWND blank = child(frame, blankId);
+    HWND blank = child(kids, blankId);
     bool shown[10] = {};
     if (side.nMode == 2) {
         RECT s = *r;
@@ -114,13 +158,18 @@ void placeColumn(HWND frame, SideColumn& side, RECT* r, int barFirst, int blankI
                     item.bottom = q.bottom;
                 q.top = item.bottom;
             }
-            HWND bar = child(frame, barFirst + k);
+            HWND bar = child(kids, barFirst + k);
             // A drag bar only between two items: with nothing above it there is nothing to
             // share its movement with.
             if (bar && placed > 0) {
                 jSplitterPlace(bar, &item);
                 shown[k] = true;
             }
+            placed++;
+            // A shown panel already in its place stays as it is: the start-up and every change
+            // of a bar lay the frame out again with the column unchanged.
+            if (sitsAt(w, item))
+                continue;
             // Side panels that have a place function of their own size their content there;
             // moving the window is what each of them starts with.
             jWinMoveToRect(w, &item);
@@ -128,7 +177,6 @@ void placeColumn(HWND frame, SideColumn& side, RECT* r, int barFirst, int blankI
             // in its children otherwise.
             RedrawWindow(w, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
             ShowWindow(w, SW_SHOW);
-            placed++;
         }
         if (blank) {
             if (placed == 0) {
@@ -146,15 +194,15 @@ void placeColumn(HWND frame, SideColumn& side, RECT* r, int barFirst, int blankI
             ShowWindow(blank, SW_HIDE);
     }
     for (int k = 0; k < 10; ++k) {
-        HWND bar = child(frame, barFirst + k);
+        HWND bar = child(kids, barFirst + k);
         if (bar)
             ShowWindow(bar, shown[k] ? SW_SHOW : SW_HIDE);
     }
 }
 
-void placeColumnBar(HWND frame, const SideColumn& side, RECT* r, int id)
+void placeColumnBar(const Kids& k, const SideColumn& side, RECT* r, int id)
 {
-    HWND bar = child(frame, id);
+    HWND bar = child(k, id);
     if (!bar)
         return;
     if (side.nMode < 1) {
@@ -168,16 +216,16 @@ void placeColumnBar(HWND frame, const SideColumn& side, RECT* r, int id)
 
 // The dock frame lies under the document area (zero insets, so the area stays whole) and
 // under every other child.
-void placeDockFrame(HWND frame, RECT* r)
+void placeDockFrame(const Kids& k, RECT* r)
 {
-    HWND dock = child(frame, ID_DOCKFRAME);
+    HWND dock = child(k, ID_DOCKFRAME);
     if (jToolWinPlace(dock, r, 0))
         SetWindowPos(dock, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void placeDocArea(HWND frame, int id, const RECT* r, bool show)
+void placeDocArea(const Kids& k, int id, const RECT* r, bool show)
 {
-    HWND w = child(frame, id);
+    HWND w = child(k, id);
     if (!w)
         return;
     if (show) {
@@ -215,16 +263,17 @@ int frameLayoutStandard(HWND frame)
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!fi)
         return 0;
+    const Kids k = readKids(frame);
     RECT r;
-    placeTop(frame, &r);
-    placeModeTabs(frame, &r);
-    placeToolBar(frame, &r);
-    jToolWinDock(child(frame, ID_TBWIZ), &r, 0);
+    placeTop(k, &r);
+    placeModeTabs(k, &r);
+    placeToolBar(k, &r);
+    jToolWinDock(child(k, ID_TBWIZ), &r, 0);
     fi->rcWork = r;
-    placeColumn(frame, fi->side1, &r, ID_ITEMBAR1_FIRST, ID_BLANK1);
-    placeColumnBar(frame, fi->side1, &r, ID_SIDEBAR1);
-    placeDockFrame(frame, &r);
-    placeDocArea(frame, ID_MDICLIENT, &r, true);
+    placeColumn(k, fi->side1, &r, ID_ITEMBAR1_FIRST, ID_BLANK1);
+    placeColumnBar(k, fi->side1, &r, ID_SIDEBAR1);
+    placeDockFrame(k, &r);
+    placeDocArea(k, ID_MDICLIENT, &r, true);
     return 1;
 }
 
@@ -233,14 +282,15 @@ int frameLayoutInlay(HWND frame)
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!fi)
         return 0;
+    const Kids k = readKids(frame);
     RECT r;
-    placeTop(frame, &r);
-    placeToolBar(frame, &r);
+    placeTop(k, &r);
+    placeToolBar(k, &r);
     fi->rcWork = r;
-    placeColumn(frame, fi->side2, &r, ID_ITEMBAR2_FIRST, ID_BLANK2);
-    placeColumnBar(frame, fi->side2, &r, ID_SIDEBAR2);
-    placeDockFrame(frame, &r);
-    placeDocArea(frame, ID_SINGLEDOC, &r, fi->nViewMode == 1);
+    placeColumn(k, fi->side2, &r, ID_ITEMBAR2_FIRST, ID_BLANK2);
+    placeColumnBar(k, fi->side2, &r, ID_SIDEBAR2);
+    placeDockFrame(k, &r);
+    placeDocArea(k, ID_SINGLEDOC, &r, fi->nViewMode == 1);
     return 1;
 }
 
@@ -249,13 +299,14 @@ int frameLayoutBrowse(HWND frame)
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!fi)
         return 0;
+    const Kids k = readKids(frame);
     RECT r;
-    placeTop(frame, &r);
-    placeToolBar(frame, &r);
+    placeTop(k, &r);
+    placeToolBar(k, &r);
     // The drag areas of TN_GETRECT are answered from here too.
     fi->rcWork = r;
-    placeDockFrame(frame, &r);
-    placeDocArea(frame, ID_STARTPAGE, &r, true);
+    placeDockFrame(k, &r);
+    placeDocArea(k, ID_STARTPAGE, &r, true);
     return 1;
 }
 

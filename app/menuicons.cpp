@@ -12,6 +12,7 @@
 #include "kvapp.h"
 #include "kvids.h"
 #include "lists.h"
+#include "trans.h"
 #include "util.h"
 
 namespace {
@@ -80,12 +81,28 @@ void gradient(HDC dc, int x0, int x1, int y0, int y1, COLORREF from, COLORREF to
     }
 }
 
-void giveIcon(MenuIconItem* item, HICON icon, DWORD reserved)
+// The item's own icon goes; the shared check mark stays with the record.
+void dropIcon(MenuIcons* icons, MenuIconItem* item)
 {
-    if (item->hIcon)
+    if (item->hIcon && item->hIcon != icons->hCheck)
         DestroyIcon(item->hIcon);
+    item->hIcon = NULL;
+}
+
+void giveIcon(MenuIcons* icons, MenuIconItem* item, HICON icon, DWORD reserved)
+{
+    dropIcon(icons, item);
     item->hIcon = icon;
     item->reserved = reserved;
+}
+
+// The record's menu font, made once (the record is built anew with every menu load, which a
+// change of language or settings brings).
+HFONT menuFont(MenuIcons* icons)
+{
+    if (!icons->hFont)
+        icons->hFont = CreateFontIndirectA(&icons->ncm.lfMenuFont);
+    return icons->hFont;
 }
 
 // The icons of the items the menu holds, cut from one strip in one read.
@@ -105,7 +122,26 @@ void setStripIcons(MenuIcons* icons, HBITMAP strip, const StripIcon* table, size
     jIconsFromStrip(strip, 0, xs, k, made);
     for (int i = 0; i < k; ++i)
         if (made[i])
-            giveIcon(items[i], made[i], reserved);
+            giveIcon(icons, items[i], made[i], reserved);
+}
+
+// The check mark cut once for every toggle item the menu holds; the record owns it.
+void setCheckIcons(MenuIcons* icons, HBITMAP strip)
+{
+    int x = kCheckFrame * 16;
+    HICON check = NULL;
+    for (UINT id : kCheckItems) {
+        MenuIconItem* item = jMenuIconsFind(icons, id);
+        if (!item)
+            continue;
+        if (!check) {
+            jIconsFromStrip(strip, 0, &x, 1, &check);
+            if (!check)
+                return;
+            icons->hCheck = check;
+        }
+        giveIcon(icons, item, check, kCheckIcon);
+    }
 }
 
 void setStrip(MenuIcons* icons, int resource, const StripIcon* table, size_t n)
@@ -139,24 +175,36 @@ int menuIconsCollect(MenuIcons* icons, HMENU menu)
     const int total = menuIconsCount(icons, icons->hMenu);
     for (int i = 0, count = GetMenuItemCount(menu); i < count && icons->nCount < total; ++i) {
         MenuIconItem* item = &icons->items[icons->nCount];
+        constexpr int kChars = sizeof item->szText / sizeof item->szText[0];
+        wchar_t read[kChars];
+        read[0] = 0;
         item->mii.cbSize = sizeof item->mii;
         item->mii.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_DATA | MIIM_STRING | MIIM_FTYPE;
-        item->mii.dwTypeData = item->szText;
-        item->mii.cch = sizeof item->szText;
-        if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item->mii))
+        item->mii.dwTypeData = read;
+        item->mii.cch = kChars;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item->mii))
             continue;
-        item->szText[sizeof item->szText - 1] = 0;
+        read[kChars - 1] = 0;
         item->mii.dwTypeData = NULL;
         item->hOwner = menu;
         ++icons->nCount;
+        // The menu sets without an English twin hold Japanese texts: the item and the menu
+        // itself take the text of the interface language.
+        if (menuItemText(read, item->szText, kChars)) {
+            MENUITEMINFOW text = {};
+            text.cbSize = sizeof text;
+            text.fMask = MIIM_STRING;
+            text.dwTypeData = item->szText;
+            SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &text);
+        }
         if (menu != icons->hMenu || item->szText[0]) {
             // Owner-drawn, and known by its record: the item data points at it.
-            MENUITEMINFOA set = {};
+            MENUITEMINFOW set = {};
             set.cbSize = sizeof set;
             set.fMask = MIIM_FTYPE | MIIM_DATA;
             set.fType = item->mii.fType | MFT_OWNERDRAW;
             set.dwItemData = reinterpret_cast<ULONG_PTR>(item);
-            SetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &set);
+            SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &set);
         }
         if (item->mii.hSubMenu)
             menuIconsCollect(icons, item->mii.hSubMenu);
@@ -201,8 +249,11 @@ int jMenuIconsDestroy(MenuIcons* icons)
     if (!icons)
         return 0;
     for (int i = 0; i < icons->nCount; ++i)
-        if (icons->items[i].hIcon)
-            DestroyIcon(icons->items[i].hIcon);
+        dropIcon(icons, &icons->items[i]);
+    if (icons->hCheck)
+        DestroyIcon(icons->hCheck);
+    if (icons->hFont)
+        DeleteObject(icons->hFont);
     if (icons->items)
         jMemFree(icons->items);
     jMemFree(icons);
@@ -240,7 +291,7 @@ int jMenuIconsSetStripIcon(MenuIcons* icons, UINT id, HBITMAP strip, int frame)
     HICON icon = jIconFromStrip(icons->hFrame, strip, frame * 16, 0);
     if (!icon)
         return 0;
-    giveIcon(item, icon, 0);
+    giveIcon(icons, item, icon, 0);
     return 1;
 }
 
@@ -252,32 +303,55 @@ int jMenuIconsSetIcon(MenuIcons* icons, UINT id, HICON icon)
     HICON copy = CopyIcon(icon);
     if (!copy)
         return 0;
-    if (item->hIcon)
-        DestroyIcon(item->hIcon);
-    item->hIcon = copy;
-    item->reserved = 0;
+    giveIcon(icons, item, copy, 0);
     return 1;
 }
 
-// Menu texts are in the process code page (as the menu gave them); drawn as Unicode, since the
-// narrow text calls would read them in the code page of the menu font's character set.
-static int menuWide(const char* text, wchar_t* out, int size)
+int menuItemText(const wchar_t* text, wchar_t* out, int size)
 {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, out, size);
-    if (n <= 0) {
-        out[0] = 0;
+    if (!out || size <= 0)
+        return 0;
+    out[0] = 0;
+    if (!text)
+        return 0;
+    lstrcpynW(out, text, size);
+    if (jTransGetLang() == 1)
+        return 0;
+    // The table is keyed by the Shift-JIS text; only a text with a character beyond ASCII can
+    // be one of its Japanese rows.
+    const wchar_t* tab = wcschr(text, L'\t');
+    const int labelLen = tab ? static_cast<int>(tab - text) : lstrlenW(text);
+    bool ascii = true;
+    for (int i = 0; i < labelLen; ++i)
+        ascii = ascii && text[i] < 0x80;
+    if (ascii || labelLen == 0)
+        return 0;
+    char label[600];
+    BOOL lossy = FALSE;
+    const int n = WideCharToMultiByte(932, 0, text, labelLen, label, sizeof label - 1, NULL, &lossy);
+    if (n <= 0 || lossy)
+        return 0;
+    label[n] = 0;
+    const char* english = jTransText(label, "");
+    if (english == label)
+        return 0;  // no row: the text stays as it is
+    int m = MultiByteToWideChar(932, 0, english, -1, out, size);
+    if (m <= 0) {
+        lstrcpynW(out, text, size);
         return 0;
     }
+    if (tab && m < size)
+        lstrcpynW(out + m - 1, tab, size - (m - 1));
     out[size - 1] = 0;
-    return n - 1;
+    return 1;
 }
 
-int menuDrawItemText(HDC dc, const char* text, RECT* rc)
+int menuDrawItemText(HDC dc, const wchar_t* text, RECT* rc)
 {
     if (!dc || !text || !rc)
         return 0;
     wchar_t buf[301];
-    menuWide(text, buf, 301);
+    lstrcpynW(buf, text, 301);
     wchar_t* tab = wcschr(buf, L'\t');
     if (tab)
         *tab++ = 0;
@@ -303,24 +377,22 @@ int jMenuIconsMeasure(MenuIcons* icons, HWND frame, MEASUREITEMSTRUCT* mis)
         return 1;
     }
     HDC dc = GetDC(frame);
-    HFONT font = CreateFontIndirectA(&icons->ncm.lfMenuFont);
+    HFONT font = menuFont(icons);
     HGDIOBJ old = font ? SelectObject(dc, font) : NULL;
     // The tab stands for the gap between the text and its shortcut.
     wchar_t buf[301];
-    const int len = menuWide(item->szText, buf, 301);
+    lstrcpynW(buf, item->szText, 301);
     for (wchar_t* p = buf; *p; ++p)
         if (*p == L'\t')
             *p = L' ';
     SIZE sz = {0, 0};
-    GetTextExtentPoint32W(dc, buf, len, &sz);
-    if (font) {
+    GetTextExtentPoint32W(dc, buf, lstrlenW(buf), &sz);
+    if (font)
         SelectObject(dc, old);
-        DeleteObject(font);
-    }
     ReleaseDC(frame, dc);
     const bool bar = item->hOwner == icons->hMenu;
     int width = sz.cx + (bar ? 0 : 2 * icons->nIconW);
-    if (!bar && strchr(item->szText, '\t'))
+    if (!bar && wcschr(item->szText, L'\t'))
         width += 2 * icons->nIconW;  // room between the text and the right-aligned shortcut
     item->nWidth = width;
     mis->itemWidth = static_cast<UINT>(width);
@@ -347,13 +419,8 @@ int jMenuIconsDraw(MenuIcons* icons, DRAWITEMSTRUCT* dis)
         icon = NULL;
     if (icon && (item->mii.fState & MFS_CHECKED) && !(s & ODS_CHECKED))
         icon = NULL;
-    MenuIconItem* check = NULL;
-    if (!icon && (s & ODS_CHECKED) && !bar) {
-        for (int i = 0; i < icons->nCount && !check; ++i)
-            if (icons->items[i].reserved & kCheckIcon)
-                check = &icons->items[i];
-        icon = check ? check->hIcon : NULL;
-    }
+    if (!icon && (s & ODS_CHECKED) && !bar)
+        icon = icons->hCheck;
 
     if (bar) {
         fillRect(dc, &r, GetSysColor(COLOR_MENUBAR));
@@ -382,7 +449,7 @@ int jMenuIconsDraw(MenuIcons* icons, DRAWITEMSTRUCT* dis)
         DrawStateA(dc, NULL, NULL, reinterpret_cast<LPARAM>(icon), 0, r.left + 3, y, icons->nIconW, icons->nIconH,
                    DST_ICON | ((s & ODS_DISABLED) ? DSS_DISABLED : 0));
     }
-    HFONT font = CreateFontIndirectA(&icons->ncm.lfMenuFont);
+    HFONT font = menuFont(icons);
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : NULL;
     SetTextColor(dc, GetSysColor((s & ODS_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
     SetBkMode(dc, TRANSPARENT);
@@ -394,10 +461,8 @@ int jMenuIconsDraw(MenuIcons* icons, DRAWITEMSTRUCT* dis)
         tr.right -= icons->nIconW - 1;
     }
     menuDrawItemText(dc, item->szText, &tr);
-    if (font) {
+    if (font)
         SelectObject(dc, oldFont);
-        DeleteObject(font);
-    }
     return 1;
 }
 
@@ -430,10 +495,7 @@ int frameMenuIconsRebuild(HWND frame, HMENU)
     setStrip(icons, IDB_TB_TOOL, kStrip371, sizeof kStrip371 / sizeof kStrip371[0]);
     setStrip(icons, IDB_TB_LAYOUT, kStrip131, sizeof kStrip131 / sizeof kStrip131[0]);
     if (HBITMAP strip = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(IDB_MENU_VIEW))) {
-        StripIcon checks[sizeof kCheckItems / sizeof kCheckItems[0]];
-        for (size_t i = 0; i < sizeof kCheckItems / sizeof kCheckItems[0]; ++i)
-            checks[i] = {kCheckItems[i], kCheckFrame};
-        setStripIcons(icons, strip, checks, sizeof checks / sizeof checks[0], kCheckIcon);
+        setCheckIcons(icons, strip);
         setStripIcons(icons, strip, kStrip370, sizeof kStrip370 / sizeof kStrip370[0], 0);
         DeleteObject(strip);
     }
@@ -478,17 +540,11 @@ LRESULT frameMenuIconsMenuChar(HWND frame, UINT ch, HMENU menu)
         const MenuIconItem* item = jMenuIconsItemOf(icons, mii.dwItemData);
         if (!item)
             continue;
-        for (const char* p = item->szText; *p && *p != '\t'; ++p) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-                if (!p[1])
-                    break;
-                ++p;  // a double-byte character: its trail byte is no "&"
-                continue;
-            }
-            if (c == '&' && p[1] && p[1] != '&' && tolower(static_cast<unsigned char>(p[1])) == want)
+        for (const wchar_t* p = item->szText; *p && *p != L'\t'; ++p) {
+            if (*p == L'&' && p[1] && p[1] != L'&' && p[1] < 0x80 &&
+                tolower(static_cast<int>(p[1])) == want)
                 return MAKELRESULT(i, MNC_EXECUTE);
-            if (c == '&' && p[1] == '&')
+            if (*p == L'&' && p[1] == L'&')
                 ++p;
         }
     }

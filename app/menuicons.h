@@ -8,13 +8,15 @@
 
 struct MenuIconItem {
     DWORD reserved;
-    HICON hIcon;          // 0 = none; owned
-    MENUITEMINFOA mii;    // as read when the record was built
-    char szText[300];     // the item text, tab part included
+    HICON hIcon;          // 0 = none; owned, except the record's shared check mark (hCheck)
+    MENUITEMINFOW mii;    // as read when the record was built
+    // The item text, tab part included, in the interface language. Unicode: a menu resource
+    // holds its texts so, and the Japanese ones would not pass through the English code page.
+    wchar_t szText[300];
     HMENU hOwner;         // the menu that holds the item
     int nWidth;           // the width last measured
 };
-static_assert(sizeof(MENUITEMINFOA) == 48, "MENUITEMINFO of 32-bit Windows");
+static_assert(sizeof(MENUITEMINFOW) == 48, "MENUITEMINFO of 32-bit Windows");
 
 struct MenuIcons {
     HWND hFrame;
@@ -25,6 +27,8 @@ struct MenuIcons {
     int nIconW;           // 16
     int nIconH;           // 15
     int nItemH;           // 18
+    HICON hCheck;         // the check mark every toggle item shares; owned; 0 = none
+    HFONT hFont;          // the menu font of ncm, made at the first measure or paint; owned
 };
 
 // NULL on Windows 95 (menus stay plain) or when memory runs out.
@@ -40,7 +44,11 @@ int menuIconsCollect(MenuIcons* icons, HMENU menu);
 int jMenuIconsMeasure(MenuIcons* icons, HWND frame, MEASUREITEMSTRUCT* mis);
 int jMenuIconsDraw(MenuIcons* icons, DRAWITEMSTRUCT* dis);
 // The text before the first tab at the left, the rest at the right, each centred on one line.
-int menuDrawItemText(HDC dc, const char* text, RECT* rc);
+int menuDrawItemText(HDC dc, const wchar_t* text, RECT* rc);
+// The item text of the interface language: a Japanese text (before the tab) that the
+// translation table holds becomes its English row when the interface is English; the
+// shortcut after the tab stays. out gets at most size characters; 1 when it was translated.
+int menuItemText(const wchar_t* text, wchar_t* out, int size);
 
 // The frame's current record: rebuilt with every menu load, released with the frame.
 int frameMenuIconsRebuild(HWND frame, HMENU menu);

@@ -14,6 +14,23 @@ function(kv_defaults tgt)
   target_link_options(${tgt} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
 
+# The programs and libraries of the installed layout carry no debug information: the loader
+# maps every section of an image, and the DWARF sections are most of each file (Draw.dll 11 of
+# its 12 MB), paid for at every start. The debug information goes beside the build instead,
+# in build/debug/NAME.debug, named by a debug link in the image (gdb: set debug-file-directory).
+set(KV_DEBUGDIR ${CMAKE_BINARY_DIR}/debug CACHE INTERNAL "debug information of the installed layout")
+function(kv_split_debug tgt)
+  if(NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  add_custom_command(TARGET ${tgt} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KV_DEBUGDIR}
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${tgt}> ${KV_DEBUGDIR}/$<TARGET_FILE_NAME:${tgt}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${KV_DEBUGDIR}/$<TARGET_FILE_NAME:${tgt}>.debug
+            $<TARGET_FILE:${tgt}>
+    VERBATIM)
+endfunction()
+
 # Japanese byte literals in a C++ file come out as Shift-JIS.
 function(kv_sjis_sources)
   set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-finput-charset=UTF-8;-fexec-charset=CP932")
@@ -37,6 +54,7 @@ function(kv_add_dll tgt)
     target_link_libraries(${tgt} PRIVATE ${A_LIBS})
   endif()
   target_include_directories(${tgt} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+  kv_split_debug(${tgt})
 endfunction()
 
 # kv_add_exe(Target [WIN32] [DESTINATION subdir] SOURCES ... [LIBS ...])
@@ -59,6 +77,7 @@ function(kv_add_exe tgt)
   if(A_LIBS)
     target_link_libraries(${tgt} PRIVATE ${A_LIBS})
   endif()
+  kv_split_debug(${tgt})
 endfunction()
 
 # kv_sjis(<UTF-8 source> <path inside dist>): Shift-JIS with CR LF, as the program reads it.

@@ -1,5 +1,6 @@
-// Calibration curves: the record, its initial curves, the .clb reader and writer, the
-// evaluation (smooth and linear) and the point and name editing functions.
+// Calibration curves: the record, its initial curves, the .clb text's parser and formatter, the
+// evaluation (smooth and linear) and the point and name editing functions. No windows here:
+// the files are read and written in hwcalibfile.cpp.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "hwcalib.h"
-#include "hwint.h"
 #include "jbase.h"
 
 namespace {
@@ -149,7 +149,7 @@ float clampLimit(const CalibCurve* cc, float v)
 
 bool keyIs(const char* line, const char* key, size_t n)
 {
-    return strlen(line) >= n && _strnicmp(line, key, n) == 0;
+    return strlen(line) >= n && jStrCmpNI(line, key, (int)n) == 0;
 }
 
 // The value: from the 9th character on, after any run of "=" and blanks.
@@ -222,18 +222,16 @@ void tidyPoints(CalibChannel* ch)
     ch->nPoints = m;
 }
 
-bool rewindFile(HANDLE h)
-{
-    LARGE_INTEGER zero;
-    zero.QuadPart = 0;
-    return SetFilePointerEx(h, zero, NULL, FILE_BEGIN) != 0;
-}
+}  // namespace
 
-CalibCurve* readCurve(HANDLE h, const char* path)
+// Two passes over the lines as the file reader hands them out (256-byte lines): the set's size
+// first, then its texts and points.
+CalibCurve* hwCalibParse(const char* data, size_t size, const char* path)
 {
     char line[256];
+    size_t pos = 0;
     int channels = 0, range = 0, limit = 0;
-    while (jFilesGets(h, line, sizeof line)) {
+    while (jTextGets(data, size, &pos, line, sizeof line)) {
         char* l = cutLine(line);
         if (!l)
             continue;
@@ -260,11 +258,8 @@ CalibCurve* readCurve(HANDLE h, const char* path)
         cc->ch[i].nPoints = 0;
         memset(cc->ch[i].pt, 0, sizeof cc->ch[i].pt);
     }
-    if (!rewindFile(h)) {
-        jMemFree(cc);
-        return NULL;
-    }
-    while (jFilesGets(h, line, sizeof line)) {
+    pos = 0;
+    while (jTextGets(data, size, &pos, line, sizeof line)) {
         char* l = cutLine(line);
         if (!l)
             continue;
@@ -310,6 +305,8 @@ CalibCurve* readCurve(HANDLE h, const char* path)
     return cc;
 }
 
+namespace {
+
 // ---- writing ----
 
 struct Out {
@@ -329,6 +326,35 @@ void putLine(Out* o, const char* text)
     o->p[o->len + n] = '\r';
     o->p[o->len + n + 1] = '\n';
     o->len += n + 2;
+}
+
+// The number part of a set's format for its point lines ("x%%%.1e" gives "%.1e"): a literal
+// text around the number would not read back as one. A width or precision over 30 (a line the
+// reader would cut) gives the default.
+void pointFormat(const char* fmt, char out[16])
+{
+    const char* f = hwCalibFormat(fmt);
+    const char* p = f;
+    while (*p && !(p[0] == '%' && p[1] != '%'))
+        p += p[0] == '%' ? 2 : 1;
+    const char* begin = p;
+    if (*p)
+        ++p;
+    while (*p && strchr("-+ #0", *p))
+        ++p;
+    int width = 0, precision = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        width = width < 100 ? width * 10 + (*p - '0') : width;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p)
+            precision = precision < 100 ? precision * 10 + (*p - '0') : precision;
+    const size_t len = *p ? (size_t)(p - begin) + 1 : 0;
+    if (!len || width > 30 || precision > 30 || len >= 16) {
+        memcpy(out, kDefaultFormat, sizeof kDefaultFormat);
+        return;
+    }
+    memcpy(out, begin, len);
+    out[len] = 0;
 }
 
 }  // namespace
@@ -434,10 +460,12 @@ size_t hwCalibFormatFile(const CalibCurve* cc, char* buf, size_t cap)
     putLine(&o, line);
     snprintf(line, sizeof line, "FORMAT_Y = %s", cc->szFormatY);
     putLine(&o, line);
-    // Each channel's point line is printed with the set's own formats once they are usable.
-    char toneFormat[64];
-    snprintf(toneFormat, sizeof toneFormat, "TONE %%02d  = %s,%s", hwCalibFormat(cc->szFormatX),
-             hwCalibFormat(cc->szFormatY));
+    // Each channel's point line is printed with the number part of the set's own formats once
+    // they are usable, so that it reads back.
+    char toneFormat[64], fx[16], fy[16];
+    pointFormat(cc->szFormatX, fx);
+    pointFormat(cc->szFormatY, fy);
+    snprintf(toneFormat, sizeof toneFormat, "TONE %%02d  = %s,%s", fx, fy);
     for (int i = 0; i < cc->nChannels && i < HW_CALIB_MAXCHANNELS; ++i) {
         const CalibChannel& ch = cc->ch[i];
         snprintf(line, sizeof line, "NAME %02d  = %s", i, ch.szName);
@@ -487,36 +515,6 @@ KVAPI int jPFCalibInitCurve(CalibCurve* cc)
         ch.nPoints = 2;
     }
     return 1;
-}
-
-KVAPI CalibCurve* jPFCalibLoadCurve(const char* path)
-{
-    if (!path || !path[0])
-        return NULL;
-    HwFileLock lock;
-    HANDLE h = jFilesOpenRead(path);
-    if (!h)
-        return NULL;
-    CalibCurve* cc = readCurve(h, path);
-    jFilesClose(h);
-    return cc;
-}
-
-KVAPI int jPFCalibSaveCurve(CalibCurve* cc, const char* path)
-{
-    if (!cc)
-        return 0;
-    if (path && path[0])
-        jStrCopyBounded(cc->szPath, sizeof cc->szPath, path);
-    if (!cc->szPath[0])
-        return 0;
-    // 16 channels of 256 points fit well within this.
-    std::string text(64 * 1024 + HW_CALIB_MAXCHANNELS * HW_CALIB_MAXPOINTS * 600, '\0');
-    size_t len = hwCalibFormatFile(cc, &text[0], text.size());
-    if (!len)
-        return 0;
-    HwFileLock lock;
-    return jFilesWriteAtomic(cc->szPath, text.data(), len);
 }
 
 KVAPI int jPFCalibGetCurveInfo(CalibCurve* cc, int* channels, int* range, int* limit)

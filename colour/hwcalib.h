@@ -18,5 +18,10 @@ int hwCalibSample(const CalibCurve* cc, int channel, float* out, int count);
 int hwCalibSampleRange(const CalibCurve* cc, int channel, float* out, int first, int last);
 // The .clb text of a set, CR LF lines; the length, or 0 when it does not fit into cap bytes.
 size_t hwCalibFormatFile(const CalibCurve* cc, char* out, size_t cap);
+// The set a .clb text describes (its path recorded as given); NULL when the text gives no
+// usable channel count, range or limit. The text is the whole file, any bytes.
+CalibCurve* hwCalibParse(const char* text, size_t size, const char* path);
+// Interface language of the default channel names (set at the library's attach).
+extern int g_hwJapanese;
 // Largest range a file may give: the editor draws one segment per input step.
 #define HW_CALIB_MAXRANGE 65535

@@ -1,6 +1,7 @@
 // CMYK correction profile: the record and its identity, the grid evaluation,
 // the two raw table files (.lut, .amt), and the ICC device-link form that is
-// read and written.
+// read and written (the raw tables' bytes and the description text are parsed
+// in hwcmykread.cpp).
 #include <stdio.h>
 #include <string.h>
 
@@ -15,27 +16,8 @@ namespace {
 
 const uint32_t kSigA2B0 = HW_SIG('A', '2', 'B', '0');
 const uint32_t kSigDesc = HW_SIG('d', 'e', 's', 'c');
-const size_t kGridBytes = sizeof(((CmykProfile*)0)->grid);  // 4,743,684
 const uint32_t kLutFileBytes = 972 + 4743684;
 const uint32_t kAmtFileBytes = 256 + 4743684;
-
-// The first `max` bytes of src up to its NUL, cut to fit dst with its NUL.
-void copyBounded(char* dst, size_t dstSize, const char* src, size_t max)
-{
-    size_t n = 0;
-    while (n < max && src[n]) ++n;
-    if (n >= dstSize) n = dstSize - 1;
-    memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
-struct FileGuard {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    ~FileGuard()
-    {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
 
 struct BlockGuard {
     void* p;
@@ -45,100 +27,17 @@ struct BlockGuard {
     }
 };
 
-// Identity input curves: sample i = its input, control points at both ends.
-void identityCurve(CmykProfile* p, int n)
-{
-    for (int i = 0; i < 65; ++i) {
-        p->curve[n][i] = (uint8_t)hwCmykSampleInput(i);
-        p->ctrl[n][i] = (i == 0 || i == 64) ? 1 : 0;
-    }
-}
-
-// Reads a raw table file of exactly `fileBytes` bytes: a header of `headBytes`
-// with the name at 0 and the comment at `commentAt` (at most `commentMax` bytes),
-// then the grid. Anything else leaves the profile as it was.
+// Reads a raw table file of exactly `fileBytes` bytes (hwCmykParseRawTable); anything else
+// leaves the profile as it was.
 int loadRawTable(CmykProfile* p, const char* path, uint32_t headBytes, uint32_t fileBytes, uint32_t commentAt,
     uint32_t commentMax)
 {
     if (!p || !path || !path[0]) return 0;
     HwFileLock lock;
-    FileGuard f;
-    f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f.h == INVALID_HANDLE_VALUE) return 0;
-    LARGE_INTEGER size;
-    // A table of another size is not one of ours: reading it would leave part of the grid stale.
-    if (!GetFileSizeEx(f.h, &size) || size.QuadPart != (LONGLONG)fileBytes) return 0;
-    BlockGuard buf {jMemAlloc(fileBytes)};
+    size_t size = 0;
+    BlockGuard buf {jFilesReadWhole(path, fileBytes, &size)};
     if (!buf.p) return 0;
-    DWORD got = 0;
-    if (!ReadFile(f.h, buf.p, fileBytes, &got, NULL) || got != fileBytes) return 0;
-    const char* head = (const char*)buf.p;
-    copyBounded(p->szName, sizeof p->szName, head, commentAt);
-    copyBounded(p->szComment, sizeof p->szComment, head + commentAt, commentMax);
-    jStrCopyBounded(p->szPath, sizeof p->szPath, path);
-    // Cells are little-endian words on file, as in memory here.
-    memcpy(p->grid, head + headBytes, kGridBytes);
-    for (int n = 0; n < 4; ++n) identityCurve(p, n);
-    return 1;
-}
-
-// ---- the description text -----------------------------------------------------------
-
-const char kMarker[] = "_HUEWAY_10J";
-const char kMarkerOld[] = "_QZCMS_IJP10J";
-
-// Length of the line that starts at p (up to LF or NUL).
-size_t lineLength(const char* p)
-{
-    size_t n = 0;
-    while (p[n] && p[n] != '\n') ++n;
-    return n;
-}
-
-// The value of a "KEY:" line: from the second position after the colon to the line end.
-const char* lineValue(const char* line, size_t keyLen, size_t* len)
-{
-    const size_t total = lineLength(line);
-    if (total <= keyLen + 1) {
-        *len = 0;
-        return line + total;
-    }
-    *len = total - keyLen - 1;
-    return line + keyLen + 1;
-}
-
-void readFlags(uint8_t* flags, const char* text, size_t len)
-{
-    size_t n = len < 65 ? len : 65;
-    for (size_t i = 0; i < n; ++i) flags[i] = text[i] == '0' ? 0 : 1;
-    if (n < 65) flags[n] = 1;
-}
-
-void readDescription(CmykProfile* p, const char* text)
-{
-    if (strncmp(text, kMarker, sizeof kMarker - 1) != 0 && strncmp(text, kMarkerOld, sizeof kMarkerOld - 1) != 0)
-        return;
-    int ctrl = 0, ctl2 = 0;
-    for (const char* lf = strchr(text, '\n'); lf; lf = strchr(lf + 1, '\n')) {
-        const char* line = lf + 1;
-        size_t len = 0;
-        if (strncmp(line, "NAME:", 5) == 0) {
-            const char* v = lineValue(line, 5, &len);
-            copyBounded(p->szName, sizeof p->szName, v, len);
-        } else if (strncmp(line, "CTRL:", 5) == 0) {
-            const char* v = lineValue(line, 5, &len);
-            if (ctrl < 4) readFlags(p->ctrl[ctrl], v, len);
-            ++ctrl;
-        } else if (strncmp(line, "CTL2:", 5) == 0) {
-            const char* v = lineValue(line, 5, &len);
-            if (ctl2 < 4) readFlags(p->ctrl[4 + ctl2], v, len);
-            ++ctl2;
-        } else if (ctl2 == 4) {
-            // The comment is the rest of the text: its own lines are not read as keys.
-            jStrCopyBounded(p->szComment, sizeof p->szComment, line);
-            return;
-        }
-    }
+    return hwCmykParseRawTable(p, (const char*)buf.p, size, path, headBytes, fileBytes, commentAt, commentMax);
 }
 
 // A 256-step curve from the n entries of a 16-bit table: entries at k x 255 / (n - 1)
@@ -212,7 +111,7 @@ int loadIcc(CmykProfile* p, const char* path)
     for (int i = 0; i < icc->nTagCount; ++i) jIccLoadTag(icc, icc->pTags[i].sig);
     for (int i = 0; i < icc->nTagCount; ++i)
         if (icc->pTags[i].sig == kSigDesc && icc->pTags[i].pData) {
-            readDescription(p, (const char*)icc->pTags[i].pData);
+            hwCmykReadDescription(p, (const char*)icc->pTags[i].pData);
             break;
         }
     for (int i = 0; i < icc->nTagCount; ++i)
@@ -276,7 +175,7 @@ KVAPI int jPFCmykInitProfile(CmykProfile* p)
     if (!p) return 0;
     memset(p, 0, sizeof *p);
     strcpy(p->szName, "\x96\xb3\x91\xe8");  // "無題" (untitled)
-    for (int n = 0; n < 8; ++n) identityCurve(p, n);
+    for (int n = 0; n < 8; ++n) hwCmykIdentityCurve(p, n);
     for (int c = 0; c < 33; ++c)
         for (int m = 0; m < 33; ++m)
             for (int y = 0; y < 33; ++y)
@@ -372,15 +271,7 @@ KVAPI int jPFCmykSaveProfile(CmykProfile* p, const char* path)
 
     const size_t descSize = 64 + sizeof p->szName + 8 * 80 + sizeof p->szComment;
     char* desc = (char*)jMemAlloc(descSize);
-    if (desc) {
-        size_t n = (size_t)snprintf(desc, descSize, "%s\nNAME: %.63s", kMarker, p->szName);
-        for (int set = 0; set < 2; ++set)
-            for (int c = 0; c < 4; ++c) {
-                n += (size_t)snprintf(desc + n, descSize - n, "\n%s", set ? "CTL2: " : "CTRL: ");
-                for (int i = 0; i < 65; ++i) n += (size_t)snprintf(desc + n, descSize - n, "%d", p->ctrl[set * 4 + c][i]);
-            }
-        snprintf(desc + n, descSize - n, "\n%.499s", p->szComment);
-    }
+    if (desc) hwCmykFormatDescription(p, desc, descSize);
     bind(kSigDesc, desc);
 
     bind(HW_SIG('p', 's', 'e', 'q'), jMemAlloc(12));  // a count of 0, no records

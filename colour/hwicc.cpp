@@ -106,6 +106,45 @@ IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int n
     return lut;
 }
 
+// ---- expanded tables ----------------------------------------------------------------
+//
+// jIccLutSetup's block: the record of the 16-bit evaluation's table road (see
+// lutTablesBuild), then the expanded positions pExpanded points to, then (16-bit tables)
+// the compact copy of the curves and the table road's tables.
+
+struct LutTables;
+typedef int (*LutEval)(const IccLut* lut, const LutTables* t, int* v);
+struct LutTables {
+    LutEval eval;  // NULL: this table takes the formula's road
+    int exact;     // every partial sum of the formula is a whole number below 2^53
+    int identity;  // the matrix of a 3-input table changes nothing
+    int pair[8];   // the pairs' lower corners (inputs 0 .. N - 2 upper or not), in points
+    int stride[4];
+    const int* nodes;
+    const uint32_t* in[4];   // per input value: cell << 16 | offset in the cell
+    const uint16_t* out[4];  // per output value: its curve's result
+    const int16_t* grid;     // per point: its four outputs less 32,768
+    int width[256];
+    double recip[256];
+};
+
+static size_t alignUp16(size_t n)
+{
+    return (n + 15) & ~(size_t)15;
+}
+
+constexpr size_t kLutHead = (sizeof(LutTables) + 15) & ~(size_t)15;
+
+static inline LutTables* lutTables(const IccLutEntry* ex)
+{
+    return (LutTables*)((char*)ex - kLutHead);
+}
+
+static void lutFreeExpanded(IccLutEntry* ex)
+{
+    if (ex) jMemFree((char*)ex - kLutHead);
+}
+
 // ---- profile object ----------------------------------------------------------------
 
 static void freeTagData(uint32_t sig, void* data)
@@ -114,7 +153,7 @@ static void freeTagData(uint32_t sig, void* data)
     if (hwIsLutSig(sig)) {
         // A caller that forgot jIccLutClose does not leak the expansion.
         IccLut* lut = (IccLut*)data;
-        if (lut->pExpanded) jMemFree(lut->pExpanded);
+        lutFreeExpanded(lut->pExpanded);
     }
     jMemFree(data);
 }
@@ -406,14 +445,19 @@ static size_t lutCompactBytes(const IccLut* lut)
     return lut->nPrecision == 2 ? (size_t)(lut->nIn + lut->nOut) * 16384 * sizeof(uint16_t) : 0;
 }
 
+// Behind those: the tables of the evaluation's table road (see lutTablesBuild).
+static size_t lutTablesBytes(const IccLut* lut);
+static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex);
+
 KVAPI int jIccLutSetup(IccLut* lut)
 {
     if (!lutValid(lut)) return 0;
     const int E = lutEntries(lut);
-    const size_t bytes = sizeof(IccLutEntry) * (size_t)E + lutCompactBytes(lut);
-    IccLutEntry* ex = (IccLutEntry*)jMemAlloc(bytes);
-    if (!ex) return 0;
-    memset(ex, 0, bytes);
+    const size_t head = kLutHead + sizeof(IccLutEntry) * (size_t)E + lutCompactBytes(lut);
+    char* block = (char*)jMemAlloc(head + lutTablesBytes(lut));
+    if (!block) return 0;
+    memset(block, 0, head);
+    IccLutEntry* ex = (IccLutEntry*)(block + kLutHead);
     if (lut->nPrecision == 1) {
         const uint8_t* in = (const uint8_t*)lut->pInTables;
         const uint8_t* out = (const uint8_t*)lut->pOutTables;
@@ -424,7 +468,7 @@ KVAPI int jIccLutSetup(IccLut* lut)
     } else {
         char* filled = (char*)jMemAlloc((size_t)E);
         if (!filled) {
-            jMemFree(ex);
+            jMemFree(block);
             return 0;
         }
         const uint16_t* in = (const uint16_t*)lut->pInTables;
@@ -441,7 +485,8 @@ KVAPI int jIccLutSetup(IccLut* lut)
         for (int i = 0; i < lut->nOut; ++i)
             for (int j = 0; j < E; ++j) *c++ = (uint16_t)ex[j].out[i];
     }
-    if (lut->pExpanded) jMemFree(lut->pExpanded);
+    lutTablesBuild(lut, ex);
+    lutFreeExpanded(lut->pExpanded);
     lut->pExpanded = ex;
     return 1;
 }
@@ -449,7 +494,7 @@ KVAPI int jIccLutSetup(IccLut* lut)
 KVAPI int jIccLutClose(IccLut* lut)
 {
     if (!lut || !lut->pExpanded) return 0;
-    jMemFree(lut->pExpanded);
+    lutFreeExpanded(lut->pExpanded);
     lut->pExpanded = NULL;
     return 1;
 }
@@ -644,9 +689,240 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
     return NOUT;
 }
 
-KVAPI int jIccLutColor16(IccLut* lut, int* v)
+// ---- the 16-bit evaluation's table road -------------------------------------------
+//
+// Made at set-up for tables of three or four inputs and outputs and at least four grid
+// points (whose cells are at most 21,845 wide): for every 16-bit value of each input its
+// curve's result already placed in the grid (cell and offset), for every value of each
+// output its curve, and a copy of the grid whose points hold their four outputs as signed
+// 16-bit numbers (less 32,768): a point and its neighbour along the last input are read
+// together, so that one SSE2 multiply-add weighs the pair for four outputs.
+//
+// The sum is formed input by input from the last (the corners regrouped into nested
+// weighted pairs, as the colour links do), less B = 32,768 x the width product P:
+//   - the last input's pairs in 32-bit integers, exact (|a x v| <= 21,845 x 32,768);
+//   - the next input in double, exact (every term a whole number below 2^46);
+//   - the others in double.
+// Then q' = sum x (1 / P) + 32,768 estimates the formula's quotient q = S / P, where S is
+// the formula's sum taken exactly (0 <= q <= 65,535). With u = 2^-53 (round to nearest,
+// the default):
+//
+// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37, so
+// every partial sum of the formula and of ours is a whole number below 2^53, and the
+// formula's result is floor(q), since q lies at least 1 / P >= 2^-37 below the next whole
+// number and its double quotient moves at most 2^-38): q' + 1/2 truncated is floor(q) or
+// one more, and the exact comparison of the sum with (that - 32,768) x P says which.
+//
+// Other tables, whose sums round in double both in the formula and here:
+//   - the formula's result r (corner weights of up to N - 1 products, the corner products,
+//     2^N - 1 additions of terms that are never negative, a divisor of up to N - 1
+//     products, one division) holds |r - q| <= 22 u q / (1 - 22 u) < 2^-32.5;
+//   - ours: each inexact level adds at most 2.0001 u x 32,768 to the error of the
+//     quotient (its two products and their sum round, its weights add up to the width),
+//     two levels at most; 1 / P (two roundings) and the product with it (one) add
+//     3.0001 u x 32,768, adding the 32,768 back half a unit of 2^-37: our q' holds
+//     |q' - q| < 8 x 2^-38 = 2^-35.
+// So |r - q'| < 2^-32. Where q' lies at least kTableMargin = 2^-30 from every whole
+// number, r lies strictly between the same two whole numbers as q', and truncating r
+// (what the formula does) gives floor(q'). Elsewhere (a quotient on or very near a whole
+// number: corners of one value, inputs on grid nodes) the formula itself is evaluated
+// (lutColor16Fast). The tests hold both roads to the formula next to whole numbers.
+constexpr double kTableMargin = 1.0 / 1073741824.0;
+// The grid copy's limit (8 bytes a point): 101^3 or 31^4 points.
+constexpr size_t kTableGridBytes = 8u << 20;
+
+
+static size_t lutTablesGridBytes(const IccLut* lut)
 {
-    if (!lut || !lut->pExpanded) return 0;
+    if (lut->nIn < 3 || lut->nIn > 4 || lut->nOut < 3 || lut->nOut > 4 || lut->nGrid < 4) return 0;
+    uint64_t points = 1;
+    for (int i = 0; i < lut->nIn; ++i) points *= (uint64_t)lut->nGrid;
+    // Eight bytes a point, and one more point: the last point's pair read runs into it.
+    return (points + 1) * 8 <= kTableGridBytes ? alignUp16((size_t)(points + 1) * 8) : 0;
+}
+
+static size_t lutTablesBytes(const IccLut* lut)
+{
+    size_t n = 0;
+    if (const size_t grid = lutTablesGridBytes(lut))
+        n += 16 + grid + (size_t)lut->nIn * 65536 * sizeof(uint32_t) + (size_t)lut->nOut * 65536 * sizeof(uint16_t);
+    return n;
+}
+
+
+// A curve of the evaluation on the 16-bit scale, exactly as lutColor16Fast takes it:
+// channel `table` counts the inputs first, then the outputs.
+static inline int lutCurve(const IccLut* lut, const IccLutEntry* ex, int c, int table)
+{
+    const int N = lut->nIn;
+    if (lut->nPrecision == 1)
+        return clampInt(curve16Int(ex, 1, c, table < N ? table : table - N, table >= N), 0, 65535);
+    const uint16_t* t = (const uint16_t*)(ex + 16384) + (size_t)table * 16384;
+    const int p = c >> 2, f = c & 3;
+    if (p >= 16383) return (int)t[16383];
+    return (4 * t[p] + f * (t[p + 1] - t[p])) >> 2;
+}
+
+// (The compiler's vectorising of the few scalar steps there costs more than it saves.)
+template <int N, int NOUT>
+__attribute__((optimize("no-tree-vectorize"))) static int lutColor16Tables(const IccLut* lut, const LutTables* t,
+                                                                           int* v);
+
+static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
+{
+    LutTables* t = lutTables(ex);
+    const size_t gridBytes = lutTablesGridBytes(lut);
+    const int* nodes = gridBytes ? lutNodes(lut->nGrid) : NULL;
+    if (!nodes) return;
+    const int N = lut->nIn, nOut = lut->nOut, G = lut->nGrid;
+    t->nodes = nodes;
+    t->identity = memcmp(lut->matrix, kIdentity, sizeof kIdentity) == 0;
+    double widest = 0;
+    for (int g = 0; g + 1 < G; ++g) {
+        t->width[g] = nodes[g + 1] - nodes[g];
+        t->recip[g] = 1.0 / t->width[g];
+        widest = std::max(widest, (double)t->width[g]);
+    }
+    t->exact = N == 3 && widest * widest * widest * 65536.0 <= 9007199254740992.0;
+    t->stride[N - 1] = 1;
+    for (int i = N - 2; i >= 0; --i) t->stride[i] = t->stride[i + 1] * G;
+    for (int k = 0; k < (1 << (N - 1)); ++k) {
+        int at = 0;
+        for (int j = 0; j <= N - 2; ++j)
+            if ((k >> (N - 2 - j)) & 1) at += t->stride[j];
+        t->pair[k] = at;
+    }
+    // Behind the compact curves: the grid copy (16-aligned), the input and output tables.
+    const uintptr_t end =
+        (uintptr_t)((char*)ex + sizeof(IccLutEntry) * (size_t)lutEntries(lut) + lutCompactBytes(lut));
+    char* p = (char*)((end + 15) & ~(uintptr_t)15);
+    int16_t* grid = (int16_t*)p;
+    p += gridBytes;
+    size_t points = 1;
+    for (int i = 0; i < N; ++i) points *= (size_t)G;
+    auto value = [&](size_t point, int o) -> int {
+        const size_t at = point * (size_t)nOut + (size_t)o;
+        return lut->nPrecision == 1 ? ((const uint8_t*)lut->pClut)[at] << 8 : ((const uint16_t*)lut->pClut)[at];
+    };
+    memset(grid, 0, gridBytes);
+    for (size_t q = 0; q < points; ++q)
+        for (int o = 0; o < nOut; ++o) grid[q * 4 + o] = (int16_t)(value(q, o) - 32768);
+    t->grid = grid;
+    for (int i = 0; i < N; ++i) {
+        uint32_t* in = (uint32_t*)p;
+        p += 65536 * sizeof(uint32_t);
+        for (int c = 0; c < 65536; ++c) {
+            const int x = lutCurve(lut, ex, c, i);
+            unsigned g = (unsigned)(G - 1) * (unsigned)x / 65535u;
+            if ((int)g >= G - 1) g = (unsigned)(G - 2);
+            in[c] = g << 16 | (uint32_t)(x - nodes[g]);
+        }
+        t->in[i] = in;
+    }
+    for (int o = 0; o < nOut; ++o) {
+        uint16_t* out = (uint16_t*)p;
+        p += 65536 * sizeof(uint16_t);
+        for (int y = 0; y < 65536; ++y) out[y] = (uint16_t)lutCurve(lut, ex, y, N + o);
+        t->out[o] = out;
+    }
+    t->eval = N == 3 ? (nOut == 3 ? lutColor16Tables<3, 3> : lutColor16Tables<3, 4>)
+                     : (nOut == 3 ? lutColor16Tables<4, 3> : lutColor16Tables<4, 4>);
+}
+
+template <int N, int NOUT>
+static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
+{
+    int x0 = v[0], x1 = v[1], x2 = v[2], x3 = N == 4 ? v[3] : 0;
+    if ((unsigned)(x0 | x1 | x2 | x3) > 65535u)
+        x0 = clampInt(x0, 0, 65535), x1 = clampInt(x1, 0, 65535), x2 = clampInt(x2, 0, 65535),
+        x3 = clampInt(x3, 0, 65535);
+    if (N == 3 && !t->identity) {
+        int m[3] = {x0, x1, x2};
+        applyMatrix(lut, m, 65535);
+        x0 = m[0], x1 = m[1], x2 = m[2];
+    }
+    const uint32_t e0 = t->in[0][x0], e1 = t->in[1][x1], e2 = t->in[2][x2], e3 = N == 4 ? t->in[3][x3] : 0;
+    const int c0 = (int)(e0 >> 16), c1 = (int)(e1 >> 16), c2 = (int)(e2 >> 16), c3 = (int)(e3 >> 16);
+    const int d0 = (int)(e0 & 0xFFFF), d1 = (int)(e1 & 0xFFFF), d2 = (int)(e2 & 0xFFFF), d3 = (int)(e3 & 0xFFFF);
+    const int w0 = t->width[c0], w1 = t->width[c1], w2 = t->width[c2], w3 = N == 4 ? t->width[c3] : 1;
+    const int base = c0 * t->stride[0] + c1 * t->stride[1] + c2 * t->stride[2] + (N == 4 ? c3 : 0);
+    // The width product and its reciprocal, early: nothing below waits for them long.
+    const double P = N == 4 ? (double)(w0 * w1) * (double)(w2 * w3) : (double)(w0 * w1) * (double)w2;
+    const double R = 1.0 / P;
+    // The last input: a x (value - 32,768) + b x (next - 32,768) for four outputs at once;
+    // the next input in double at once (two outputs a lane), depth first.
+    const int dz = N == 4 ? d3 : d2, az = (N == 4 ? w3 : w2) - dz;
+    const __m128i wz = _mm_set1_epi32((int)((unsigned)dz << 16 | (unsigned)az));
+    const int16_t* p = t->grid + (size_t)base * 4;
+    const int dy = N == 4 ? d2 : d1, ay = (N == 4 ? w2 : w1) - dy;
+    const __m128d ayv = _mm_set1_pd((double)ay), byv = _mm_set1_pd((double)dy);
+    auto lower = [&](int k, __m128d* lo, __m128d* hi) {
+        // A point and the next one along the last input, output by output.
+        auto pairOf = [&](int at) {
+            const __m128i x = _mm_loadu_si128((const __m128i*)(p + (size_t)at * 4));
+            return _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8));
+        };
+        const __m128i s0 = _mm_madd_epi16(pairOf(t->pair[2 * k]), wz);
+        const __m128i s1 = _mm_madd_epi16(pairOf(t->pair[2 * k + 1]), wz);
+        *lo = _mm_add_pd(_mm_mul_pd(ayv, _mm_cvtepi32_pd(s0)), _mm_mul_pd(byv, _mm_cvtepi32_pd(s1)));
+        *hi = _mm_add_pd(_mm_mul_pd(ayv, _mm_cvtepi32_pd(_mm_shuffle_epi32(s0, 0xEE))),
+                         _mm_mul_pd(byv, _mm_cvtepi32_pd(_mm_shuffle_epi32(s1, 0xEE))));
+    };
+    auto join = [](int a, int b, __m128d lo0, __m128d hi0, __m128d lo1, __m128d hi1, __m128d* lo, __m128d* hi) {
+        const __m128d av = _mm_set1_pd((double)a), bv = _mm_set1_pd((double)b);
+        *lo = _mm_add_pd(_mm_mul_pd(av, lo0), _mm_mul_pd(bv, lo1));
+        *hi = _mm_add_pd(_mm_mul_pd(av, hi0), _mm_mul_pd(bv, hi1));
+    };
+    __m128d lo, hi;
+    if (N == 3) {
+        __m128d l0, h0, l1, h1;
+        lower(0, &l0, &h0);
+        lower(1, &l1, &h1);
+        join(w0 - d0, d0, l0, h0, l1, h1, &lo, &hi);
+    } else {
+        __m128d l0, h0, l1, h1, m0, n0, m1, n1;
+        lower(0, &l0, &h0);
+        lower(1, &l1, &h1);
+        join(w1 - d1, d1, l0, h0, l1, h1, &m0, &n0);
+        lower(2, &l0, &h0);
+        lower(3, &l1, &h1);
+        join(w1 - d1, d1, l0, h0, l1, h1, &m1, &n1);
+        join(w0 - d0, d0, m0, n0, m1, n1, &lo, &hi);
+    }
+    const __m128d rv = _mm_set1_pd(R), bias = _mm_set1_pd(32768.0);
+    __m128i rLo, rHi;
+    if (t->exact) {
+        // The sum (less 32,768 P) is exact: q' + 1/2 truncated is floor(q) or one more,
+        // and the exact comparison of the sum with (that - 32,768) x P says which.
+        const __m128d pv = _mm_set1_pd(P), half = _mm_set1_pd(32768.5);
+        const __m128i nLo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lo, rv), half));
+        const __m128i nHi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(hi, rv), half));
+        const __m128d mLo = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nLo), bias), pv);
+        const __m128d mHi = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nHi), bias), pv);
+        rLo = _mm_add_epi32(nLo, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(lo, mLo)), 0x08));
+        rHi = _mm_add_epi32(nHi, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(hi, mHi)), 0x08));
+    } else {
+        // q' and its distance to the whole numbers around it.
+        const __m128d qLo = _mm_add_pd(_mm_mul_pd(lo, rv), bias), qHi = _mm_add_pd(_mm_mul_pd(hi, rv), bias);
+        rLo = _mm_cvttpd_epi32(qLo), rHi = _mm_cvttpd_epi32(qHi);
+        const __m128d fLo = _mm_sub_pd(qLo, _mm_cvtepi32_pd(rLo)), fHi = _mm_sub_pd(qHi, _mm_cvtepi32_pd(rHi));
+        const __m128d near0 = _mm_set1_pd(kTableMargin), near1 = _mm_set1_pd(1.0 - kTableMargin);
+        const int bad = _mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(fLo, near0), _mm_cmpgt_pd(fLo, near1))) |
+            _mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(fHi, near0), _mm_cmpgt_pd(fHi, near1))) << 2;
+        if (__builtin_expect(bad & ((1 << NOUT) - 1), 0)) return lutColor16Fast<N, NOUT>(lut, t->nodes, v);
+    }
+    // Whole numbers of 0 .. 65,535: the low word of each lane.
+    v[0] = t->out[0][_mm_cvtsi128_si32(rLo)];
+    v[1] = t->out[1][_mm_extract_epi16(rLo, 2)];
+    v[2] = t->out[2][_mm_cvtsi128_si32(rHi)];
+    if (NOUT == 4) v[3] = t->out[3][_mm_extract_epi16(rHi, 2)];
+    return NOUT;
+}
+
+// The tables without the table road (fewer than four grid points, other numbers of inputs
+// or outputs, grids too large to copy).
+static int __attribute__((noinline)) lutColor16Other(IccLut* lut, int* v)
+{
     const int nIn = lut->nIn, nOut = lut->nOut, prec = lut->nPrecision;
     if ((nIn == 3 || nIn == 4) && (nOut == 3 || nOut == 4) && (prec == 1 || prec == 2)) {
         if (const int* nodes = lutNodes(lut->nGrid)) {
@@ -675,6 +951,13 @@ KVAPI int jIccLutColor16(IccLut* lut, int* v)
         v[o] = clampInt(curve16(ex, prec, y, o, 1), 0, 65535);
     }
     return nOut;
+}
+
+KVAPI int jIccLutColor16(IccLut* lut, int* v)
+{
+    if (!lut || !lut->pExpanded) return 0;
+    const LutTables* t = lutTables(lut->pExpanded);
+    return t->eval ? t->eval(lut, t, v) : lutColor16Other(lut, v);
 }
 
 KVAPI int jIccLutColor(IccLut* lut, int* v)

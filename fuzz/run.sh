@@ -31,6 +31,13 @@ case "$target" in
                  extra=(-max_len=65536) ;;
   eps)           src=("$root/platform/draw/eps_paths.cpp" "$root/platform/draw/eps_bytes.cpp"); inc+=(-I"$root/platform/draw")
                  extra=(-max_len=16384) ;;
+  psx)           src=("$root/platform/draw/pdev_job.cpp" "$root/platform/draw/pdev_layout.cpp" "$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw")
+                 extra=(-max_len=131072) ;;
+  calib)         src=("$root/colour/hwcalib.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour") ;;
+  amt)           src=("$root/colour/hwcmykread.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
+                 extra=(-max_len=4096) ;;
+  striprunner)   src=("$root/striprunner/srparse.cpp" "$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
+                 inc+=(-I"$root/striprunner") ;;
   *) echo "fuzz: no target $target" >&2; exit 2 ;;
 esac
 for cc in clang++ clang++-14; do command -v "$cc" >/dev/null && break; done

@@ -10,3 +10,7 @@ echo lut
 echo fnx
 echo twain
 echo eps
+echo psx
+echo calib
+echo amt
+echo striprunner

@@ -8,6 +8,7 @@
 #include "jdraw.h"
 #include "jdrawpaper.h"
 #include "jdrawpdev.h"
+#include "srparse.h"
 
 // Everything the program keeps, one record per process (zero-filled at start).
 typedef struct StripAppInfo {
@@ -53,13 +54,6 @@ enum {
 };
 
 // ---- pure helpers (srcalc.cpp) ------------------------------------------------------------------
-// Command-line tokens after the program name: n >= 0 copies token n into out (size bytes) and
-// answers 1, 0 when there is no such token, -1 when it does not fit; n < 0 answers the count.
-int srCmdToken(const char* cmdLine, int n, char* out, int size);
-// The landscape flag of the tokens after the first: the last "-L<number>" wins; keep when none.
-int srCmdLandscape(const char* cmdLine, int keep);
-// The leading decimal number of a text (0 when none).
-float srLeadingFloat(const char* text);
 // Design size across and along the roll (landscape exchange, then the rotation setting's).
 void srDesignSize(const StripAppInfo* a, float* across, float* along);
 // Copies across and rows for the current values (nPerRow, nRows).

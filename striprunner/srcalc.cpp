@@ -1,4 +1,5 @@
-// StripRunner: command line, settings file, layout arithmetic and cost; no windows here.
+// StripRunner: the settings file, layout arithmetic and cost; no windows here (the command
+// line and the settings values: srparse.cpp).
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,94 +11,6 @@
 #include "srapp.h"
 
 StripAppInfo* g_sr;
-
-namespace {
-
-// The span of token n (the program name is token -1); false when there is none.
-bool tokenSpan(const char* s, int n, const char** begin, size_t* len)
-{
-    if (!s)
-        return false;
-    for (int i = -1;; ++i) {
-        while (*s == ' ' || *s == '\t')
-            ++s;
-        if (!*s)
-            return false;
-        const char* b;
-        const char* e;
-        if (*s == '"') {
-            b = ++s;
-            while (*s && *s != '"')
-                ++s;
-            e = s;
-            if (*s == '"')
-                ++s;
-        } else {
-            b = s;
-            while (*s && *s != ' ' && *s != '\t')
-                ++s;
-            e = s;
-        }
-        if (i == n) {
-            *begin = b;
-            *len = static_cast<size_t>(e - b);
-            return true;
-        }
-    }
-}
-
-}  // namespace
-
-int srCmdToken(const char* cmdLine, int n, char* out, int size)
-{
-    if (n < 0) {
-        int count = 0;
-        const char* b;
-        size_t len;
-        while (tokenSpan(cmdLine, count, &b, &len))
-            ++count;
-        return count;
-    }
-    if (out && size > 0)
-        out[0] = 0;
-    const char* b;
-    size_t len;
-    if (!tokenSpan(cmdLine, n, &b, &len))
-        return 0;
-    if (!out || size <= 0 || len >= static_cast<size_t>(size))
-        return -1;  // refused whole: a cut path would name another file
-    memcpy(out, b, len);
-    out[len] = 0;
-    return 1;
-}
-
-int srCmdLandscape(const char* cmdLine, int keep)
-{
-    int count = srCmdToken(cmdLine, -1, NULL, 0);
-    for (int i = 1; i < count; ++i) {
-        const char* b;
-        size_t len;
-        if (!tokenSpan(cmdLine, i, &b, &len) || len < 2 || b[0] != '-' || b[1] != 'L')
-            continue;
-        // The digits after "-L"; none count as 0.
-        long v = 0;
-        for (size_t k = 2; k < len && b[k] >= '0' && b[k] <= '9' && v < 100000; ++k)
-            v = v * 10 + (b[k] - '0');
-        keep = v != 0 ? 1 : 0;
-    }
-    return keep;
-}
-
-float srLeadingFloat(const char* text)
-{
-    if (!text)
-        return 0.0f;
-    char* end = NULL;
-    double v = strtod(text, &end);
-    if (end == text || !isfinite(v))
-        return 0.0f;
-    return static_cast<float>(v);
-}
 
 void srDesignSize(const StripAppInfo* a, float* across, float* along)
 {
@@ -188,20 +101,15 @@ void srReadSettings(StripAppInfo* a)
     RegsHandle r = jRegsOpen(path);
     if (!r)
         return;
-    jRegsOpenDirectory(r, "\\APP");
-    char buf[64];
-    if (jRegsGetString(r, "MCNNAME", buf, sizeof buf))
-        jStrCopyBounded(a->szMcnName, sizeof a->szMcnName, buf);
-    char w[64];
-    if (jRegsGetString(r, "PAPERW", w, sizeof w)) {
-        float v = srLeadingFloat(w);
-        if (v > 10.0f && v < 3000.0f)
-            a->srunv.fRollWidth = v;
-    }
-    int cost = 0;
-    if (jRegsGetInt(r, "SHOWCOST", &cost))
-        a->bShowCost = cost != 0 ? 1 : 0;
+    SrSettings s;
+    memcpy(s.szMcnName, a->szMcnName, sizeof s.szMcnName);
+    s.fRollWidth = a->srunv.fRollWidth;
+    s.bShowCost = a->bShowCost;
+    srSettingsRead(r, &s);
     jRegsClose(r);
+    memcpy(a->szMcnName, s.szMcnName, sizeof a->szMcnName);
+    a->srunv.fRollWidth = s.fRollWidth;
+    a->bShowCost = s.bShowCost;
 }
 
 int srWriteSettings(const StripAppInfo* a)
@@ -211,12 +119,12 @@ int srWriteSettings(const StripAppInfo* a)
     RegsHandle r = jRegsOpen(path);
     if (!r)
         return 0;
-    jRegsOpenDirectory(r, "\\APP");
-    jRegsSetString(r, "MCNNAME", a->szMcnName);
-    char w[64];
-    snprintf(w, sizeof w, "%.2f", a->srunv.fRollWidth);
-    jRegsSetString(r, "PAPERW", w);
-    jRegsSetInt(r, "SHOWCOST", a->bShowCost);
+    SrSettings s;
+    memcpy(s.szMcnName, a->szMcnName, sizeof s.szMcnName);
+    s.szMcnName[sizeof s.szMcnName - 1] = 0;
+    s.fRollWidth = a->srunv.fRollWidth;
+    s.bShowCost = a->bShowCost;
+    srSettingsWrite(r, &s);
     int ok = jRegsFlash(r);
     jRegsClose(r);
     return ok;

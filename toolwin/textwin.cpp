@@ -331,7 +331,6 @@ void page2Refresh(HWND dlg)
 INT_PTR CALLBACK page2Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
-        cur()->wLayout &= 0xF0;
         HWND list = GetDlgItem(dlg, kTxtLayout);
         SendMessageA(list, CB_RESETCONTENT, 0, 0);
         for (const char* t : {"枠づめ", "前づめ", "中づめ", "後づめ", "均等"})
@@ -380,11 +379,74 @@ INT_PTR CALLBACK page2Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 
 // ---- the window -------------------------------------------------------------------------------
 
+const char* const kPageNames[3] = {"IDD_FTEXT_SIZE", "IDD_FTEXT_KAN", "IDD_FTEXT_OTHER"};
+const DLGPROC kPageProcs[3] = {page0Proc, page1Proc, page2Proc};
+
+// The page area inside the tab control, as fitPages gives it.
+RECT pageArea()
+{
+    RECT area = {0, 0, 0, 0};
+    RECT w;
+    if (g_tab && GetWindowRect(g_tab, &w)) {
+        area.right = w.right - w.left;
+        area.bottom = w.bottom - w.top;
+        SendMessageA(g_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    }
+    return area;
+}
+
+// The pages behind the first are made when their tab is first chosen: each is a dialog of
+// its own, and the window opens at start-up. Placed in the page area like the others.
+HWND makePage(int index)
+{
+    if (g_pages[index] || !g_tab)
+        return g_pages[index];
+    g_pages[index] = CreateDialogParamA(jAppGetInstance(), jTransText(kPageNames[index], NULL), g_tab,
+                                        kPageProcs[index], 0);
+    if (g_pages[index] && index > 0) {
+        const RECT area = pageArea();
+        SetWindowPos(g_pages[index], NULL, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return g_pages[index];
+}
+
 void showPage(int index)
 {
+    if (index >= 0 && index < 3)
+        makePage(index);
     for (int i = 0; i < 3; ++i)
         if (g_pages[i])
             ShowWindow(g_pages[i], i == index ? SW_SHOW : SW_HIDE);
+}
+
+// The size a page not made yet will have: its template's size in the dialog units of the
+// first page (the pages share one font).
+SIZE pageTemplateSize(int index)
+{
+    SIZE size = {0, 0};
+    HINSTANCE inst = jAppGetInstance();
+    HRSRC res = FindResourceA(inst, jTransText(kPageNames[index], NULL), MAKEINTRESOURCEA(5));
+    HGLOBAL mem = res ? LoadResource(inst, res) : NULL;
+    const BYTE* t = mem ? static_cast<const BYTE*>(LockResource(mem)) : NULL;
+    const DWORD bytes = res ? SizeofResource(inst, res) : 0;
+    if (!t || !g_pages[0])
+        return size;
+    // DLGTEMPLATEEX: version 1, signature 0xFFFF, then help id, extended style, style, item
+    // count, x, y, cx, cy; DLGTEMPLATE: style, extended style, item count, x, y, cx, cy.
+    WORD head[2];
+    if (bytes < 26)
+        return size;
+    memcpy(head, t, sizeof head);
+    const size_t at = head[0] == 1 && head[1] == 0xFFFF ? 22 : 14;
+    short cxcy[2];
+    memcpy(cxcy, t + at, sizeof cxcy);
+    RECT r = {0, 0, cxcy[0], cxcy[1]};
+    if (MapDialogRect(g_pages[0], &r)) {
+        size.cx = r.right;
+        size.cy = r.bottom;
+    }
+    return size;
 }
 
 void fitPages(HWND tw)
@@ -418,13 +480,10 @@ int build(HWND tw)
         item.pszText = const_cast<char*>(jTransText(t, NULL));
         SendMessageA(g_tab, TCM_INSERTITEMA, i++, reinterpret_cast<LPARAM>(&item));
     }
-    const char* names[3] = {"IDD_FTEXT_SIZE", "IDD_FTEXT_KAN", "IDD_FTEXT_OTHER"};
-    DLGPROC procs[3] = {page0Proc, page1Proc, page2Proc};
-    for (int p = 0; p < 3; ++p) {
-        g_pages[p] = CreateDialogParamA(inst, jTransText(names[p], NULL), g_tab, procs[p], 0);
-        if (!g_pages[p])
-            return 0;
-    }
+    if (!makePage(0))
+        return 0;
+    // The layout choices start over with every window (the third page did this as it was made).
+    cur()->wLayout &= 0xF0;
     SendMessageA(g_tab, TCM_SETCURFOCUS, 0, 0);
     SendMessageA(g_tab, TCM_SETCURSEL, 0, 0);
     showPage(0);
@@ -479,12 +538,15 @@ HWND jTextWinCreate(HINSTANCE instance, HWND frame, int id)
     // of a page is cut off.
     int cx = 179, cy = 187;
     RECT need = {0, 0, 0, 0};
-    for (HWND p : g_pages) {
+    for (int p = 0; p < 3; ++p) {
         RECT r;
-        if (p && GetWindowRect(p, &r)) {
-            need.right = need.right > r.right - r.left ? need.right : r.right - r.left;
-            need.bottom = need.bottom > r.bottom - r.top ? need.bottom : r.bottom - r.top;
-        }
+        SIZE s = {0, 0};
+        if (g_pages[p] && GetWindowRect(g_pages[p], &r))
+            s = {r.right - r.left, r.bottom - r.top};
+        else if (!g_pages[p])
+            s = pageTemplateSize(p);
+        need.right = need.right > s.cx ? need.right : s.cx;
+        need.bottom = need.bottom > s.cy ? need.bottom : s.cy;
     }
     if (g_tab && need.right > 0) {
         SendMessageA(g_tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&need));

@@ -1,7 +1,8 @@
 // Owner-drawn menus with icons: which items become owner-drawn and how they are known (by
 // their record, so pop-up entries are not taken for separators), measuring, drawing (icon
 // column, text left, shortcut right, check-mark icon only while checked), strip icons with
-// their transparent key, and the mnemonic letters of WM_MENUCHAR.
+// their transparent key, the mnemonic letters of WM_MENUCHAR, and the texts of the menu sets
+// in the interface language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "kvapp.h"
 #include "kvids.h"
 #include "menuicons.h"
+#include "menus.h"
+#include "trans.h"
 #include "util.h"
 
 namespace {
@@ -123,7 +126,7 @@ TEST(MenuIcons, ItemsAreOwnerDrawnAndKnownByTheirRecord)
     MenuIconItem* popup = jMenuIconsItemOf(icons, f.dataOf(f.file, 2));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(f.sel, popup->mii.hSubMenu);
-    EXPECT_STREQ("&Select", popup->szText);
+    EXPECT_STREQ(L"&Select", popup->szText);
     MEASUREITEMSTRUCT mis = {};
     mis.CtlType = ODT_MENU;
     mis.itemData = f.dataOf(f.file, 2);
@@ -258,4 +261,68 @@ TEST(MenuIcons, MnemonicLettersFindTheirItems)
     EXPECT_EQ(MAKELRESULT(2, MNC_EXECUTE), frameMenuIconsMenuChar(f.wnd, 's', f.file));
     EXPECT_EQ(MAKELRESULT(3, MNC_EXECUTE), frameMenuIconsMenuChar(f.wnd, 'g', f.file));
     EXPECT_EQ(0, frameMenuIconsMenuChar(f.wnd, 'q', f.file));
+}
+
+// The image-inlay and browse menus have no English twin: their Japanese texts come out in the
+// interface language, whole (under the English code page a narrow read made them "????"), in
+// the record and in the menu itself; the shortcut after the tab stays, and a set that has a
+// twin keeps its own texts.
+TEST(MenuIcons, MenusWithoutATwinReadInTheInterfaceLanguage)
+{
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    jAppSetInstance(inst);
+    ASSERT_EQ(1, jTransOpen());
+    jTransLoad(inst, kTransResourceId);
+    struct Case {
+        int lang, view;
+        UINT id;  // 0: the top-level item at pos
+        int pos;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0, kViewModeBrowse, 0, 0, L"File(&F)"},
+        {0, kViewModeBrowse, IDM_FILE_OPEN, 0, L"Open(&O)...\tCtrl+O"},
+        {0, kViewModeBrowse, IDM_FILE_EXIT, 0, L"Quit(&X)\tAlt+F4"},
+        {0, kViewModeBrowse, IDM_HELP_MANUAL, 0, L"Open the Manual"},
+        {0, kViewModeInlay, 0, 3, L"Tool(&T)"},
+        {0, kViewModeInlay, IDM_INLAY_TOEDIT, 0, L"Move to Edit"},
+        {0, kViewModeInlay, IDM_VIEW_ZOOMIN, 0, L"Zoom In\tCtrl++"},
+        {0, kViewModeDocuments, IDM_FILE_OPEN, 0, L"&Open...\tCtrl+O"},
+        {1, kViewModeBrowse, IDM_FILE_OPEN, 0, L"\u958b\u304f(&O)...\tCtrl+O"},
+        {1, kViewModeBrowse, 0, 1, L"\uff8d\uff99\uff8c\uff9f(&H)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lang " << c.lang << " view " << c.view << " id " << c.id);
+        jTransSetLang(c.lang);
+        HMENU menu = jMenuLoadSet(inst, 0, c.view);
+        ASSERT_NE(menu, nullptr);
+        HWND wnd = CreateWindowExA(0, "STATIC", "menus", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, NULL, menu, NULL, NULL);
+        ASSERT_EQ(1, frameMenuIconsRebuild(wnd, menu));
+        MenuIcons* icons = frameMenuIcons(wnd);
+        ASSERT_NE(icons, nullptr);
+        HMENU owner = c.id ? NULL : menu;
+        UINT pos = static_cast<UINT>(c.pos);
+        const MenuIconItem* item = c.id ? jMenuIconsFind(icons, c.id) : NULL;
+        if (c.id && item) {
+            owner = item->hOwner;
+            for (int i = 0, n = GetMenuItemCount(owner); i < n; ++i)
+                if (GetMenuItemID(owner, i) == c.id)
+                    pos = static_cast<UINT>(i);
+        }
+        MENUITEMINFOW mii = {};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_DATA;
+        GetMenuItemInfoW(owner, pos, TRUE, &mii);
+        if (!c.id)
+            item = jMenuIconsItemOf(icons, mii.dwItemData);
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(c.text, item->szText);
+        wchar_t shown[300] = L"";
+        GetMenuStringW(owner, pos, shown, 300, MF_BYPOSITION);
+        EXPECT_STREQ(c.text, shown) << "the menu's own text";
+        frameMenuIconsRelease(wnd);
+        DestroyWindow(wnd);
+    }
+    jTransSetLang(0);
+    jTransClose();
 }

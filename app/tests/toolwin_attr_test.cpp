@@ -840,6 +840,62 @@ TEST_F(ToolWinAttr, TextAttributesArriveInTheirCurrentForm)
     EXPECT_EQ(-1, textFontFindLibrary(-1));
 }
 
+// The spacing and "other" pages are made when their tab is first chosen: each then lies in
+// the page area where the first lies, the window was already large enough for it, and a
+// text's layout choice that arrived meanwhile is not reset by the page being made.
+TEST_F(ToolWinAttr, TextPagesMadeOnTheirFirstChoiceFitAndKeepTheText)
+{
+    // A window of its own: the earlier cases left theirs with every page made.
+    if (HWND old = jWinFindById(g_frame, ID_TEXT)) {
+        SendMessageA(old, WM_CLOSE, 0, 0);
+        pump();
+    }
+    ASSERT_EQ(nullptr, jWinFindById(g_frame, ID_TEXT));
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    auto choose = [&](int index) {
+        SendMessageA(tab(tw), TCM_SETCURSEL, index, 0);
+        NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+        pump();
+    };
+    choose(0);
+    HWND page0 = textWinGetPage(0);
+    ASSERT_NE(page0, nullptr);
+    RECT first;
+    GetWindowRect(page0, &first);
+    TextInfo t;
+    jTextWinGetInfo(&t);
+    t.wLayout = 0x130;
+    jTextWinSetInfo(&t, kTextKindFrame);
+    RECT win;
+    GetWindowRect(tw, &win);
+    for (int index : {2, 1}) {
+        SCOPED_TRACE(index);
+        choose(index);
+        HWND page = textWinGetPage(index);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(nullptr, textWinGetPage(0)) << "the first page hidden";
+        RECT r;
+        GetWindowRect(page, &r);
+        EXPECT_TRUE(EqualRect(&r, &first)) << "the page area of the first page";
+        for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT cr;
+            GetWindowRect(c, &cr);
+            if (IsWindowVisible(c))
+                EXPECT_LE(cr.right, win.right) << "control " << GetDlgCtrlID(c);
+        }
+        RECT now;
+        GetWindowRect(tw, &now);
+        EXPECT_TRUE(EqualRect(&now, &win)) << "the window keeps its size";
+    }
+    TextInfo got;
+    jTextWinGetInfo(&got);
+    EXPECT_EQ(0x130, got.wLayout) << "the text's layout choice stays";
+    choose(2);
+    EXPECT_EQ(2, SendDlgItemMessageA(textWinGetPage(2), kTxtLayout, CB_GETCURSEL, 0, 0)) << "shown on the page";
+}
+
 TEST_F(ToolWinAttr, SpacingInMillimetresFollowsTheLetterAxis)
 {
     HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));

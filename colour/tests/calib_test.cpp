@@ -288,7 +288,7 @@ TEST(HuewayCalib, OnlyUsableFormatsArePrinted)
     } cases[] = {
         {"%.2f", "TONE 00  = 0.00,0\r\n"},   {"%5.1f", "TONE 00  =   0.0,0\r\n"},
         {"%s", "TONE 00  = 0,0\r\n"},        {"%d", "TONE 00  = 0,0\r\n"},
-        {"%f%f", "TONE 00  = 0,0\r\n"},      {"x%%%.1e", "TONE 00  = x%0.0e+00,0\r\n"},
+        {"%f%f", "TONE 00  = 0,0\r\n"},      {"x%%%.1e", "TONE 00  = 0.0e+00,0\r\n"},
         {"plain", "TONE 00  = 0,0\r\n"},     {"%n", "TONE 00  = 0,0\r\n"},
     };
     for (const Case& c : cases) {
@@ -300,6 +300,37 @@ TEST(HuewayCalib, OnlyUsableFormatsArePrinted)
         std::string got = readText(out);
         EXPECT_NE(std::string::npos, got.find(std::string("FORMAT_X = ") + c.format + "\r\n")) << c.format;
         EXPECT_NE(std::string::npos, got.find(c.tone)) << c.format << "\n" << got;
+    }
+}
+
+// The points a set saves read back whatever its formats: the literal text of a format is for
+// showing, the point lines take its number part only (a width or precision the reader's line
+// cannot hold takes the default).
+TEST(HuewayCalib, SavedPointsReadBackWhateverTheFormat)
+{
+    struct Case {
+        const char* format;
+        float x, last;  // 127.5 and 255 as the format prints them
+    } cases[] = {
+        {"x%%%.1e", 130.0f, 260.0f}, {"%.1f mm", 127.5f, 255.0f}, {"%.0f%%", 128.0f, 255.0f},
+        {"%5.2f", 127.5f, 255.0f},   {"%.99f", 128.0f, 255.0f},   {"%99.1f", 128.0f, 255.0f},
+        {"\"%g", 127.5f, 255.0f},    {"%g,", 127.5f, 255.0f},
+    };
+    for (const Case& c : cases) {
+        Curve cc(jPFCalibCreateCurve(1, 255, 255));
+        ASSERT_TRUE(cc.p);
+        jStrCopyBounded(cc->szFormatX, sizeof cc->szFormatX, c.format);
+        jStrCopyBounded(cc->szFormatY, sizeof cc->szFormatY, c.format);
+        ASSERT_EQ(1, jPFCalibSetToneValue(cc.p, 0, 127.5f, 127.5f));
+        std::string out = hwTempPath("points.clb");
+        ASSERT_EQ(1, jPFCalibSaveCurve(cc.p, out.c_str()));
+        Curve back(jPFCalibLoadCurve(out.c_str()));
+        ASSERT_TRUE(back.p);
+        EXPECT_STREQ(c.format, back->szFormatX);
+        ASSERT_EQ(3, back->ch[0].nPoints) << c.format << "\n" << readText(out);
+        EXPECT_EQ(c.x, back->ch[0].pt[1][0]) << c.format;
+        EXPECT_EQ(c.x, back->ch[0].pt[1][1]) << c.format;
+        EXPECT_EQ(c.last, back->ch[0].pt[2][0]) << c.format;
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "hueway.h"
@@ -845,3 +847,178 @@ TEST(IccRead, Color16MatchesTheWrittenFormula)
     }
     EXPECT_EQ(jMemLiveCount(), before);
 }
+
+namespace {
+
+// A lut made in memory from curves, grid and matrix, set up for evaluation.
+struct MemoryLut {
+    std::vector<uint8_t> inT, clut, outT;
+    IccLut lut;
+    MemoryLut(int prec, int nIn, int nOut, int grid, int entries)
+    {
+        size_t points = 1;
+        for (int i = 0; i < nIn; ++i) points *= (size_t)grid;
+        inT.resize((size_t)nIn * entries * prec);
+        clut.resize(points * nOut * prec);
+        outT.resize((size_t)nOut * entries * prec);
+        memset(&lut, 0, sizeof lut);
+        lut.nIn = nIn, lut.nOut = nOut, lut.nGrid = grid, lut.nPrecision = (uint8_t)prec;
+        lut.nInEntries = entries, lut.nOutEntries = entries;
+        for (int i = 0; i < 9; ++i) lut.matrix[i] = i % 4 == 0 ? 1.0f : 0.0f;
+        lut.pInTables = inT.data(), lut.pClut = clut.data(), lut.pOutTables = outT.data();
+    }
+    ~MemoryLut() { jIccLutClose(&lut); }
+    size_t points() const { return clut.size() / (size_t)(lut.nOut * lut.nPrecision); }
+    // Grid value of point p, output o, in the table's own precision.
+    void set(size_t p, int o, unsigned value)
+    {
+        const size_t at = p * (size_t)lut.nOut + (size_t)o;
+        if (lut.nPrecision == 1)
+            clut[at] = (uint8_t)value;
+        else
+            ((uint16_t*)clut.data())[at] = (uint16_t)value;
+    }
+    // Curves that rise from 0 to the top evenly.
+    void evenCurves()
+    {
+        const int E = lut.nInEntries;
+        const unsigned top = lut.nPrecision == 1 ? 255u : 65535u;
+        auto fill = [&](std::vector<uint8_t>& t, int channels) {
+            for (int c = 0; c < channels; ++c)
+                for (int j = 0; j < E; ++j) {
+                    const unsigned v = (unsigned)j * top / (unsigned)(E - 1);
+                    if (lut.nPrecision == 1)
+                        t[(size_t)c * E + j] = (uint8_t)v;
+                    else
+                        ((uint16_t*)t.data())[(size_t)c * E + j] = (uint16_t)v;
+                }
+        };
+        fill(inT, lut.nIn);
+        fill(outT, lut.nOut);
+    }
+};
+
+// The 16-bit evaluation against the formula as written on grid values that put the
+// quotient on or next to whole numbers, where the sums' rounding in double decides the
+// result: every cell of one value (the quotient a whole number whatever the weights),
+// values one apart (a fraction of one corner's weight over the width product, down to
+// 2^-52 next to a node), grid values that rise with the first input by the cell width
+// (quotients whole along whole rows, as in Lab-to-Lab tables), and random values; each with
+// random inputs and with inputs a few steps from the grid nodes; every number of inputs
+// and outputs, both precisions, and grids from 3 points to sizes whose copy the evaluation
+// does not make.
+TEST(IccRead, Color16MatchesTheFormulaNextToWholeNumbers)
+{
+    unsigned seed = 31;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    struct Shape {
+        int prec, nIn, nOut, grid;
+    } shapes[] = {
+        {2, 3, 3, 3},  {2, 3, 3, 4},  {2, 3, 4, 9},  {2, 3, 3, 13}, {2, 3, 3, 14}, {2, 3, 3, 33}, {2, 3, 4, 102},
+        {2, 4, 3, 3},  {2, 4, 3, 4},  {2, 4, 4, 7},  {2, 4, 3, 8},  {2, 4, 3, 9},  {2, 4, 4, 17}, {2, 4, 3, 31},
+        {2, 4, 3, 33}, {1, 3, 3, 4},  {1, 3, 4, 17}, {1, 3, 3, 33}, {1, 4, 3, 5},  {1, 4, 4, 9},  {1, 4, 3, 17},
+    };
+    enum Values { kFlat, kOneApart, kRising, kRandom };
+    const int before = jMemLiveCount();
+    for (const Shape& s : shapes) {
+        for (int kind = kFlat; kind <= kRandom; ++kind) {
+            SCOPED_TRACE(testing::Message() << "prec " << s.prec << " " << s.nIn << "->" << s.nOut << " grid "
+                                            << s.grid << " values " << kind);
+            MemoryLut m(s.prec, s.nIn, s.nOut, s.grid, s.prec == 1 ? 256 : 2);
+            m.evenCurves();
+            const unsigned top = s.prec == 1 ? 255u : 65535u;
+            const unsigned level = rnd() % (top - 1);
+            for (size_t p = 0; p < m.points(); ++p) {
+                size_t first = p;
+                for (int i = 1; i < s.nIn; ++i) first /= (size_t)s.grid;
+                for (int o = 0; o < s.nOut; ++o) {
+                    unsigned value = level;
+                    if (kind == kOneApart) value += rnd() & 1;
+                    if (kind == kRising) value = (unsigned)(first * top / (size_t)(s.grid - 1));
+                    if (kind == kRandom) value = rnd() % (top + 1);
+                    m.set(p, o, value);
+                }
+            }
+            ASSERT_EQ(jIccLutSetup(&m.lut), 1);
+            for (int n = 0; n < 6000; ++n) {
+                int in[4], want[4], v[4];
+                for (int i = 0; i < 4; ++i) {
+                    in[i] = (int)(rnd() % 65536);
+                    if (n & 1) {
+                        // A few steps above or below a node.
+                        const int node = (int)((rnd() % (unsigned)s.grid) * 65535u / (unsigned)(s.grid - 1));
+                        in[i] = std::min(65535, std::max(0, node + (int)(rnd() % 7) - 3));
+                    }
+                }
+                memcpy(v, in, sizeof v);
+                plainColor16(&m.lut, in, want);
+                ASSERT_EQ(jIccLutColor16(&m.lut, v), s.nOut);
+                for (int o = 0; o < s.nOut; ++o)
+                    ASSERT_EQ(v[o], want[o]) << in[0] << "," << in[1] << "," << in[2] << "," << in[3] << " output "
+                                             << o;
+            }
+            jIccLutClose(&m.lut);
+        }
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}
+
+// A million random inputs over random tables of every grid size from 3 to 33 points, both
+// precisions, 3 and 4 inputs and outputs: the grid sizes where the evaluation switches
+// roads (4 points: the table road begins; 14: its sums of three inputs are exact; 27 and
+// 32: four-input grids near the copy's limit) all among them.
+TEST(IccRead, Color16MatchesTheFormulaOnEveryGridSize)
+{
+    unsigned seed = 3131;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    const int before = jMemLiveCount();
+    int shapes = 0;
+    for (int grid = 3; grid <= 33; ++grid)
+        for (int prec = 1; prec <= 2; ++prec) ++shapes;
+    const int perShape = 1000000 / shapes;
+    for (int grid = 3; grid <= 33; ++grid) {
+        for (int prec = 1; prec <= 2; ++prec) {
+            const int nIn = 3 + (int)(rnd() & 1), nOut = 3 + (int)(rnd() & 1);
+            static const int kEntries[] = {2, 256, 1024, 4096};
+            const int entries = prec == 1 ? 256 : kEntries[rnd() % 4];
+            SCOPED_TRACE(testing::Message() << "prec " << prec << " " << nIn << "->" << nOut << " grid " << grid);
+            MemoryLut m(prec, nIn, nOut, grid, entries);
+            const unsigned top = prec == 1 ? 255u : 65535u;
+            auto curves = [&](std::vector<uint8_t>& t, int channels) {
+                for (int c = 0; c < channels; ++c) {
+                    unsigned v = 0;
+                    for (int j = 0; j < entries; ++j) {
+                        v = j == entries - 1 ? top : std::min(top, v + rnd() % (2 * top / (unsigned)entries + 2));
+                        if (prec == 1)
+                            t[(size_t)c * entries + j] = (uint8_t)v;
+                        else
+                            ((uint16_t*)t.data())[(size_t)c * entries + j] = (uint16_t)v;
+                    }
+                }
+            };
+            curves(m.inT, nIn);
+            curves(m.outT, nOut);
+            for (size_t p = 0; p < m.points(); ++p)
+                for (int o = 0; o < nOut; ++o) m.set(p, o, rnd() % (top + 1));
+            if (nIn == 3 && (grid & 1)) {
+                const float other[9] = {0.9f, 0.1f, 0.05f, -0.02f, 1.01f, 0.0f, 0.0f, 0.2f, 0.85f};
+                memcpy(m.lut.matrix, other, sizeof other);
+            }
+            ASSERT_EQ(jIccLutSetup(&m.lut), 1);
+            for (int n = 0; n < perShape; ++n) {
+                int in[4], want[4], v[4];
+                for (int i = 0; i < 4; ++i) in[i] = (int)(rnd() % 65536);
+                if (n % 64 == 0) in[1] = -1, in[2] = 65536;  // outside the range
+                memcpy(v, in, sizeof v);
+                plainColor16(&m.lut, in, want);
+                ASSERT_EQ(jIccLutColor16(&m.lut, v), nOut);
+                for (int o = 0; o < nOut; ++o)
+                    ASSERT_EQ(v[o], want[o]) << in[0] << "," << in[1] << "," << in[2] << "," << in[3] << " output "
+                                             << o;
+            }
+        }
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}
+
+}  // namespace

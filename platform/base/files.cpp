@@ -117,3 +117,36 @@ KVAPI int jFilesPuts(HANDLE file, const char* text)
     return 1;
 }
 
+
+KVAPI char* jFilesReadWhole(const char* path, size_t maxBytes, size_t* size)
+{
+    if (size)
+        *size = 0;
+    HANDLE f = jFilesOpenRead(path);
+    if (!f)
+        return NULL;
+    LARGE_INTEGER len;
+    if (!GetFileSizeEx(f, &len) || len.QuadPart < 0 || (unsigned long long)len.QuadPart > maxBytes ||
+        (unsigned long long)len.QuadPart >= 0x7FFFFFF0ull) {
+        jFilesClose(f);
+        return NULL;
+    }
+    size_t n = (size_t)len.QuadPart;
+    char* data = static_cast<char*>(jMemAlloc(n + 1));
+    if (!data) {
+        jFilesClose(f);
+        return NULL;
+    }
+    size_t got = 0;
+    while (got < n) {
+        DWORD part = 0;
+        if (!ReadFile(f, data + got, (DWORD)(n - got), &part, NULL) || part == 0)
+            break;
+        got += part;
+    }
+    jFilesClose(f);
+    data[got] = 0;
+    if (size)
+        *size = got;
+    return data;
+}

@@ -31,9 +31,16 @@ KVAPI void jFilesSplitPath(const char* path, char* folder, char* name);
 KVAPI HANDLE jFilesOpenRead(const char* path);
 KVAPI HANDLE jFilesCreate(const char* path);
 KVAPI int jFilesClose(HANDLE file);
+// The whole file in one jMemAlloc block with a terminating zero (not counted in *size); NULL
+// when it cannot be opened or read, or holds more than maxBytes. Free with jMemFree.
+KVAPI char* jFilesReadWhole(const char* path, size_t maxBytes, size_t* size);
 // Next line without its line end, at most size-1 bytes (the rest of a longer line is
 // dropped); 0 at the end of the file.
 KVAPI int jFilesGets(HANDLE file, char* buffer, int size);
+// The same lines from a buffer of size bytes: the line at *pos, which moves past its end
+// (LF); 0 at the end of the buffer. Readers that parse a whole file read it at once and take
+// its lines with this.
+KVAPI int jTextGets(const char* data, size_t size, size_t* pos, char* buffer, int bufferSize);
 // Writes the text and CR LF; 0 when the write failed.
 KVAPI int jFilesPuts(HANDLE file, const char* text);
 // Case-insensitive compare of n characters, 0 when equal.

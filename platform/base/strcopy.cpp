@@ -52,3 +52,24 @@ KVAPI int jStrCmpNI(const char* a, const char* b, int n)
     }
     return 0;
 }
+
+KVAPI int jTextGets(const char* data, size_t size, size_t* pos, char* buffer, int bufferSize)
+{
+    if (!pos || !buffer || bufferSize < 1)
+        return 0;
+    buffer[0] = 0;
+    if (!data || *pos >= size)
+        return 0;
+    size_t at = *pos;
+    int len = 0;
+    while (at < size && data[at] != '\n') {
+        if (len < bufferSize - 1)
+            buffer[len++] = data[at];  // the rest of an overlong line is dropped
+        ++at;
+    }
+    *pos = at < size ? at + 1 : at;
+    if (len > 0 && buffer[len - 1] == '\r')
+        --len;
+    buffer[len] = 0;
+    return 1;
+}

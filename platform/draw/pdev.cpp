@@ -16,6 +16,8 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawpdev.h"
+#include "dgx_internal.h"
+#include "pdev_job.h"
 #include "pdev_layout.h"
 
 struct PdevSpcTable {
@@ -638,13 +640,10 @@ KVAPI int jPdevSetArea(HPDEV dev, const float* r)
 {
     if (!deviceOk(dev) || !r)
         return 0;
-    for (int i = 0; i < 4; ++i)
-        if (!isfinite(r[i]))
-            return 0;
-    dev->area[0] = std::min(r[0], r[2]);
-    dev->area[1] = std::min(r[1], r[3]);
-    dev->area[2] = std::max(r[0], r[2]);
-    dev->area[3] = std::max(r[1], r[3]);
+    float area[4];
+    if (!pdevAreaNormalise(r, area))
+        return 0;
+    memcpy(dev->area, area, sizeof area);
     return 1;
 }
 
@@ -763,27 +762,12 @@ KVAPI int jPdevSetDevInfo(HPDEV dev, const PdevDevInfo* di)
         return 0;
     // Settings come from documents and jobs: bounded before they are used.
     PdevDevInfo v = *di;
-    v.szJob[sizeof v.szJob - 1] = 0;
-    const float fl[] = {v.fScaleX, v.fScaleY, v.fDivW, v.fDivH, v.fOverX, v.fOverY, v.fAreaX, v.fAreaY, v.fAreaW, v.fAreaH};
-    for (float f : fl)
-        if (!isfinite(f))
-            return 0;
-    if (v.nTiles < 0 || v.nTiles > 10000)
+    float area[4];
+    memcpy(area, dev->area, sizeof area);
+    if (!pdevDevInfoBound(&v, area))
         return 0;
-    if (!(v.fScaleX > 0) || v.fScaleX > 100)
-        v.fScaleX = 1.0f;
-    if (!(v.fScaleY > 0) || v.fScaleY > 100)
-        v.fScaleY = 1.0f;
-    if (v.nJobs < 1 || v.nJobs > 999)
-        v.nJobs = 1;
     dev->di = v;
-    // The block's print area, when it has one, is the area that prints.
-    if (v.fAreaW > 0 && v.fAreaH > 0) {
-        dev->area[0] = v.fAreaX;
-        dev->area[1] = v.fAreaY;
-        dev->area[2] = v.fAreaX + v.fAreaW;
-        dev->area[3] = v.fAreaY + v.fAreaH;
-    }
+    memcpy(dev->area, area, sizeof area);
     return 1;
 }
 
@@ -1096,16 +1080,6 @@ KVAPI float jSrunGetSrunWidth(const STRIPRUN* sr)
     return w > 0 ? w : 0.0f;
 }
 
-KVAPI int jStripRunChk(float w, float len, float gap)
-{
-    if (!isfinite(w) || !isfinite(len) || !isfinite(gap) || len + gap <= 0)
-        return 0;
-    double n = floor((static_cast<double>(w) + gap) / (static_cast<double>(len) + gap));
-    if (!(n >= 1))
-        return 0;
-    return n > 100000 ? 100000 : static_cast<int>(n);
-}
-
 KVAPI int jsSRUNV_Init(SRUNV* sv)
 {
     if (!sv || sv->nSize != static_cast<int>(sizeof(SRUNV)))
@@ -1146,26 +1120,13 @@ KVAPI int jSrunvGetPaperOfset(const SRUNV* sv, float* out, int, int)
 
 namespace {
 
-#pragma pack(push, 1)
-struct DevBlock {
-    char tag[4];  // "PDV1"
-    char szMcn[64];
-    float area[4];
-    int objId;
-};
-struct DevSettingBlock {
-    char tag[4];  // "PDS1"
-    PdevDevInfo di;
-    Cref2 tombo;
-    int hasBg;
-    Cref2 bg;
-    int nSpc;
-    PdevSpcItem spc[16];
-};
-#pragma pack(pop)
-
-const char kDevBlock[] = "kvpdev";
-const char kDevSettingBlock[] = "kvpdevset";
+// The job's device blocks as the station and the print settings read them; 0 when the file
+// cannot be read or its container is damaged.
+int readJob(const char* path, PdevJob* job)
+{
+    std::vector<uint8_t> bytes;
+    return dgxReadFile(path, &bytes) && pdevJobRead(bytes.data(), bytes.size(), job);
+}
 
 }  // namespace
 
@@ -1173,19 +1134,19 @@ KVAPI int jFileSaveDGXDev(const char* path, HPDEV dev)
 {
     if (!deviceOk(dev) || !path || !dev->hasMcn)
         return 0;
-    DevBlock b = {};
+    PdevJobDev b = {};
     memcpy(b.tag, "PDV1", 4);
     lstrcpynA(b.szMcn, dev->mcn.szName, sizeof b.szMcn);
     memcpy(b.area, dev->area, sizeof b.area);
     b.objId = dev->objId;
-    return jFileSaveDGXTag(path, kDevBlock, &b, sizeof b);
+    return jFileSaveDGXTag(path, kPdevJobDevBlock, &b, sizeof b);
 }
 
 KVAPI int jFileSaveDGXDevSetting(const char* path, HPDEV dev)
 {
     if (!deviceOk(dev) || !path)
         return 0;
-    auto* b = static_cast<DevSettingBlock*>(jMemAlloc(sizeof(DevSettingBlock)));
+    auto* b = static_cast<PdevJobSetting*>(jMemAlloc(sizeof(PdevJobSetting)));
     if (!b)
         return 0;
     memcpy(b->tag, "PDS1", 4);
@@ -1196,7 +1157,7 @@ KVAPI int jFileSaveDGXDevSetting(const char* path, HPDEV dev)
     b->nSpc = std::min<int>(16, static_cast<int>(dev->spc.items.size()));
     for (int i = 0; i < b->nSpc; ++i)
         b->spc[i] = dev->spc.items[static_cast<size_t>(i)];
-    int ok = jFileSaveDGXTag(path, kDevSettingBlock, b, sizeof *b);
+    int ok = jFileSaveDGXTag(path, kPdevJobSettingBlock, b, sizeof *b);
     jMemFree(b);
     return ok;
 }
@@ -1205,27 +1166,28 @@ KVAPI int jFileLoadDGXDev(const char* path, HPDEV dev)
 {
     if (!deviceOk(dev) || !path)
         return 0;
-    DevBlock b;
-    if (!jFileLoadDGXTag(path, kDevBlock, &b, sizeof b) || memcmp(b.tag, "PDV1", 4) != 0)
+    auto* job = static_cast<PdevJob*>(jMemAlloc(sizeof(PdevJob)));
+    if (!job)
         return 0;
-    b.szMcn[sizeof b.szMcn - 1] = 0;
-    if (!jPdevSetArea(dev, b.area))
-        return 0;
-    jPdevSetObj(dev, -1, 0);
-    return jPdevSetMcn(dev, g_mcnFolder, b.szMcn);
+    int ok = readJob(path, job) && job->hasDev && jPdevSetArea(dev, job->dev.area);
+    if (ok) {
+        jPdevSetObj(dev, -1, 0);
+        ok = jPdevSetMcn(dev, g_mcnFolder, job->dev.szMcn);
+    }
+    jMemFree(job);
+    return ok;
 }
 
 KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev)
 {
     if (!deviceOk(dev) || !path)
         return 0;
-    auto* b = static_cast<DevSettingBlock*>(jMemAlloc(sizeof(DevSettingBlock)));
-    if (!b)
+    auto* job = static_cast<PdevJob*>(jMemAlloc(sizeof(PdevJob)));
+    if (!job)
         return 0;
-    int ok = jFileLoadDGXTag(path, kDevSettingBlock, b, sizeof *b) && memcmp(b->tag, "PDS1", 4) == 0 &&
-             b->nSpc >= 0 && b->nSpc <= 16 && jPdevSetDevInfo(dev, &b->di);
+    const PdevJobSetting* b = &job->setting;
+    int ok = readJob(path, job) && job->hasSetting && jPdevSetDevInfo(dev, &b->di);
     if (ok) {
-        b->tombo.szName[63] = b->bg.szName[63] = 0;
         dev->tombo = b->tombo;
         dev->hasBg = b->hasBg ? 1 : 0;
         dev->bg = b->bg;
@@ -1233,6 +1195,6 @@ KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev)
         for (int i = 0; i < b->nSpc; ++i)
             jPdevSpcSetItem(&dev->spc, -1, &b->spc[i]);
     }
-    jMemFree(b);
+    jMemFree(job);
     return ok;
 }

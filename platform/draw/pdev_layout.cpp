@@ -41,6 +41,16 @@ int countAlong(float len, float tile, float ov)
 
 }  // namespace
 
+KVAPI int jStripRunChk(float w, float len, float gap)
+{
+    if (!isfinite(w) || !isfinite(len) || !isfinite(gap) || len + gap <= 0)
+        return 0;
+    double n = floor((static_cast<double>(w) + gap) / (static_cast<double>(len) + gap));
+    if (!(n >= 1))
+        return 0;
+    return n > 100000 ? 100000 : static_cast<int>(n);
+}
+
 int pdevMatrixPrintable(const double* m)
 {
     if (!m)

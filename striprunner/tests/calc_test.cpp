@@ -127,6 +127,20 @@ TEST(StripLimits, CountsAndSpacings)
     EXPECT_STREQ(s, "7.50");
 }
 
+// Numbers typed or read from the settings file: one past the float range is no number (it
+// came back as an infinity, which no field takes).
+TEST(StripLimits, LeadingNumbers)
+{
+    struct {
+        const char* text;
+        float want;
+    } cases[] = {{"865.5", 865.5f}, {" 12", 12.0f}, {"", 0.0f}, {"-", 0.0f}, {"1e39", 0.0f},
+                 {"-1e39", 0.0f}, {"7777777777777777777777777777777777777777", 0.0f}, {"3e38", 3e38f},
+                 {"inf", 0.0f}, {"nan", 0.0f}};
+    for (auto c : cases)
+        EXPECT_EQ(srLeadingFloat(c.text), c.want) << c.text;
+}
+
 TEST(StripPrintFields, PrintingDoesNotChangeTheStripForGood)
 {
     StripAppInfo a = design(100, 50);

@@ -509,6 +509,51 @@ TEST_F(AtomicFiles, SettingsValuesCutWholeCharacters)
     jRegsClose(r);
 }
 
+// The buffer reader hands out exactly the lines the file reader does, whatever the bytes.
+TEST_F(AtomicFiles, BufferLinesEqualFileLines)
+{
+    const std::string longLine(700, 'x');
+    const std::string cases[] = {
+        "",
+        "one",
+        "one\r\ntwo\r\n",
+        "a\n\nb\n\n",
+        "cr\ronly\r",
+        "\r\n\r\n",
+        std::string("nul\0inside\nnext", 15),
+        longLine + "\r\nafter",
+        std::string(255, 'y') + "\r\n" + std::string(256, 'z') + "\n",
+        "\x95\x5C\x8E\xA6\r\n\x83",
+    };
+    for (int size : {1, 8, 256}) {
+        for (const std::string& text : cases) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " text " << text.substr(0, 20));
+            ASSERT_EQ(jFilesWriteAtomic(target.c_str(), text.data(), text.size()), 1);
+            HANDLE f = jFilesOpenRead(target.c_str());
+            ASSERT_NE(f, nullptr);
+            size_t pos = 0;
+            for (int line = 0; line < 64; ++line) {
+                char fromFile[300], fromText[300];
+                memset(fromFile, '#', sizeof fromFile);
+                memset(fromText, '#', sizeof fromText);
+                const int a = jFilesGets(f, fromFile, size);
+                const int b = jTextGets(text.data(), text.size(), &pos, fromText, size);
+                ASSERT_EQ(a, b) << "line " << line;
+                if (!a)
+                    break;
+                EXPECT_STREQ(fromText, fromFile) << "line " << line;
+                EXPECT_EQ(fromText[size], '#');
+            }
+            jFilesClose(f);
+        }
+    }
+    size_t pos = 0;
+    char b[4];
+    EXPECT_EQ(jTextGets(NULL, 0, &pos, b, sizeof b), 0);
+    EXPECT_EQ(jTextGets("x", 1, NULL, b, sizeof b), 0);
+    EXPECT_EQ(jTextGets("x", 1, &pos, b, 0), 0);
+}
+
 TEST(StrCopyBounded, Cases)
 {
     // "\x83\x5C" is a Shift-JIS character whose trail byte is a backslash.

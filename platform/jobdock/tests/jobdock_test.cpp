@@ -3,11 +3,15 @@
 // with the reason in the log; a cancelled job stays and the log says so.
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "jdraw.h"
 #include "jdrawpdev.h"
 #include "kvtest.h"
+#include "pdev_job.h"
 #include "rjdecode.h"
 
 namespace {
@@ -285,4 +290,63 @@ TEST(Jobdock, CancelStopsALongRollJobWithAValidStreamEnd)
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ(cmds.back().name, "R");
     EXPECT_LT(b.rows, static_cast<int>(4000 * st.machine.nDpiY / 25.4));
+}
+
+// Damaged jobs (a file cut short, a chunk length past the end, device blocks with counts and
+// values out of range or of the wrong size): each stays in the hot folder marked failed with
+// its reason, nothing prints, and the station ends normally.
+TEST(Jobdock, DamagedJobsStayMarkedFailed)
+{
+    Station st;
+    ASSERT_TRUE(st.setUp("damaged", "", (narrow(kvTempDir()) + "\\damaged.prn").c_str()));
+    ASSERT_TRUE(st.submit("KV3E000", 60, 40, 10, 10, 40, 30));
+    const std::string sound = readAll(st.hot + "\\KV3E000.psx");
+    ASSERT_GT(sound.size(), 64u);
+    ASSERT_TRUE(DeleteFileA((st.hot + "\\KV3E000.psx").c_str()));
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(st.hot + "\\" + name, std::ios::binary) << bytes;
+        return st.hot + "\\" + name;
+    };
+    write("KV3E001.psx", sound.substr(0, sound.size() / 2));
+    std::string past = sound;
+    past[20 + 4] = '\xFF';  // the first chunk's length
+    past[20 + 7] = '\x7F';
+    write("KV3E002.psx", past);
+    struct Block {
+        const char* name;
+        std::function<void(PdevJobSetting*, PdevJobDev*)> damage;
+        int shorter;  // bytes cut from the settings block
+    } blocks[] = {
+        {"KV3E003.psx", [](PdevJobSetting* s, PdevJobDev*) { s->nSpc = 1000000000; }, 0},
+        {"KV3E004.psx", [](PdevJobSetting* s, PdevJobDev*) { s->nSpc = -1; }, 0},
+        {"KV3E005.psx", [](PdevJobSetting* s, PdevJobDev*) { s->di.nTiles = 0x7FFFFFFF; }, 0},
+        {"KV3E006.psx", [](PdevJobSetting* s, PdevJobDev*) { s->di.fDivW = INFINITY; }, 0},
+        {"KV3E007.psx", [](PdevJobSetting*, PdevJobDev*) {}, 100},
+        {"KV3E008.psx", [](PdevJobSetting*, PdevJobDev* d) { d->area[2] = NAN; }, 0},
+        {"KV3E009.psx", [](PdevJobSetting*, PdevJobDev* d) { memcpy(d->tag, "XXXX", 4); }, 0},
+    };
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.name);
+        std::string path = write(b.name, sound);
+        std::unique_ptr<PdevJobSetting> s(new PdevJobSetting);
+        PdevJobDev d;
+        ASSERT_EQ(1, jFileLoadDGXTag(path.c_str(), "kvpdevset", s.get(), sizeof *s));
+        ASSERT_EQ(1, jFileLoadDGXTag(path.c_str(), "kvpdev", &d, sizeof d));
+        b.damage(s.get(), &d);
+        ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kvpdevset", s.get(), sizeof *s - b.shorter));
+        ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kvpdev", &d, sizeof d));
+    }
+    EXPECT_EQ(st.run(), -1);
+    const std::string log = readAll(st.hot + "\\Jobdock.log");
+    for (int i = 1; i <= 9; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "KV3E%03d.psx", i);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(exists(st.hot + "\\" + name));
+        EXPECT_FALSE(exists(st.hot + "\\Done\\" + name));
+        const std::string mark = readAll(st.hot + "\\" + name + ".failed");
+        EXPECT_FALSE(mark.empty());
+        EXPECT_NE(log.find(std::string(name) + "\tfailed\t" + mark), std::string::npos) << log;
+    }
+    EXPECT_TRUE(readAll(narrow(kvTempDir()) + "\\damaged.prn").empty()) << "nothing printed";
 }
