@@ -1,5 +1,6 @@
 // Simple colour conversions: RGB, CMYK and grey with 8-bit components,
 // through a process-wide pair of links or the built-in tables.
+#include <emmintrin.h>
 #include <string.h>
 
 #include "jbase.h"
@@ -52,6 +53,92 @@ template <int comp> void trilinear(const uint8_t (*table)[comp], int a, int b, i
     };
     const uint64_t recip = kRecip[(w[0] == 31) + (w[1] == 31) + (w[2] == 31)];
     for (int k = 0; k < comp; ++k) out[k] = (int)(((uint64_t)(uint32_t)sum[k] * (uint32_t)recip) >> 40);
+}
+
+// The CMY-to-RGB table's interpolation, scaling by K and the grey of the result,
+// one dot at a time in SSE registers (the printer module asks this of every dot).
+// Every step of the integer formula is a whole number below 2^24 (a corner
+// product at most 32^3 x 255, a sum at most 8,355,840), so the same steps in
+// float give the same whole numbers exactly. The quotient by the width product
+// is the truncated product with a float reciprocal r chosen at set-up: S x r
+// rises with S, so it truncates to floor(S / div) for every S when it does at
+// both ends of every quotient's range (q x div and q x div + div - 1), which
+// the set-up checks. K's product is at most 65,025, and floor(P / 255) is
+// (P x 0x8081) >> 23 for every P below 2^16 (checked for each). The grey's
+// three products are the doubles the formula forms, summed in its order.
+struct GreyRoad {
+    alignas(16) float node[9 * 9 * 9][4];  // kCmyToRgb, one node a vector (last lane 0)
+    alignas(16) float weight[256][4];      // an axis's {w - d, d, w - d, d} at each input
+    int cell[256];                         // an axis's first node at each input
+    float recip[4];                        // for the width products 32^3, 31 x 32^2, 31^2 x 32, 31^3
+    GreyRoad()
+    {
+        for (int i = 0; i < 9 * 9 * 9; ++i)
+            for (int k = 0; k < 4; ++k) node[i][k] = k < 3 ? kCmyToRgb[i][k] : 0.0f;
+        for (int x = 0; x < 256; ++x) {
+            int n, d, w;
+            tableCell(x, &n, &d, &w);
+            cell[x] = n;
+            weight[x][0] = weight[x][2] = (float)(w - d);
+            weight[x][1] = weight[x][3] = (float)d;
+        }
+        const int widths[4] = {32768, 31744, 30752, 29791};
+        for (int i = 0; i < 4; ++i) {
+            const int div = widths[i];
+            float r = 1.0f / (float)div;
+            for (;;) {
+                bool exact = true;
+                for (int q = 0; q <= 255 && exact; ++q) {
+                    volatile float low = (float)(q * div) * r, high = (float)(q * div + div - 1) * r;
+                    exact = (int)low == q && (int)high == q;
+                }
+                if (exact) break;
+                r = nextUp(r);  // too low for some q x div: never too high at the start
+            }
+            recip[i] = r;
+        }
+    }
+    static float nextUp(float f)
+    {
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        ++bits;
+        memcpy(&f, &bits, 4);
+        return f;
+    }
+};
+
+const GreyRoad& greyRoad()
+{
+    static const GreyRoad road;
+    return road;
+}
+
+// R, G, B (lanes 0-2) of the built-in table for C, M, Y, each scaled by K (0-255),
+// as jColorCMYKtoRGB's table road gives them.
+inline __m128i tableRgb(int c, int m, int y, int k)
+{
+    const GreyRoad& t = greyRoad();
+    c = c < 0 ? 0 : (c > 255 ? 255 : c);
+    m = m < 0 ? 0 : (m > 255 ? 255 : m);
+    y = y < 0 ? 0 : (y > 255 ? 255 : y);
+    const int n0 = t.cell[c], n1 = t.cell[m], n2 = t.cell[y];
+    const float(*p)[4] = t.node + (n0 * 9 + n1) * 9 + n2;
+    const __m128 w0 = _mm_load_ps(t.weight[c]), w1 = _mm_load_ps(t.weight[m]), w2 = _mm_load_ps(t.weight[y]);
+    const __m128 a2 = _mm_shuffle_ps(w2, w2, 0x00), b2 = _mm_shuffle_ps(w2, w2, 0x55);
+    auto lerp2 = [&](int at) {
+        return _mm_add_ps(_mm_mul_ps(a2, _mm_load_ps(p[at])), _mm_mul_ps(b2, _mm_load_ps(p[at + 1])));
+    };
+    const __m128 a1 = _mm_shuffle_ps(w1, w1, 0x00), b1 = _mm_shuffle_ps(w1, w1, 0x55);
+    const __m128 l0 = _mm_add_ps(_mm_mul_ps(a1, lerp2(0)), _mm_mul_ps(b1, lerp2(9)));
+    const __m128 l1 = _mm_add_ps(_mm_mul_ps(a1, lerp2(81)), _mm_mul_ps(b1, lerp2(90)));
+    const __m128 a0 = _mm_shuffle_ps(w0, w0, 0x00), b0 = _mm_shuffle_ps(w0, w0, 0x55);
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(a0, l0), _mm_mul_ps(b0, l1));
+    const float r = t.recip[(n0 == 7) + (n1 == 7) + (n2 == 7)];
+    const __m128i rgb = _mm_cvttps_epi32(_mm_mul_ps(sum, _mm_set1_ps(r)));
+    // Each lane's low word times 255 - K (at most 65,025: the low word holds it all), over 255.
+    const __m128i scaled = _mm_mullo_epi16(rgb, _mm_set1_epi32(255 - k));
+    return _mm_srli_epi32(_mm_mulhi_epu16(scaled, _mm_set1_epi32(0x8081)), 7);
 }
 
 }  // namespace
@@ -110,6 +197,9 @@ KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k)
         int v[4] = {c, m, y, k};
         jHuewayCOLtoCMYK16(g_cmykToRgb, v);
         for (int i = 0; i < 3; ++i) o[i] = v[i] / 16;
+    } else if (k >= 0 && k <= 255) {
+        const __m128i words = _mm_packs_epi32(tableRgb(c, m, y, k), _mm_setzero_si128());
+        return (unsigned)_mm_cvtsi128_si32(_mm_packus_epi16(words, words));
     } else {
         trilinear<3>(kCmyToRgb, c, m, y, o);
         for (int i = 0; i < 3; ++i) o[i] = (255 - k) * o[i] / 255;
@@ -124,6 +214,14 @@ KVAPI int jColorRGBtoGRAY(int r, int g, int b)
 
 KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k)
 {
+    if (!g_cmykToRgb && k >= 0 && k <= 255) {
+        // jColorRGBtoGRAY's 0.587 x g + 0.299 x r + 0.114 x b: the same products, summed in its order.
+        const __m128i rgb = tableRgb(c, m, y, k);
+        const __m128d rg = _mm_mul_pd(_mm_cvtepi32_pd(rgb), _mm_set_pd(0.587, 0.299));
+        const __m128d b = _mm_mul_sd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(rgb, rgb)), _mm_set_sd(0.114));
+        const __m128d sum = _mm_add_sd(_mm_add_sd(_mm_unpackhi_pd(rg, rg), rg), b);
+        return 255 - _mm_cvttsd_si32(sum);
+    }
     const unsigned rgb = jColorCMYKtoRGB(c, m, y, k);
     return jColorRGBtoGRAY((int)(rgb & 0xFF), (int)((rgb >> 8) & 0xFF), (int)((rgb >> 16) & 0xFF));
 }

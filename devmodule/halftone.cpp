@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <math.h>
+#include <stdint.h>
+#include <xmmintrin.h>
 #include <string.h>
 #include <time.h>
 
@@ -12,6 +14,7 @@
 namespace {
 
 unsigned g_seedOverride = 0;
+int g_stripesOverride = 0;
 
 inline void setDot(unsigned char* dots, int x)
 {
@@ -218,6 +221,159 @@ void rjConvertRow(LinkProfile* transform, int colorMode, GdcPixel* px, ConvPixel
     }
 }
 
+// ---- Workers of long screened lines ---------------------------------------------------------
+
+namespace {
+
+// Stripes narrower than this are not worth a core's wake-up.
+const int kStripeDots = 2048;
+
+struct ScreenJob;
+void runStripe(const ScreenJob* job, int index);
+
+}  // namespace
+
+// The helper threads of a page, made with the page and ended with it. A line is handed
+// over as one job: the helpers and the caller take its stripes one at a time until none is
+// left, and the caller returns once every stripe is done and every helper is out of the job.
+struct RjPool {
+    int helpers;
+    HANDLE thread[RJ_MAX_WORKERS];
+    CRITICAL_SECTION lock;
+    CONDITION_VARIABLE wake;  // a new line (or the end)
+    CONDITION_VARIABLE done;  // the last helper left the line
+    unsigned generation;      // lines handed over so far (under lock)
+    bool quit;
+    const ScreenJob* job;     // this generation's line while it runs, else NULL (under lock)
+    LONG stripes;
+    volatile LONG next;       // next stripe to take
+    volatile LONG remaining;  // stripes not finished yet
+    volatile LONG active;     // helpers inside the line (under lock)
+    unsigned short fpuControl;  // the x87 and SSE modes of the thread that made the pool
+    unsigned mxcsr;
+};
+
+namespace {
+
+void takeStripes(RjPool* pool, const ScreenJob* job, LONG stripes)
+{
+    for (;;) {
+        const LONG i = InterlockedIncrement(&pool->next) - 1;
+        if (i >= stripes)
+            return;
+        runStripe(job, static_cast<int>(i));
+        InterlockedDecrement(&pool->remaining);
+    }
+}
+
+DWORD WINAPI poolThread(void* arg)
+{
+    RjPool* pool = static_cast<RjPool*>(arg);
+    // A new thread starts with the system's x87 precision (53 bits), not the program's 64:
+    // the screens' and the colour engine's extended-precision steps must round alike here.
+    __asm__ __volatile__("fldcw %0" : : "m"(pool->fpuControl));
+    _mm_setcsr(pool->mxcsr);
+    unsigned seen = 0;
+    for (;;) {
+        // Lines follow each other closely: look a moment before sleeping.
+        for (int spin = 0; spin < 2000 && *static_cast<volatile unsigned*>(&pool->generation) == seen &&
+                           !*static_cast<volatile bool*>(&pool->quit);
+             ++spin)
+            YieldProcessor();
+        EnterCriticalSection(&pool->lock);
+        while (pool->generation == seen && !pool->quit)
+            SleepConditionVariableCS(&pool->wake, &pool->lock, INFINITE);
+        if (pool->quit) {
+            LeaveCriticalSection(&pool->lock);
+            return 0;
+        }
+        seen = pool->generation;
+        const ScreenJob* job = pool->job;
+        const LONG stripes = pool->stripes;
+        if (!job) {
+            // Woken after the line was over: its caller may already be setting up the next.
+            LeaveCriticalSection(&pool->lock);
+            continue;
+        }
+        ++pool->active;
+        LeaveCriticalSection(&pool->lock);
+        takeStripes(pool, job, stripes);
+        EnterCriticalSection(&pool->lock);
+        if (--pool->active == 0 && pool->remaining == 0)
+            WakeConditionVariable(&pool->done);
+        LeaveCriticalSection(&pool->lock);
+    }
+}
+
+void poolEnd(RjPool* pool)
+{
+    if (!pool)
+        return;
+    EnterCriticalSection(&pool->lock);
+    pool->quit = true;
+    LeaveCriticalSection(&pool->lock);
+    WakeAllConditionVariable(&pool->wake);
+    WaitForMultipleObjects(static_cast<DWORD>(pool->helpers), pool->thread, TRUE, INFINITE);
+    for (int i = 0; i < pool->helpers; ++i)
+        CloseHandle(pool->thread[i]);
+    DeleteCriticalSection(&pool->lock);
+    jMemFree(pool);
+}
+
+// A pool of up to `helpers` threads; NULL when not even one could be made.
+RjPool* poolStart(int helpers)
+{
+    RjPool* pool = static_cast<RjPool*>(jMemAlloc(sizeof(RjPool)));
+    if (!pool)
+        return NULL;
+    memset(pool, 0, sizeof *pool);
+    InitializeCriticalSection(&pool->lock);
+    InitializeConditionVariable(&pool->wake);
+    InitializeConditionVariable(&pool->done);
+    __asm__ __volatile__("fnstcw %0" : "=m"(pool->fpuControl));
+    pool->mxcsr = _mm_getcsr();
+    for (int i = 0; i < helpers && i < RJ_MAX_WORKERS; ++i) {
+        HANDLE t = CreateThread(NULL, 0, poolThread, pool, 0, NULL);
+        if (!t)
+            break;
+        pool->thread[pool->helpers++] = t;
+    }
+    if (pool->helpers == 0) {
+        DeleteCriticalSection(&pool->lock);
+        jMemFree(pool);
+        return NULL;
+    }
+    return pool;
+}
+
+// Every stripe of the job done, on the caller's thread alone or with the page's helpers.
+void poolRun(RjPool* pool, const ScreenJob* job, int stripes)
+{
+    if (!pool || stripes <= 1) {
+        for (int i = 0; i < stripes; ++i)
+            runStripe(job, i);
+        return;
+    }
+    EnterCriticalSection(&pool->lock);
+    pool->job = job;
+    pool->stripes = stripes;
+    pool->next = 0;
+    pool->remaining = stripes;
+    ++pool->generation;
+    LeaveCriticalSection(&pool->lock);
+    WakeAllConditionVariable(&pool->wake);
+    takeStripes(pool, job, stripes);
+    for (int spin = 0; spin < 20000 && (pool->remaining != 0 || pool->active != 0); ++spin)
+        YieldProcessor();
+    EnterCriticalSection(&pool->lock);
+    while (pool->remaining != 0 || pool->active != 0)
+        SleepConditionVariableCS(&pool->done, &pool->lock, INFINITE);
+    pool->job = NULL;
+    LeaveCriticalSection(&pool->lock);
+}
+
+}  // namespace
+
 // ---- Page buffers ---------------------------------------------------------------------------
 
 void rjSetNoiseSeed(unsigned seed)
@@ -225,10 +381,16 @@ void rjSetNoiseSeed(unsigned seed)
     g_seedOverride = seed;
 }
 
+void rjSetPageStripes(int stripes)
+{
+    g_stripesOverride = stripes > 0 ? stripes : 0;
+}
+
 void rjPageFree(RjPage* page)
 {
     if (!page)
         return;
+    poolEnd(page->pool);
     jMemFree(page->grey);
     jMemFree(page->dots);
     jMemFree(page->runs);
@@ -278,7 +440,36 @@ int rjPageAlloc(RjPage* page, int dither, int matSize, int width, int height, un
         rjPageFree(page);
         return 0;
     }
+    page->stripes = 1;
+    if (dither > 0) {
+        // Long screened lines are shared among a few cores, a stripe each.
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        int stripes = static_cast<int>(info.dwNumberOfProcessors);
+        if (stripes > RJ_MAX_WORKERS)
+            stripes = RJ_MAX_WORKERS;
+        if (stripes > width / kStripeDots)
+            stripes = width / kStripeDots;
+        if (g_stripesOverride)
+            stripes = g_stripesOverride;
+        if (stripes > 1)
+            rjPageStripes(page, stripes);
+    }
     return 1;
+}
+
+int rjPageStripes(RjPage* page, int stripes)
+{
+    if (!page || stripes < 1)
+        return 0;
+    const int helpers = (stripes < RJ_MAX_WORKERS ? stripes : RJ_MAX_WORKERS) - 1;
+    if (helpers > 0 && (!page->pool || page->pool->helpers < helpers)) {
+        // A pool too small for the request is replaced by one of the size asked.
+        poolEnd(page->pool);
+        page->pool = poolStart(helpers);
+    }
+    page->stripes = page->pool || stripes == 1 ? stripes : 1;
+    return page->stripes == stripes ? 1 : 0;
 }
 
 // ---- Ink amounts and the two halftones -------------------------------------------------------
@@ -446,6 +637,178 @@ void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
     }
 }
 
+// ---- Screened lines on the fast road ----------------------------------------------------------
+
+namespace {
+
+// A screened line as its stripes see it: the walk's start worked out once.
+struct ScreenJob {
+    RjPage* page;
+    const ConvPixel* px;
+    int y, n, stripes;
+    bool fixed;                 // the fixed-point walk (else the formula, dot by dot)
+    int k;                      // fraction bits of the walk
+    long long u0, v0, du, dv;   // u = u0 + x du, v = v0 + x dv, 2^k units to 1
+    float s, co;                // the formula's sine and cosine
+};
+
+// The ink amount of converted pixels, asked again only when the pixel changes (runs of one
+// colour are the common case of drawn pages).
+struct InkCache {
+    bool have = false;
+    uint32_t a = 0, b = 0;
+    int last = 0;
+    int of(const ConvPixel& p)
+    {
+        if (p.flag != 1 || p.kind != 4)
+            return 0;
+        uint32_t pa, pb;
+        memcpy(&pa, &p.c, 4);
+        memcpy(&pb, &p.y, 4);
+        if (!have || pa != a || pb != b) {
+            a = pa;
+            b = pb;
+            have = true;
+            last = g_rjCalls.cmykToGray(p.c / 16, p.m / 16, p.y / 16, p.k / 16) * 16;
+        }
+        return last;
+    }
+};
+
+// A turned coordinate walked modulo the matrix in 32-bit fixed point, for a stretch where it
+// stays at or above 0 (so truncating is flooring, and floor(c) mod m is the whole part of
+// c mod m): at = c mod m, 2^k units to 1, below size = m x 2^k < 2^31.
+struct ScreenRing {
+    uint32_t at, step, size;
+    int k;
+    void start(long long v, long long dv, int bits, int m)
+    {
+        k = bits;
+        size = static_cast<uint32_t>(m) << k;
+        const long long s = static_cast<long long>(size);
+        at = static_cast<uint32_t>(v % s);
+        step = static_cast<uint32_t>(((dv % s) + s) % s);
+    }
+    int mod() const { return static_cast<int>(at >> k); }
+    void next()
+    {
+        at += step;
+        at -= at >= size ? size : 0;
+    }
+};
+
+// The three ways of walking a stripe: the formula dot by dot, the 64-bit fixed point, and
+// the 32-bit ring where both coordinates stay non-negative.
+enum { WALK_FORMULA, WALK_FIXED, WALK_RING };
+
+// Dots [first, end) of the line (first a multiple of 8): ink amounts into the line's grey
+// slot and the dots, each byte written whole. A pixel without ink has amount 0, which no
+// threshold is below, so only the comparison decides.
+template <int kWalk> void screenStripe(const ScreenJob& job, int first, int end)
+{
+    RjPage* page = job.page;
+    const int m = page->matSize;
+    const int* mat = page->matrix;
+    short* grey = page->grey + (job.y & 1);
+    unsigned char* dots = page->dots;
+    const ConvPixel* px = job.px;
+    InkCache ink;
+    ScreenAxis u, v;
+    ScreenRing ru, rv;
+    ScreenMod cu = {0, 0, false}, cv = {0, 0, false};
+    const long double ys = static_cast<long double>(job.y) * job.s;
+    const long double yc = static_cast<long double>(job.y) * job.co;
+    const long double h = page->height;
+    if (kWalk == WALK_FIXED) {
+        u.start(job.u0 + first * job.du, job.du, job.k, m);
+        v.start(job.v0 + first * job.dv, job.dv, job.k, m);
+    } else if (kWalk == WALK_RING) {
+        ru.start(job.u0 + first * job.du, job.du, job.k, m);
+        rv.start(job.v0 + first * job.dv, job.dv, job.k, m);
+    }
+    for (int x = first; x < end; x += 8) {
+        const int stop = end - x < 8 ? end : x + 8;
+        unsigned bits = 0;
+        for (int d = x; d < stop; ++d) {
+            const short g = static_cast<short>(ink.of(px[d]));
+            grey[2 * d] = g;
+            unsigned dot;
+            if (kWalk == WALK_RING) {
+                dot = g > mat[rv.mod() * m + ru.mod()];
+                ru.next();
+                rv.next();
+            } else if (kWalk == WALK_FIXED) {
+                dot = g > mat[v.mod * m + u.mod];
+                u.next();
+                v.next();
+            } else if (g == 0) {
+                dot = 0;
+            } else {
+                const long long uu = static_cast<long long>(static_cast<long double>(d) * job.co - ys + h);
+                const long long vv = static_cast<long long>(static_cast<long double>(d) * job.s + yc);
+                const int col = cu.at(uu, m);
+                dot = g > mat[cv.at(vv, m) * m + col];
+            }
+            bits = bits << 1 | dot;
+        }
+        dots[x >> 3] = static_cast<unsigned char>(bits << (8 - (stop - x)));
+    }
+}
+
+void runStripe(const ScreenJob* job, int index)
+{
+    const long long bytes = (job->n + 7) / 8;
+    const int first = static_cast<int>(bytes * index / job->stripes) * 8;
+    int end = static_cast<int>(bytes * (index + 1) / job->stripes) * 8;
+    if (end > job->n)
+        end = job->n;
+    if (first >= end)
+        return;
+    if (!job->fixed) {
+        screenStripe<WALK_FORMULA>(*job, first, end);
+        return;
+    }
+    // The ring holds m x 2^k below 2^31; the coordinates are straight lines in x, so they stay
+    // non-negative over the stripe when they are at both of its ends.
+    const long long last = end - 1;
+    const bool ring = (static_cast<long long>(job->page->matSize) << job->k) < (1LL << 31) &&
+        job->u0 + first * job->du >= 0 && job->u0 + last * job->du >= 0 && job->v0 + first * job->dv >= 0 &&
+        job->v0 + last * job->dv >= 0;
+    if (ring)
+        screenStripe<WALK_RING>(*job, first, end);
+    else
+        screenStripe<WALK_FIXED>(*job, first, end);
+}
+
+}  // namespace
+
+void rjScreenInkLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
+{
+    if (n <= 0)
+        return;
+    ScreenJob job = {};
+    job.page = page;
+    job.px = px;
+    job.y = y;
+    job.n = n;
+    const double rad = angle * 0.017453292519444445;
+    job.s = static_cast<float>(sin(rad));
+    job.co = static_cast<float>(cos(rad));
+    const int ks = fractionBits(job.s), kc = fractionBits(job.co);
+    job.k = ks > kc ? ks : kc;
+    const long long limit = 1LL << 23;
+    job.fixed = !(job.k > 38 || n >= limit || y <= -limit || y >= limit || page->height <= -limit ||
+                  page->height >= limit || page->matSize < 1);
+    if (job.fixed) {
+        job.dv = static_cast<long long>(ldexp(static_cast<double>(job.s), job.k));
+        job.du = static_cast<long long>(ldexp(static_cast<double>(job.co), job.k));
+        job.u0 = -static_cast<long long>(y) * job.dv + (static_cast<long long>(page->height) << job.k);
+        job.v0 = static_cast<long long>(y) * job.du;
+    }
+    job.stripes = page->stripes > 1 && page->pool ? page->stripes : 1;
+    poolRun(page->pool, &job, job.stripes);
+}
+
 void rjDiffuseLine(RjPage* page, int y, const ConvPixel* px, int n)
 {
     const int slot = y & 1;
@@ -544,11 +907,12 @@ int writeLine(MachineRecord* machine, int y, const ConvPixel* px, int n, bool sc
         n = 0;
     const int bytes = (n + 7) / 8;
     memset(page->dots, 0, (page->width + 7) / 8);
-    rjInkAmounts(page, y, px, n);
-    if (screened)
-        rjScreenLine(page, ps->angle, y, px, n);
-    else
+    if (screened) {
+        rjScreenInkLine(page, ps->angle, y, px, n);
+    } else {
+        rjInkAmounts(page, y, px, n);
         rjDiffuseLine(page, y, px, n);
+    }
     const int packed = rjPackBits(page->dots, bytes, page->runs);
     void* job = ps->hSpool;
     jSplWrite_s(job, "\x1bTT");

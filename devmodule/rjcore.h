@@ -46,10 +46,20 @@ int rjPageAlloc(RjPage* page, int dither, int matSize, int width, int height, un
 void rjPageFree(RjPage* page);
 // Tests make the noise exact: every later page takes this seed (0 = the clock again).
 void rjSetNoiseSeed(unsigned seed);
+// Tests choose how screened lines are shared: every later page cuts them into this many
+// stripes (0 = the page's own choice by its width and the cores).
+void rjSetPageStripes(int stripes);
 // Ink amounts of a line into the slot of y's parity.
 void rjInkAmounts(RjPage* page, int y, const ConvPixel* px, int n);
 // Dot line of a screened or diffused line (ink amounts computed first).
 void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n);
+// Ink amounts and dots of a screened line in one pass, its (n + 7) / 8 bytes written whole: the
+// same grey slot and dots as rjInkAmounts then rjScreenLine on cleared dots. A long line is cut
+// into the page's stripes (whole bytes each), shared among its helper threads.
+void rjScreenInkLine(RjPage* page, int angle, int y, const ConvPixel* px, int n);
+// Stripes of the page's screened lines (1: the caller's thread alone); makes the helper threads
+// (at most RJ_MAX_WORKERS - 1) when more are needed. 0 when no thread could be made (1 stripe then).
+int rjPageStripes(RjPage* page, int stripes);
 void rjDiffuseLine(RjPage* page, int y, const ConvPixel* px, int n);
 // The two line writers of a job: status, abort point, dots, PackBits, raster line; the job flag.
 int rjWriteScreenLine(MachineRecord* machine, int y, const ConvPixel* px, int n);

@@ -26,6 +26,9 @@ struct ModelEntry {
 enum { RJ_MODEL_COUNT = 3, RJ_MODEL_ROOM = 5, RJ_MAX_PROFILES = 50 };
 
 struct LinkProfile;
+struct RjPool;
+
+enum { RJ_MAX_WORKERS = 4 };  // threads of one page's screened lines, the caller's included
 
 // Page buffers of a job (halftoning state of one page).
 struct RjPage {
@@ -39,6 +42,8 @@ struct RjPage {
     int carry;
     signed char* noise;         // 4,199 values -64 to 64
     int noisePos;
+    int stripes;                // pieces of a screened line (rjPageStripes)
+    RjPool* pool;               // their helper threads, NULL for none
 };
 
 // The module's private settings of an open machine (MachineRecord.pPrivate).

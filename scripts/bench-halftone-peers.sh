@@ -2,7 +2,7 @@
 # The printer module's halftones beside ImageMagick's on a photo of the same size,
 # interleaved over ROUNDS rounds (default 5): RJR50's error diffusion and screens
 # on a 19,012-dot photo line (Rjr50Bench "halftone", converted pixels in, packed
-# dots out) against ImageMagick 6 (one thread) dithering a 9,506 x 800 grey photo (its policy caps widths at 16K)
+# dots out; a screened line shared among the page's threads as a job does) against ImageMagick 6 (one thread) dithering a 9,506 x 800 grey photo (its policy caps widths at 16K)
 # with Floyd-Steinberg and with the o8x8 ordered dither. Prints each figure's
 # minimum and median in M px/s (ImageMagick's as its -bench reports) and the ratios of the medians (ours / theirs).
 set -euo pipefail
@@ -27,10 +27,13 @@ with open(path, "wb") as f:
     for y in range(h):
         f.write(row[y % 97:] + row[:y % 97])
 PY
+# Photo lines (photo:1) and flat lines (photo:0, runs of 64 equal pixels), each screen with the
+# page's own sharing of a line among its threads (stripes:0), timed by the clock.
 ours() {
   KV_BUILD=$build "$here/scripts/wine-run.sh" "$build/bench/Rjr50Bench.exe" \
-    --benchmark_filter='^halftone/dither:[0-9]+/photo:1$' --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
-    tr -d '\r' | awk -F, '/^"halftone/ { n = $1; gsub(/"/, "", n); sub(/\/photo:1/, "", n); sub(/halftone\/dither:/, "", n); printf "rjr50_%s %.2f\n", (n == 0 ? "diffusion" : "screen" n), $7 / 1e6 }'
+    --benchmark_filter='^halftone/dither:[0-9]+/photo:[01]/stripes:0/real_time$' --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
+    tr -d '\r' | awk -F, '/^"halftone/ { n = $1; gsub(/"/, "", n); flat = n ~ /photo:0/; sub(/\/photo:.*/, "", n); sub(/halftone\/dither:/, "", n)
+      printf "rjr50_%s%s %.2f\n", (flat ? "flat_" : ""), (n == 0 ? "diffusion" : "screen" n), $7 / 1e6 }'
 }
 # ImageMagick's own timing of the operation (-bench: the best of three runs of it).
 theirs() {
@@ -53,4 +56,5 @@ done | awk '
     for (i = 1; i <= count; i++) { k = order[i]; m[k] = med(k); printf "%-22s %8.2f %8.2f\n", k, lo[k], m[k] }
     printf "ratio diffusion / Floyd-Steinberg  %.2f\n", m["rjr50_diffusion"] / m["im_floyd_steinberg"]
     for (i = 1; i <= count; i++) { k = order[i]; if (k ~ /^rjr50_screen/) printf "ratio %s / o8x8  %.2f\n", k, m[k] / m["im_o8x8"] }
+    for (i = 1; i <= count; i++) { k = order[i]; if (k ~ /^rjr50_flat_screen/) printf "%s  %.0f M px/s (min %.0f)\n", k, m[k], lo[k] }
   }'

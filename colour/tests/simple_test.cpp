@@ -233,3 +233,48 @@ TEST(SimpleFallback, TablesMatchTheWrittenDivision)
                     << r << "," << g << "," << b;
             }
 }
+
+// The CMYK-to-RGB table road and the grey built on it (the printer module's ink
+// amount of every dot) against the formula as written: the table interpolated
+// with whole-number weights, each of R, G, B scaled by K, and the library's own
+// RGB-to-grey; a million random colours, then every cell edge and both ends of
+// every axis with K at and past its ends.
+TEST(SimpleFallback, GreyMatchesTheWrittenFormula)
+{
+    jColorEndProfile();
+    auto plainRgb = [](int c, int m, int y, int k, int out[3]) {
+        auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+        const int in[3] = {clamp(c), clamp(m), clamp(y)};
+        plainTrilinear<3>(kCmyToRgb, in, out);
+        for (int i = 0; i < 3; ++i) out[i] = (255 - k) * out[i] / 255;
+    };
+    auto check = [&](int c, int m, int y, int k) {
+        int rgb[3];
+        plainRgb(c, m, y, k, rgb);
+        // Packed and unpacked as the library's calls do (K past its ends spills over).
+        const unsigned packed = (unsigned)rgb[0] | (unsigned)rgb[1] << 8 | (unsigned)rgb[2] << 16;
+        const unsigned got = jColorCMYKtoRGB(c, m, y, k);
+        const int grey = jColorCMYKtoGRAY(c, m, y, k);
+        const int want = jColorRGBtoGRAY((int)(packed & 0xFF), (int)((packed >> 8) & 0xFF), (int)((packed >> 16) & 0xFF));
+        EXPECT_EQ(got, packed) << c << "," << m << "," << y << "," << k;
+        EXPECT_EQ(grey, want) << c << "," << m << "," << y << "," << k;
+        return got == packed && grey == want;
+    };
+    unsigned seed = 2024;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (int i = 0; i < 1000000; ++i) {
+        const unsigned r = next();
+        ASSERT_TRUE(check(r & 0xFF, (r >> 8) & 0xFF, (r >> 16) & 0xFF, r >> 24));
+    }
+    const int edges[] = {-7, 0, 1, 31, 32, 33, 127, 191, 223, 224, 225, 254, 255, 256, 999};
+    for (int c : edges)
+        for (int m : edges)
+            for (int y : edges)
+                for (int k : {-1, 0, 1, 100, 254, 255, 256})
+                    ASSERT_TRUE(check(c, m, y, k));
+}

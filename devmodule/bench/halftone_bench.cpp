@@ -103,11 +103,12 @@ void line(benchmark::State& state)
     for (auto _ : state) {
         rjConvertRow(g_link, 255, band.data(), conv.data(), kWidth);
         memset(page.dots, 0, (kWidth + 7) / 8);
-        rjInkAmounts(&page, y, conv.data(), kWidth);
-        if (dither)
-            rjScreenLine(&page, 45, y, conv.data(), kWidth);
-        else
+        if (dither) {
+            rjScreenInkLine(&page, 45, y, conv.data(), kWidth);
+        } else {
+            rjInkAmounts(&page, y, conv.data(), kWidth);
             rjDiffuseLine(&page, y, conv.data(), kWidth);
+        }
         bytes += rjPackBits(page.dots, (kWidth + 7) / 8, page.runs);
         benchmark::DoNotOptimize(page.runs);
         ++y;
@@ -135,17 +136,21 @@ void halftone(benchmark::State& state)
         state.SkipWithError("page buffers");
         return;
     }
+    if (dither && state.range(2))
+        rjPageStripes(&page, static_cast<int>(state.range(2)));
     int y = 0;
     for (auto _ : state) {
         memset(page.dots, 0, (kWidth + 7) / 8);
-        rjInkAmounts(&page, y, conv.data(), kWidth);
-        if (dither)
-            rjScreenLine(&page, 45, y, conv.data(), kWidth);
-        else
+        if (dither) {
+            rjScreenInkLine(&page, 45, y, conv.data(), kWidth);
+        } else {
+            rjInkAmounts(&page, y, conv.data(), kWidth);
             rjDiffuseLine(&page, y, conv.data(), kWidth);
+        }
         benchmark::DoNotOptimize(rjPackBits(page.dots, (kWidth + 7) / 8, page.runs));
         ++y;
     }
+    state.counters["stripes"] = page.stripes;
     rjPageFree(&page);
     state.SetItemsProcessed(state.iterations() * kWidth);
 }
@@ -218,9 +223,13 @@ void job(benchmark::State& state)
 
 BENCHMARK(job)->ArgName("dither")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(line)->ArgNames({"dither", "photo"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-BENCHMARK(halftone)->ArgNames({"dither", "photo"})->ArgsProduct({{0, 1, 5, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+// Screens share a line among the page's threads: timed by the clock, not the caller's CPU time.
+// stripes 0 leaves the page's own choice (its cores, at most RJ_MAX_WORKERS), 1 is one thread.
+BENCHMARK(halftone)->ArgNames({"dither", "photo", "stripes"})->ArgsProduct({{0, 1, 5, 8}, {0, 1}, {0}})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(halftone)->ArgNames({"dither", "photo", "stripes"})->ArgsProduct({{1, 5, 8}, {0, 1}, {1}})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -346,3 +346,73 @@ TEST_F(LineTest, ScreenPositionsMatchTheFormula)
     }
     EXPECT_GT(checked, 5000);
 }
+
+// The writer's road (ink amounts and dots in one pass, written a byte at a time, the line cut
+// into stripes shared among the page's threads) against the plain road (rjInkAmounts, then
+// rjScreenLine on cleared dots): photo lines with runs of one colour and gaps of empty, paper
+// and device pixels, every screen shape, sizes from 8 to 60, the settings' angles and odd
+// ones, pages of the models' resolutions, lines on and past the page, any number of stripes.
+TEST_F(LineTest, TheFastScreenRoadMatchesThePlainRoad)
+{
+    unsigned seed = 4711;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    auto photo = [&](int w) {
+        std::vector<ConvPixel> px(w);
+        for (int x = 0; x < w;) {
+            const unsigned r = rnd() % 32;
+            const int run = r < 4 ? 1 + static_cast<int>(rnd() % 200) : 1;  // now and then a flat run
+            const ConvPixel p = r == 4 ? ConvPixel{0, 0, 0, 0, 0, 0}
+                : r == 5          ? ConvPixel{0, 0, 0, 0, 1, 1}
+                : r == 6          ? ConvPixel{4080, 0, 0, 0, 7, 4}
+                                  : ConvPixel{static_cast<short>(rnd() % 4096), static_cast<short>(rnd() % 4096),
+                                     static_cast<short>(rnd() % 4096), static_cast<short>(rnd() % 4096), 4, 1};
+            for (int i = 0; i < run && x < w; ++i)
+                px[x++] = p;
+        }
+        return px;
+    };
+    struct Page {
+        int width, height;
+    } pages[] = {
+        {9, 10},             // shorter than a byte's worth of stripes
+        {203, 4000},         // 17 mm at 297 dpi
+        {4803, 1000000},     // 406 mm at 300 dpi, a long roll
+        {19012, 599},        // 1,626 mm at 297 dpi
+    };
+    long lines = 0;
+    for (const Page& pg : pages) {
+        const std::vector<ConvPixel> px = photo(pg.width);
+        for (int d = 1; d <= 8; ++d) {
+            for (int m : {8, 12, 20, 60}) {
+                if (pg.width > 5000 && m != 12 && m != 60)
+                    continue;
+                rjPageFree(&page);
+                ASSERT_EQ(rjPageAlloc(&page, d, m, pg.width, pg.height, 0), 1);
+                RjPage plain = {};
+                ASSERT_EQ(rjPageAlloc(&plain, d, m, pg.width, pg.height, 0), 1);
+                for (int angle : {0, 15, 30, 45, 60, 75, 90, 7, 180, 200, 300}) {
+                    for (int y : {0, 1, 57, pg.height - 1, pg.height + 250}) {
+                        memset(plain.dots, 0, (pg.width + 7) / 8);
+                        rjInkAmounts(&plain, y, px.data(), pg.width);
+                        rjScreenLine(&plain, angle, y, px.data(), pg.width);
+                        for (int stripes : {1, 2, 3, 4, 7, 64}) {
+                            SCOPED_TRACE(testing::Message() << "width " << pg.width << " shape " << d << " size " << m
+                                                            << " angle " << angle << " y " << y << " stripes "
+                                                            << stripes);
+                            ASSERT_EQ(rjPageStripes(&page, stripes), 1);
+                            memset(page.dots, 0xA5, (pg.width + 7) / 8);  // every byte is written
+                            memset(page.grey, 0x5A, sizeof(short) * 2 * pg.width);
+                            rjScreenInkLine(&page, angle, y, px.data(), pg.width);
+                            ASSERT_EQ(0, memcmp(plain.dots, page.dots, (pg.width + 7) / 8));
+                            for (int x = 0; x < pg.width; ++x)
+                                ASSERT_EQ(page.grey[2 * x + (y & 1)], plain.grey[2 * x + (y & 1)]) << x;
+                            ++lines;
+                        }
+                    }
+                }
+                rjPageFree(&plain);
+            }
+        }
+    }
+    EXPECT_GT(lines, 10000);
+}

@@ -123,7 +123,11 @@ protected:
         folder = rjFreshModule("stream");
         rjSetNoiseSeed(4242);
     }
-    void TearDown() override { jSplTestFailStatusAfter(-1); }
+    void TearDown() override
+    {
+        jSplTestFailStatusAfter(-1);
+        rjSetPageStripes(0);
+    }
     std::string name() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
     std::string folder;
 };
@@ -500,4 +504,59 @@ TEST_F(StreamTest, SpoolCallsInTheirOrder)
         jSplTestRecord(0);
         EXPECT_STREQ(log, c.expect);
     }
+}
+
+// A wide photo page screened through the job: its lines shared among the page's threads (the
+// page's own choice, and more stripes than threads) give the stream of one thread, byte for
+// byte, for screens of each kind of walk (the fixed-point rings at 0 and 45 degrees, the
+// formula at 90). The memory of the page's threads goes with the page.
+TEST_F(StreamTest, AWidePhotoPageSharedAmongThreadsIsTheOneThreadStream)
+{
+    const float width = 600, height = 2;  // 7,015 x 24 dots
+    auto photo = [](void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float) {
+        for (int y = b - 1, row = 0; row < b - t; --y, ++row)
+            for (int x = l; x < r; ++x) {
+                const unsigned h = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u;
+                const unsigned char v = static_cast<unsigned char>(x / 40 % 3 == 0 ? 60 : h >> 24);  // flat runs too
+                buf[row * (r - l) + (x - l)] =
+                    GdcPixel{{v, static_cast<unsigned char>(h >> 16), static_cast<unsigned char>(h >> 8), 0}, {0, 0, 0}, GDC_RGB};
+            }
+        return 1;
+    };
+    const int before = jMemLiveCount();
+    for (int dither : {1, 4, 8}) {
+        for (int angle : {0, 45, 90}) {
+            std::string one;
+            for (int stripes : {1, 0, 7}) {
+                SCOPED_TRACE(testing::Message() << "dither " << dither << " angle " << angle << " stripes " << stripes);
+                rjSetPageStripes(stripes);
+                JobRun run(0, folder, "wide");
+                run.ctx.pfnBand = photo;
+                run.ps().dither = dither;
+                run.ps().angle = angle;
+                ASSERT_EQ(jPrintSetup(&run.job), 1);
+                ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+                ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, width, height), 1);
+                if (stripes == 0) {
+                    EXPECT_GT(run.ps().page.stripes, 1) << "a 7,015-dot line is shared";
+                }
+                EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, width, height), 1);
+                EXPECT_EQ(jPrintEndPage(&run.job, 0), 1);
+                EXPECT_EQ(jPrintEndDoc(&run.job), 1);
+                const std::string bytes = run.bytes();
+                if (stripes == 1) {
+                    one = bytes;
+                    std::vector<RjCmd> cmds;
+                    ASSERT_TRUE(rjDecode(bytes, cmds));
+                    size_t inked = 0;
+                    for (const RjCmd& c : cmds)
+                        inked += c.name == "T" && !c.dots.empty();
+                    EXPECT_EQ(inked, 23u);  // every line of the page (2 mm at 299 dpi) inks
+                } else {
+                    EXPECT_TRUE(bytes == one) << "the streams differ";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
 }
