@@ -10,6 +10,8 @@
 #include "docwin.h"
 #include "framehooks.h"
 #include "jbase.h"
+#include "jnet.h"
+#include "jtessel.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "layout.h"
@@ -288,6 +290,41 @@ int cmdToolWizScan(HWND frame, UINT, WPARAM, LPARAM)
 {
     frameRegisterPlugins(frame, NULL);
     frameRebuildWizards(frame);
+    return 0;
+}
+
+namespace {
+
+// The download dialog for one address of the URL list into folder.
+void downloadInto(HWND frame, const char* title, const char* key, const char* folder)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    const int url = jUrlKeyIndex(key);
+    if (fi && url >= 0)
+        jDownloadDlg(frame, jTransText(title, NULL), fi->szUrl[url], folder);
+}
+
+}  // namespace
+
+// Tools > Wizard tools > Download: into the plug-in folder; the list, menus and bars are built
+// again for what the folder now holds.
+int cmdToolWizDownload(HWND frame, UINT, WPARAM, LPARAM)
+{
+    char dir[MAX_PATH];
+    frameGetPluginDir(dir);
+    downloadInto(frame, "ｳｨｻﾞｰﾄﾞﾀﾞｳﾝﾛｰﾄﾞ", "dl_wizard", dir);
+    frameRebuildWizards(frame);
+    return 0;
+}
+
+// Tools > Palette tools > Download: into the program's Palette folder.
+int cmdToolPalDownload(HWND frame, UINT, WPARAM, LPARAM)
+{
+    char dir[MAX_PATH] = "";
+    char folder[MAX_PATH + 16] = "";
+    if (jmtGetModuleDirectory(jAppGetInstance(), dir))
+        snprintf(folder, sizeof folder, "%s\\Palette", dir);
+    downloadInto(frame, "ﾊﾟﾚｯﾄﾀﾞｳﾝﾛｰﾄﾞ", "dl_palette", folder);
     return 0;
 }
 
