@@ -15,3 +15,6 @@ echo calib
 echo amt
 echo striprunner
 echo fontlist
+echo envfile
+echo listfiles
+echo wizards
