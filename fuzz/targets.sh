@@ -16,3 +16,6 @@ echo calib
 echo amt
 echo striprunner
 echo fontlist
+echo envfile
+echo listfiles
+echo wizards
