@@ -38,6 +38,8 @@ case "$target" in
                  extra=(-max_len=4096) ;;
   striprunner)   src=("$root/striprunner/srparse.cpp" "$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
                  inc+=(-I"$root/striprunner") ;;
+  fontlist)      src=("$root/document/fontlistparse.cpp" "$root/platform/base/strcopy.cpp"); inc+=(-I"$root/document" -I"$root/platform/draw")
+                 extra=(-max_len=8192) ;;
   *) echo "fuzz: no target $target" >&2; exit 2 ;;
 esac
 for cc in clang++ clang++-14; do command -v "$cc" >/dev/null && break; done

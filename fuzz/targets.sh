@@ -14,3 +14,4 @@ echo psx
 echo calib
 echo amt
 echo striprunner
+echo fontlist

@@ -64,15 +64,15 @@ TEST(FontList, LineReader)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = listFile("lines.ini", c.plain);
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        const std::string stored = encode(c.plain);
+        const auto* data = reinterpret_cast<const unsigned char*>(stored.data());
         std::vector<std::string> got;
         char buf[64];
-        while (jFontListReadLine(f, buf, c.size) > 0)
+        size_t pos = 0;
+        while (jFontListReadLine(data, stored.size(), &pos, buf, c.size) > 0)
             got.push_back(buf);
-        CloseHandle(f);
         EXPECT_EQ(got, c.lines);
+        EXPECT_EQ(pos, stored.size());
     }
 }
 
@@ -136,6 +136,43 @@ TEST(FontList, VersionsAndEntries)
     std::vector<FontRegistInfo> none;
     EXPECT_EQ(jFontListRead((kvNarrow(kvTempDir()) + "\\missing.ini").c_str(), "C:\\", &none), 0);
     EXPECT_EQ(jFontListVersion((kvNarrow(kvTempDir()) + "\\missing.ini").c_str()), 0);
+}
+
+// Damaged and odd lists give what of them reads, never more: a file cut inside an entry, a
+// heading at the very end, zero bytes only, a line longer than the reader takes, a folder whose
+// last character is double-byte with a trail byte of "\", a file larger than any list.
+TEST(FontList, DamagedListsGiveWhatReads)
+{
+    struct Case {
+        const char* what;
+        std::string plain;
+        const char* folder;
+        int result;
+        std::vector<std::string> names;  // kind:name:path of each entry
+    };
+    const std::string v2 = "[FILEVER]=2000\r\n[FONT]G;\r\n";
+    const Case cases[] = {
+        {"cut inside an entry", v2 + "FNX; 12; Dots; Dots.fnx;\r\nFNX; 12; Cu", "C:\\F", 1,
+         {"1:G:", "12:Dots:C:\\F\\Dots.fnx"}},
+        {"a heading at the very end of a version 1 file", "    x;\r\n[FONT]", "C:\\F", 1, {}},
+        {"zero bytes only", std::string(100, '\0'), "C:\\F", 1, {}},
+        {"a line longer than the reader takes",
+         v2 + "FNX; 12; Long; " + std::string(600, 'p') + ".fnx;\r\nFNX; 2; Next; n.fnx;\r\n", "C:\\F", 1,
+         {"1:G:", "12:Next:C:\\F\\n.fnx"}},
+        {"a double-byte last character of the folder", v2 + "FNX; 12; A; a.fnx;\r\n", "C:\\\x95\x5C", 1,
+         {"1:G:", "12:A:C:\\\x95\x5C\\a.fnx"}},
+        {"larger than any list", v2 + std::string(4u << 20, ' '), "C:\\F", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = listFile("damaged.ini", c.plain);
+        std::vector<FontRegistInfo> got;
+        EXPECT_EQ(jFontListRead(path.c_str(), c.folder, &got), c.result);
+        std::vector<std::string> names;
+        for (const FontRegistInfo& r : got)
+            names.push_back(std::to_string(r.nKind) + ":" + r.szName + ":" + r.szPath);
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 // Start-up: the Japanese interface registers both TrueType groups and the list's readable

@@ -448,8 +448,8 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p)
     bool axis = fabs(x[0] - x[1]) < 0.5 && fabs(y[1] - y[2]) < 0.5;
     HDC dc = ctx->hdc;
     if (axis) {
-        int l = static_cast<int>(lround(x[1])), t = static_cast<int>(lround(y[1]));
-        int w = static_cast<int>(lround(x[2])) - l, h = static_cast<int>(lround(y[0])) - t;
+        int l = static_cast<int>(roundPx(x[1])), t = static_cast<int>(roundPx(y[1]));
+        int w = static_cast<int>(roundPx(x[2])) - l, h = static_cast<int>(roundPx(y[0])) - t;
         if (w == 0 || h == 0)
             return 1;
         bool alpha = false;
@@ -513,9 +513,9 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p)
     }
     memcpy(bits, s->pBits, static_cast<size_t>(s->w0) * s->nHeight);
     HGDIOBJ old = SelectObject(mem, hb);
-    POINT pts[3] = {{static_cast<LONG>(lround(x[1])), static_cast<LONG>(lround(y[1]))},
-                    {static_cast<LONG>(lround(x[2])), static_cast<LONG>(lround(y[2]))},
-                    {static_cast<LONG>(lround(x[0])), static_cast<LONG>(lround(y[0]))}};
+    POINT pts[3] = {{static_cast<LONG>(roundPx(x[1])), static_cast<LONG>(roundPx(y[1]))},
+                    {static_cast<LONG>(roundPx(x[2])), static_cast<LONG>(roundPx(y[2]))},
+                    {static_cast<LONG>(roundPx(x[0])), static_cast<LONG>(roundPx(y[0]))}};
     PlgBlt(dc, pts, mem, 0, 0, s->nWidth, s->nHeight, NULL, 0, 0);
     SelectObject(mem, old);
     DeleteObject(hb);

@@ -20,6 +20,8 @@ constexpr DWORD kBmpMagic = 0x504D4244;   // "DBMP"
 struct DrawDB;
 
 // One object of the tree. Groups, text frames and series texts hold children.
+struct TextMemo;
+
 struct DrawBox {
     DrawObjRec hdr;   // what the object-draw callbacks read: kind @2, data @0xA
     WORD wPad;
@@ -42,6 +44,7 @@ struct DrawBox {
     BmpPlace* img;    // type 3
     Dtxt* dtxt;       // type 13
     DrawVect* outline;  // glyph outline of a text, built for the object-draw callback
+    TextMemo* memo;     // layout of the text as last drawn (types 2 and 11); this box's own
     LONG* pRefs;        // boxes sharing the records above (undo copies); NULL = this box's own
 };
 
@@ -155,6 +158,28 @@ TextRec* textRecClone(const TextRec* r);
 int textComputeFrame(const TextRec* r, MinMax* out);
 void textTransform(TextRec* r, const Affine& m, const ResizeOptions* opt);
 int textDraw(DrawCtx* ctx, const TextRec* r, int asPath);
+// The texts of one drawing pass that are drawn upright at the view's scale in a GDI face go out
+// together, one ExtTextOutW for a run of texts of one face, size and colour: under Wine every
+// call costs several microseconds before its first glyph. A text joins the run in the order it is
+// met; whatever else the pass draws over a waiting text sends the run out first (textBatchHits),
+// so every pixel ends up as drawing each object in turn makes it.
+struct TextBatch {
+    int nSuspend = 0;  // > 0: texts draw at once (a clip of the pass is in force)
+    char face[32] = {};
+    int h = 0, w = 0;
+    COLORREF cr = 0;
+    RECT all = {0, 0, 0, 0};  // union of the waiting texts' reach
+    std::vector<wchar_t> wcs;
+    std::vector<POINT> pos;
+    std::vector<RECT> reach;  // each waiting text's cells grown by its em
+    std::vector<INT> dx;
+};
+// Draws the text at once or adds it to the batch (NULL: at once). memo: where the box keeps the
+// text's layout between passes (NULL: laid out afresh); checked against the text each time.
+int textDrawBatched(DrawCtx* ctx, const TextRec* r, TextMemo** memo, TextBatch* batch);
+void textBatchFlush(DrawCtx* ctx, TextBatch* batch);
+bool textBatchHits(const TextBatch& batch, const RECT& rc);
+void textMemoFree(TextMemo* m);
 int textToVect(const TextRec* r, DrawVect* v);
 // Where each character of a text stands: its bytes and the top-left of its cell (mm).
 struct TextGlyphPos {
@@ -191,6 +216,11 @@ void undoFreeAll(DrawDB* db);
 int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible);
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py);
 int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
+// lround for |x| < 2^30 without touching the x87 control word (dear under Wine's GDI and here
+// alike); lround itself outside that range.
+long roundPx(double x);
+// Set by jDrawTestPlainRender: every object drawn on its own by the plain calls.
+extern int g_renderPlain;
 
 // Recording mode (record.cpp): a line per changing call while jDrawTestRecord(1) is on.
 void drawRecord(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -875,6 +875,9 @@ KVAPI HBOX jdxGDB_TransparentBmp(HWND owner, HGDB gdb, HBOX image, HBOX cut, con
 // jDrawTestLog copies it (cut to the buffer) and returns its full length.
 KVAPI int jDrawTestRecord(int on);
 KVAPI int jDrawTestLog(char* out, int size);
+// 1: every object drawn on its own with the plain GDI calls (texts one by one and laid out
+// afresh, fill and outline apart), 0 (the default): the quick roads. For tests comparing the two.
+KVAPI int jDrawTestPlainRender(int on);
 
 // ---- miscellaneous ----------------------------------------------------------------------------
 typedef struct DapRecord {

@@ -74,6 +74,8 @@ static void boxFreeData(DrawBox* b)
     if (b->outline)
         vectFree(b->outline);
     b->outline = nullptr;
+    textMemoFree(b->memo);
+    b->memo = nullptr;
     if (b->pRefs) {
         LONG* refs = b->pRefs;
         b->pRefs = nullptr;

@@ -5,6 +5,8 @@
 
 #include <limits.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct GdiCache {
     DWORD penStyle = 0;
     int penWidth = -1;
     COLORREF penCr = CLR_INVALID, brushCr = CLR_INVALID;
+    bool dcBrush = false;  // DC_BRUSH selected, in brushCr
+    bool nullPen = false;  // the stock null pen selected
     std::vector<DWORD> dashes;
 
     explicit GdiCache(HDC d) : dc(d) {}
@@ -50,6 +54,7 @@ struct GdiCache {
         if (pen)
             DeleteObject(pen);
         pen = p;
+        nullPen = false;
         penStyle = style;
         penWidth = width;
         penCr = cr;
@@ -57,12 +62,38 @@ struct GdiCache {
     }
     void noPen()
     {
-        usePen(PS_NULL, 0, 0, {});
+        if (nullPen)
+            return;
+        HGDIOBJ o = SelectObject(dc, GetStockObject(NULL_PEN));
+        if (!oldPen)
+            oldPen = o;
+        if (pen)
+            DeleteObject(pen);
+        pen = nullptr;
+        nullPen = true;
     }
     void useBrush(COLORREF cr)
     {
-        if (brush && cr == brushCr)
+        if ((brush || dcBrush) && cr == brushCr)
             return;
+        // The DC's own brush takes a colour without a brush made and freed per object.
+        if (!g_renderPlain && !dcBrush) {
+            HGDIOBJ o = SelectObject(dc, GetStockObject(DC_BRUSH));
+            if (o && !oldBrush)
+                oldBrush = o;
+            dcBrush = o != nullptr;
+        }
+        if (dcBrush) {
+            if (SetDCBrushColor(dc, cr) != CLR_INVALID) {
+                if (brush)
+                    DeleteObject(brush);
+                brush = nullptr;
+                dcBrush = true;
+                brushCr = cr;
+                return;
+            }
+        }
+        dcBrush = false;
         HBRUSH b = CreateSolidBrush(cr);
         HGDIOBJ o = SelectObject(dc, b);
         if (!oldBrush)
@@ -80,6 +111,7 @@ struct GdiCache {
         if (brush)
             DeleteObject(brush);
         brush = nullptr;
+        dcBrush = false;
         brushCr = CLR_INVALID;
     }
 };
@@ -94,7 +126,10 @@ struct ScratchVect {
     ~ScratchVect() { vectFree(v); }
 };
 
+void screenRect(DrawCtx* ctx, float x0, float y0, float x1, float y1, RECT* rc);
+
 struct RenderPass {
+    RenderPass(DrawCtx* c, DrawDB* d, GdiCache* g, const MinMax& v) : ctx(c), db(d), gdi(g), visible(v) {}
     DrawCtx* ctx;
     DrawDB* db;
     GdiCache* gdi;
@@ -105,7 +140,45 @@ struct RenderPass {
     std::vector<POINT> spts;
     std::vector<INT> scounts;
     ScratchVect scratch;  // text outlines of this pass
+    TextBatch texts;      // texts waiting to go out together
+    bool patFill = false;  // plain fills of upright rectangles may go as PatBlt
 };
+
+// Starts a pass's quick roads where the DC allows them.
+void passBegin(RenderPass& rp)
+{
+    if (g_renderPlain)
+        rp.texts.nSuspend = 1;
+    // A polygon fill mixes by the ROP2 mode, PatBlt by its own PATCOPY: alike under R2_COPYPEN.
+    HDC dc = rp.ctx->hdc;
+    rp.patFill = !g_renderPlain && GetROP2(dc) == R2_COPYPEN && GetGraphicsMode(dc) == GM_COMPATIBLE && GetMapMode(dc) == MM_TEXT;
+}
+
+void passEnd(RenderPass& rp)
+{
+    textBatchFlush(rp.ctx, &rp.texts);
+}
+
+// Waiting texts go out before a drawing that may cover them (rc: the drawing's reach, pixels).
+void textsBefore(RenderPass& rp, const RECT& rc)
+{
+    if (textBatchHits(rp.texts, rc))
+        textBatchFlush(rp.ctx, &rp.texts);
+}
+
+// Around a clip the pass sets: the texts before it go out under the clip they were met in,
+// and those within it draw at once.
+void clipBegin(RenderPass& rp)
+{
+    textBatchFlush(rp.ctx, &rp.texts);
+    ++rp.texts.nSuspend;
+}
+
+void clipEnd(RenderPass& rp)
+{
+    textBatchFlush(rp.ctx, &rp.texts);
+    --rp.texts.nSuspend;
+}
 
 double pixPerMm(const DrawCtx* ctx)
 {
@@ -121,14 +194,14 @@ void screenFigures(RenderPass& rp, const DrawVect* v)
     for (size_t i = 0; i < rp.pts.size(); ++i) {
         double x, y;
         ctxToScreen(rp.ctx, rp.pts[i].x, rp.pts[i].y, &x, &y);
-        rp.spts[i] = {static_cast<LONG>(lround(x)), static_cast<LONG>(lround(y))};
+        rp.spts[i] = {static_cast<LONG>(roundPx(x)), static_cast<LONG>(roundPx(y))};
     }
 }
 
 void penOf(const PENINFO& pen, const DrawCtx* ctx, DWORD* style, int* width, std::vector<DWORD>* dash)
 {
     double px = pen.fWidth * pixPerMm(ctx);
-    int w = px < 1.0 ? 1 : static_cast<int>(lround(px));
+    int w = px < 1.0 ? 1 : static_cast<int>(roundPx(px));
     DWORD s = PS_GEOMETRIC;
     s |= pen.nCap == 1 ? PS_ENDCAP_SQUARE : pen.nCap == 3 ? PS_ENDCAP_FLAT : PS_ENDCAP_ROUND;
     s |= pen.nJoin == 1 ? PS_JOIN_MITER : pen.nJoin == 3 ? PS_JOIN_BEVEL : PS_JOIN_ROUND;
@@ -137,7 +210,7 @@ void penOf(const PENINFO& pen, const DrawCtx* ctx, DWORD* style, int* width, std
     if (pairs) {
         for (int i = 0; i < pairs * 2; ++i) {
             double d = pen.fDash[i] * pixPerMm(ctx);
-            dash->push_back(d < 1 ? 1 : static_cast<DWORD>(lround(d)));
+            dash->push_back(d < 1 ? 1 : static_cast<DWORD>(roundPx(d)));
         }
         s |= PS_USERSTYLE;
     } else {
@@ -279,6 +352,54 @@ void fillGradient(RenderPass& rp, const DrawVect* v)
     new (rp.gdi) GdiCache(dc);
 }
 
+// The pen of the vector's outline selected (and its miter limit set).
+void strokePen(RenderPass& rp, const DrawVect* v)
+{
+    DWORD style;
+    int width;
+    std::vector<DWORD> dash;
+    PENINFO pen = v->pen;
+    if (pen.nLineType == 10)
+        pen.fWidth = 0;
+    penOf(pen, rp.ctx, &style, &width, &dash);
+    rp.gdi->usePen(style, width, crefDisplay(&v->pen.crPen), dash);
+    if (v->pen.nJoin == 1 && v->pen.fMiterLimit > 0)
+        SetMiterLimit(rp.ctx->hdc, v->pen.fMiterLimit, NULL);
+}
+
+// Every figure closed with three points or more: its stroke is the outline of its fill.
+bool allClosed(const RenderPass& rp)
+{
+    for (size_t f = 0; f < rp.counts.size(); ++f)
+        if (!rp.closed[f] || rp.counts[f] <= 2)
+            return false;
+    return !rp.counts.empty();
+}
+
+// One figure that is an upright rectangle on the screen (four corners, perhaps the first once
+// more at the end): its fill is exactly the pixels from its left and top up to its right and bottom.
+bool uprightRect(const RenderPass& rp, RECT* box)
+{
+    if (rp.scounts.size() != 1)
+        return false;
+    size_t n = rp.spts.size();
+    const POINT* p = rp.spts.data();
+    if (n == 5 && p[4].x == p[0].x && p[4].y == p[0].y)
+        n = 4;
+    if (n != 4)
+        return false;
+    // Sides alternate horizontal and vertical, starting either way.
+    bool hFirst = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    bool vFirst = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!hFirst && !vFirst)
+        return false;
+    box->left = std::min(p[0].x, p[2].x);
+    box->right = std::max(p[0].x, p[2].x);
+    box->top = std::min(p[0].y, p[2].y);
+    box->bottom = std::max(p[0].y, p[2].y);
+    return box->right > box->left && box->bottom > box->top;
+}
+
 void drawVector(RenderPass& rp, const DrawVect* v)
 {
     if (v->nCount < 1)
@@ -325,25 +446,27 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             SetBkMode(dc, bk);
             SelectObject(dc, ob);
             DeleteObject(br);
+        } else if (stroke && strokePts.empty() && !g_renderPlain && allClosed(rp)) {
+            // Fill and outline in one call: GDI fills every figure, then strokes each closed
+            // outline, as the two calls below would.
+            rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
+            strokePen(rp, v);
+            PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+            return;
         } else {
             rp.gdi->noPen();
             rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
-            PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+            RECT box;
+            if (rp.patFill && uprightRect(rp, &box))
+                PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);
+            else
+                PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
         }
         if (!strokePts.empty())
             rp.spts.swap(strokePts);
     }
     if (stroke) {
-        DWORD style;
-        int width;
-        std::vector<DWORD> dash;
-        PENINFO pen = v->pen;
-        if (pen.nLineType == 10)
-            pen.fWidth = 0;
-        penOf(pen, rp.ctx, &style, &width, &dash);
-        rp.gdi->usePen(style, width, crefDisplay(&v->pen.crPen), dash);
-        if (v->pen.nJoin == 1 && v->pen.fMiterLimit > 0)
-            SetMiterLimit(dc, v->pen.fMiterLimit, NULL);
+        strokePen(rp, v);
         size_t at = 0;
         for (size_t f = 0; f < rp.counts.size(); ++f) {
             int n = rp.counts[f];
@@ -379,6 +502,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
 {
     HDC dc = rp.ctx->hdc;
     if (b->nType == DOBJ_GROUP && b->bMask && b->last && b->last->vect) {
+        clipBegin(rp);
         int saved = SaveDC(dc);
         screenFigures(rp, b->last->vect);
         BeginPath(dc);
@@ -394,10 +518,12 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         // The clip changed under the cached objects' feet: selections stay valid, so keep them.
         for (DrawBox* c = b->first; c && c != b->last; c = c->next)
             drawBox(rp, c, 0);
+        clipEnd(rp);
         RestoreDC(dc, saved);
         return;
     }
     if (b->nType == DOBJ_GROUP && b->bMask && b->last && b->last->nType == DOBJ_TEXT && b->last->text) {
+        clipBegin(rp);
         int saved = SaveDC(dc);
         BeginPath(dc);
         textDraw(rp.ctx, b->last->text, 1);
@@ -405,6 +531,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         SelectClipPath(dc, RGN_AND);
         for (DrawBox* c = b->first; c && c != b->last; c = c->next)
             drawBox(rp, c, 0);
+        clipEnd(rp);
         RestoreDC(dc, saved);
         return;
     }
@@ -415,6 +542,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
     if (b->nType == DOBJ_GROUP && shape && shape->nType == DOBJ_SHAPE && shape->vect && shape->vect->fill.dwKind == 2 && image &&
         image->nType == DOBJ_IMAGE && !image->next) {
         drawBox(rp, shape, 0);
+        clipBegin(rp);
         int saved = SaveDC(dc);
         screenFigures(rp, shape->vect);
         BeginPath(dc);
@@ -427,6 +555,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         EndPath(dc);
         SelectClipPath(dc, RGN_AND);
         drawBox(rp, image, 0);
+        clipEnd(rp);
         RestoreDC(dc, saved);
         return;
     }
@@ -441,6 +570,7 @@ int callObjProc(RenderPass& rp, DrawBox* b)
         return 0;
     if ((rp.ctx->view.dwFlags & DVIEW_RIBBON) && !(b->dwFlg & DFLG_RIBBON))
         return 0;
+    textBatchFlush(rp.ctx, &rp.texts);  // the callback may draw anything, anywhere
     b->hdr.wSize = sizeof(DrawObjRec);
     b->hdr.nId = b->nId;
     b->hdr.wType = static_cast<WORD>(b->nType);
@@ -497,6 +627,12 @@ int drawBox(RenderPass& rp, DrawBox* b, int top)
     reach.y1 += r;
     if (!intersects(reach, rp.visible))
         return 0;
+    if (!rp.texts.reach.empty() && !(b->nType == DOBJ_TEXT && b->text)) {
+        RECT rc;
+        screenRect(rp.ctx, reach.x0, reach.y0, reach.x1, reach.y1, &rc);
+        InflateRect(&rc, 2, 2);
+        textsBefore(rp, rc);
+    }
     if (b->nType != DOBJ_GROUP && b->nType != DOBJ_TEXTFRAME && b->nType != DOBJ_DTXT && callObjProc(rp, b))
         return 1;
     switch (b->nType) {
@@ -506,7 +642,7 @@ int drawBox(RenderPass& rp, DrawBox* b, int top)
         break;
     case DOBJ_TEXT:
         if (b->text)
-            textDraw(rp.ctx, b->text, 0);
+            textDrawBatched(rp.ctx, b->text, g_renderPlain ? nullptr : &b->memo, &rp.texts);
         break;
     case DOBJ_IMAGE:
         if (b->img)
@@ -532,19 +668,22 @@ void screenRect(DrawCtx* ctx, float x0, float y0, float x1, float y1, RECT* rc)
     double l, t, r, b;
     ctxToScreen(ctx, x0, y1, &l, &t);
     ctxToScreen(ctx, x1, y0, &r, &b);
-    rc->left = static_cast<LONG>(lround(l < r ? l : r));
-    rc->right = static_cast<LONG>(lround(l < r ? r : l));
-    rc->top = static_cast<LONG>(lround(t < b ? t : b));
-    rc->bottom = static_cast<LONG>(lround(t < b ? b : t));
+    rc->left = static_cast<LONG>(roundPx(l < r ? l : r));
+    rc->right = static_cast<LONG>(roundPx(l < r ? r : l));
+    rc->top = static_cast<LONG>(roundPx(t < b ? t : b));
+    rc->bottom = static_cast<LONG>(roundPx(t < b ? b : t));
 }
 
-void drawSelMarks(DrawCtx* ctx, DrawDB* db)
+// sel: the selected top-level objects in drawing order (met by the pass, which walked them anyway).
+void drawSelMarks(DrawCtx* ctx, const std::vector<DrawBox*>& sel)
 {
+    if (sel.empty())
+        return;
     HDC dc = ctx->hdc;
     int m = ctx->view.fSelMark > 0 ? static_cast<int>(ctx->view.fSelMark) : 6;
     COLORREF cr = ctx->view.crSel;
     HBRUSH br = CreateSolidBrush(cr);
-    for (DrawBox* b = db->root->first; b; b = b->next) {
+    for (DrawBox* b : sel) {
         if (!(b->dwFlg & DFLG_SELECTED) || !(b->dwFlg & DFLG_VISIBLE) || mmIsEmpty(b->frame))
             continue;
         RECT rc;
@@ -573,6 +712,30 @@ void paintPaperRecord(DrawCtx* ctx, PaintPaper* pp)
 
 }  // namespace
 
+int g_renderPlain = 0;
+
+__attribute__((target("sse2"))) long roundPx(double x)
+{
+    __m128d v = _mm_set_sd(x);
+    if (!(fabs(x) < 1073741824.0))
+        return lround(x);
+    int t = _mm_cvttsd_si32(v);
+    double d = _mm_cvtsd_f64(_mm_sub_sd(v, _mm_cvtsi32_sd(_mm_setzero_pd(), t)));
+    if (d >= 0.5)
+        ++t;
+    else if (d <= -0.5)
+        --t;
+    return t;
+}
+
+// 1: every object drawn on its own with the plain calls (no texts sent out together, no kept
+// layouts, no joined fill and outline): the road the tests compare the quick one against.
+KVAPI int jDrawTestPlainRender(int on)
+{
+    g_renderPlain = on != 0;
+    return 1;
+}
+
 void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py)
 {
     const ViewRecord& v = ctx->view;
@@ -583,8 +746,11 @@ void ctxToScreen(const DrawCtx* ctx, double x, double y, double* px, double* py)
 int renderBox(DrawCtx* ctx, DrawBox* b, const MinMax& visible)
 {
     GdiCache gdi(ctx->hdc);
-    RenderPass rp{ctx, b->db, &gdi, visible, {}, {}, {}, {}, {}, {}};
-    return drawBox(rp, b, 1);
+    RenderPass rp(ctx, b->db, &gdi, visible);
+    passBegin(rp);
+    int r = drawBox(rp, b, 1);
+    passEnd(rp);
+    return r;
 }
 
 KVAPI int jViewCtxInit(DrawCtx* ctx, HDC hdc, HGDB gdb, const ViewRecord* view, int width, int height)
@@ -643,17 +809,24 @@ KVAPI int jViewDrawGDB(DrawCtx* ctx, const RECT* update)
     MinMax vis;
     jSetMinMax(&vis, jViewConvRealPointX(ctx, rc.left), jViewConvRealPointY(ctx, rc.bottom),
                jViewConvRealPointX(ctx, rc.right), jViewConvRealPointY(ctx, rc.top));
+    const bool marks = !(ctx->view.dwFlags & DVIEW_NOSELMARKS);
+    std::vector<DrawBox*> sel;
     {
         SetBkMode(dc, TRANSPARENT);
         GdiCache gdi(dc);
-        RenderPass rp{ctx, db, &gdi, vis, {}, {}, {}, {}, {}, {}};
-        for (DrawBox* b = db->root->first; b; b = b->next)
+        RenderPass rp(ctx, db, &gdi, vis);
+        passBegin(rp);
+        for (DrawBox* b = db->root->first; b; b = b->next) {
+            if (marks && (b->dwFlg & DFLG_SELECTED))
+                sel.push_back(b);
             drawBox(rp, b, 1);
+        }
+        passEnd(rp);
     }
     if (ctx->view.dwFlags & DVIEW_GUIDES)
         jViewDrawXYG(ctx, &db->guides, &ctx->gdb->guideStyle);
-    if (!(ctx->view.dwFlags & DVIEW_NOSELMARKS))
-        drawSelMarks(ctx, db);
+    if (marks)
+        drawSelMarks(ctx, sel);
     if (db->post)
         db->post(db->hView, ctx, &pp);
     RestoreDC(dc, saved);
@@ -759,21 +932,21 @@ KVAPI int jViewConvScrnPointX(DrawCtx* ctx, float mm)
 {
     if (!ctx)
         return 0;
-    return static_cast<int>(lround((mm - ctx->view.fOriginX) * ctx->view.fScaleX));
+    return static_cast<int>(roundPx((mm - ctx->view.fOriginX) * ctx->view.fScaleX));
 }
 
 KVAPI int jViewConvScrnPointY(DrawCtx* ctx, float mm)
 {
     if (!ctx)
         return 0;
-    return static_cast<int>(lround(ctx->nHeight - (mm - ctx->view.fOriginY) * ctx->view.fScaleY));
+    return static_cast<int>(roundPx(ctx->nHeight - (mm - ctx->view.fOriginY) * ctx->view.fScaleY));
 }
 
 KVAPI int jViewConvScrnVectX(DrawCtx* ctx, float mm)
 {
     if (!ctx)
         return 0;
-    return static_cast<int>(lround(mm * ctx->view.fScaleX));
+    return static_cast<int>(roundPx(mm * ctx->view.fScaleX));
 }
 
 KVAPI float jViewConvRealPointX(DrawCtx* ctx, int px)
@@ -795,7 +968,7 @@ KVAPI int jViewDrawVect(DrawCtx* ctx, DrawVect* v)
     if (!ctx || !ctx->hdc || !v || v->dwValid != kVectMagic)
         return 0;
     GdiCache gdi(ctx->hdc);
-    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}, {}};
+    RenderPass rp(ctx, nullptr, &gdi, MinMax{});
     drawVector(rp, v);
     return 1;
 }
@@ -811,7 +984,7 @@ KVAPI int jViewDrawVectPath(DrawCtx* ctx, DrawVect* v)
 int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v)
 {
     GdiCache gdi(ctx->hdc);
-    RenderPass rp{ctx, nullptr, &gdi, {}, {}, {}, {}, {}, {}, {}};
+    RenderPass rp(ctx, nullptr, &gdi, MinMax{});
     screenFigures(rp, v);
     HDC dc = ctx->hdc;
     BeginPath(dc);

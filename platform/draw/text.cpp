@@ -1,10 +1,13 @@
 // Draw: texts - attributes, text records, layout (horizontal and vertical writing), GDI drawing,
 // glyph outlines, series records (Dtxt) and their string lists.
+#include <limits.h>
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,35 @@ namespace {
 constexpr int kMaxText = 1 << 24;
 constexpr double kOutlineUnits = 100.0;  // logical units per mm for glyph outlines
 
+// Glyph lists through the counted allocator: a box keeps its text's layout (TextMemo).
+template <class T>
+struct CountedAlloc {
+    using value_type = T;
+    CountedAlloc() = default;
+    template <class U>
+    CountedAlloc(const CountedAlloc<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* p = jMemAlloc(n * sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { jMemFree(p); }
+    template <class U>
+    bool operator==(const CountedAlloc<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const CountedAlloc<U>&) const
+    {
+        return false;
+    }
+};
+
 struct Glyph {
     wchar_t wc;
     unsigned char byte;  // the single byte of a half-width character
@@ -37,7 +69,7 @@ struct Glyph {
 };
 
 struct Layout {
-    std::vector<Glyph> glyphs;
+    std::vector<Glyph, CountedAlloc<Glyph>> glyphs;
     float width = 0, height = 0;  // block size, mm
     float emH = 0, emW = 0;       // font em height and width, mm
 };
@@ -80,6 +112,8 @@ FontKey g_lastKey;
 HFONT g_lastFont = nullptr;
 std::string g_lastFace;
 const std::vector<float>* g_lastWidths = nullptr;
+// Changes whenever the advance widths of the faces may have changed: kept layouts are stale then.
+DWORD g_fontGen = 1;
 
 // dc: a DC the font may be selected into; it is deselected before the cache is emptied.
 HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
@@ -435,37 +469,12 @@ void drawFnxGlyphs(HDC dc, const FnxFace& face, const TextInfo& ti, const Layout
     DeleteObject(br);
 }
 
-// Draws the glyphs with one ExtTextOutW (ETO_PDY) per run, in logical units of `unit` per mm
-// placed at (ox, oy). The font is made at the em height; a narrower em scales the width.
-void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, double ox, double oy)
+// Where each glyph is drawn: its character and the top-left of its cell in logical units of
+// `unit` per mm placed at (ox, oy).
+void placeGlyphs(const TextInfo& ti, const Layout& lay, double unit, double ox, double oy, std::vector<wchar_t>& wcs,
+                 std::vector<POINT>& pos)
 {
-    if (lay.glyphs.empty())
-        return;
-    if (std::shared_ptr<const FnxFace> fnx = fnxFaceByName(ti.szFont)) {
-        drawFnxGlyphs(dc, *fnx, ti, lay, unit, ox, oy);
-        return;
-    }
-    int h = static_cast<int>(lround(lay.emH * unit));
-    if (h < 1)
-        return;
-    int w = 0;
-    if (fabs(lay.emW - lay.emH) > 1e-4f)
-        w = static_cast<int>(lround(lay.emW * unit / 2));  // average width of a CJK face is half its em
-    HFONT f = fontGet(dc, ti.szFont, h, w, 0);
     const double slant = slantOf(ti);
-    if (!f)
-        return;
-    // The font stays selected for the next text: selecting a font is dear. The drawing pass
-    // restores the DC's own font when it ends.
-    if (GetCurrentObject(dc, OBJ_FONT) != f)
-        SelectObject(dc, f);
-    SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
-    SetBkMode(dc, TRANSPARENT);
-    static std::vector<wchar_t> wcs;
-    static std::vector<INT> dx;
-    static std::vector<POINT> pos;
-    wcs.clear();
-    pos.clear();
     const bool vert = ti.bVertical != 0;
     const std::vector<float>* widths = vert ? &faceWidths(ti.szFont) : nullptr;
     for (const Glyph& g : lay.glyphs) {
@@ -476,8 +485,31 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
             u += (g.w - (*widths)[g.byte] * lay.emW) / 2;
         }
         wcs.push_back(g.wc);
-        pos.push_back({static_cast<LONG>(lround(ox + u * unit)), static_cast<LONG>(lround(oy + v * unit))});
+        pos.push_back({static_cast<LONG>(roundPx(ox + u * unit)), static_cast<LONG>(roundPx(oy + v * unit))});
     }
+}
+
+// The pixel size of the font of a laid-out text: height, and a width for a narrowed em (0: the
+// face's own). Height 0: too small to draw.
+void fontSize(const Layout& lay, double unit, int* h, int* w)
+{
+    *h = static_cast<int>(roundPx(lay.emH * unit));
+    *w = 0;
+    if (fabs(lay.emW - lay.emH) > 1e-4f)
+        *w = static_cast<int>(roundPx(lay.emW * unit / 2));  // average width of a CJK face is half its em
+}
+
+// One ExtTextOutW (ETO_PDY) for glyphs at their places: each step to the next glyph's place.
+void textOutAt(HDC dc, HFONT f, const std::vector<wchar_t>& wcs, const std::vector<POINT>& pos, std::vector<INT>& dx)
+{
+    if (wcs.empty())
+        return;
+    // The font stays selected for the next text: selecting a font is dear. The drawing pass
+    // restores the DC's own font when it ends.
+    if (GetCurrentObject(dc, OBJ_FONT) != f)
+        SelectObject(dc, f);
+    SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    SetBkMode(dc, TRANSPARENT);
     dx.resize(wcs.size() * 2);
     for (size_t i = 0; i < wcs.size(); ++i) {
         POINT nx = i + 1 < wcs.size() ? pos[i + 1] : pos[i];
@@ -486,6 +518,114 @@ void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, doub
     }
     ExtTextOutW(dc, pos[0].x, pos[0].y, ETO_PDY, NULL, wcs.data(), static_cast<UINT>(wcs.size()), dx.data());
 }
+
+// Draws the glyphs with one ExtTextOutW (ETO_PDY) per run, in logical units of `unit` per mm
+// placed at (ox, oy). The font is made at the em height; a narrower em scales the width.
+void drawGlyphs(HDC dc, const TextInfo& ti, const Layout& lay, double unit, double ox, double oy)
+{
+    if (lay.glyphs.empty())
+        return;
+    if (std::shared_ptr<const FnxFace> fnx = fnxFaceByName(ti.szFont)) {
+        drawFnxGlyphs(dc, *fnx, ti, lay, unit, ox, oy);
+        return;
+    }
+    int h, w;
+    fontSize(lay, unit, &h, &w);
+    if (h < 1)
+        return;
+    HFONT f = fontGet(dc, ti.szFont, h, w, 0);
+    if (!f)
+        return;
+    static std::vector<wchar_t> wcs;
+    static std::vector<INT> dx;
+    static std::vector<POINT> pos;
+    wcs.clear();
+    pos.clear();
+    placeGlyphs(ti, lay, unit, ox, oy, wcs, pos);
+    textOutAt(dc, f, wcs, pos, dx);
+}
+
+// ---- kept layouts ----
+
+// The attributes a layout depends on: the face, then the sizes, frame, spacing, writing
+// direction, slant and justification (+0x30 up to the paint); the anchor and paint are not.
+constexpr size_t kKeyAt = offsetof(TextInfo, fCharW), kKeyEnd = offsetof(TextInfo, paint);
+static_assert(kKeyAt < kKeyEnd && offsetof(TextInfo, wLayout) < kKeyEnd, "layout attributes");
+
+size_t textLength(const TextInfo& ti)
+{
+    return ti.pszText ? strnlen(ti.pszText, ti.nTextMax > 0 ? static_cast<size_t>(ti.nTextMax) : 0) : 0;
+}
+
+}  // namespace
+
+// A text's layout as last drawn and what it was made from; the counted allocator holds it all.
+struct TextMemo {
+    DWORD gen = 0;
+    char face[32] = {};
+    unsigned char attrs[kKeyEnd - kKeyAt] = {};
+    char* text = nullptr;  // the characters, jMemAlloc'd
+    size_t nText = 0;
+    Layout lay;
+};
+
+namespace {
+
+// The same characters up to the same end (the kept copy's terminator included): no separate
+// length count of the text on every draw.
+bool memoFits(const TextMemo* m, const TextInfo& ti)
+{
+    if (!m || m->gen != g_fontGen || memcmp(m->face, ti.szFont, sizeof m->face) != 0 ||
+        memcmp(m->attrs, reinterpret_cast<const unsigned char*>(&ti) + kKeyAt, sizeof m->attrs) != 0)
+        return false;
+    if (!ti.pszText)
+        return m->nText == 0;
+    return ti.nTextMax > 0 && m->nText < static_cast<size_t>(ti.nTextMax) && memcmp(m->text, ti.pszText, m->nText + 1) == 0;
+}
+
+// The layout of the text: the kept one while it still fits, else made afresh (and kept when a
+// memo slot is given and memory allows; else in `scratch`).
+const Layout& layoutOf(const TextRec* r, TextMemo** memo, Layout* scratch)
+{
+    const TextInfo& ti = r->ti;
+    if (!memo) {
+        layoutText(ti, scratch);
+        return *scratch;
+    }
+    if (memoFits(*memo, ti))
+        return (*memo)->lay;
+    size_t len = textLength(ti);
+    textMemoFree(*memo);
+    *memo = nullptr;
+    TextMemo* m = memNew<TextMemo>();
+    char* copy = m ? static_cast<char*>(jMemAlloc(len + 1)) : nullptr;
+    if (!copy) {
+        memDelete(m);
+        layoutText(ti, scratch);
+        return *scratch;
+    }
+    memcpy(copy, ti.pszText ? ti.pszText : "", len);
+    copy[len] = 0;
+    m->text = copy;
+    m->nText = len;
+    m->gen = g_fontGen;
+    memcpy(m->face, ti.szFont, sizeof m->face);
+    memcpy(m->attrs, reinterpret_cast<const unsigned char*>(&ti) + kKeyAt, sizeof m->attrs);
+    layoutText(ti, &m->lay);
+    *memo = m;
+    return m->lay;
+}
+
+COLORREF textColour(const TextRec* r)
+{
+    COLORREF cr = crefDisplay(&r->ti.paint.fill.crFill);
+    if ((r->ti.paint.fill.dwKind & 0xF) == DFILL_NONE && r->ti.paint.pen.nLineType)
+        cr = crefDisplay(&r->ti.paint.pen.crPen);
+    return cr;
+}
+
+// A batch holds this many glyphs at most before it goes out.
+constexpr size_t kBatchGlyphs = 4096;
 
 }  // namespace
 
@@ -499,6 +639,7 @@ void fontCacheClear()
     g_lastFont = nullptr;
     g_lastWidths = nullptr;
     g_lastFace.clear();
+    ++g_fontGen;
 }
 
 // ---- text records ----
@@ -592,56 +733,138 @@ void textTransform(TextRec* r, const Affine& m, const ResizeOptions* opt)
     L[3] = static_cast<float>(d);
 }
 
-int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
+void textMemoFree(TextMemo* m)
 {
-    (void)asPath;
+    if (!m)
+        return;
+    jMemFree(m->text);
+    memDelete(m);
+}
+
+bool textBatchHits(const TextBatch& batch, const RECT& rc)
+{
+    if (batch.reach.empty())
+        return false;
+    const RECT& a = batch.all;
+    if (rc.right <= a.left || rc.left >= a.right || rc.bottom <= a.top || rc.top >= a.bottom)
+        return false;
+    for (const RECT& t : batch.reach)
+        if (!(rc.right <= t.left || rc.left >= t.right || rc.bottom <= t.top || rc.top >= t.bottom))
+            return true;
+    return false;
+}
+
+void textBatchFlush(DrawCtx* ctx, TextBatch* batch)
+{
+    if (!batch || batch->wcs.empty())
+        return;
     TextLock lock;
-    Layout lay;
-    layoutText(r->ti, &lay);
+    HDC dc = ctx->hdc;
+    HFONT f = fontGet(dc, batch->face, batch->h, batch->w, 0);
+    if (f) {
+        COLORREF oldCr = SetTextColor(dc, batch->cr);
+        textOutAt(dc, f, batch->wcs, batch->pos, batch->dx);
+        SetTextColor(dc, oldCr);
+    }
+    batch->wcs.clear();
+    batch->pos.clear();
+    batch->reach.clear();
+    SetRectEmpty(&batch->all);
+}
+
+int textDrawBatched(DrawCtx* ctx, const TextRec* r, TextMemo** memo, TextBatch* batch)
+{
+    TextLock lock;
+    Layout scratch;
+    const Layout& lay = layoutOf(r, memo, &scratch);
     if (lay.glyphs.empty())
         return 1;
     HDC dc = ctx->hdc;
     const ViewRecord& v = ctx->view;
-    COLORREF cr = crefDisplay(&r->ti.paint.fill.crFill);
-    if ((r->ti.paint.fill.dwKind & 0xF) == DFILL_NONE && r->ti.paint.pen.nLineType)
-        cr = crefDisplay(&r->ti.paint.pen.crPen);
-    COLORREF oldCr = SetTextColor(dc, cr);
+    COLORREF cr = textColour(r);
     const double slant = slantOf(r->ti);
     if (mtxIdentity(r->fMtx) && fabs(v.fScaleX - v.fScaleY) < 1e-6f && slant == 0) {
         double px, py;
         ctxToScreen(ctx, r->ti.x, r->ti.y, &px, &py);
-        drawGlyphs(dc, r->ti, lay, v.fScaleX, px, py);
-    } else {
-        // Rotated, mirrored or sheared text: the world transform maps local 1/100 mm to pixels.
-        const float* L = r->fMtx;
-        double a = L[0], b = L[1], c = L[2], d = L[3];
-        if (a == 0 && b == 0 && c == 0 && d == 0)
-            a = d = 1;
-        double px, py;
-        ctxToScreen(ctx, r->ti.x, r->ti.y, &px, &py);
-        XFORM xf;
-        double k = 1.0 / kOutlineUnits;
-        xf.eM11 = static_cast<FLOAT>(v.fScaleX * a * k);
-        xf.eM21 = static_cast<FLOAT>(-v.fScaleX * c * k);
-        xf.eM12 = static_cast<FLOAT>(-v.fScaleY * b * k);
-        xf.eM22 = static_cast<FLOAT>(v.fScaleY * d * k);
-        xf.eM21 = static_cast<FLOAT>(xf.eM21 - slant * xf.eM11);
-        xf.eM22 = static_cast<FLOAT>(xf.eM22 - slant * xf.eM12);
-        xf.eDx = static_cast<FLOAT>(px);
-        xf.eDy = static_cast<FLOAT>(py);
-        int oldMode = SetGraphicsMode(dc, GM_ADVANCED);
-        XFORM oldXf;
-        GetWorldTransform(dc, &oldXf);
-        SetWorldTransform(dc, &xf);
-        drawGlyphs(dc, r->ti, lay, kOutlineUnits, 0, 0);
-        SetWorldTransform(dc, &oldXf);
-        if (oldMode != GM_ADVANCED) {
-            ModifyWorldTransform(dc, NULL, MWT_IDENTITY);
-            SetGraphicsMode(dc, oldMode);
+        int h = 0, w = 0;
+        fontSize(lay, v.fScaleX, &h, &w);
+        if (batch && !batch->nSuspend && h >= 1 && !fnxFaceByName(r->ti.szFont)) {
+            // Joins the batch: a run of another face, size or colour goes out first.
+            if (!batch->wcs.empty() && (batch->h != h || batch->w != w || batch->cr != cr ||
+                                        strncmp(batch->face, r->ti.szFont, sizeof batch->face) != 0 ||
+                                        batch->wcs.size() + lay.glyphs.size() > kBatchGlyphs))
+                textBatchFlush(ctx, batch);
+            if (batch->wcs.empty()) {
+                jStrCopyBounded(batch->face, sizeof batch->face, r->ti.szFont);
+                batch->h = h;
+                batch->w = w;
+                batch->cr = cr;
+            }
+            size_t first = batch->pos.size();
+            placeGlyphs(r->ti, lay, v.fScaleX, px, py, batch->wcs, batch->pos);
+            // Reach of the text: its cells, grown by an em for ink beyond them.
+            RECT rc = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+            for (size_t i = first; i < batch->pos.size(); ++i) {
+                const Glyph& g = lay.glyphs[i - first];
+                const POINT& p = batch->pos[i];
+                LONG gw = static_cast<LONG>(g.w * v.fScaleX) + 1, gh = static_cast<LONG>(g.h * v.fScaleX) + 1;
+                rc.left = p.x < rc.left ? p.x : rc.left;
+                rc.top = p.y < rc.top ? p.y : rc.top;
+                rc.right = p.x + gw > rc.right ? p.x + gw : rc.right;
+                rc.bottom = p.y + gh > rc.bottom ? p.y + gh : rc.bottom;
+            }
+            InflateRect(&rc, h + w + 2, h + w + 2);
+            batch->reach.push_back(rc);
+            if (batch->reach.size() == 1)
+                batch->all = rc;
+            else
+                UnionRect(&batch->all, &batch->all, &rc);
+            return 1;
         }
+        // Drawn at once, after what waits before it.
+        textBatchFlush(ctx, batch);
+        COLORREF oldCr = SetTextColor(dc, cr);
+        drawGlyphs(dc, r->ti, lay, v.fScaleX, px, py);
+        SetTextColor(dc, oldCr);
+        return 1;
+    }
+    textBatchFlush(ctx, batch);
+    COLORREF oldCr = SetTextColor(dc, cr);
+    // Rotated, mirrored or sheared text: the world transform maps local 1/100 mm to pixels.
+    const float* L = r->fMtx;
+    double a = L[0], b = L[1], c = L[2], d = L[3];
+    if (a == 0 && b == 0 && c == 0 && d == 0)
+        a = d = 1;
+    double px, py;
+    ctxToScreen(ctx, r->ti.x, r->ti.y, &px, &py);
+    XFORM xf;
+    double k = 1.0 / kOutlineUnits;
+    xf.eM11 = static_cast<FLOAT>(v.fScaleX * a * k);
+    xf.eM21 = static_cast<FLOAT>(-v.fScaleX * c * k);
+    xf.eM12 = static_cast<FLOAT>(-v.fScaleY * b * k);
+    xf.eM22 = static_cast<FLOAT>(v.fScaleY * d * k);
+    xf.eM21 = static_cast<FLOAT>(xf.eM21 - slant * xf.eM11);
+    xf.eM22 = static_cast<FLOAT>(xf.eM22 - slant * xf.eM12);
+    xf.eDx = static_cast<FLOAT>(px);
+    xf.eDy = static_cast<FLOAT>(py);
+    int oldMode = SetGraphicsMode(dc, GM_ADVANCED);
+    XFORM oldXf;
+    GetWorldTransform(dc, &oldXf);
+    SetWorldTransform(dc, &xf);
+    drawGlyphs(dc, r->ti, lay, kOutlineUnits, 0, 0);
+    SetWorldTransform(dc, &oldXf);
+    if (oldMode != GM_ADVANCED) {
+        ModifyWorldTransform(dc, NULL, MWT_IDENTITY);
+        SetGraphicsMode(dc, oldMode);
     }
     SetTextColor(dc, oldCr);
     return 1;
+}
+
+int textDraw(DrawCtx* ctx, const TextRec* r, int asPath)
+{
+    (void)asPath;
+    return textDrawBatched(ctx, r, nullptr, nullptr);
 }
 
 // A text record drawn as an object of the view draws it (for a text being typed, before it is one).

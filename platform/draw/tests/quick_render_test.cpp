@@ -1,0 +1,315 @@
+// The quick drawing roads against the plain one, pixel for pixel: texts sent out together in one
+// call per run, layouts kept with their objects, fill and outline in one call, upright
+// rectangles filled as blocks. The plain road (jDrawTestPlainRender) draws every object on its
+// own with the plain calls; both must leave the same pixels, and a kept layout must never show
+// a text as it was before an edit.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "drawtest.h"
+#include "jbase.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct Dib {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    DWORD* bits = nullptr;
+    Dib()
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = kW;
+        bi.bmiHeader.biHeight = -kH;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        dc = CreateCompatibleDC(NULL);
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
+        old = SelectObject(dc, bmp);
+    }
+    ~Dib()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    std::vector<DWORD> pixels() const { return std::vector<DWORD>(bits, bits + kW * kH); }
+};
+
+class QuickRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gdb = testOpenGdb(3, 20);
+        ASSERT_NE(gdb, nullptr);
+    }
+    void TearDown() override
+    {
+        jDrawTestPlainRender(0);
+        jDrawGDBClose(gdb);
+    }
+    // The drawing at 4 px/mm (the sheet's corner at the bottom left), by the road asked for.
+    std::vector<DWORD> draw(int plain, const RECT* update = nullptr)
+    {
+        jDrawTestPlainRender(plain);
+        ViewRecord v = *jViewGetView(gdb);
+        v.fScaleX = v.fScaleY = 4.0f;
+        v.fOriginX = v.fOriginY = 0;
+        v.crBack = RGB(200, 200, 200);
+        v.dwFlags = DVIEW_NOSELMARKS;
+        jViewSetView(gdb, &v);
+        DrawCtx ctx;
+        EXPECT_EQ(jViewCtxInit(&ctx, dib.dc, gdb, NULL, kW, kH), 1);
+        RECT all = {0, 0, kW, kH};
+        FillRect(dib.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EXPECT_EQ(jViewDrawGDB(&ctx, update), 1);
+        GdiFlush();
+        jDrawTestPlainRender(0);
+        return dib.pixels();
+    }
+    // Both roads, and where they first differ ("" when they do not).
+    std::string difference(const RECT* update = nullptr)
+    {
+        std::vector<DWORD> plain = draw(1, update), quick = draw(0, update);
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (plain[i] != quick[i]) {
+                char m[96];
+                snprintf(m, sizeof m, "pixel (%d, %d): plain %06lx, quick %06lx", static_cast<int>(i % kW),
+                         static_cast<int>(i / kW), plain[i] & 0xFFFFFFul, quick[i] & 0xFFFFFFul);
+                return m;
+            }
+        return "";
+    }
+    int text(const char* s, float x, float y, float size, int vertical = 0, DWORD rgb = 0)
+    {
+        int id = testText(gdb, s, x, y, size, size, vertical);
+        if (rgb)
+            jEditSetColorRGB(gdb, id, rgb);
+        return id;
+    }
+    int outlined(float x0, float y0, float x1, float y1, DWORD rgb, float width)
+    {
+        int id = testRect(gdb, x0, y0, x1, y1, rgb);
+        jEditSetPaint(gdb, id, 1, 1);
+        PenChange pc = {};
+        pc.dwMask = DPEN_WIDTH | DPEN_COLOR;
+        jObjGetPenInfo(gdb, id, &pc.pen);
+        pc.pen.fWidth = width;
+        jCref2SetRGB(&pc.pen.crPen, RGB(0, 0, 160));
+        jEditSetPenInfoEx(gdb, id, &pc);
+        return id;
+    }
+    Dib dib;
+    HGDB gdb = nullptr;
+};
+
+// Small drawings where the order of drawing decides pixels: a waiting text must go out before
+// anything drawn over it, and not be held back under what comes after.
+struct OrderCase {
+    const char* name;
+    void (*build)(QuickRender* t);
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuickRenderOrder : public QuickRender, public ::testing::WithParamInterface<OrderCase> {
+public:
+    using QuickRender::outlined;
+    using QuickRender::text;
+    HGDB db() const { return gdb; }
+};
+
+const OrderCase kOrder[] = {
+    {"ARectangleDrawnAfterATextCoversIt",
+     [](QuickRender* t) {
+         static_cast<QuickRenderOrder*>(t)->text("Kavira", 10, 40, 6);
+         testRect(static_cast<QuickRenderOrder*>(t)->db(), 14, 30, 30, 42, RGB(255, 0, 0));
+     }},
+    {"ATextDrawnAfterARectangleStandsOnIt",
+     [](QuickRender* t) {
+         testRect(static_cast<QuickRenderOrder*>(t)->db(), 14, 30, 30, 42, RGB(255, 0, 0));
+         static_cast<QuickRenderOrder*>(t)->text("Kavira", 10, 40, 6);
+     }},
+    {"AFarRectangleLetsTheRunGoOnAndTheNextTextStillCoversAnImage",
+     [](QuickRender* t) {
+         auto* q = static_cast<QuickRenderOrder*>(t);
+         q->text("Kavira", 2, 50, 5);
+         testRect(q->db(), 60, 2, 75, 10, RGB(0, 255, 0));  // nowhere near the texts
+         testImage(q->db(), 4, 4, RGB(0, 0, 255), 20, 38, 40, 56);
+         q->text("Roll", 22, 52, 5);  // over the image, which is over the first text
+     }},
+    {"OverlappingTextsOfTwoColoursKeepTheirOrder",
+     [](QuickRender* t) {
+         auto* q = static_cast<QuickRenderOrder*>(t);
+         q->text("AAAA", 10, 40, 8, 0, RGB(255, 0, 0));
+         q->text("BBBB", 12, 41, 8, 0, RGB(0, 128, 0));
+         q->text("CCCC", 14, 42, 8, 0, RGB(255, 0, 0));
+     }},
+    {"AnOutlineOverAVerticalText",
+     [](QuickRender* t) {
+         auto* q = static_cast<QuickRenderOrder*>(t);
+         q->text("\x93\xfa\x96\x7b\x8c\xea", 30, 55, 6, 1);  // vertical Japanese
+         q->outlined(28, 20, 40, 45, RGB(255, 255, 0), 0.8f);
+         q->text("\x89\xa1", 50, 55, 6, 0);
+     }},
+    {"TextsInsideAMaskShowOnlyThroughItsShape",
+     [](QuickRender* t) {
+         auto* q = static_cast<QuickRenderOrder*>(t);
+         q->text("Before", 2, 58, 4);
+         int ids[3] = {q->text("Masked text", 5, 45, 6), q->text("Second line", 5, 38, 6),
+                       testRect(q->db(), 8, 30, 30, 44, RGB(0, 0, 0))};
+         int g = jEditBuiltGroup(q->db(), 3, ids);
+         ASSERT_NE(g, -1);
+         ASSERT_EQ(jEditSetMask(q->db(), g, 2), 1);
+         q->text("After", 6, 36, 5);
+     }},
+    {"RotatedAndSlantedTextsAmongUprightOnes",
+     [](QuickRender* t) {
+         auto* q = static_cast<QuickRenderOrder*>(t);
+         q->text("Upright", 5, 50, 5);
+         int r = q->text("Rotated", 10, 45, 5);
+         jEditRotate(q->db(), r, 20, 40, 30);
+         int s = q->text("Slanted", 8, 30, 5);
+         static_cast<TextRec*>(jObjGetPos(q->db(), s))->ti.fItalic = 15;
+         jTextRelocate(q->db(), s);
+         q->text("Upright", 6, 48, 5);
+     }},
+};
+
+TEST_P(QuickRenderOrder, DrawsAsEachObjectInTurn)
+{
+    GetParam().build(this);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    EXPECT_EQ(difference(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickRenderOrder, ::testing::ValuesIn(kOrder),
+                         [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
+
+// A dense mix like the speed measurement's (shapes with and without outline, texts both ways
+// and in two colours, images) where nearly everything overlaps something; whole and through an
+// update rectangle.
+TEST_F(QuickRender, ADenseMixDrawsAsEachObjectInTurn)
+{
+    unsigned seed = 99;
+    auto rnd = [&](int m) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(m));
+    };
+    for (int i = 0; i < 600; ++i) {
+        float x = static_cast<float>(rnd(75)), y = static_cast<float>(rnd(56));
+        switch (i % 4) {
+        case 0: {
+            int id = testRect(gdb, x, y, x + 2 + rnd(10), y + 2 + rnd(10), RGB(rnd(256), rnd(256), rnd(256)));
+            if (i % 8 == 4)
+                jEditSetPaint(gdb, id, 1, 1);
+            break;
+        }
+        case 1: {
+            char s[16];
+            snprintf(s, sizeof s, "Kavira %d", i);
+            text(s, x, y + 3, 2.0f + static_cast<float>(i % 3), i % 6 == 1, i % 5 == 0 ? RGB(200, 0, 0) : 0);
+            break;
+        }
+        case 2:
+            testImage(gdb, 6, 6, RGB(rnd(256), 0, 128), x, y, x + 4, y + 4);
+            break;
+        default:
+            outlined(x, y, x + 3 + rnd(8), y + 3 + rnd(8), RGB(rnd(256), 255, 0), 0.3f + rnd(3) * 0.4f);
+            break;
+        }
+    }
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    EXPECT_EQ(difference(), "");
+    RECT part = {37, 21, 211, 190};
+    EXPECT_EQ(difference(&part), "");
+}
+
+// Each edit of a text whose layout the last pass kept: the next drawing shows the text as laid
+// out afresh (the plain road keeps nothing), and the edit did change what shows.
+struct EditCase {
+    const char* name;
+    void (*edit)(HGDB gdb, int id, TextRec* r);
+    bool undoable;  // an edit call of the library (one step of undo), not the record changed in place
+};
+
+const EditCase kEdits[] = {
+    {"SameLengthOtherCharacters", [](HGDB, int, TextRec* r) { memcpy(r->ti.pszText, "Kivara", 6); }, false},
+    {"LongerText", [](HGDB, int, TextRec* r) { jTextSetText(r, "Kavira roll printer"); }, false},
+    {"OtherFace", [](HGDB, int, TextRec* r) { strcpy(r->ti.szFont, "Century"); }, false},
+    {"CharacterSize", [](HGDB, int, TextRec* r) { r->ti.fCharW = r->ti.fCharH = 9.0f; }, false},
+    {"NarrowerCharacters", [](HGDB, int, TextRec* r) { r->ti.fCharW = 3.0f; }, false},
+    {"LetterSpacing", [](HGDB, int, TextRec* r) { r->ti.fLetterPitch = 60.0f; }, false},
+    {"VerticalWriting", [](HGDB, int, TextRec* r) { r->ti.bVertical = 1; }, false},
+    {"NarrowFrameWrapsTheLines",
+     [](HGDB, int, TextRec* r) {
+         r->ti.bAutoWrap = 1;
+         r->ti.fFrameX1 = r->ti.fFrameX0 + 14.0f;
+     },
+     false},
+    {"Move", [](HGDB gdb, int id, TextRec*) { jEditMove(gdb, id, 7.5f, -3.25f); }, true},
+    {"Resize", [](HGDB gdb, int id, TextRec*) { jEditResize(gdb, id, 5, 40, 1.5f, 1.25f, NULL); }, true},
+    {"Rotate", [](HGDB gdb, int id, TextRec*) { jEditRotate(gdb, id, 10, 40, 20); }, true},
+};
+
+void PrintTo(const EditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuickRenderEdit : public QuickRender, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(QuickRenderEdit, KeptLayoutNeverShowsTheTextAsItWas)
+{
+    int id = text("Kavira", 5, 45, 5);
+    text("Roll", 5, 20, 5);  // a second text in the same run
+    const std::vector<DWORD> before = draw(0);
+    ASSERT_TRUE(draw(0) == before);  // drawn again from the kept layout
+    auto* r = static_cast<TextRec*>(jObjGetPos(gdb, id));
+    ASSERT_NE(r, nullptr);
+    jUndoBegin(gdb, "edit");
+    GetParam().edit(gdb, id, r);
+    if (!GetParam().undoable)
+        jTextRelocate(gdb, id);
+    EXPECT_EQ(difference(), "");
+    EXPECT_FALSE(draw(0) == before) << "the edit shows";
+    if (!GetParam().undoable)
+        return;
+    // Undo brings the first picture back, by either road.
+    ASSERT_EQ(jUndoUndo(gdb), 1);
+    EXPECT_TRUE(draw(0) == before);
+    EXPECT_TRUE(draw(1) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, QuickRenderEdit, ::testing::ValuesIn(kEdits),
+                         [](const ::testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
+
+// The layouts a pass keeps are the counted allocator's and go with their objects.
+TEST_F(QuickRender, KeptLayoutsGoWithTheirObjects)
+{
+    const int start = jMemLiveCount();
+    int ids[20];
+    for (int i = 0; i < 20; ++i)
+        ids[i] = text("Kavira", 2.0f + (i % 5) * 15.0f, 10.0f + (i / 5) * 12.0f, 4);
+    const int made = jMemLiveCount();
+    draw(0);
+    const int kept = jMemLiveCount();
+    EXPECT_GT(kept, made);
+    draw(0);
+    EXPECT_EQ(jMemLiveCount(), kept);  // drawing again keeps no more
+    for (int id : ids)
+        ASSERT_EQ(jEditDelete(gdb, id), 1);
+    EXPECT_EQ(jMemLiveCount(), start);
+}
+
+}  // namespace
