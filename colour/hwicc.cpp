@@ -126,6 +126,11 @@ struct LutTables {
     const int16_t* grid;     // per point: its four outputs less 32,768
     int width[256];
     double recip[256];
+    // The last pixel evaluated (photographs repeat colours from pixel to pixel): the lut
+    // belongs to one caller at a time, and set-up empties it.
+    int lastIn[4];
+    int lastOut[4];
+    int hasLast;
 };
 
 static size_t alignUp16(size_t n)
@@ -832,6 +837,13 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
 template <int N, int NOUT>
 static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
 {
+    LutTables* last = const_cast<LutTables*>(t);
+    if (last->hasLast && v[0] == last->lastIn[0] && v[1] == last->lastIn[1] && v[2] == last->lastIn[2] &&
+        (N == 3 || v[3] == last->lastIn[3])) {
+        for (int o = 0; o < NOUT; ++o) v[o] = last->lastOut[o];
+        return NOUT;
+    }
+    for (int i = 0; i < N; ++i) last->lastIn[i] = v[i];
     int x0 = v[0], x1 = v[1], x2 = v[2], x3 = N == 4 ? v[3] : 0;
     if ((unsigned)(x0 | x1 | x2 | x3) > 65535u)
         x0 = clampInt(x0, 0, 65535), x1 = clampInt(x1, 0, 65535), x2 = clampInt(x2, 0, 65535),
@@ -909,13 +921,19 @@ static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
         const __m128d near0 = _mm_set1_pd(kTableMargin), near1 = _mm_set1_pd(1.0 - kTableMargin);
         const int bad = _mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(fLo, near0), _mm_cmpgt_pd(fLo, near1))) |
             _mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(fHi, near0), _mm_cmpgt_pd(fHi, near1))) << 2;
-        if (__builtin_expect(bad & ((1 << NOUT) - 1), 0)) return lutColor16Fast<N, NOUT>(lut, t->nodes, v);
+        if (__builtin_expect(bad & ((1 << NOUT) - 1), 0)) {
+            lutColor16Fast<N, NOUT>(lut, t->nodes, v);
+            for (int o = 0; o < NOUT; ++o) last->lastOut[o] = v[o];
+            last->hasLast = 1;
+            return NOUT;
+        }
     }
     // Whole numbers of 0 .. 65,535: the low word of each lane.
-    v[0] = t->out[0][_mm_cvtsi128_si32(rLo)];
-    v[1] = t->out[1][_mm_extract_epi16(rLo, 2)];
-    v[2] = t->out[2][_mm_cvtsi128_si32(rHi)];
-    if (NOUT == 4) v[3] = t->out[3][_mm_extract_epi16(rHi, 2)];
+    v[0] = last->lastOut[0] = t->out[0][_mm_cvtsi128_si32(rLo)];
+    v[1] = last->lastOut[1] = t->out[1][_mm_extract_epi16(rLo, 2)];
+    v[2] = last->lastOut[2] = t->out[2][_mm_cvtsi128_si32(rHi)];
+    if (NOUT == 4) v[3] = last->lastOut[3] = t->out[3][_mm_extract_epi16(rHi, 2)];
+    last->hasLast = 1;
     return NOUT;
 }
 

@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -53,41 +54,76 @@ struct LinkCell {
     int d;
     float f;
     double rw;
+    int at[3];  // the cell's offset in grid values as input 0, 1 or 2 of a 3-input link
+};
+
+// Per grid size: the cells of every input value, and for three inputs the offsets of the
+// tetrahedron's first and second corners for each ordering of the fractions (indexed as
+// in jHuewayCOLtoCMYK16_3).
+struct LinkGrid {
+    LinkCell cells[256];
+    int c1[8];
+    int c2[8];
 };
 
 // Grid sizes a link can have (see jHuewayCreateProfile's size limit for three
 // inputs); larger ones, which no link reaches, take the direct search.
 constexpr int kLinkCellGrids = 330;
 
-static std::atomic<LinkCell*> g_linkCells[kLinkCellGrids];
+static std::atomic<LinkGrid*> g_linkCells[kLinkCellGrids];
 
-static LinkCell* linkCellsBuild(int g)
+// Index by (fx >= fy, fy >= fz, fx >= fz): the inputs in falling order. The two
+// impossible combinations map to any order (they need a tie).
+static constexpr uint8_t kOrder[8][3] = {
+    {2, 1, 0},  // fz > fy > fx
+    {0, 1, 2},  // impossible
+    {1, 2, 0},  // fy >= fz > fx
+    {1, 0, 2},  // fy > fx >= fz
+    {2, 0, 1},  // fz > fx >= fy
+    {0, 2, 1},  // fx >= fz > fy
+    {0, 1, 2},  // impossible
+    {0, 1, 2},  // fx >= fy >= fz
+};
+
+static LinkGrid* linkCellsBuild(int g)
 {
     if (g < 2 || g >= kLinkCellGrids) return NULL;
     // Not the counted allocator: the tables live as long as the engine and are
     // no link's memory. Two threads may both build one; the loser frees its own.
-    LinkCell* t = new (std::nothrow) LinkCell[256];
+    LinkGrid* t = new (std::nothrow) LinkGrid;
     if (!t) return NULL;
+    const int stride[3] = {g * g * 4, g * 4, 4};  // in grid values
     for (int x = 0; x < 256; ++x) {
-        LinkCell& c = t[x];
+        LinkCell& c = t->cells[x];
         hwLinkCell(x, g, &c.cell, &c.w, &c.d);
         c.f = (float)c.d / (float)c.w;
         c.rw = 1.0 / c.w;
+        for (int i = 0; i < 3; ++i) c.at[i] = c.cell * stride[i];
     }
-    LinkCell* expected = NULL;
+    for (int s = 0; s < 8; ++s) {
+        t->c1[s] = stride[kOrder[s][0]];
+        t->c2[s] = stride[kOrder[s][0]] + stride[kOrder[s][1]];
+    }
+    LinkGrid* expected = NULL;
     if (!g_linkCells[g].compare_exchange_strong(expected, t, std::memory_order_acq_rel)) {
-        delete[] t;
+        delete t;
         return expected;
     }
     return t;
 }
 
-static inline const LinkCell* linkCells(int g)
+static inline const LinkGrid* linkGrid(int g)
 {
     if ((unsigned)g < (unsigned)kLinkCellGrids) {
-        if (LinkCell* t = g_linkCells[g].load(std::memory_order_acquire)) return t;
+        if (LinkGrid* t = g_linkCells[g].load(std::memory_order_acquire)) return t;
     }
     return linkCellsBuild(g);
+}
+
+static inline const LinkCell* linkCells(int g)
+{
+    const LinkGrid* t = linkGrid(g);
+    return t ? t->cells : NULL;
 }
 
 static inline int linkClamp(int x)
@@ -215,36 +251,26 @@ static void linkEval3Direct(const LinkProfile* link, int* v)
 KVAPI void jHuewayCOLtoCMYK16_3(LinkProfile* link, int* v)
 {
     const int g = link->nGrid;
-    const LinkCell* t = linkCells(g);
+    const LinkGrid* t = linkGrid(g);
     if (!t) {
         linkEval3Direct(link, v);
         return;
     }
-    const LinkCell* c[3] = {&t[linkClamp(v[0])], &t[linkClamp(v[1])], &t[linkClamp(v[2])]};
-    const float f[3] = {c[0]->f, c[1]->f, c[2]->f};
-    // Index by (fx >= fy, fy >= fz, fx >= fz): the inputs in falling order.
-    // The two impossible combinations map to any order (they need a tie).
-    static constexpr uint8_t kOrder[8][3] = {
-        {2, 1, 0},  // fz > fy > fx
-        {0, 1, 2},  // impossible
-        {1, 2, 0},  // fy >= fz > fx
-        {1, 0, 2},  // fy > fx >= fz
-        {2, 0, 1},  // fz > fx >= fy
-        {0, 2, 1},  // fx >= fz > fy
-        {0, 1, 2},  // impossible
-        {0, 1, 2},  // fx >= fy >= fz
-    };
-    const int sel = (f[0] >= f[1]) << 2 | (f[1] >= f[2]) << 1 | (f[0] >= f[2]);
-    const uint8_t* ord = kOrder[sel];
-    const int stride[3] = {g * g * 4, g * 4, 4};  // in grid values
-    const float a = f[ord[0]], b = f[ord[1]], cc = f[ord[2]];
-    const float ab = a - b;
-    const float bc = b - cc;
-    const uint16_t* p000 = link->pGrid + (size_t)c[0]->cell * stride[0] + (size_t)c[1]->cell * stride[1] +
-        (size_t)c[2]->cell * 4;
-    const uint16_t* p1 = p000 + stride[ord[0]];
-    const uint16_t* p2 = p1 + stride[ord[1]];
-    const uint16_t* p111 = p000 + stride[0] + stride[1] + stride[2];
+    const LinkCell& r = t->cells[linkClamp(v[0])];
+    const LinkCell& gc = t->cells[linkClamp(v[1])];
+    const LinkCell& b = t->cells[linkClamp(v[2])];
+    const float fx = r.f, fy = gc.f, fz = b.f;
+    const int sel = (fx >= fy) << 2 | (fy >= fz) << 1 | (fx >= fz);
+    // The fractions in falling order by minimum and maximum (exact selections): the
+    // values the ordering gives, ties included.
+    const float a = std::max(std::max(fx, fy), fz), cc = std::min(std::min(fx, fy), fz);
+    const float bm = std::max(std::min(fx, fy), std::min(std::max(fx, fy), fz));
+    const float ab = a - bm;
+    const float bc = bm - cc;
+    const uint16_t* p000 = link->pGrid + (size_t)(r.at[0] + gc.at[1] + b.at[2]);
+    const uint16_t* p1 = p000 + t->c1[sel];
+    const uint16_t* p2 = p000 + t->c2[sel];
+    const uint16_t* p111 = p000 + (g * g + g + 1) * 4;
     // The four outputs two to a lane: each corner's four 16-bit values widened
     // to 32 bits and converted to double.
     const __m128i zero = _mm_setzero_si128();

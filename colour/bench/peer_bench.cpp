@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "hueway.h"
@@ -34,6 +35,32 @@ std::vector<uint8_t> pixels8(int channels)
         x = (uint8_t)((s >> 16) & 0xFF);
     }
     return v;
+}
+
+// A poster-like tile of the same size: its left half a photograph (smooth tones with a
+// little grain, a new colour at nearly every pixel), its right half flat areas of 16 x 8
+// pixels; about half the pixels repeat the one before.
+std::vector<uint8_t> photo8(int channels)
+{
+    std::vector<uint8_t> v((size_t)kPixels * channels);
+    unsigned s = 777;
+    for (int q = 0; q < kPixels; ++q) {
+        const int x = q % 64, y = q / 64;
+        s = s * 1103515245u + 12345u;
+        const int grain = ((s >> 16) & 15) == 0 ? (int)((s >> 20) & 3) : 0;
+        for (int c = 0; c < channels; ++c) {
+            int tone = 40 + (x * (3 + c) + y * (5 - c)) / 4 + grain;
+            if (x >= 32) tone = 30 + 50 * ((x / 16 + y / 8 * (c + 1)) % 4);
+            v[(size_t)q * channels + c] = (uint8_t)std::min(255, tone);
+        }
+    }
+    return v;
+}
+
+// Which input the benchmarks take: 0 random, 1 the photograph-like tile.
+std::vector<uint8_t> input8(int channels, int photo)
+{
+    return photo ? photo8(channels) : pixels8(channels);
 }
 
 LinkProfile* ownLink(int inputs)
@@ -65,17 +92,26 @@ cmsHTRANSFORM peerLink(int inputs)
     return x;
 }
 
-void BM_Link4_Hueway(benchmark::State& state)
+// The printer module keeps the last pixel's result on its side and converts a pixel only
+// when it differs from the one before; the photograph-like runs do the same.
+void link4Own(benchmark::State& state, int photo)
 {
     LinkProfile* l = ownLink(4);
-    std::vector<uint8_t> in = pixels8(4);
+    std::vector<uint8_t> in = input8(4, photo);
     std::vector<int> out((size_t)kPixels * 4);
     for (auto _ : state) {
+        int key = -1, res[4] = {0, 0, 0, 0};
         for (int p = 0; p < kPixels; ++p) {
             int* v = &out[(size_t)p * 4];
             const uint8_t* s = &in[(size_t)p * 4];
-            v[0] = s[0], v[1] = s[1], v[2] = s[2], v[3] = s[3];
-            jHuewayCOLtoCMYK16(l, v);
+            const int k = s[0] << 24 | s[1] << 16 | s[2] << 8 | s[3];
+            if (!photo || k != key) {
+                v[0] = s[0], v[1] = s[1], v[2] = s[2], v[3] = s[3];
+                jHuewayCOLtoCMYK16(l, v);
+                key = k, res[0] = v[0], res[1] = v[1], res[2] = v[2], res[3] = v[3];
+            } else {
+                v[0] = res[0], v[1] = res[1], v[2] = res[2], v[3] = res[3];
+            }
         }
         benchmark::DoNotOptimize(out.data());
     }
@@ -83,10 +119,10 @@ void BM_Link4_Hueway(benchmark::State& state)
     jHuewayReleaseProfile(l);
 }
 
-void BM_Link4_LittleCMS(benchmark::State& state)
+void linkPeer(benchmark::State& state, int inputs, int photo)
 {
-    cmsHTRANSFORM x = peerLink(4);
-    std::vector<uint8_t> in = pixels8(4);
+    cmsHTRANSFORM x = peerLink(inputs);
+    std::vector<uint8_t> in = input8(inputs, photo);
     std::vector<uint16_t> out((size_t)kPixels * 4);
     for (auto _ : state) {
         cmsDoTransform(x, in.data(), out.data(), kPixels);
@@ -96,17 +132,24 @@ void BM_Link4_LittleCMS(benchmark::State& state)
     cmsDeleteTransform(x);
 }
 
-void BM_Link3_Hueway(benchmark::State& state)
+void link3Own(benchmark::State& state, int photo)
 {
     LinkProfile* l = ownLink(3);
-    std::vector<uint8_t> in = pixels8(3);
+    std::vector<uint8_t> in = input8(3, photo);
     std::vector<int> out((size_t)kPixels * 4);
     for (auto _ : state) {
+        int key = -1, res[4] = {0, 0, 0, 0};
         for (int p = 0; p < kPixels; ++p) {
             int* v = &out[(size_t)p * 4];
             const uint8_t* s = &in[(size_t)p * 3];
-            v[0] = s[0], v[1] = s[1], v[2] = s[2], v[3] = 0;
-            jHuewayCOLtoCMYK16_3(l, v);
+            const int k = s[0] << 16 | s[1] << 8 | s[2];
+            if (!photo || k != key) {
+                v[0] = s[0], v[1] = s[1], v[2] = s[2], v[3] = 0;
+                jHuewayCOLtoCMYK16_3(l, v);
+                key = k, res[0] = v[0], res[1] = v[1], res[2] = v[2], res[3] = v[3];
+            } else {
+                v[0] = res[0], v[1] = res[1], v[2] = res[2], v[3] = res[3];
+            }
         }
         benchmark::DoNotOptimize(out.data());
     }
@@ -114,18 +157,14 @@ void BM_Link3_Hueway(benchmark::State& state)
     jHuewayReleaseProfile(l);
 }
 
-void BM_Link3_LittleCMS(benchmark::State& state)
-{
-    cmsHTRANSFORM x = peerLink(3);
-    std::vector<uint8_t> in = pixels8(3);
-    std::vector<uint16_t> out((size_t)kPixels * 4);
-    for (auto _ : state) {
-        cmsDoTransform(x, in.data(), out.data(), kPixels);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kPixels);
-    cmsDeleteTransform(x);
-}
+void BM_Link4_Hueway(benchmark::State& s) { link4Own(s, 0); }
+void BM_Link4_LittleCMS(benchmark::State& s) { linkPeer(s, 4, 0); }
+void BM_Link3_Hueway(benchmark::State& s) { link3Own(s, 0); }
+void BM_Link3_LittleCMS(benchmark::State& s) { linkPeer(s, 3, 0); }
+void BM_Link4Photo_Hueway(benchmark::State& s) { link4Own(s, 1); }
+void BM_Link4Photo_LittleCMS(benchmark::State& s) { linkPeer(s, 4, 1); }
+void BM_Link3Photo_Hueway(benchmark::State& s) { link3Own(s, 1); }
+void BM_Link3Photo_LittleCMS(benchmark::State& s) { linkPeer(s, 3, 1); }
 
 // ---- A2B0 of real profiles -------------------------------------------------
 
@@ -134,7 +173,7 @@ const char kCmykUnix[] = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 const char kLabWin[] = "Z:\\usr\\share\\color\\icc\\ITULab.icc";
 const char kLabUnix[] = "/usr/share/color/icc/ITULab.icc";
 
-void a2b0Own(benchmark::State& state, const char* path)
+void a2b0Own(benchmark::State& state, const char* path, int photo)
 {
     IccProfile* p = jIccLoadHeader(path);
     IccLut* lut = p ? (IccLut*)jIccLoadTag(p, HW_SIG('A', '2', 'B', '0')) : NULL;
@@ -144,7 +183,7 @@ void a2b0Own(benchmark::State& state, const char* path)
         return;
     }
     const int n = lut->nIn;
-    std::vector<uint8_t> in = pixels8(4);
+    std::vector<uint8_t> in = input8(4, photo);
     std::vector<int> out((size_t)kPixels * 4);
     for (auto _ : state) {
         for (int q = 0; q < kPixels; ++q) {
@@ -162,7 +201,7 @@ void a2b0Own(benchmark::State& state, const char* path)
 
 // The profile's device side in 16 bits to Lab in 16 bits: Little CMS joins the
 // steps into one table of its own at set-up (its optimised transform).
-void a2b0Peer(benchmark::State& state, const char* path)
+void a2b0Peer(benchmark::State& state, const char* path, int photo)
 {
     cmsHPROFILE prof = cmsOpenProfileFromFile(path, "r");
     if (!prof) {
@@ -180,7 +219,7 @@ void a2b0Peer(benchmark::State& state, const char* path)
         state.SkipWithError("no transform");
         return;
     }
-    std::vector<uint8_t> in8 = pixels8(4);
+    std::vector<uint8_t> in8 = input8(4, photo);
     std::vector<uint16_t> in((size_t)kPixels * n), out((size_t)kPixels * 3);
     for (int q = 0; q < kPixels; ++q)
         for (int c = 0; c < n; ++c) in[(size_t)q * n + c] = (uint16_t)(in8[(size_t)q * 4 + c] * 257);
@@ -192,10 +231,15 @@ void a2b0Peer(benchmark::State& state, const char* path)
     cmsDeleteTransform(x);
 }
 
-void BM_A2B0_CMYK_Hueway(benchmark::State& s) { a2b0Own(s, kCmykWin); }
-void BM_A2B0_CMYK_LittleCMS(benchmark::State& s) { a2b0Peer(s, kCmykUnix); }
-void BM_A2B0_ITULab_Hueway(benchmark::State& s) { a2b0Own(s, kLabWin); }
-void BM_A2B0_ITULab_LittleCMS(benchmark::State& s) { a2b0Peer(s, kLabUnix); }
+void BM_A2B0_CMYK_Hueway(benchmark::State& s) { a2b0Own(s, kCmykWin, 0); }
+void BM_A2B0_CMYK_LittleCMS(benchmark::State& s) { a2b0Peer(s, kCmykUnix, 0); }
+void BM_A2B0_ITULab_Hueway(benchmark::State& s) { a2b0Own(s, kLabWin, 0); }
+void BM_A2B0_ITULab_LittleCMS(benchmark::State& s) { a2b0Peer(s, kLabUnix, 0); }
+// The photograph-like tile: both keep the last pixel's result inside the evaluation.
+void BM_A2B0Photo_CMYK_Hueway(benchmark::State& s) { a2b0Own(s, kCmykWin, 1); }
+void BM_A2B0Photo_CMYK_LittleCMS(benchmark::State& s) { a2b0Peer(s, kCmykUnix, 1); }
+void BM_A2B0Photo_ITULab_Hueway(benchmark::State& s) { a2b0Own(s, kLabWin, 1); }
+void BM_A2B0Photo_ITULab_LittleCMS(benchmark::State& s) { a2b0Peer(s, kLabUnix, 1); }
 
 BENCHMARK(BM_Link4_Hueway);
 BENCHMARK(BM_Link4_LittleCMS);
@@ -205,5 +249,13 @@ BENCHMARK(BM_A2B0_CMYK_Hueway);
 BENCHMARK(BM_A2B0_CMYK_LittleCMS);
 BENCHMARK(BM_A2B0_ITULab_Hueway);
 BENCHMARK(BM_A2B0_ITULab_LittleCMS);
+BENCHMARK(BM_Link4Photo_Hueway);
+BENCHMARK(BM_Link4Photo_LittleCMS);
+BENCHMARK(BM_Link3Photo_Hueway);
+BENCHMARK(BM_Link3Photo_LittleCMS);
+BENCHMARK(BM_A2B0Photo_CMYK_Hueway);
+BENCHMARK(BM_A2B0Photo_CMYK_LittleCMS);
+BENCHMARK(BM_A2B0Photo_ITULab_Hueway);
+BENCHMARK(BM_A2B0Photo_ITULab_LittleCMS);
 
 }  // namespace

@@ -904,7 +904,7 @@ struct MemoryLut {
 // values one apart (a fraction of one corner's weight over the width product, down to
 // 2^-52 next to a node), grid values that rise with the first input by the cell width
 // (quotients whole along whole rows, as in Lab-to-Lab tables), and random values; each with
-// random inputs and with inputs a few steps from the grid nodes; every number of inputs
+// random inputs, inputs a few steps from the grid nodes and repeated pixels; every number of inputs
 // and outputs, both precisions, and grids from 3 points to sizes whose copy the evaluation
 // does not make.
 TEST(IccRead, Color16MatchesTheFormulaNextToWholeNumbers)
@@ -940,14 +940,21 @@ TEST(IccRead, Color16MatchesTheFormulaNextToWholeNumbers)
                 }
             }
             ASSERT_EQ(jIccLutSetup(&m.lut), 1);
+            int in[4] = {0, 0, 0, 0};
             for (int n = 0; n < 6000; ++n) {
-                int in[4], want[4], v[4];
-                for (int i = 0; i < 4; ++i) {
-                    in[i] = (int)(rnd() % 65536);
-                    if (n & 1) {
-                        // A few steps above or below a node.
-                        const int node = (int)((rnd() % (unsigned)s.grid) * 65535u / (unsigned)(s.grid - 1));
-                        in[i] = std::min(65535, std::max(0, node + (int)(rnd() % 7) - 3));
+                int want[4], v[4];
+                if (n % 8 == 6) {
+                    // The pixel before again, or with only one input changed (the last
+                    // pixel's result is kept).
+                    if (n % 16 == 14) in[rnd() % (unsigned)s.nIn] ^= 1 + (int)(rnd() % 255);
+                } else {
+                    for (int i = 0; i < 4; ++i) {
+                        in[i] = (int)(rnd() % 65536);
+                        if (n & 1) {
+                            // A few steps above or below a node.
+                            const int node = (int)((rnd() % (unsigned)s.grid) * 65535u / (unsigned)(s.grid - 1));
+                            in[i] = std::min(65535, std::max(0, node + (int)(rnd() % 7) - 3));
+                        }
                     }
                 }
                 memcpy(v, in, sizeof v);
