@@ -837,11 +837,6 @@ template <int N, int NOUT>
 static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
 {
     LutTables* last = const_cast<LutTables*>(t);
-    if (last->hasLast && v[0] == last->lastIn[0] && v[1] == last->lastIn[1] && v[2] == last->lastIn[2] &&
-        (N == 3 || v[3] == last->lastIn[3])) {
-        for (int o = 0; o < NOUT; ++o) v[o] = last->lastOut[o];
-        return NOUT;
-    }
     for (int i = 0; i < N; ++i) last->lastIn[i] = v[i];
     int x0 = v[0], x1 = v[1], x2 = v[2], x3 = N == 4 ? v[3] : 0;
     if ((unsigned)(x0 | x1 | x2 | x3) > 65535u)
@@ -968,7 +963,16 @@ KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
     const LutTables* t = lutTables(lut->pExpanded);
-    return t->eval ? t->eval(lut, t, v) : lutColor16Other(lut, v);
+    if (!t->eval) return lutColor16Other(lut, v);
+    // The pixel before again (the table road keeps it).
+    const int n = lut->nIn;
+    if (t->hasLast && v[0] == t->lastIn[0] && v[1] == t->lastIn[1] && v[2] == t->lastIn[2] &&
+        (n == 3 || v[3] == t->lastIn[3])) {
+        v[0] = t->lastOut[0], v[1] = t->lastOut[1], v[2] = t->lastOut[2];
+        if (lut->nOut == 4) v[3] = t->lastOut[3];
+        return lut->nOut;
+    }
+    return t->eval(lut, t, v);
 }
 
 KVAPI int jIccLutColor(IccLut* lut, int* v)
