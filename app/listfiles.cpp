@@ -1,4 +1,4 @@
-// Start-up list files.
+// Start-up list files: found and read whole here, their texts parsed by shell/listparse.cpp.
 #include "listfiles.h"
 
 #include <stdio.h>
@@ -6,6 +6,7 @@
 
 #include "csv.h"
 #include "envline.h"
+#include "listparse.h"
 #include "jbase.h"
 #include "jdraw.h"
 #include "jtessel.h"
@@ -17,23 +18,42 @@
 
 namespace {
 
-struct FileGuard {
-    HANDLE h;
-    explicit FileGuard(HANDLE file) : h(file) {}
-    ~FileGuard()
+// Far more than any list the installation holds; a larger file is no list of ours.
+const size_t kListFileMax = 16u << 20;
+
+// A list file read whole, freed on every way out.
+struct WholeFile {
+    size_t n = 0;  // before p: its reader sets the size
+    char* p = nullptr;
+    explicit WholeFile(const char* path) : p(jFilesReadWhole(path, kListFileMax, &n)) {}
+    ~WholeFile()
     {
-        if (h)
-            jFilesClose(h);
+        if (p)
+            jMemFree(p);
     }
 };
 
-struct CsvGuard {
-    CsvFields* f;
-    explicit CsvGuard(CsvFields* fields) : f(fields) {}
-    ~CsvGuard() { jCsvFree(f); }
-};
+void addFolder(void* context, const char* name, const char* path, const char* tag)
+{
+    DirListItem item = {};
+    jStrCopyBounded(item.szName, sizeof item.szName, name);
+    jStrCopyBounded(item.szPath, sizeof item.szPath, path);
+    jStrCopyBounded(item.szTag, sizeof item.szTag, tag);
+    jDirListAdd(static_cast<HDIRLIST>(context), &item);
+}
 
-const char* const kUrlKeys[kFrameUrlCount] = {"dl_wizard", "dl_palette", "netnews", "netlink", "Patchling"};
+void addPrinter(void* context, int kind, const char* name)
+{
+    FrameInfo* fi = static_cast<FrameInfo*>(context);
+    HTLN list = kind == 0 ? fi->hPrnNames0 : kind == 1 ? fi->hPrnNames1 : kind == 2 ? fi->hPrnNames2 : NULL;
+    if (list)
+        jmtTLN_SetText(list, -1, name);
+}
+
+void addCell(void* context, int row, int column, const char* text)
+{
+    jmtTSH_SetText(static_cast<HTSH>(context), row, column, text);
+}
 
 bool moduleDir(char* dir)
 {
@@ -44,68 +64,12 @@ bool moduleDir(char* dir)
 
 // ---- URL list --------------------------------------------------------------------------------
 
-// Nibbles swapped, then a fixed mask: plain text does not show in the stored file.
-unsigned char jUrlScramble(unsigned char plain)
-{
-    unsigned char s = (unsigned char)((plain << 4) | (plain >> 4));
-    return (unsigned char)(s ^ 0xA7);
-}
-
-unsigned char jUrlUnscramble(unsigned char stored)
-{
-    unsigned char s = (unsigned char)(stored ^ 0xA7);
-    return (unsigned char)((s << 4) | (s >> 4));
-}
-
-int jUrlFileGets(HANDLE file, char* buffer, int size)
-{
-    if (!file || !buffer || size < 1)
-        return 0;
-    int n = 0;
-    for (;;) {
-        if (n >= size - 1)
-            break;
-        unsigned char b;
-        DWORD got = 0;
-        if (!ReadFile(file, &b, 1, &got, NULL) || got == 0)
-            break;
-        unsigned char c = jUrlUnscramble(b);
-        if (c == '\r' || c == '\n' || c == 0) {
-            if (n == 0)
-                continue;  // line ends before the first character
-            break;
-        }
-        buffer[n++] = (char)c;
-    }
-    buffer[n] = 0;
-    return n;
-}
-
-int jUrlKeyIndex(const char* key)
-{
-    if (!key)
-        return -1;
-    for (int i = 0; i < kFrameUrlCount; ++i)
-        if (!strcmp(key, kUrlKeys[i]))
-            return i;
-    return -1;
-}
-
 int jUrlListRead(const char* path, char (*urls)[kFrameUrlSize])
 {
-    FileGuard f(jFilesOpenRead(path));
-    if (!f.h || !urls)
+    WholeFile f(path);
+    if (!f.p || !urls)
         return 0;
-    char line[520];
-    while (jUrlFileGets(f.h, line, sizeof line) > 0) {
-        CsvGuard c(jCsvSplit(line));
-        if (!c.f || c.f->nCount != 2)
-            continue;
-        int i = jUrlKeyIndex(c.f->pszField[0]);
-        if (i >= 0)
-            jStrCopyBounded(urls[i], kFrameUrlSize, c.f->pszField[1]);
-    }
-    return 1;
+    return listParseUrls(reinterpret_cast<const unsigned char*>(f.p), f.n, urls[0], kFrameUrlCount, kFrameUrlSize);
 }
 
 const char* jUrlListKey(int edition)
@@ -146,42 +110,15 @@ int frameReadFolderList(FrameInfo* fi, const char* path)
 {
     if (!fi)
         return 0;
-    FileGuard f(jFilesOpenRead(path));
-    if (!f.h)
+    WholeFile f(path);
+    if (!f.p)
         return 0;
     char root[MAX_PATH];
     if (!moduleDir(root))
         root[0] = 0;
     // The root is the program folder; each [ROOT] line appends to it, kept inside its field.
     jStrCopyBounded(fi->szRoot, sizeof fi->szRoot, root);
-    char line[kListLineMax];
-    while (jFilesGets(f.h, line, sizeof line)) {
-        int at = envMatchKey("[ROOT]", line);
-        if (at >= 0) {
-            char value[kListLineMax];
-            jStrCopyBounded(value, sizeof value, line + at);
-            envUnquote(value);
-            size_t used = strlen(fi->szRoot);
-            jStrCopyBounded(fi->szRoot + used, sizeof fi->szRoot - used, value);
-            continue;
-        }
-        at = envMatchKey("[FOLDER]", line);
-        if (at < 0)
-            continue;
-        char value[kListLineMax];
-        jStrCopyBounded(value, sizeof value, line + at);
-        char* tok[25];
-        int n = envTokens(25, tok, value, ",");
-        DirListItem item = {};
-        if (n > 0)
-            jStrCopyBounded(item.szName, sizeof item.szName, envSkipBlanks(tok[0]));
-        if (n > 1)
-            jStrCopyBounded(item.szPath, sizeof item.szPath, envSkipBlanks(tok[1]));
-        if (n > 2)
-            jStrCopyBounded(item.szTag, sizeof item.szTag, envSkipBlanks(tok[2]));
-        jDirListAdd(static_cast<HDIRLIST>(fi->hFolderList), &item);
-    }
-    return 1;
+    return listParseFolders(f.p, f.n, fi->szRoot, sizeof fi->szRoot, addFolder, fi->hFolderList);
 }
 
 int frameLoadFolderList(HWND frame, FrameInfo* fi)
@@ -200,25 +137,10 @@ int frameReadPrinterLists(FrameInfo* fi, const char* path)
 {
     if (!fi)
         return 0;
-    FileGuard f(jFilesOpenRead(path));
-    if (!f.h)
+    WholeFile f(path);
+    if (!f.p)
         return 0;
-    char line[kListLineMax];
-    while (jFilesGets(f.h, line, sizeof line)) {
-        CsvGuard c(jCsvSplit(line));
-        if (!c.f || c.f->nCount != 2)
-            continue;
-        HTLN list = NULL;
-        switch (envReadInt(c.f->pszField[0])) {
-        case 0: list = fi->hPrnNames0; break;
-        case 1: list = fi->hPrnNames1; break;
-        case 2: list = fi->hPrnNames2; break;
-        default: break;
-        }
-        if (list)
-            jmtTLN_SetText(list, -1, c.f->pszField[1]);
-    }
-    return 1;
+    return listParsePrinters(f.p, f.n, addPrinter, fi);
 }
 
 int frameLoadPrinterLists(HWND frame, FrameInfo* fi)
@@ -238,20 +160,10 @@ int jListLoadCsvSheet(HTSH sheet, const char* path)
 {
     if (!sheet)
         return 0;
-    FileGuard f(jFilesOpenRead(path));
-    if (!f.h)
+    WholeFile f(path);
+    if (!f.p)
         return 0;
-    char line[kListLineMax];
-    int row = 0;
-    while (jFilesGets(f.h, line, sizeof line)) {
-        CsvGuard c(jCsvSplit(line));
-        if (!c.f)
-            continue;
-        for (int i = 0; i < c.f->nCount; ++i)
-            jmtTSH_SetText(sheet, row, i, c.f->pszField[i]);
-        ++row;
-    }
-    return 1;
+    return listParseCsvSheet(f.p, f.n, addCell, sheet);
 }
 
 int frameLoadMcnHelp(HWND frame, FrameInfo* fi)

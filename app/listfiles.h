@@ -7,18 +7,10 @@
 
 #include "frameinfo.h"
 #include "jdrawpaper.h"
+#include "listparse.h"
 
 // ---- URL list --------------------------------------------------------------------------------
-// The per-byte transform of the stored URL list and its inverse (reversible, independent of
-// the position).
-unsigned char jUrlScramble(unsigned char plain);
-unsigned char jUrlUnscramble(unsigned char stored);
-// One line of the URL list file, unscrambled: CR, LF, a zero byte, the end of the file or a
-// full buffer (size - 1 bytes) end it; line ends before the first character are skipped.
-// Its length, 0 at the end of the file.
-int jUrlFileGets(HANDLE file, char* buffer, int size);
-// Index of a URL key (dl_wizard, dl_palette, netnews, netlink, Patchling) in szUrl, -1 else.
-int jUrlKeyIndex(const char* key);
+// Scrambling, line reading and keys: shell/listparse.h.
 // Reads the URL list at path into the five texts (others untouched); 1, 0 when not opened.
 int jUrlListRead(const char* path, char (*urls)[kFrameUrlSize]);
 // Translation key of the edition's URL list / printer-name file.

@@ -15,3 +15,5 @@ echo calib
 echo amt
 echo striprunner
 echo fontlist
+echo envfile
+echo listfiles

@@ -409,7 +409,7 @@ TEST(EnvFile, FailedSaveKeepsThePreviousFile)
     std::string good;
     {
         size_t n = 0;
-        char* bytes = envReadWholeFile(path.c_str(), 1 << 20, &n);
+        char* bytes = jFilesReadWhole(path.c_str(), 1 << 20, &n);
         ASSERT_TRUE(bytes != NULL);
         good.assign(bytes, n);
         jMemFree(bytes);
@@ -421,7 +421,7 @@ TEST(EnvFile, FailedSaveKeepsThePreviousFile)
         EXPECT_EQ(0, jEnvSaveTo(path.c_str(), fi));
         jFilesAtomicTestFail(0);
         size_t n = 0;
-        char* bytes = envReadWholeFile(path.c_str(), 1 << 20, &n);
+        char* bytes = jFilesReadWhole(path.c_str(), 1 << 20, &n);
         ASSERT_TRUE(bytes != NULL);
         EXPECT_EQ(good, std::string(bytes, n));
         jMemFree(bytes);

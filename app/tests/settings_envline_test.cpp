@@ -240,7 +240,7 @@ std::string narrow(const std::wstring& w)
 std::string slurp(const std::string& path)
 {
     size_t n = 0;
-    char* d = envReadWholeFile(path.c_str(), 1 << 20, &n);
+    char* d = jFilesReadWhole(path.c_str(), 1 << 20, &n);
     if (!d)
         return "<none>";
     std::string s(d, n);

@@ -1,0 +1,143 @@
+// The start-up list files' texts over buffers (listparse.h).
+#include "listparse.h"
+
+#include <string.h>
+
+#include "csv.h"
+#include "envline.h"
+#include "jbase.h"
+
+namespace {
+
+struct CsvGuard {
+    CsvFields* f;
+    explicit CsvGuard(CsvFields* fields) : f(fields) {}
+    ~CsvGuard() { jCsvFree(f); }
+};
+
+const char* const kUrlKeys[] = {"dl_wizard", "dl_palette", "netnews", "netlink", "Patchling"};
+constexpr int kUrlKeyCount = (int)(sizeof kUrlKeys / sizeof kUrlKeys[0]);
+
+}  // namespace
+
+// Nibbles swapped, then a fixed mask: plain text does not show in the stored file.
+unsigned char jUrlScramble(unsigned char plain)
+{
+    unsigned char s = (unsigned char)((plain << 4) | (plain >> 4));
+    return (unsigned char)(s ^ 0xA7);
+}
+
+unsigned char jUrlUnscramble(unsigned char stored)
+{
+    unsigned char s = (unsigned char)(stored ^ 0xA7);
+    return (unsigned char)((s << 4) | (s >> 4));
+}
+
+int jUrlTextGets(const unsigned char* bytes, size_t size, size_t* pos, char* buffer, int bufferSize)
+{
+    if (!pos || !buffer || bufferSize < 1)
+        return 0;
+    int n = 0;
+    while (bytes && *pos < size && n < bufferSize - 1) {
+        unsigned char c = jUrlUnscramble(bytes[(*pos)++]);
+        if (c == '\r' || c == '\n' || c == 0) {
+            if (n == 0)
+                continue;  // line ends before the first character
+            break;
+        }
+        buffer[n++] = (char)c;
+    }
+    buffer[n] = 0;
+    return n;
+}
+
+int jUrlKeyIndex(const char* key)
+{
+    if (!key)
+        return -1;
+    for (int i = 0; i < kUrlKeyCount; ++i)
+        if (!strcmp(key, kUrlKeys[i]))
+            return i;
+    return -1;
+}
+
+int listParseUrls(const unsigned char* bytes, size_t size, char* urls, int count, int urlSize)
+{
+    if (!urls || urlSize < 1)
+        return 0;
+    size_t pos = 0;
+    char line[520];
+    while (jUrlTextGets(bytes, size, &pos, line, sizeof line) > 0) {
+        CsvGuard c(jCsvSplit(line));
+        if (!c.f || c.f->nCount != 2)
+            continue;
+        int i = jUrlKeyIndex(c.f->pszField[0]);
+        if (i >= 0 && i < count)
+            jStrCopyBounded(urls + (size_t)i * (size_t)urlSize, (size_t)urlSize, c.f->pszField[1]);
+    }
+    return 1;
+}
+
+int listParseFolders(const char* text, size_t size, char* root, size_t rootSize, ListFolderFn add, void* context)
+{
+    if (!root || rootSize == 0 || !add)
+        return 0;
+    size_t pos = 0;
+    char line[kListLineMax];
+    while (jTextGets(text, size, &pos, line, sizeof line)) {
+        int at = envMatchKey("[ROOT]", line);
+        if (at >= 0) {
+            char value[kListLineMax];
+            jStrCopyBounded(value, sizeof value, line + at);
+            envUnquote(value);
+            size_t used = strnlen(root, rootSize - 1);
+            jStrCopyBounded(root + used, rootSize - used, value);
+            continue;
+        }
+        at = envMatchKey("[FOLDER]", line);
+        if (at < 0)
+            continue;
+        char value[kListLineMax];
+        jStrCopyBounded(value, sizeof value, line + at);
+        char* tok[25];
+        int n = envTokens(25, tok, value, ",");
+        add(context, n > 0 ? envSkipBlanks(tok[0]) : "", n > 1 ? envSkipBlanks(tok[1]) : "",
+            n > 2 ? envSkipBlanks(tok[2]) : "");
+    }
+    return 1;
+}
+
+int listParsePrinters(const char* text, size_t size, ListPrinterFn add, void* context)
+{
+    if (!add)
+        return 0;
+    size_t pos = 0;
+    char line[kListLineMax];
+    while (jTextGets(text, size, &pos, line, sizeof line)) {
+        CsvGuard c(jCsvSplit(line));
+        if (!c.f || c.f->nCount != 2)
+            continue;
+        int kind = envReadInt(c.f->pszField[0]);
+        if (kind >= 0 && kind <= 2)
+            add(context, kind, c.f->pszField[1]);
+    }
+    return 1;
+}
+
+int listParseCsvSheet(const char* text, size_t size, ListCellFn cell, void* context)
+{
+    if (!cell)
+        return 0;
+    size_t pos = 0;
+    char line[kListLineMax];
+    int row = 0;
+    while (jTextGets(text, size, &pos, line, sizeof line)) {
+        CsvGuard c(jCsvSplit(line));
+        if (!c.f)
+            continue;
+        for (int i = 0; i < c.f->nCount; ++i)
+            cell(context, row, i, c.f->pszField[i]);
+        ++row;
+    }
+    return 1;
+}
