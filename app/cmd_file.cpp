@@ -14,6 +14,7 @@
 #include "docwin.h"
 #include "frameinfo.h"
 #include "jdrawfile.h"
+#include "jregs.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "papersetup.h"
@@ -21,6 +22,7 @@
 #include "winprinter.h"
 #include "recent.h"
 #include "sysutil.h"
+#include "trans.h"
 #include "util.h"
 #include "winfind.h"
 
@@ -312,6 +314,19 @@ int cmdToolPrinterScan(HWND frame, UINT, WPARAM, LPARAM)
     FrameInfo* fi = jFrameGetInfo(frame);
     if (fi)
         jdxPdevScanMachine(fi->szMcnFolder);
+    return 0;
+}
+
+// Tools > Printer tools > Edit: which printers of the settings store are active.
+int cmdToolPrinterEdit(HWND frame, UINT, WPARAM, LPARAM)
+{
+    RegsHandle regs = jRegsOpen(NULL);
+    if (!regs)
+        return 0;
+    jRegsOpenDirectory(regs, "\\DEVICE\\PRINTERS");
+    if (jRegsEditDlg(frame, regs, jTransText("ﾌﾟﾘﾝﾀ編集", NULL)))
+        jRegsFlash(regs);
+    jRegsClose(regs);
     return 0;
 }
 

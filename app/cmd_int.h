@@ -15,6 +15,7 @@ int cmdFileRecent(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrinterWindow(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePrint(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolPrinterScan(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolPrinterEdit(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdWinPrinterSetup(HWND frame, UINT id, WPARAM, LPARAM);
 // The modal direct-print test panel (no menu lists it).
 int cmdDirPrnTest(HWND frame, UINT id, WPARAM, LPARAM);
@@ -96,6 +97,8 @@ extern const float kRealSizeScale;
 // Wizard tools (wizards.cpp).
 int cmdToolWizScan(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolWizEdit(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolWizDownload(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolPalDownload(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Japanese texts through the translation table (the key empty).
 const char* cmdText(const char* japanese);

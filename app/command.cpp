@@ -58,6 +58,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_FILE_PRINT, cmdFilePrint),
     HANDLER(IDM_FILE_STRIPPRINT, cmdFileStripRun),
     HANDLER(IDM_TOOL_PRNSCAN, cmdToolPrinterScan),
+    HANDLER(IDM_TOOL_PRNEDIT, cmdToolPrinterEdit),
     HANDLER(IDM_WINPRN_SETUP, cmdWinPrinterSetup),
     HANDLER(IDM_DIRPRNTEST, cmdDirPrnTest),
     HANDLER(IDM_RECENT_FIRST + 0, cmdFileRecent),
@@ -114,6 +115,8 @@ constexpr CmdRow kRows[] = {
     // ---- Wizard tools ----
     HANDLER(IDM_TOOL_WIZSCAN, cmdToolWizScan),
     HANDLER(IDM_TOOL_WIZEDIT, cmdToolWizEdit),
+    HANDLER(IDM_TOOL_WIZDOWNLOAD, cmdToolWizDownload),
+    HANDLER(IDM_TOOL_PALDOWNLOAD, cmdToolPalDownload),
 
     // ---- Window menu ----
     HANDLER(IDM_WIN_CASCADE, cmdWinArrange),

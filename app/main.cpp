@@ -8,7 +8,6 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "kvapp.h"
-#include "winfind.h"
 #include "startup.h"
 #include "kvids.h"
 #include "msgfilters.h"
@@ -30,9 +29,10 @@ int runMessageLoop(HWND frame)
             return 0;
         if (jTextWinIsDialogMessage(&msg))
             continue;
-        if (jPenWinIsDialogMessage(jWinFindById(frame, ID_PEN), &msg))
+        // The pen and shape windows by their ids, found from the message's window upwards.
+        if (jPenWinIsDialogMessage(jToolWinAround(frame, msg.hwnd, ID_PEN), &msg))
             continue;
-        if (jShapeWinIsDialogMessage(jWinFindById(frame, ID_SHAPE), &msg))
+        if (jShapeWinIsDialogMessage(jToolWinAround(frame, msg.hwnd, ID_SHAPE), &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -17,6 +17,7 @@
 #include "kvapp.h"
 #include "lists.h"
 #include "layers.h"
+#include "listfiles.h"
 #include "panels.h"
 #include "palettewin.h"
 #include "penshape.h"
@@ -88,7 +89,8 @@ bool netOn(const FrameInfo* fi)
 // fetched (this system reaches no network, the bar says so when asked to fetch).
 HWND openNews(HWND frame, HINSTANCE, int id, int, FrameInfo* fi)
 {
-    const char* text = netOn(fi) ? fi->szUrl[0] : "";
+    const int news = jUrlKeyIndex("netnews");
+    const char* text = netOn(fi) && news >= 0 ? fi->szUrl[news] : "";
     HWND bar = jNetNewsDlg(frame, text, GetSysColor(COLOR_BTNFACE), RGB(80, 80, 80), 50);
     if (!bar)
         return NULL;
@@ -101,9 +103,10 @@ HWND openNews(HWND frame, HINSTANCE, int id, int, FrameInfo* fi)
 
 HWND openNetLink(HWND frame, HINSTANCE, int id, int, FrameInfo* fi)
 {
-    if (!netOn(fi))
+    const int link = jUrlKeyIndex("netlink");
+    if (!netOn(fi) || link < 0)
         return NULL;
-    HWND bar = jNetLinkDlg(frame, fi->szUrl[1]);
+    HWND bar = jNetLinkDlg(frame, fi->szUrl[link]);
     if (!bar)
         return NULL;
     SendMessageA(bar, 0x8001, 0x5800, 0x5800);

@@ -10,6 +10,8 @@
 #include "docwin.h"
 #include "framehooks.h"
 #include "jbase.h"
+#include "jnet.h"
+#include "jtessel.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "layout.h"
@@ -23,8 +25,6 @@
 
 namespace {
 
-const char kWizardDir[] = "\\PLUGINS\\WIZARD";
-
 // The plug-in folder with its trailing backslash.
 std::string pluginDir()
 {
@@ -34,17 +34,6 @@ std::string pluginDir()
     if (!s.empty() && s.back() != '\\')
         s += '\\';
     return s;
-}
-
-// A PATH value to the library's full path: "@" stands for the plug-in folder. The result must
-// fit 259 characters; 0 when it does not.
-int wizardPath(const char* value, const std::string& folder, char* out, size_t size)
-{
-    std::string full = value[0] == '@' ? folder + (value + 1) : std::string(value);
-    if (full.empty() || full.size() >= size || full.size() > 259)
-        return 0;
-    memcpy(out, full.c_str(), full.size() + 1);
-    return 1;
 }
 
 // Plug-ins by full path only, so that nothing is looked up along the search path.
@@ -69,6 +58,33 @@ int deleteNewObjects(HGDB gdb)
     return n;
 }
 
+// One plug-in of the list: loaded for its description, entered with the next command id.
+int takeWizard(void* context, const char* path)
+{
+    FrameInfo* fi = static_cast<FrameInfo*>(context);
+    if (jWizardListGetNum(fi->hWizards) >= kWizardMax)
+        return 0;  // ids past 4255 would reach no wizard, and from 4600 on the palette files
+    HMODULE lib = loadPlugin(path);
+    if (!lib)
+        return 1;
+    auto getInfo = reinterpret_cast<WizardGetRegistInfoFn>(GetProcAddress(lib, "jPI_GetRegistInfo"));
+    WizardRegistInfo info;
+    memset(&info, 0, sizeof info);
+    if (getInfo && getInfo(&info)) {
+        WizardInfo w;
+        memset(&w, 0, sizeof w);
+        jStrCopyBounded(w.szPath, sizeof w.szPath, path);
+        wizardNameOf(&info, w.szName, sizeof w.szName);
+        w.nKind = info.nKind;
+        w.hIcon = info.hIcon ? CopyIcon(info.hIcon) : NULL;
+        w.nCmdId = IDM_WIZARD_FIRST + static_cast<unsigned>(jWizardListGetNum(fi->hWizards));
+        if (jWizardListSetItem(fi->hWizards, -1, &w) < 0 && w.hIcon)
+            DestroyIcon(w.hIcon);
+    }
+    FreeLibrary(lib);
+    return 1;
+}
+
 }  // namespace
 
 int frameLoadWizardsFrom(FrameInfo* fi, RegsHandle regs)
@@ -77,47 +93,7 @@ int frameLoadWizardsFrom(FrameInfo* fi, RegsHandle regs)
         return 0;
     if (!regs || !fi->hWizards)
         return 1;
-    const std::string folder = pluginDir();
-    jRegsOpenDirectory(regs, kWizardDir);
-    const int count = jRegsGetDirCount(regs);
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        char name[64] = {0};
-        if (jRegsGetDirName(regs, i, name, sizeof name))
-            names.push_back(name);
-    }
-    for (const std::string& name : names) {
-        if (jWizardListGetNum(fi->hWizards) >= kWizardMax)
-            break;  // ids past 4255 would reach no wizard, and from 4600 on the palette files
-        jRegsOpenDirectory(regs, kWizardDir);
-        if (jRegsGetDirState(regs, name.c_str()) != 0)
-            continue;
-        jRegsOpenDirectory(regs, name.c_str());
-        char value[520] = {0};
-        char path[260];
-        if (!jRegsGetString(regs, "PATH", value, sizeof value) || !value[0] ||
-            !wizardPath(value, folder, path, sizeof path))
-            continue;
-        HMODULE lib = loadPlugin(path);
-        if (!lib)
-            continue;
-        auto getInfo = reinterpret_cast<WizardGetRegistInfoFn>(GetProcAddress(lib, "jPI_GetRegistInfo"));
-        WizardRegistInfo info;
-        memset(&info, 0, sizeof info);
-        if (getInfo && getInfo(&info)) {
-            WizardInfo w;
-            memset(&w, 0, sizeof w);
-            jStrCopyBounded(w.szPath, sizeof w.szPath, path);
-            info.szName[sizeof info.szName - 1] = 0;  // the plug-in's text, kept in bounds
-            jStrCopyBounded(w.szName, sizeof w.szName, info.szName);
-            w.nKind = info.nKind;
-            w.hIcon = info.hIcon ? CopyIcon(info.hIcon) : NULL;
-            w.nCmdId = IDM_WIZARD_FIRST + static_cast<unsigned>(jWizardListGetNum(fi->hWizards));
-            if (jWizardListSetItem(fi->hWizards, -1, &w) < 0 && w.hIcon)
-                DestroyIcon(w.hIcon);
-        }
-        FreeLibrary(lib);
-    }
+    wizardListWalk(regs, pluginDir().c_str(), takeWizard, fi);
     return 1;
 }
 
@@ -314,6 +290,41 @@ int cmdToolWizScan(HWND frame, UINT, WPARAM, LPARAM)
 {
     frameRegisterPlugins(frame, NULL);
     frameRebuildWizards(frame);
+    return 0;
+}
+
+namespace {
+
+// The download dialog for one address of the URL list into folder.
+void downloadInto(HWND frame, const char* title, const char* key, const char* folder)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    const int url = jUrlKeyIndex(key);
+    if (fi && url >= 0)
+        jDownloadDlg(frame, jTransText(title, NULL), fi->szUrl[url], folder);
+}
+
+}  // namespace
+
+// Tools > Wizard tools > Download: into the plug-in folder; the list, menus and bars are built
+// again for what the folder now holds.
+int cmdToolWizDownload(HWND frame, UINT, WPARAM, LPARAM)
+{
+    char dir[MAX_PATH];
+    frameGetPluginDir(dir);
+    downloadInto(frame, "ｳｨｻﾞｰﾄﾞﾀﾞｳﾝﾛｰﾄﾞ", "dl_wizard", dir);
+    frameRebuildWizards(frame);
+    return 0;
+}
+
+// Tools > Palette tools > Download: into the program's Palette folder.
+int cmdToolPalDownload(HWND frame, UINT, WPARAM, LPARAM)
+{
+    char dir[MAX_PATH] = "";
+    char folder[MAX_PATH + 16] = "";
+    if (jmtGetModuleDirectory(jAppGetInstance(), dir))
+        snprintf(folder, sizeof folder, "%s\\Palette", dir);
+    downloadInto(frame, "ﾊﾟﾚｯﾄﾀﾞｳﾝﾛｰﾄﾞ", "dl_palette", folder);
     return 0;
 }
 

@@ -10,15 +10,9 @@
 #include "frameinfo.h"
 #include "jdrawpaper.h"
 #include "jregs.h"
+#include "wizlist.h"
 
-// Filled by a plug-in's jPI_GetRegistInfo.
-struct WizardRegistInfo {
-    char szPath[260];
-    char szName[260];
-    int nKind;    // 1 centre the new objects and select them; 2 the drawing was rebuilt; else select in place
-    HICON hIcon;  // owned by the plug-in: the host copies it
-};
-static_assert(sizeof(WizardRegistInfo) == 528, "WizardRegistInfo layout");
+// WizardRegistInfo, the store's directory and its reading: shell/wizlist.h.
 
 // The exports of a plug-in (C names, default calling convention).
 typedef int (*WizardGetRegistInfoFn)(WizardRegistInfo* info);

@@ -40,6 +40,8 @@ case "$target" in
                       "$here/stub/native_base.cpp" "$here/stub/native_lists.cpp"); inc+=(-I"$root/shell") ;;
   listfiles)     src=("$root/shell/listparse.cpp" "$root/shell/envline.cpp" "$root/shell/csv.cpp" "$root/platform/base/strcopy.cpp"
                       "$here/stub/native_base.cpp"); inc+=(-I"$root/shell") ;;
+  wizards)       src=("$root/shell/wizlist.cpp" "$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
+                 inc+=(-I"$root/shell") ;;
   striprunner)   src=("$root/striprunner/srparse.cpp" "$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
                  inc+=(-I"$root/striprunner") ;;
   fontlist)      src=("$root/document/fontlistparse.cpp" "$root/platform/base/strcopy.cpp"); inc+=(-I"$root/document" -I"$root/platform/draw")

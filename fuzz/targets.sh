@@ -17,3 +17,4 @@ echo striprunner
 echo fontlist
 echo envfile
 echo listfiles
+echo wizards

@@ -208,7 +208,7 @@ constexpr std::array<LayButton, 13> kButtons = {{
 
 HWND g_layBox;
 HWND g_layBoxDlg;
-HICON g_layIcons[13];
+HICON g_layIcons[kButtons.size()];
 
 LayBoxRec* layRec(HWND dlg)
 {
@@ -250,9 +250,14 @@ INT_PTR CALLBACK layBoxDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             rec = NULL;
         }
         HBITMAP strip = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(kLayBoxStrip));
+        // All thirteen cut in one read of the strip; every cell has the grey key 0xC0C0C0 at
+        // its top-left corner, the colour that becomes transparent.
+        std::array<int, kButtons.size()> xs;
+        for (size_t i = 0; i < kButtons.size(); ++i)
+            xs[i] = 16 * static_cast<int>(i);
+        jIconsFromStrip(strip, 0, xs.data(), static_cast<int>(xs.size()), g_layIcons);
         for (size_t i = 0; i < kButtons.size(); ++i) {
             HWND b = GetDlgItem(dlg, kButtons[i].id);
-            g_layIcons[i] = strip ? jmtMenuBmptoIcon(dlg, strip, 16 * static_cast<int>(i), 0, 16, 16, 0xC0C0C0) : NULL;
             if (b && g_layIcons[i]) {
                 SetWindowLongA(b, GWL_STYLE, GetWindowLongA(b, GWL_STYLE) | BS_ICON);
                 SendMessageA(b, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g_layIcons[i]));

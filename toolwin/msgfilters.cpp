@@ -3,9 +3,9 @@
 // and Enter work inside them.
 #include "msgfilters.h"
 
+#include "jknobset.h"
 #include "kvids.h"
 #include "kvapp.h"
-#include "winfind.h"
 
 namespace {
 
@@ -31,6 +31,9 @@ int filter(HWND toolWin, MSG* msg)
 {
     if (!toolWin || !msg || !IsWindow(toolWin))
         return 0;
+    // Only a message for the tool window or one of its windows can be its dialog's.
+    if (msg->hwnd != toolWin && !IsChild(toolWin, msg->hwnd))
+        return 0;
     HWND dlg = visibleDialog(toolWin);
     if (!dlg || (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)))
         return 0;
@@ -39,10 +42,26 @@ int filter(HWND toolWin, MSG* msg)
 
 }  // namespace
 
+HWND jToolWinAround(HWND frame, HWND w, int id)
+{
+    if (!frame)
+        return NULL;
+    for (HWND a = w; a; a = GetAncestor(a, GA_PARENT)) {
+        if (GetWindowLongA(a, GWL_STYLE) & WS_CHILD) {
+            if (GetWindowLongA(a, GWL_ID) == id && IsChild(frame, a))
+                return a;
+        } else {
+            // A top-level window: a floating tool window of the frame, or the end of the walk.
+            return GetWindow(a, GW_OWNER) == frame && jTW_GetID(a) == id ? a : NULL;
+        }
+    }
+    return NULL;
+}
+
 int jTextWinIsDialogMessage(MSG* msg)
 {
     HWND frame = jAppGetFrame();
-    return frame ? filter(jWinFindById(frame, ID_TEXT), msg) : 0;
+    return frame && msg ? filter(jToolWinAround(frame, msg->hwnd, ID_TEXT), msg) : 0;
 }
 
 int jPenWinIsDialogMessage(HWND penWin, MSG* msg)

@@ -49,9 +49,9 @@ void pump()
                 continue;
             if (jTextWinIsDialogMessage(&m))
                 continue;
-            if (jPenWinIsDialogMessage(jWinFindById(g_frame, ID_PEN), &m))
+            if (jPenWinIsDialogMessage(jToolWinAround(g_frame, m.hwnd, ID_PEN), &m))
                 continue;
-            if (jShapeWinIsDialogMessage(jWinFindById(g_frame, ID_SHAPE), &m))
+            if (jShapeWinIsDialogMessage(jToolWinAround(g_frame, m.hwnd, ID_SHAPE), &m))
                 continue;
             TranslateMessage(&m);
             DispatchMessageA(&m);
@@ -266,6 +266,47 @@ TEST_F(ToolWinAttr, PenWidthTypedAndTabbedIsClampedAndAppliedInOneStep)
 
 // The detail button runs the documents' pen dialog on the window's pen: OK sends the whole
 // record as one undo step and the window shows the new pen at once; Cancel sends nothing.
+// The loop finds the pen, shape and text windows from the message's own window: the window
+// jWinFindById gives when the message is inside it (floating over the frame or a control deep
+// in it), none for a message elsewhere, for a thread message, or for another owner's window.
+TEST_F(ToolWinAttr, ToolWindowsOfTheLoopFoundFromTheMessagesWindow)
+{
+    HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
+    HWND text = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(text, nullptr);
+    HWND penControl = GetDlgItem(jPenWinGetDialog(pen), kPenDlgWidth);
+    ASSERT_NE(penControl, nullptr);
+    HWND textControl = GetDlgItem(textWinGetPage(-1), kTxtWidth);
+    HWND stranger = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    jTW_SetID(stranger, ID_PEN);
+    struct Case {
+        HWND w;
+        int id;
+        HWND want;
+    } cases[] = {
+        {pen, ID_PEN, pen},
+        {penControl, ID_PEN, pen},
+        {penControl, ID_SHAPE, nullptr},
+        {textControl, ID_TEXT, text},
+        {textControl, ID_PEN, nullptr},
+        {jFrameGetStatusBar(g_frame), ID_PEN, nullptr},
+        {g_frame, ID_PEN, nullptr},
+        {nullptr, ID_PEN, nullptr},
+        {stranger, ID_PEN, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "window " << c.w << " id " << c.id);
+        EXPECT_EQ(c.want, jToolWinAround(g_frame, c.w, c.id));
+        if (c.want)
+            EXPECT_EQ(jWinFindById(g_frame, c.id), c.want) << "the window the lookup by id gives";
+    }
+    DestroyWindow(stranger);
+    // The text window's lists follow the fonts registered before it opens: later cases open their own.
+    SendMessageA(text, WM_CLOSE, 0, 0);
+    pump();
+}
+
 TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
 {
     int rect = addRect(10, 10, 40, 30);
@@ -997,6 +1038,36 @@ TEST_F(ToolWinAttr, LayerListShowsEveryLayerAndAClickLoadsOneInOneStep)
     win = open(ID_LAYER, jToolWinIdToCmd(ID_LAYER));
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(5, jLayerWinGetCount(win));
+}
+
+// Every placing button of the layout box shows its cell of the strip as an icon: the grey
+// key at its corner transparent, the drawing opaque.
+TEST_F(ToolWinAttr, LayoutBoxButtonsShowTheirIconsWithTheGreyKeyTransparent)
+{
+    HWND box = open(ID_LAYBOX, jToolWinIdToCmd(ID_LAYBOX));
+    ASSERT_NE(box, nullptr);
+    HWND dlg = jLayBoxGetDialog();
+    ASSERT_NE(dlg, nullptr);
+    for (int id : {1073, 1066, 1067, 1068, 1072, 1075, 1069, 1070, 1071, 1074, 1076, 1077, 1078}) {
+        SCOPED_TRACE(id);
+        HWND b = GetDlgItem(dlg, id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(GetWindowLongA(b, GWL_STYLE) & BS_ICON);
+        HICON icon = reinterpret_cast<HICON>(SendMessageA(b, BM_GETIMAGE, IMAGE_ICON, 0));
+        ICONINFO ii = {};
+        ASSERT_TRUE(icon && GetIconInfo(icon, &ii));
+        BYTE mask[16 * 2] = {};
+        GetBitmapBits(ii.hbmMask, sizeof mask, mask);
+        EXPECT_TRUE(mask[0] & 0x80) << "the corner is transparent";
+        int opaque = 0;
+        for (BYTE m : mask)
+            for (int bit = 0; bit < 8; ++bit)
+                opaque += !(m & (0x80 >> bit));
+        EXPECT_GT(opaque, 10) << "the drawing shows";
+        EXPECT_LT(opaque, 250) << "the key around it does not";
+        DeleteObject(ii.hbmColor);
+        DeleteObject(ii.hbmMask);
+    }
 }
 
 TEST_F(ToolWinAttr, LayoutBoxFitsTheSelectionToThePaperInOneStep)

@@ -26,6 +26,7 @@
 #include "kvdialog.h"
 #include "kvtest.h"
 #include "layout.h"
+#include "listfiles.h"
 #include "lists.h"
 #include "menus.h"
 #include "toolhost.h"
@@ -663,6 +664,88 @@ TEST_F(ToolWinFrame, WindowMenuChecksDockedPanelsAndBarsWhileTheyShow)
     SendMessageA(frame_, WM_SIZE, 0, 0);
     pump();
     DestroyMenu(menu);
+}
+
+TEST_F(ToolWinFrame, NewsAndNetLinkBarsShowTheirOwnAddresses)
+{
+    // Every address of the URL list its own text, so a bar showing another one is caught.
+    char saved[kFrameUrlCount][kFrameUrlSize];
+    memcpy(saved, fi_->szUrl, sizeof saved);
+    for (int k = 0; k < kFrameUrlCount; ++k)
+        snprintf(fi_->szUrl[k], kFrameUrlSize, "https://example.invalid/url%d", k);
+    const int net = fi_->pEnv->nNetEnv;
+    fi_->pEnv->nNetEnv = 1;
+    struct Case {
+        int id;
+        const char* key;
+    } const cases[] = {{ID_PANEL_RIGHT, "netnews"}, {ID_BOTTOMBAR, "netlink"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (HWND old = find(c.id))
+            DestroyWindow(old);
+        HWND bar = toolWinOpen(frame_, jAppGetInstance(), c.id, kTwModeFloat, fi_->nUiMode, fi_->nViewMode);
+        ASSERT_NE(bar, nullptr);
+        char text[kFrameUrlSize] = "";
+        GetWindowTextA(bar, text, sizeof text);
+        ASSERT_GE(jUrlKeyIndex(c.key), 0);
+        EXPECT_STREQ(text, fi_->szUrl[jUrlKeyIndex(c.key)]);
+        if (c.id == ID_BOTTOMBAR)
+            DestroyWindow(bar);  // made hidden; the start makes it only with the internet functions on
+    }
+    fi_->pEnv->nNetEnv = net;
+    memcpy(fi_->szUrl, saved, sizeof saved);
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+}
+
+TEST_F(ToolWinFrame, ToolMenuDownloadsAndPrinterEditAnswerWithTheirDialogs)
+{
+    char saved[kFrameUrlCount][kFrameUrlSize];
+    memcpy(saved, fi_->szUrl, sizeof saved);
+    for (int k = 0; k < kFrameUrlCount; ++k)
+        snprintf(fi_->szUrl[k], kFrameUrlSize, "https://example.invalid/url%d", k);
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, program, sizeof program);
+    *strrchr(program, '\\') = 0;
+    const std::string dir = program;
+    // No network here: each download says so with its address and the folder it would fill.
+    struct Case {
+        int cmd;
+        const char* key;
+        std::string folder;
+    } const cases[] = {
+        {IDM_TOOL_WIZDOWNLOAD, "dl_wizard", dir + "\\Plugin"},
+        {IDM_TOOL_PALDOWNLOAD, "dl_palette", dir + "\\Palette"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        KvBoxSeen seen;
+        bool shown = false;
+        kvRunModal([&] { return static_cast<int>(SendMessageA(frame_, WM_COMMAND, c.cmd, 0)); },
+                   [&] {
+                       if (HWND box = kvWaitDialog(0xFFFF)) {
+                           shown = true;
+                           seen = kvAnswerBox(box, IDOK);
+                       }
+                   });
+        ASSERT_TRUE(shown) << "the command answers";
+        const std::string text = kvNarrow(seen.text);
+        EXPECT_NE(text.find(fi_->szUrl[jUrlKeyIndex(c.key)]), std::string::npos) << text;
+        EXPECT_NE(text.find(c.folder), std::string::npos) << text;
+        EXPECT_NE(seen.text.find(japanese() ? L"\uff88\uff6f\uff84\uff9c\uff70\uff78" : L"network"), std::wstring::npos)
+            << "says why nothing is downloaded: " << text;
+    }
+    memcpy(fi_->szUrl, saved, sizeof saved);
+    // The printers of the settings store in their tick-box editor; Cancel changes nothing.
+    std::wstring caption;
+    kvRunModal([&] { return static_cast<int>(SendMessageA(frame_, WM_COMMAND, IDM_TOOL_PRNEDIT, 0)); },
+               [&] {
+                   if (HWND dlg = kvWaitDialog(100)) {
+                       caption = kvText(dlg);
+                       kvClick(dlg, IDCANCEL);
+                   }
+               });
+    EXPECT_EQ(caption, japanese() ? L"\uff8c\uff9f\uff98\uff9d\uff80\u7de8\u96c6" : L"Edit Printers");
 }
 
 TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)

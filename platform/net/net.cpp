@@ -1,5 +1,6 @@
-// Net: the news and net-link bars. This system reaches no network: a bar shows its address and,
-// on the double click that would fetch it, says that nothing can be fetched here.
+// Net: the news and net-link bars and the download dialog. This system reaches no network: a bar
+// shows its address and, on the double click that would fetch it, says that nothing can be
+// fetched here; the download dialog says so with the address and the folder it would fill.
 #include <windows.h>
 
 #include <string.h>
@@ -123,7 +124,8 @@ HWND createBar(HWND frame, const char* url, COLORREF back, COLORREF text, int he
     b->crBack = back;
     b->crText = text;
     b->nPoints = 9;
-    HWND hwnd = CreateWindowExA(0, kBarClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, height > 0 ? height : 22,
+    // The window text is the address too (what a screen reader or a test reads).
+    HWND hwnd = CreateWindowExA(0, kBarClass, b->url.c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, height > 0 ? height : 22,
                                 frame, NULL, g_module, NULL);
     if (!hwnd) {
         delete b;
@@ -150,4 +152,41 @@ KVAPI HWND jNetNewsDlg(HWND frame, const char* url, COLORREF background, COLORRE
 KVAPI HWND jNetLinkDlg(HWND frame, const char* url)
 {
     return createBar(frame, url, RGB(255, 255, 255), RGB(0, 0, 160), 22);
+}
+
+namespace {
+
+std::wstring widen(const char* text, UINT codePage)
+{
+    if (!text || !text[0])
+        return std::wstring();
+    // Outside input: bounded like the bars' addresses.
+    const int len = static_cast<int>(strnlen(text, 1024));
+    const int n = MultiByteToWideChar(codePage, 0, text, len, NULL, 0);
+    if (n <= 0)
+        return std::wstring();
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, text, len, &w[0], n);
+    return w;
+}
+
+}  // namespace
+
+KVAPI int jDownloadDlg(HWND owner, const char* title, const char* url, const char* folder)
+{
+    const bool ja = japanese();
+    // The texts of this library and the translated title are Shift-JIS; the address and the
+    // folder are the system's own (ANSI) text.
+    std::wstring text = widen(ja ? "このｼｽﾃﾑはﾈｯﾄﾜｰｸに接続できないため、ﾀﾞｳﾝﾛｰﾄﾞできません。"
+                                 : "This system cannot reach a network: nothing can be downloaded.",
+                              932);
+    text += widen(ja ? "\r\n\r\nﾀﾞｳﾝﾛｰﾄﾞ元: " : "\r\n\r\nAddress: ", 932);
+    text += url && url[0] ? widen(url, CP_ACP) : widen(ja ? "(なし)" : "(none)", 932);
+    text += widen(ja ? "\r\n保存先: " : "\r\nFolder: ", 932);
+    text += widen(folder, CP_ACP);
+    text += widen(ja ? "\r\n\r\nﾌｧｲﾙは保存先のﾌｫﾙﾀﾞに手でｺﾋﾟｰしてください。"
+                     : "\r\n\r\nCopy the files into that folder by hand.",
+                  932);
+    MessageBoxW(owner, text.c_str(), widen(title, 932).c_str(), MB_OK | MB_ICONINFORMATION);
+    return 0;
 }

@@ -206,6 +206,10 @@ TEST(FnxFace, DamagedFilesAreNotRegistered)
         {"glyph offset into the index", with([&](std::string& s) { putDword(s, entryA + 6, offIndex + 20); })},
         {"glyph offset near 4 GB", with([&](std::string& s) { putDword(s, entryA + 2, 0xFFFFFFF0u); })},
         {"huge point count", with([&](std::string& s) { putDword(s, glyph + 30, 0x40000000); })},
+        {"one point more than the file holds, the record size agreeing", with([&](std::string& s) {
+             putDword(s, glyph + 30, dwordAt(s, glyph + 30) + 1);
+             putDword(s, glyph + 4, dwordAt(s, glyph + 4) + 5);
+         })},
         {"row entry past the end", with([&](std::string& s) { putDword(s, offIndex + 2568 + 93 * 940 + 93 * 10 + 2, 0x7FFFFFFF); })},
     };
     std::wstring path = kvTempDir() + L"\\damaged.fnx";
