@@ -17,6 +17,7 @@ extra=()
 inc=(-I"$here/targets" -I"$here/stub" -I"$root/platform/include" -I"$root/platform/base")
 case "$target" in
   dgx_container) src=("$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw") ;;
+  dgx_document)  src=("$root/platform/draw/"dgx_{container,codec,lz,blocks}.cpp); inc+=(-I"$root/platform/draw"); extra=(-max_len=65536) ;;
   csv)           src=("$root/shell/csv.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/shell") ;;
   envline)       src=("$root/shell/envline.cpp"); inc+=(-I"$root/shell") ;;
   regs)          src=("$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp") ;;

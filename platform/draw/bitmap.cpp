@@ -435,7 +435,86 @@ KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp)
 
 // ---- drawing an image ----
 
-int bmpDraw(DrawCtx* ctx, const BmpPlace* p)
+// A small picture as last stretched onto the screen: its source pixels and header (compared on
+// every draw, so any change of the pixels is seen), the screen size and the stretched pixels,
+// which go out by SetDIBitsToDevice (under Wine about a quarter of a StretchDIBits).
+struct BmpMemo {
+    BITMAPINFOHEADER src;
+    size_t nSrc;
+    BYTE* pSrc;  // jMemAlloc'd copy
+    int w, h;
+    BITMAPINFO out;  // top-down 32-bit, w x h
+    DWORD* pOut;     // jMemAlloc'd
+};
+
+namespace {
+
+constexpr size_t kMemoSource = 4096;  // source bytes a kept picture may have
+constexpr int kMemoSide = 64;         // screen pixels a kept picture may have on each side
+
+bool memoHolds(const BmpMemo* m, const PixStore* s, int w, int h)
+{
+    const size_t n = static_cast<size_t>(s->w0) * s->nHeight;
+    return m && m->w == w && m->h == h && m->nSrc == n && memcmp(&m->src, &s->bi.bmiHeader, sizeof m->src) == 0 &&
+           memcmp(m->pSrc, s->pBits, n) == 0;
+}
+
+// The picture stretched to w x h exactly as StretchDIBits puts it on a screen (COLORONCOLOR).
+BmpMemo* memoMake(HDC ref, const PixStore* s, int w, int h)
+{
+    const size_t n = static_cast<size_t>(s->w0) * s->nHeight;
+    auto* m = static_cast<BmpMemo*>(jMemAlloc(sizeof(BmpMemo)));
+    if (!m)
+        return nullptr;
+    m->pSrc = static_cast<BYTE*>(jMemAlloc(n));
+    m->pOut = static_cast<DWORD*>(jMemAlloc(static_cast<size_t>(w) * h * 4));
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC mem = m->pSrc && m->pOut ? CreateCompatibleDC(ref) : NULL;
+    HBITMAP hb = mem ? CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0) : NULL;
+    int ok = 0;
+    if (hb) {
+        HGDIOBJ old = SelectObject(mem, hb);
+        SetStretchBltMode(mem, COLORONCOLOR);
+        ok = StretchDIBits(mem, 0, 0, w, h, 0, 0, s->nWidth, s->nHeight, s->pBits, &s->bi, DIB_RGB_COLORS, SRCCOPY) != 0;
+        GdiFlush();
+        if (ok)
+            memcpy(m->pOut, bits, static_cast<size_t>(w) * h * 4);
+        SelectObject(mem, old);
+        DeleteObject(hb);
+    }
+    if (mem)
+        DeleteDC(mem);
+    if (!ok) {
+        bmpMemoFree(m);
+        return nullptr;
+    }
+    m->src = s->bi.bmiHeader;
+    m->nSrc = n;
+    memcpy(m->pSrc, s->pBits, n);
+    m->w = w;
+    m->h = h;
+    m->out = bi;
+    return m;
+}
+
+}  // namespace
+
+void bmpMemoFree(BmpMemo* m)
+{
+    if (!m)
+        return;
+    jMemFree(m->pSrc);
+    jMemFree(m->pOut);
+    jMemFree(m);
+}
+
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip)
 {
     DrawBmp* b = bmpCheck(p->hBmp);
     if (!b)
@@ -464,6 +543,20 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p)
             }
         }
         if (!alpha) {
+            // A small upright picture wholly inside the clip: its stretched pixels are kept and
+            // copied (clipped at no edge, so the copy is what stretching here gives).
+            const size_t n = static_cast<size_t>(s->w0) * s->nHeight;
+            if (memo && clip && w > 0 && h > 0 && w <= kMemoSide && h <= kMemoSide && n <= kMemoSource &&
+                l >= clip->left && t >= clip->top && l + w <= clip->right && t + h <= clip->bottom) {
+                if (!memoHolds(*memo, s, w, h)) {
+                    bmpMemoFree(*memo);
+                    *memo = memoMake(dc, s, w, h);
+                }
+                if (*memo) {
+                    SetDIBitsToDevice(dc, l, t, w, h, 0, 0, 0, h, (*memo)->pOut, &(*memo)->out, DIB_RGB_COLORS);
+                    return 1;
+                }
+            }
             int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
             StretchDIBits(dc, l, t, w, h, 0, 0, s->nWidth, s->nHeight, s->pBits, &s->bi, DIB_RGB_COLORS, SRCCOPY);
             SetStretchBltMode(dc, oldMode);
@@ -528,5 +621,5 @@ KVAPI int jViewDrawBmp(DrawCtx* ctx, const BmpPlace* place, int flags)
     (void)flags;
     if (!ctx || !ctx->hdc || !place)
         return 0;
-    return bmpDraw(ctx, place);
+    return bmpDraw(ctx, place, nullptr, nullptr);
 }

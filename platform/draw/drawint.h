@@ -21,6 +21,7 @@ struct DrawDB;
 
 // One object of the tree. Groups, text frames and series texts hold children.
 struct TextMemo;
+struct BmpMemo;
 
 struct DrawBox {
     DrawObjRec hdr;   // what the object-draw callbacks read: kind @2, data @0xA
@@ -45,6 +46,7 @@ struct DrawBox {
     Dtxt* dtxt;       // type 13
     DrawVect* outline;  // glyph outline of a text, built for the object-draw callback
     TextMemo* memo;     // layout of the text as last drawn (types 2 and 11); this box's own
+    BmpMemo* bmemo;     // a small picture as last stretched onto the screen (type 3); this box's own
     LONG* pRefs;        // boxes sharing the records above (undo copies); NULL = this box's own
 };
 
@@ -207,7 +209,11 @@ DrawBmp* bmpCheck(HDBMP h);
 HDBMP bmpShare(HDBMP h);  // a new handle on the same pixels
 void bmpPlaceFree(BmpPlace* p);
 BmpPlace* bmpPlaceClone(const BmpPlace* p);
-int bmpDraw(DrawCtx* ctx, const BmpPlace* p);
+struct BmpMemo;
+// memo: where the box keeps a small picture as stretched onto the screen (NULL: none); clip: the
+// pass's clip box, which a kept picture must lie inside (NULL: not kept).
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip);
+void bmpMemoFree(BmpMemo* m);
 
 // ---- undo (undo.cpp) ----
 void undoFreeAll(DrawDB* db);

@@ -76,6 +76,8 @@ static void boxFreeData(DrawBox* b)
     b->outline = nullptr;
     textMemoFree(b->memo);
     b->memo = nullptr;
+    bmpMemoFree(b->bmemo);
+    b->bmemo = nullptr;
     if (b->pRefs) {
         LONG* refs = b->pRefs;
         b->pRefs = nullptr;

@@ -142,6 +142,8 @@ struct RenderPass {
     ScratchVect scratch;  // text outlines of this pass
     TextBatch texts;      // texts waiting to go out together
     bool patFill = false;  // plain fills of upright rectangles may go as PatBlt
+    bool hasClip = false;  // clip box of the pass known: small pictures may be kept
+    RECT clip = {0, 0, 0, 0};
 };
 
 // Starts a pass's quick roads where the DC allows them.
@@ -152,6 +154,8 @@ void passBegin(RenderPass& rp)
     // A polygon fill mixes by the ROP2 mode, PatBlt by its own PATCOPY: alike under R2_COPYPEN.
     HDC dc = rp.ctx->hdc;
     rp.patFill = !g_renderPlain && GetROP2(dc) == R2_COPYPEN && GetGraphicsMode(dc) == GM_COMPATIBLE && GetMapMode(dc) == MM_TEXT;
+    // Kept pictures need screen pixels as they are: no transform, no mapping.
+    rp.hasClip = rp.patFill && GetClipBox(dc, &rp.clip) != ERROR;
 }
 
 void passEnd(RenderPass& rp)
@@ -498,6 +502,22 @@ float penReach(const DrawBox* b)
 
 int drawBox(RenderPass& rp, DrawBox* b, int top);
 
+// The objects of a drawing lie all over the heap: while one is drawn, the box after next and
+// the records of the next one are fetched.
+inline void prefetchAhead(const DrawBox* b)
+{
+    const DrawBox* n = b->next;
+    if (!n)
+        return;
+    __builtin_prefetch(n->next);
+    __builtin_prefetch(n->vect);
+    __builtin_prefetch(n->memo);
+    __builtin_prefetch(n->img);
+    __builtin_prefetch(n->bmemo);
+    if (n->text)
+        __builtin_prefetch(n->text->fMtx);
+}
+
 void drawChildren(RenderPass& rp, DrawBox* b)
 {
     HDC dc = rp.ctx->hdc;
@@ -645,8 +665,11 @@ int drawBox(RenderPass& rp, DrawBox* b, int top)
             textDrawBatched(rp.ctx, b->text, g_renderPlain ? nullptr : &b->memo, &rp.texts);
         break;
     case DOBJ_IMAGE:
-        if (b->img)
-            bmpDraw(rp.ctx, b->img);
+        if (b->img) {
+            // Inside a clip the pass set, the clip box above does not hold.
+            bool keep = rp.hasClip && !rp.texts.nSuspend;
+            bmpDraw(rp.ctx, b->img, keep ? &b->bmemo : nullptr, keep ? &rp.clip : nullptr);
+        }
         break;
     default:
         drawChildren(rp, b);
@@ -817,6 +840,7 @@ KVAPI int jViewDrawGDB(DrawCtx* ctx, const RECT* update)
         RenderPass rp(ctx, db, &gdi, vis);
         passBegin(rp);
         for (DrawBox* b = db->root->first; b; b = b->next) {
+            prefetchAhead(b);
             if (marks && (b->dwFlg & DFLG_SELECTED))
                 sel.push_back(b);
             drawBox(rp, b, 1);

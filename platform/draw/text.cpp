@@ -72,6 +72,7 @@ struct Layout {
     std::vector<Glyph, CountedAlloc<Glyph>> glyphs;
     float width = 0, height = 0;  // block size, mm
     float emH = 0, emW = 0;       // font em height and width, mm
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // bounds of the glyph cells, mm (valid with glyphs)
 };
 
 // Advance widths of single-byte characters per face, as fractions of the font height.
@@ -256,6 +257,23 @@ void splitLines(const char* text, std::vector<std::vector<Char>>& lines, size_t*
     }
 }
 
+void cellBounds(Layout* lay)
+{
+    if (lay->glyphs.empty())
+        return;
+    const Glyph& f = lay->glyphs.front();
+    lay->u0 = f.u;
+    lay->u1 = f.u + f.w;
+    lay->v0 = f.v;
+    lay->v1 = f.v + f.h;
+    for (const Glyph& g : lay->glyphs) {
+        lay->u0 = g.u < lay->u0 ? g.u : lay->u0;
+        lay->u1 = g.u + g.w > lay->u1 ? g.u + g.w : lay->u1;
+        lay->v0 = g.v < lay->v0 ? g.v : lay->v0;
+        lay->v1 = g.v + g.h > lay->v1 ? g.v + g.h : lay->v1;
+    }
+}
+
 void layoutText(const TextInfo& ti, Layout* out)
 {
     out->glyphs.clear();
@@ -359,6 +377,7 @@ void layoutText(const TextInfo& ti, Layout* out)
     // Squeezed letters are narrower, not only closer: the em narrows with the tightest line.
     if (narrowest < 1.0f && !vert)
         out->emW = W * narrowest;
+    cellBounds(out);
     float across = nLines == 0 ? 0 : (nLines - 1) * lineStep + cross;
     if (!vert) {
         out->width = span;
@@ -369,6 +388,7 @@ void layoutText(const TextInfo& ti, Layout* out)
         // Shift so the block's left edge is at u = 0.
         for (Glyph& g : out->glyphs)
             g.u += across;
+        cellBounds(out);
     }
 }
 
@@ -800,19 +820,11 @@ int textDrawBatched(DrawCtx* ctx, const TextRec* r, TextMemo** memo, TextBatch* 
                 batch->w = w;
                 batch->cr = cr;
             }
-            size_t first = batch->pos.size();
             placeGlyphs(r->ti, lay, v.fScaleX, px, py, batch->wcs, batch->pos);
             // Reach of the text: its cells, grown by an em for ink beyond them.
-            RECT rc = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
-            for (size_t i = first; i < batch->pos.size(); ++i) {
-                const Glyph& g = lay.glyphs[i - first];
-                const POINT& p = batch->pos[i];
-                LONG gw = static_cast<LONG>(g.w * v.fScaleX) + 1, gh = static_cast<LONG>(g.h * v.fScaleX) + 1;
-                rc.left = p.x < rc.left ? p.x : rc.left;
-                rc.top = p.y < rc.top ? p.y : rc.top;
-                rc.right = p.x + gw > rc.right ? p.x + gw : rc.right;
-                rc.bottom = p.y + gh > rc.bottom ? p.y + gh : rc.bottom;
-            }
+            const double unit = v.fScaleX;
+            RECT rc = {static_cast<LONG>(roundPx(px + lay.u0 * unit)), static_cast<LONG>(roundPx(py + lay.v0 * unit)),
+                       static_cast<LONG>(roundPx(px + lay.u1 * unit)) + 1, static_cast<LONG>(roundPx(py + lay.v1 * unit)) + 1};
             InflateRect(&rc, h + w + 2, h + w + 2);
             batch->reach.push_back(rc);
             if (batch->reach.size() == 1)

@@ -1,8 +1,8 @@
 // The quick drawing roads against the plain one, pixel for pixel: texts sent out together in one
-// call per run, layouts kept with their objects, fill and outline in one call, upright
-// rectangles filled as blocks. The plain road (jDrawTestPlainRender) draws every object on its
-// own with the plain calls; both must leave the same pixels, and a kept layout must never show
-// a text as it was before an edit.
+// call per run, layouts and small stretched pictures kept with their objects, fill and outline
+// in one call, upright rectangles filled as blocks. The plain road (jDrawTestPlainRender) draws every object on its
+// own with the plain calls; both must leave the same pixels, and nothing kept may ever show an
+// object as it was before an edit.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -294,13 +294,58 @@ TEST_P(QuickRenderEdit, KeptLayoutNeverShowsTheTextAsItWas)
 INSTANTIATE_TEST_SUITE_P(Edits, QuickRenderEdit, ::testing::ValuesIn(kEdits),
                          [](const ::testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
 
-// The layouts a pass keeps are the counted allocator's and go with their objects.
-TEST_F(QuickRender, KeptLayoutsGoWithTheirObjects)
+// The same for a small picture whose stretched pixels the last pass kept.
+struct PictureCase {
+    const char* name;
+    void (*edit)(HGDB gdb, int id);
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const PictureCase kPictures[] = {
+    {"OnePixelRepainted",
+     [](HGDB gdb, int id) {
+         auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+         jDBmpSetColor(place->hBmp, 2, 3, RGB(255, 255, 0));
+     }},
+    {"Move", [](HGDB gdb, int id) { jEditMove(gdb, id, 3.25f, -2.0f); }},
+    {"Resize", [](HGDB gdb, int id) { jEditResize(gdb, id, 20, 30, 1.5f, 1.25f, NULL); }},
+    {"Flip", [](HGDB gdb, int id) { jEditFlip(gdb, id, 25, 35, 0); }},
+    {"Rotate", [](HGDB gdb, int id) { jEditRotate(gdb, id, 25, 35, 90); }},
+};
+
+class QuickRenderPicture : public QuickRender, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(QuickRenderPicture, KeptPictureNeverShowsItAsItWas)
+{
+    int id = testImage(gdb, 6, 6, RGB(0, 0, 255), 20, 30, 30, 40);
+    auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+    ASSERT_NE(place, nullptr);
+    for (int i = 0; i < 6; ++i)
+        jDBmpSetColor(place->hBmp, i, i, RGB(255, 40 * i, 0));  // a diagonal, so a mirror shows
+    testImage(gdb, 4, 4, RGB(0, 160, 0), 40, 30, 46, 36);
+    const std::vector<DWORD> before = draw(0);
+    ASSERT_TRUE(draw(0) == before);  // copied from the kept pixels
+    GetParam().edit(gdb, id);
+    EXPECT_EQ(difference(), "");
+    EXPECT_FALSE(draw(0) == before) << "the edit shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, QuickRenderPicture, ::testing::ValuesIn(kPictures),
+                         [](const ::testing::TestParamInfo<PictureCase>& i) { return std::string(i.param.name); });
+
+// What a pass keeps is the counted allocator's and goes with its objects.
+TEST_F(QuickRender, KeptLayoutsAndPicturesGoWithTheirObjects)
 {
     const int start = jMemLiveCount();
     int ids[20];
-    for (int i = 0; i < 20; ++i)
-        ids[i] = text("Kavira", 2.0f + (i % 5) * 15.0f, 10.0f + (i / 5) * 12.0f, 4);
+    for (int i = 0; i < 20; ++i) {
+        float x = 2.0f + (i % 5) * 15.0f, y = 10.0f + (i / 5) * 12.0f;
+        ids[i] = i % 2 ? text("Kavira", x, y, 4) : testImage(gdb, 4, 4, RGB(0, 0, 255), x, y, x + 5, y + 5);
+    }
     const int made = jMemLiveCount();
     draw(0);
     const int kept = jMemLiveCount();
