@@ -214,6 +214,9 @@ KVAPI unsigned jColorRGBtoCMYK(int r, int g, int b);
 KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k);
 KVAPI int jColorRGBtoGRAY(int r, int g, int b);
 KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k);
+// jColorCMYKtoGRAY of count colours: cmyk holds C, M, Y, K bytes a colour, grey gets one ink level
+// (0-255) a colour. 0 for a negative count or a missing buffer.
+KVAPI int jColorCMYKtoGRAYLine(const unsigned char* cmyk, int count, unsigned char* grey);
 
 // ---- profile selection ------------------------------------------------------------------
 KVAPI int jColorProfileSelectDlg(HWND parent, PfSettings* pf);

@@ -116,9 +116,8 @@ const GreyRoad& greyRoad()
 
 // R, G, B (lanes 0-2) of the built-in table for C, M, Y, each scaled by K (0-255),
 // as jColorCMYKtoRGB's table road gives them.
-inline __m128i tableRgb(int c, int m, int y, int k)
+__attribute__((always_inline)) inline __m128i tableRgb(const GreyRoad& t, int c, int m, int y, int k)
 {
-    const GreyRoad& t = greyRoad();
     c = c < 0 ? 0 : (c > 255 ? 255 : c);
     m = m < 0 ? 0 : (m > 255 ? 255 : m);
     y = y < 0 ? 0 : (y > 255 ? 255 : y);
@@ -139,6 +138,16 @@ inline __m128i tableRgb(int c, int m, int y, int k)
     // Each lane's low word times 255 - K (at most 65,025: the low word holds it all), over 255.
     const __m128i scaled = _mm_mullo_epi16(rgb, _mm_set1_epi32(255 - k));
     return _mm_srli_epi32(_mm_mulhi_epu16(scaled, _mm_set1_epi32(0x8081)), 7);
+}
+
+// jColorRGBtoGRAY's 0.587 x g + 0.299 x r + 0.114 x b of those: the same products, summed in its order.
+__attribute__((always_inline)) inline int tableGrey(const GreyRoad& t, int c, int m, int y, int k)
+{
+    const __m128i rgb = tableRgb(t, c, m, y, k);
+    const __m128d rg = _mm_mul_pd(_mm_cvtepi32_pd(rgb), _mm_set_pd(0.587, 0.299));
+    const __m128d b = _mm_mul_sd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(rgb, rgb)), _mm_set_sd(0.114));
+    const __m128d sum = _mm_add_sd(_mm_add_sd(_mm_unpackhi_pd(rg, rg), rg), b);
+    return 255 - _mm_cvttsd_si32(sum);
 }
 
 }  // namespace
@@ -198,7 +207,7 @@ KVAPI unsigned jColorCMYKtoRGB(int c, int m, int y, int k)
         jHuewayCOLtoCMYK16(g_cmykToRgb, v);
         for (int i = 0; i < 3; ++i) o[i] = v[i] / 16;
     } else if (k >= 0 && k <= 255) {
-        const __m128i words = _mm_packs_epi32(tableRgb(c, m, y, k), _mm_setzero_si128());
+        const __m128i words = _mm_packs_epi32(tableRgb(greyRoad(), c, m, y, k), _mm_setzero_si128());
         return (unsigned)_mm_cvtsi128_si32(_mm_packus_epi16(words, words));
     } else {
         trilinear<3>(kCmyToRgb, c, m, y, o);
@@ -214,14 +223,21 @@ KVAPI int jColorRGBtoGRAY(int r, int g, int b)
 
 KVAPI int jColorCMYKtoGRAY(int c, int m, int y, int k)
 {
-    if (!g_cmykToRgb && k >= 0 && k <= 255) {
-        // jColorRGBtoGRAY's 0.587 x g + 0.299 x r + 0.114 x b: the same products, summed in its order.
-        const __m128i rgb = tableRgb(c, m, y, k);
-        const __m128d rg = _mm_mul_pd(_mm_cvtepi32_pd(rgb), _mm_set_pd(0.587, 0.299));
-        const __m128d b = _mm_mul_sd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(rgb, rgb)), _mm_set_sd(0.114));
-        const __m128d sum = _mm_add_sd(_mm_add_sd(_mm_unpackhi_pd(rg, rg), rg), b);
-        return 255 - _mm_cvttsd_si32(sum);
-    }
+    if (!g_cmykToRgb && k >= 0 && k <= 255)
+        return tableGrey(greyRoad(), c, m, y, k);
     const unsigned rgb = jColorCMYKtoRGB(c, m, y, k);
     return jColorRGBtoGRAY((int)(rgb & 0xFF), (int)((rgb >> 8) & 0xFF), (int)((rgb >> 16) & 0xFF));
+}
+
+KVAPI int jColorCMYKtoGRAYLine(const unsigned char* cmyk, int count, unsigned char* grey)
+{
+    if (count < 0 || (count > 0 && (!cmyk || !grey))) return 0;
+    if (g_cmykToRgb) {
+        for (int i = 0; i < count; ++i, cmyk += 4)
+            grey[i] = (unsigned char)jColorCMYKtoGRAY(cmyk[0], cmyk[1], cmyk[2], cmyk[3]);
+        return 1;
+    }
+    const GreyRoad& t = greyRoad();
+    for (int i = 0; i < count; ++i, cmyk += 4) grey[i] = (unsigned char)tableGrey(t, cmyk[0], cmyk[1], cmyk[2], cmyk[3]);
+    return 1;
 }

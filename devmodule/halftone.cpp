@@ -3,6 +3,7 @@
 
 #include <math.h>
 #include <stdint.h>
+#include <x86intrin.h>
 #include <xmmintrin.h>
 #include <string.h>
 #include <time.h>
@@ -227,6 +228,9 @@ namespace {
 
 // Stripes narrower than this are not worth a core's wake-up.
 const int kStripeDots = 2048;
+// How long a thread looks for the next line (or the last stripe) before it sleeps: about
+// 50 microseconds, some lines' worth; a sleeping thread's wake-up costs more than that.
+const unsigned long long kSpinCycles = 150000;
 
 struct ScreenJob;
 void runStripe(const ScreenJob* job, int index);
@@ -276,9 +280,9 @@ DWORD WINAPI poolThread(void* arg)
     unsigned seen = 0;
     for (;;) {
         // Lines follow each other closely: look a moment before sleeping.
-        for (int spin = 0; spin < 2000 && *static_cast<volatile unsigned*>(&pool->generation) == seen &&
-                           !*static_cast<volatile bool*>(&pool->quit);
-             ++spin)
+        for (const unsigned long long until = __rdtsc() + kSpinCycles;
+             *static_cast<volatile unsigned*>(&pool->generation) == seen && !*static_cast<volatile bool*>(&pool->quit) &&
+             __rdtsc() < until;)
             YieldProcessor();
         EnterCriticalSection(&pool->lock);
         while (pool->generation == seen && !pool->quit)
@@ -363,7 +367,8 @@ void poolRun(RjPool* pool, const ScreenJob* job, int stripes)
     LeaveCriticalSection(&pool->lock);
     WakeAllConditionVariable(&pool->wake);
     takeStripes(pool, job, stripes);
-    for (int spin = 0; spin < 20000 && (pool->remaining != 0 || pool->active != 0); ++spin)
+    for (const unsigned long long until = __rdtsc() + kSpinCycles;
+         (pool->remaining != 0 || pool->active != 0) && __rdtsc() < until;)
         YieldProcessor();
     EnterCriticalSection(&pool->lock);
     while (pool->remaining != 0 || pool->active != 0)
@@ -641,6 +646,9 @@ void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
 
 namespace {
 
+// Dots whose ink amounts are asked of the colour engine in one call (a multiple of 8).
+const int kInkChunk = 256;
+
 // A screened line as its stripes see it: the walk's start worked out once.
 struct ScreenJob {
     RjPage* page;
@@ -672,6 +680,59 @@ struct InkCache {
             last = g_rjCalls.cmykToGray(p.c / 16, p.m / 16, p.y / 16, p.k / 16) * 16;
         }
         return last;
+    }
+    // Ink amounts of dots [x, end) (at most kInkChunk) into g: the converted pixels' colours are
+    // gathered (a run of one colour once) and asked of the colour engine in one call.
+    void chunk(const ConvPixel* px, int x, int end, short* g)
+    {
+        const HwCmykToGrayLineFn line = g_rjCalls.cmykToGrayLine;
+        if (!line) {
+            for (int d = x; d < end; ++d)
+                g[d - x] = static_cast<short>(of(px[d]));
+            return;
+        }
+        unsigned char cmyk[4 * kInkChunk], level[kInkChunk];
+        short slot[kInkChunk];  // the dot's colour in cmyk, -1 for no ink, -2 asked alone
+        int count = 0;
+        uint32_t pa = 0, pb = 0;
+        for (int d = x; d < end; ++d) {
+            const ConvPixel& p = px[d];
+            short& to = slot[d - x];
+            if (p.flag != 1 || p.kind != 4) {
+                to = -1;
+                continue;
+            }
+            uint32_t a, b;
+            memcpy(&a, &p.c, 4);
+            memcpy(&b, &p.y, 4);
+            if (count > 0 && a == pa && b == pb) {
+                to = static_cast<short>(count - 1);
+                continue;
+            }
+            const int c = p.c / 16, m = p.m / 16, y = p.y / 16, k = p.k / 16;
+            if ((c | m | y | k) & ~0xFF) {  // outside the bytes of the line call
+                to = -2;
+                g[d - x] = static_cast<short>(of(p));
+                continue;
+            }
+            unsigned char* q = cmyk + 4 * count;
+            q[0] = static_cast<unsigned char>(c);
+            q[1] = static_cast<unsigned char>(m);
+            q[2] = static_cast<unsigned char>(y);
+            q[3] = static_cast<unsigned char>(k);
+            pa = a;
+            pb = b;
+            to = static_cast<short>(count++);
+        }
+        if (count > 0)
+            line(cmyk, count, level);
+        for (int d = x; d < end; ++d) {
+            const short to = slot[d - x];
+            if (to >= 0)
+                g[d - x] = static_cast<short>(level[to] * 16);
+            else if (to == -1)
+                g[d - x] = 0;
+        }
     }
 };
 
@@ -726,11 +787,15 @@ template <int kWalk> void screenStripe(const ScreenJob& job, int first, int end)
         ru.start(job.u0 + first * job.du, job.du, job.k, m);
         rv.start(job.v0 + first * job.dv, job.dv, job.k, m);
     }
+    short amounts[kInkChunk];
     for (int x = first; x < end; x += 8) {
         const int stop = end - x < 8 ? end : x + 8;
+        if ((x - first) % kInkChunk == 0)
+            ink.chunk(px, x, end - x < kInkChunk ? end : x + kInkChunk, amounts);
+        const short* chunk = amounts + (x - first) % kInkChunk - x;
         unsigned bits = 0;
         for (int d = x; d < stop; ++d) {
-            const short g = static_cast<short>(ink.of(px[d]));
+            const short g = chunk[d];
             grey[2 * d] = g;
             unsigned dot;
             if (kWalk == WALK_RING) {

@@ -3,6 +3,7 @@
 //     PackedCmyk jColorRGBtoCMYK(int r, int g, int b);         C<<24 | M<<16 | Y<<8 | K
 //     PackedRgb jColorCMYKtoRGB(int c, int m, int y, int k);   R | G<<8 | B<<16
 //     int jColorCMYKtoGRAY(int c, int m, int y, int k);        ink level 0-255
+//     int jColorCMYKtoGRAYLine(const unsigned char* cmyk, int count, unsigned char* grey);
 // They are imports of the module (declared in colour/hueway.h), reached through a table of
 // pointers that the tests replace with exact stand-ins.
 #pragma once
@@ -16,6 +17,7 @@ typedef void (*HwColToCmyk16Fn)(LinkProfile* link, int v[4]);
 typedef PackedCmyk (*HwRgbToCmykFn)(int r, int g, int b);
 typedef PackedRgb (*HwCmykToRgbFn)(int c, int m, int y, int k);
 typedef int (*HwCmykToGrayFn)(int c, int m, int y, int k);
+typedef int (*HwCmykToGrayLineFn)(const unsigned char* cmyk, int count, unsigned char* grey);
 // The device library's transform calls, in the table so tests can stand in for them too.
 typedef LinkProfile* (*CmsSetupFn)(const ColorProfile* profile, SepFunc separation);
 typedef int (*CmsReleaseFn)(LinkProfile* transform);
@@ -27,6 +29,8 @@ struct RjCalls {
     HwCmykToGrayFn cmykToGray;
     CmsSetupFn cmsSetup;
     CmsReleaseFn cmsRelease;
+    // jColorCMYKtoGRAY of many colours in one call (C, M, Y, K bytes each); NULL: a dot at a time.
+    HwCmykToGrayLineFn cmykToGrayLine;
 };
 
 extern RjCalls g_rjCalls;

@@ -228,6 +228,7 @@ int rjBindHueway(void)
     g_rjCalls.rgbToCmyk = jColorRGBtoCMYK;
     g_rjCalls.cmykToRgb = jColorCMYKtoRGB;
     g_rjCalls.cmykToGray = jColorCMYKtoGRAY;
+    g_rjCalls.cmykToGrayLine = jColorCMYKtoGRAYLine;
     g_rjCalls.cmsSetup = jColorCmsSetupEx;
     g_rjCalls.cmsRelease = jColorCmsRelease;
     g_rjBound = true;

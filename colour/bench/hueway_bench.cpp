@@ -154,4 +154,20 @@ void BM_CMYKtoGRAY_Builtin(benchmark::State& state)
 }
 BENCHMARK(BM_CMYKtoGRAY_Builtin);
 
+// The same colours a line at a time (the printer module's road for a line of dots).
+void BM_CMYKtoGRAYLine_Builtin(benchmark::State& state)
+{
+    jColorEndProfile();
+    std::vector<int> in = pixels(4096 + 3);
+    std::vector<unsigned char> cmyk(4 * 4096), grey(4096);
+    for (size_t i = 0; i < 4096; ++i)
+        for (size_t j = 0; j < 4; ++j) cmyk[4 * i + j] = (unsigned char)(j == 3 ? in[i + j] / 4 : in[i + j]);
+    for (auto _ : state) {
+        jColorCMYKtoGRAYLine(cmyk.data(), 4096, grey.data());
+        benchmark::DoNotOptimize(grey.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(BM_CMYKtoGRAYLine_Builtin);
+
 }  // namespace

@@ -350,6 +350,12 @@ TEST(SimpleSetup, PairThroughLinksAndBack)
     EXPECT_EQ(jColorCMYKtoRGB(0, 0, 0, 0) >> 24, 0u);
     int grey = jColorCMYKtoGRAY(0, 0, 0, 255);
     EXPECT_GT(grey, jColorCMYKtoGRAY(0, 0, 0, 0));
+    // A line of colours goes through the pair's link as each colour alone does.
+    const unsigned char line[4 * 4] = {0, 0, 0, 255, 0, 0, 0, 0, 200, 10, 90, 30, 255, 255, 255, 0};
+    unsigned char levels[4] = {};
+    ASSERT_EQ(jColorCMYKtoGRAYLine(line, 4, levels), 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(levels[i], jColorCMYKtoGRAY(line[4 * i], line[4 * i + 1], line[4 * i + 2], line[4 * i + 3])) << i;
     jColorEndProfile();
     EXPECT_EQ(jColorCMYKtoRGB(128, 128, 128, 0), 127u | 101u << 8 | 94u << 16);
 }

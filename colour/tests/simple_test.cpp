@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hueway.h"
 #include "jbase.h"
 #include "hwtest.h"
@@ -271,6 +273,19 @@ TEST(SimpleFallback, GreyMatchesTheWrittenFormula)
         const unsigned r = next();
         ASSERT_TRUE(check(r & 0xFF, (r >> 8) & 0xFF, (r >> 16) & 0xFF, r >> 24));
     }
+    // The line call on a line of those colours.
+    std::vector<unsigned char> line(4 * 4099), levels(4099);
+    seed = 2024;
+    for (size_t i = 0; i < line.size(); i += 4) {
+        const unsigned r = next();
+        for (int j = 0; j < 4; ++j) line[i + j] = (unsigned char)(r >> (8 * j));
+    }
+    ASSERT_EQ(jColorCMYKtoGRAYLine(line.data(), 4099, levels.data()), 1);
+    for (size_t i = 0; i < levels.size(); ++i)
+        ASSERT_EQ(levels[i], jColorCMYKtoGRAY(line[4 * i], line[4 * i + 1], line[4 * i + 2], line[4 * i + 3])) << i;
+    EXPECT_EQ(jColorCMYKtoGRAYLine(line.data(), 0, NULL), 1);
+    EXPECT_EQ(jColorCMYKtoGRAYLine(line.data(), -1, levels.data()), 0);
+    EXPECT_EQ(jColorCMYKtoGRAYLine(NULL, 2, levels.data()), 0);
     const int edges[] = {-7, 0, 1, 31, 32, 33, 127, 191, 223, 224, 225, 254, 255, 256, 999};
     for (int c : edges)
         for (int m : edges)

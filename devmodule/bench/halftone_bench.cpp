@@ -48,12 +48,13 @@ void setUp()
     if (done)
         return;
     done = true;
-    RjCalls calls = {fakeCol, fakeRgbToCmyk, fakeCmykToRgb, fakeGray, NULL, NULL};
+    RjCalls calls = {fakeCol, fakeRgbToCmyk, fakeCmykToRgb, fakeGray, NULL, NULL, NULL};
     HMODULE hw = LoadLibraryW(L"Hueway.dll");
     typedef LinkProfile* (*CreateFn)(int, int);
     auto create = hw ? reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(hw, "jHuewayCreateProfile"))) : NULL;
     auto col = hw ? reinterpret_cast<HwColToCmyk16Fn>(reinterpret_cast<void*>(GetProcAddress(hw, "jHuewayCOLtoCMYK16"))) : NULL;
     auto gray = hw ? reinterpret_cast<HwCmykToGrayFn>(reinterpret_cast<void*>(GetProcAddress(hw, "jColorCMYKtoGRAY"))) : NULL;
+    auto grayLine = hw ? reinterpret_cast<HwCmykToGrayLineFn>(reinterpret_cast<void*>(GetProcAddress(hw, "jColorCMYKtoGRAYLine"))) : NULL;
     if (create && col && gray && (g_link = create(3, 17)) != NULL) {
         // A plain separation in the grid, as the device library would build it.
         unsigned short* grid = *reinterpret_cast<unsigned short**>(reinterpret_cast<char*>(g_link) + 1872);
@@ -67,6 +68,7 @@ void setUp()
                 }
         calls.colToCmyk16 = col;
         calls.cmykToGray = gray;
+        calls.cmykToGrayLine = grayLine;
         g_real = true;
     }
     rjSetCalls(&calls);
@@ -229,7 +231,7 @@ BENCHMARK(line)->ArgNames({"dither", "photo"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 
 // stripes 0 leaves the page's own choice (its cores, at most RJ_MAX_WORKERS), 1 is one thread.
 BENCHMARK(halftone)->ArgNames({"dither", "photo", "stripes"})->ArgsProduct({{0, 1, 5, 8}, {0, 1}, {0}})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(halftone)->ArgNames({"dither", "photo", "stripes"})->ArgsProduct({{1, 5, 8}, {0, 1}, {1}})
+BENCHMARK(halftone)->ArgNames({"dither", "photo", "stripes"})->ArgsProduct({{1, 5, 8}, {0, 1}, {1, 2, 4, 8, 16}})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -347,11 +347,13 @@ TEST_F(LineTest, ScreenPositionsMatchTheFormula)
     EXPECT_GT(checked, 5000);
 }
 
-// The writer's road (ink amounts and dots in one pass, written a byte at a time, the line cut
-// into stripes shared among the page's threads) against the plain road (rjInkAmounts, then
-// rjScreenLine on cleared dots): photo lines with runs of one colour and gaps of empty, paper
-// and device pixels, every screen shape, sizes from 8 to 60, the settings' angles and odd
-// ones, pages of the models' resolutions, lines on and past the page, any number of stripes.
+// The writer's road (ink amounts and dots in one pass, the colours asked a chunk at a time
+// or, without the engine's line call, a dot at a time; dots written a byte at a time; the line
+// cut into stripes shared among the page's threads) against the plain road (rjInkAmounts, then
+// rjScreenLine on cleared dots): photo lines with runs of one colour, inks past the line
+// call's bytes and gaps of empty, paper and device pixels, every screen shape, sizes from 8 to
+// 60, the settings' angles and odd ones, pages of the models' resolutions, lines on and past
+// the page, any number of stripes.
 TEST_F(LineTest, TheFastScreenRoadMatchesThePlainRoad)
 {
     unsigned seed = 4711;
@@ -364,6 +366,7 @@ TEST_F(LineTest, TheFastScreenRoadMatchesThePlainRoad)
             const ConvPixel p = r == 4 ? ConvPixel{0, 0, 0, 0, 0, 0}
                 : r == 5          ? ConvPixel{0, 0, 0, 0, 1, 1}
                 : r == 6          ? ConvPixel{4080, 0, 0, 0, 7, 4}
+                : r == 7          ? ConvPixel{0, static_cast<short>(4096 + rnd() % 200), 0, -40, 4, 1}  // past the bytes
                                   : ConvPixel{static_cast<short>(rnd() % 4096), static_cast<short>(rnd() % 4096),
                                      static_cast<short>(rnd() % 4096), static_cast<short>(rnd() % 4096), 4, 1};
             for (int i = 0; i < run && x < w; ++i)
@@ -395,11 +398,15 @@ TEST_F(LineTest, TheFastScreenRoadMatchesThePlainRoad)
                         memset(plain.dots, 0, (pg.width + 7) / 8);
                         rjInkAmounts(&plain, y, px.data(), pg.width);
                         rjScreenLine(&plain, angle, y, px.data(), pg.width);
-                        for (int stripes : {1, 2, 3, 4, 7, 64}) {
+                        for (int stripes : {1, 3, 4, 64, -2}) {
+                            // Negative: that many stripes without the engine's line call.
                             SCOPED_TRACE(testing::Message() << "width " << pg.width << " shape " << d << " size " << m
                                                             << " angle " << angle << " y " << y << " stripes "
                                                             << stripes);
-                            ASSERT_EQ(rjPageStripes(&page, stripes), 1);
+                            RjCalls calls = g_rjCalls;
+                            calls.cmykToGrayLine = stripes < 0 ? NULL : rjfake::cmykToGrayLine;
+                            rjSetCalls(&calls);
+                            ASSERT_EQ(rjPageStripes(&page, abs(stripes)), 1);
                             memset(page.dots, 0xA5, (pg.width + 7) / 8);  // every byte is written
                             memset(page.grey, 0x5A, sizeof(short) * 2 * pg.width);
                             rjScreenInkLine(&page, angle, y, px.data(), pg.width);
@@ -415,4 +422,5 @@ TEST_F(LineTest, TheFastScreenRoadMatchesThePlainRoad)
         }
     }
     EXPECT_GT(lines, 10000);
+    EXPECT_GT(rjfake::g_grayLineCalls, 0);
 }

@@ -40,12 +40,24 @@ inline PackedRgb cmykToRgb(int c, int m, int y, int k)
     auto one = [k](int v) { return v + k > 255 ? 0 : 255 - v - k; };
     return static_cast<PackedRgb>(one(c) | one(m) << 8 | one(y) << 16);
 }
-inline int cmykToGray(int c, int m, int y, int k)
+inline int largestInk(int c, int m, int y, int k)
 {
-    ++g_grayCalls;
     int g = c > m ? c : m;
     g = g > y ? g : y;
     return g > k ? g : k;
+}
+inline int cmykToGray(int c, int m, int y, int k)
+{
+    ++g_grayCalls;
+    return largestInk(c, m, y, k);
+}
+inline int g_grayLineCalls;
+inline int cmykToGrayLine(const unsigned char* cmyk, int count, unsigned char* grey)
+{
+    ++g_grayLineCalls;
+    for (int i = 0; i < count; ++i, cmyk += 4)
+        grey[i] = static_cast<unsigned char>(largestInk(cmyk[0], cmyk[1], cmyk[2], cmyk[3]));
+    return 1;
 }
 inline LinkProfile* cmsSetup(const ColorProfile* profile, SepFunc)
 {
@@ -57,9 +69,9 @@ inline int cmsRelease(LinkProfile*)
 }
 inline void install()
 {
-    RjCalls calls = {colToCmyk16, rgbToCmyk, cmykToRgb, cmykToGray, cmsSetup, cmsRelease};
+    RjCalls calls = {colToCmyk16, rgbToCmyk, cmykToRgb, cmykToGray, cmsSetup, cmsRelease, cmykToGrayLine};
     rjSetCalls(&calls);
-    g_colCalls = g_grayCalls = g_rgbToCmykCalls = g_cmykToRgbCalls = 0;
+    g_colCalls = g_grayCalls = g_rgbToCmykCalls = g_cmykToRgbCalls = g_grayLineCalls = 0;
 }
 
 }  // namespace rjfake
