@@ -441,10 +441,10 @@ KVAPI int jObjBmpCreate(HGDB gdb, DOBJ ref, int place, HDBMP bmp)
 struct BmpMemo {
     BITMAPINFOHEADER src;
     size_t nSrc;
-    BYTE* pSrc;  // jMemAlloc'd copy
+    BYTE* pSrc;  // the copy, in the same block after the stretched pixels
     int w, h;
     BITMAPINFO out;  // top-down 32-bit, w x h
-    DWORD* pOut;     // jMemAlloc'd
+    DWORD* pOut;     // in the same block, after the record
 };
 
 namespace {
@@ -459,41 +459,49 @@ bool memoHolds(const BmpMemo* m, const PixStore* s, int w, int h)
            sameBytes(m->pSrc, s->pBits, n);
 }
 
-// The picture stretched to w x h exactly as StretchDIBits puts it on a screen (COLORONCOLOR).
-BmpMemo* memoMake(HDC ref, const PixStore* s, int w, int h)
+// The picture stretched to w x h exactly as StretchDIBits puts it on a screen (COLORONCOLOR),
+// in the top-left corner of the pass's scratch DIB (larger than w x h, so nothing is clipped).
+BmpMemo* memoMake(HDC ref, const PixStore* s, int w, int h, BmpScratch* sc)
 {
+    if (!sc->dc) {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = kMemoSide;
+        bi.bmiHeader.biHeight = -kMemoSide;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        sc->dc = CreateCompatibleDC(ref);
+        sc->bmp = sc->dc ? CreateDIBSection(sc->dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0) : NULL;
+        if (!sc->bmp)
+            return nullptr;  // the scratch's destructor frees the DC
+        sc->old = SelectObject(sc->dc, sc->bmp);
+        sc->bits = static_cast<DWORD*>(bits);
+        SetStretchBltMode(sc->dc, COLORONCOLOR);
+    }
+    if (!sc->bits)
+        return nullptr;
     const size_t n = static_cast<size_t>(s->w0) * s->nHeight;
-    auto* m = static_cast<BmpMemo*>(jMemAlloc(sizeof(BmpMemo)));
+    const size_t out = static_cast<size_t>(w) * h * 4;
+    // One block for all of it: fewer trips through the heap on the first draw of a big drawing.
+    auto* m = static_cast<BmpMemo*>(jMemAlloc(sizeof(BmpMemo) + out + n));
     if (!m)
         return nullptr;
-    m->pSrc = static_cast<BYTE*>(jMemAlloc(n));
-    m->pOut = static_cast<DWORD*>(jMemAlloc(static_cast<size_t>(w) * h * 4));
+    m->pOut = reinterpret_cast<DWORD*>(m + 1);
+    m->pSrc = reinterpret_cast<BYTE*>(m->pOut) + out;
+    if (!StretchDIBits(sc->dc, 0, 0, w, h, 0, 0, s->nWidth, s->nHeight, s->pBits, &s->bi, DIB_RGB_COLORS, SRCCOPY)) {
+        bmpMemoFree(m);
+        return nullptr;
+    }
+    GdiFlush();
+    for (int y = 0; y < h; ++y)
+        memcpy(m->pOut + static_cast<size_t>(y) * w, sc->bits + static_cast<size_t>(y) * kMemoSide, static_cast<size_t>(w) * 4);
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = w;
     bi.bmiHeader.biHeight = -h;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC mem = m->pSrc && m->pOut ? CreateCompatibleDC(ref) : NULL;
-    HBITMAP hb = mem ? CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0) : NULL;
-    int ok = 0;
-    if (hb) {
-        HGDIOBJ old = SelectObject(mem, hb);
-        SetStretchBltMode(mem, COLORONCOLOR);
-        ok = StretchDIBits(mem, 0, 0, w, h, 0, 0, s->nWidth, s->nHeight, s->pBits, &s->bi, DIB_RGB_COLORS, SRCCOPY) != 0;
-        GdiFlush();
-        if (ok)
-            memcpy(m->pOut, bits, static_cast<size_t>(w) * h * 4);
-        SelectObject(mem, old);
-        DeleteObject(hb);
-    }
-    if (mem)
-        DeleteDC(mem);
-    if (!ok) {
-        bmpMemoFree(m);
-        return nullptr;
-    }
     m->src = s->bi.bmiHeader;
     m->nSrc = n;
     memcpy(m->pSrc, s->pBits, n);
@@ -505,16 +513,23 @@ BmpMemo* memoMake(HDC ref, const PixStore* s, int w, int h)
 
 }  // namespace
 
+BmpScratch::~BmpScratch()
+{
+    if (dc) {
+        if (old)
+            SelectObject(dc, old);
+        if (bmp)
+            DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+}
+
 void bmpMemoFree(BmpMemo* m)
 {
-    if (!m)
-        return;
-    jMemFree(m->pSrc);
-    jMemFree(m->pOut);
     jMemFree(m);
 }
 
-int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip)
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch)
 {
     DrawBmp* b = bmpCheck(p->hBmp);
     if (!b)
@@ -546,11 +561,11 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip)
             // A small upright picture wholly inside the clip: its stretched pixels are kept and
             // copied (clipped at no edge, so the copy is what stretching here gives).
             const size_t n = static_cast<size_t>(s->w0) * s->nHeight;
-            if (memo && clip && w > 0 && h > 0 && w <= kMemoSide && h <= kMemoSide && n <= kMemoSource &&
+            if (memo && clip && scratch && w > 0 && h > 0 && w <= kMemoSide && h <= kMemoSide && n <= kMemoSource &&
                 l >= clip->left && t >= clip->top && l + w <= clip->right && t + h <= clip->bottom) {
                 if (!memoHolds(*memo, s, w, h)) {
                     bmpMemoFree(*memo);
-                    *memo = memoMake(dc, s, w, h);
+                    *memo = memoMake(dc, s, w, h, scratch);
                 }
                 if (*memo) {
                     SetDIBitsToDevice(dc, l, t, w, h, 0, 0, 0, h, (*memo)->pOut, &(*memo)->out, DIB_RGB_COLORS);
@@ -621,5 +636,5 @@ KVAPI int jViewDrawBmp(DrawCtx* ctx, const BmpPlace* place, int flags)
     (void)flags;
     if (!ctx || !ctx->hdc || !place)
         return 0;
-    return bmpDraw(ctx, place, nullptr, nullptr);
+    return bmpDraw(ctx, place, nullptr, nullptr, nullptr);
 }

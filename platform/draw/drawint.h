@@ -210,9 +210,21 @@ HDBMP bmpShare(HDBMP h);  // a new handle on the same pixels
 void bmpPlaceFree(BmpPlace* p);
 BmpPlace* bmpPlaceClone(const BmpPlace* p);
 struct BmpMemo;
+// A pass's scratch for stretching small pictures: one memory DC and 64 x 64 DIB, made on first
+// use and freed with the pass.
+struct BmpScratch {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    DWORD* bits = nullptr;
+    BmpScratch() = default;
+    BmpScratch(const BmpScratch&) = delete;
+    BmpScratch& operator=(const BmpScratch&) = delete;
+    ~BmpScratch();
+};
 // memo: where the box keeps a small picture as stretched onto the screen (NULL: none); clip: the
-// pass's clip box, which a kept picture must lie inside (NULL: not kept).
-int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip);
+// pass's clip box, which a kept picture must lie inside (NULL: not kept); scratch: the pass's.
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch);
 void bmpMemoFree(BmpMemo* m);
 
 // ---- undo (undo.cpp) ----
@@ -225,7 +237,8 @@ int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
 // lround for |x| < 2^30 without touching the x87 control word (dear under Wine's GDI and here
 // alike); lround itself outside that range.
 long roundPx(double x);
-// memcmp(a, b, n) == 0, sixteen bytes a step (the kept records are checked on every draw).
+// memcmp(a, b, n) == 0, four bytes a step (the kept records are checked on every draw; Wine's
+// memcmp goes byte by byte).
 bool sameBytes(const void* a, const void* b, size_t n);
 // Set by jDrawTestPlainRender: every object drawn on its own by the plain calls.
 extern int g_renderPlain;

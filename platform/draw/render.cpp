@@ -1,6 +1,7 @@
 // Draw: rendering a database to any HDC through a view record (mm, y upwards, to pixels):
 // background, paper, grid, objects by layer, guides, selection marks and the paint callbacks.
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <limits.h>
@@ -141,6 +142,7 @@ struct RenderPass {
     std::vector<INT> scounts;
     ScratchVect scratch;  // text outlines of this pass
     TextBatch texts;      // texts waiting to go out together
+    BmpScratch pictures;  // where small pictures are stretched to be kept
     bool patFill = false;  // plain fills of upright rectangles may go as PatBlt
     bool hasClip = false;  // clip box of the pass known: small pictures may be kept
     RECT clip = {0, 0, 0, 0};
@@ -668,7 +670,7 @@ int drawBox(RenderPass& rp, DrawBox* b, int top)
         if (b->img) {
             // Inside a clip the pass set, the clip box above does not hold.
             bool keep = rp.hasClip && !rp.texts.nSuspend;
-            bmpDraw(rp.ctx, b->img, keep ? &b->bmemo : nullptr, keep ? &rp.clip : nullptr);
+            bmpDraw(rp.ctx, b->img, keep ? &b->bmemo : nullptr, keep ? &rp.clip : nullptr, &rp.pictures);
         }
         break;
     default:
@@ -774,15 +776,16 @@ __attribute__((target("sse2"))) long roundPx(double x)
     return t;
 }
 
-__attribute__((target("sse2"))) bool sameBytes(const void* a, const void* b, size_t n)
+bool sameBytes(const void* a, const void* b, size_t n)
 {
     const unsigned char* p = static_cast<const unsigned char*>(a);
     const unsigned char* q = static_cast<const unsigned char*>(b);
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF)
+    for (; i + 4 <= n; i += 4) {
+        uint32_t x, y;
+        memcpy(&x, p + i, 4);
+        memcpy(&y, q + i, 4);
+        if (x != y)
             return false;
     }
     for (; i < n; ++i)
