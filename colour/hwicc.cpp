@@ -708,14 +708,16 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 //   - the last input's pairs in 32-bit integers, exact (|a x v| <= 21,845 x 32,768);
 //   - the next input in double, exact (every term a whole number below 2^46);
 //   - the others in double.
-// Then q' = sum x (1 / P) + 32,768 estimates the formula's quotient q = S / P, where S is
+// Then q' = sum x (1 / P) + 32,768 estimates the formula's quotient q = S / P (no division:
+// 1 / P is the product of the widths' reciprocals, made at set-up), where S is
 // the formula's sum taken exactly (0 <= q <= 65,535). With u = 2^-53 (round to nearest,
 // the default):
 //
-// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37):
-// every partial sum of the formula and of ours is a whole number below 2^53, so our sum
-// plus 32,768 P is the formula's sum bit for bit and P its divisor: their quotient is the
-// formula's own.
+// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37, so
+// every partial sum of the formula and of ours is a whole number below 2^53, and the
+// formula's result is floor(q), since q lies at least 1 / P >= 2^-37 below the next whole
+// number and its double quotient moves at most 2^-38): q' + 1/2 truncated is floor(q) or
+// one more, and the exact comparison of the sum with (that - 32,768) x P says which.
 //
 // Other tables, whose sums round in double both in the formula and here:
 //   - the formula's result r (corner weights of up to N - 1 products, the corner products,
@@ -723,9 +725,9 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 //     products, one division) holds |r - q| <= 22 u q / (1 - 22 u) < 2^-32.5;
 //   - ours: each inexact level adds at most 2.0001 u x 32,768 to the error of the
 //     quotient (its two products and their sum round, its weights add up to the width),
-//     two levels at most; 1 / P (two roundings) and the product with it (one) add
-//     3.0001 u x 32,768, adding the 32,768 back half a unit of 2^-37: our q' holds
-//     |q' - q| < 8 x 2^-38 = 2^-35.
+//     two levels at most; 1 / P from the widths' reciprocals (at most seven roundings)
+//     and the product with it (one) add 8.0001 u x 32,768, adding the 32,768 back half a
+//     unit of 2^-37: our q' holds |q' - q| < 13 x 2^-38 < 2^-34.3.
 // So |r - q'| < 2^-32. Where q' lies at least kTableMargin = 2^-30 from every whole
 // number, r lies strictly between the same two whole numbers as q', and truncating r
 // (what the formula does) gives floor(q'). Elsewhere (a quotient on or very near a whole
@@ -893,16 +895,23 @@ static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
         join(w1 - d1, d1, l0, h0, l1, h1, &m1, &n1);
         join(w0 - d0, d0, m0, n0, m1, n1, &lo, &hi);
     }
-    const __m128d bias = _mm_set1_pd(32768.0);
+    // 1 / P from the widths' reciprocals: no division here.
+    double R = t->recip[c0] * t->recip[c1] * t->recip[c2];
+    if (N == 4) R *= t->recip[c3];
+    const __m128d rv = _mm_set1_pd(R), bias = _mm_set1_pd(32768.0);
     __m128i rLo, rHi;
     if (t->exact) {
-        // The sum plus 32,768 P is the formula's own sum, P its own divisor.
-        const __m128d pv = _mm_set1_pd(P), whole = _mm_set1_pd(32768.0 * P);
-        rLo = _mm_cvttpd_epi32(_mm_div_pd(_mm_add_pd(lo, whole), pv));
-        rHi = _mm_cvttpd_epi32(_mm_div_pd(_mm_add_pd(hi, whole), pv));
+        // The sum (less 32,768 P) is exact: q' + 1/2 truncated is floor(q) or one more,
+        // and the exact comparison of the sum with (that - 32,768) x P says which.
+        const __m128d pv = _mm_set1_pd(P), half = _mm_set1_pd(32768.5);
+        const __m128i nLo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lo, rv), half));
+        const __m128i nHi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(hi, rv), half));
+        const __m128d mLo = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nLo), bias), pv);
+        const __m128d mHi = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nHi), bias), pv);
+        rLo = _mm_add_epi32(nLo, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(lo, mLo)), 0x08));
+        rHi = _mm_add_epi32(nHi, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(hi, mHi)), 0x08));
     } else {
         // q' and its distance to the whole numbers around it.
-        const __m128d rv = _mm_set1_pd(1.0 / P);
         const __m128d qLo = _mm_add_pd(_mm_mul_pd(lo, rv), bias), qHi = _mm_add_pd(_mm_mul_pd(hi, rv), bias);
         rLo = _mm_cvttpd_epi32(qLo), rHi = _mm_cvttpd_epi32(qHi);
         const __m128d fLo = _mm_sub_pd(qLo, _mm_cvtepi32_pd(rLo)), fHi = _mm_sub_pd(qHi, _mm_cvtepi32_pd(rHi));
