@@ -95,6 +95,8 @@ HWND openNews(HWND frame, HINSTANCE, int id, int, FrameInfo* fi)
     if (!bar)
         return NULL;
     SetWindowLongA(bar, GWL_ID, id);
+    // Over the right part of the mode tabs' bar, which spans the frame's width.
+    SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (netOn(fi))
         PostMessageA(bar, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
     SendMessageA(bar, 0x8010, 12, 0);

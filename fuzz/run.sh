@@ -26,7 +26,7 @@ case "$target" in
                  extra=(-max_len=8192) ;;
   icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
                  extra=(-max_len=16384) ;;
-  fnx)           src=("$root/platform/draw/fnxface.cpp"); inc+=(-I"$root/platform/draw")
+  fnx)           src=("$root/platform/draw/fnxface.cpp" "$root/document/fnxfile.cpp"); inc+=(-I"$root/platform/draw" -I"$root/document")
                  extra=(-max_len=131072) ;;
   twain)         src=("$root/platform/scanbridge/dibread.cpp"); inc+=(-I"$root/platform/scanbridge")
                  extra=(-max_len=65536) ;;

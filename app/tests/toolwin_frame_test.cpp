@@ -692,6 +692,18 @@ TEST_F(ToolWinFrame, NewsAndNetLinkBarsShowTheirOwnAddresses)
         if (c.id == ID_BOTTOMBAR)
             DestroyWindow(bar);  // made hidden; the start makes it only with the internet functions on
     }
+    // The news bar shows right of the mode tabs, uncovered.
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+    HWND news = find(ID_PANEL_RIGHT);
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(IsWindowVisible(news));
+    RECT nr = inFrame(frame_, news), tr = inFrame(frame_, find(ID_MODETAB));
+    EXPECT_GT(nr.bottom - nr.top, 0);
+    EXPECT_GE(nr.left, tr.left + 450) << "right of the tabs";
+    POINT mid = {(nr.left + nr.right) / 2, (nr.top + nr.bottom) / 2};
+    HWND over = ChildWindowFromPointEx(frame_, mid, CWP_SKIPINVISIBLE);
+    EXPECT_EQ(over, news) << "nothing covers it";
     fi_->pEnv->nNetEnv = net;
     memcpy(fi_->szUrl, saved, sizeof saved);
     SendMessageA(frame_, WM_SIZE, 0, 0);
