@@ -110,12 +110,16 @@ IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int n
 //
 // jIccLutSetup's block: the record of the 16-bit evaluation's table road (see
 // lutTablesBuild), then the expanded positions pExpanded points to, then (16-bit tables)
-// the compact copy of the curves and the table road's tables.
+// the compact copy of the curves. The table road's tables are a block of their own, made
+// when a lut has been evaluated kTableWarm times: set-up stays cheap for the callers that
+// evaluate a lut a few times or only in its own precision.
 
 struct LutTables;
 typedef int (*LutEval)(const IccLut* lut, const LutTables* t, int* v);
 struct LutTables {
     LutEval eval;  // NULL: this table takes the formula's road
+    void* block;   // the tables, once made
+    int uses;      // evaluations before the tables are made (up to kTableWarm)
     int exact;     // every partial sum of the formula is a whole number below 2^53
     int identity;  // the matrix of a 3-input table changes nothing
     int pair[8];   // the pairs' lower corners (inputs 0 .. N - 2 upper or not), in points
@@ -147,8 +151,12 @@ static inline LutTables* lutTables(const IccLutEntry* ex)
 
 static void lutFreeExpanded(IccLutEntry* ex)
 {
-    if (ex) jMemFree((char*)ex - kLutHead);
+    if (!ex) return;
+    jMemFree(lutTables(ex)->block);
+    jMemFree((char*)ex - kLutHead);
 }
+
+constexpr int kTableWarm = 64;
 
 // ---- profile object ----------------------------------------------------------------
 
@@ -450,16 +458,13 @@ static size_t lutCompactBytes(const IccLut* lut)
     return lut->nPrecision == 2 ? (size_t)(lut->nIn + lut->nOut) * 16384 * sizeof(uint16_t) : 0;
 }
 
-// Behind those: the tables of the evaluation's table road (see lutTablesBuild).
-static size_t lutTablesBytes(const IccLut* lut);
-static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex);
 
 KVAPI int jIccLutSetup(IccLut* lut)
 {
     if (!lutValid(lut)) return 0;
     const int E = lutEntries(lut);
     const size_t head = kLutHead + sizeof(IccLutEntry) * (size_t)E + lutCompactBytes(lut);
-    char* block = (char*)jMemAlloc(head + lutTablesBytes(lut));
+    char* block = (char*)jMemAlloc(head);
     if (!block) return 0;
     memset(block, 0, head);
     IccLutEntry* ex = (IccLutEntry*)(block + kLutHead);
@@ -490,7 +495,6 @@ KVAPI int jIccLutSetup(IccLut* lut)
         for (int i = 0; i < lut->nOut; ++i)
             for (int j = 0; j < E; ++j) *c++ = (uint16_t)ex[j].out[i];
     }
-    lutTablesBuild(lut, ex);
     lutFreeExpanded(lut->pExpanded);
     lut->pExpanded = ex;
     return 1;
@@ -696,8 +700,8 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 
 // ---- the 16-bit evaluation's table road -------------------------------------------
 //
-// Made at set-up for tables of three or four inputs and outputs and at least four grid
-// points (whose cells are at most 21,845 wide): for every 16-bit value of each input its
+// Made once a lut has been evaluated kTableWarm times, for tables of three or four inputs
+// and outputs and at least four grid points (whose cells are at most 21,845 wide): for every 16-bit value of each input its
 // curve's result already placed in the grid (cell and offset), for every value of each
 // output its curve, and a copy of the grid whose points hold their four outputs as signed
 // 16-bit numbers (less 32,768): a point and its neighbour along the last input are read
@@ -751,7 +755,7 @@ static size_t lutTablesBytes(const IccLut* lut)
 {
     size_t n = 0;
     if (const size_t grid = lutTablesGridBytes(lut))
-        n += 16 + grid + (size_t)lut->nIn * 65536 * sizeof(uint32_t) + (size_t)lut->nOut * 65536 * sizeof(uint16_t);
+        n += 15 + grid + (size_t)lut->nIn * 65536 * sizeof(uint32_t) + (size_t)lut->nOut * 65536 * sizeof(uint16_t);
     return n;
 }
 
@@ -780,6 +784,8 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
     const size_t gridBytes = lutTablesGridBytes(lut);
     const int* nodes = gridBytes ? lutNodes(lut->nGrid) : NULL;
     if (!nodes) return;
+    t->block = jMemAlloc(lutTablesBytes(lut));
+    if (!t->block) return;  // the formula's road then
     const int N = lut->nIn, nOut = lut->nOut, G = lut->nGrid;
     t->nodes = nodes;
     t->identity = memcmp(lut->matrix, kIdentity, sizeof kIdentity) == 0;
@@ -798,10 +804,8 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
             if ((k >> (N - 2 - j)) & 1) at += t->stride[j];
         t->pair[k] = at;
     }
-    // Behind the compact curves: the grid copy (16-aligned), the input and output tables.
-    const uintptr_t end =
-        (uintptr_t)((char*)ex + sizeof(IccLutEntry) * (size_t)lutEntries(lut) + lutCompactBytes(lut));
-    char* p = (char*)((end + 15) & ~(uintptr_t)15);
+    // The grid copy (16-aligned), the input and output tables.
+    char* p = (char*)(((uintptr_t)t->block + 15) & ~(uintptr_t)15);
     int16_t* grid = (int16_t*)p;
     p += gridBytes;
     size_t points = 1;
@@ -819,7 +823,8 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
         p += 65536 * sizeof(uint32_t);
         for (int c = 0; c < 65536; ++c) {
             const int x = lutCurve(lut, ex, c, i);
-            unsigned g = (unsigned)(G - 1) * (unsigned)x / 65535u;
+            const unsigned n = (unsigned)(G - 1) * (unsigned)x;
+            unsigned g = (n + (n >> 16) + 1) >> 16;  // n / 65535 for every n below 255 x 65,536
             if ((int)g >= G - 1) g = (unsigned)(G - 2);
             in[c] = g << 16 | (uint32_t)(x - nodes[g]);
         }
@@ -971,8 +976,11 @@ static int __attribute__((noinline)) lutColor16Other(IccLut* lut, int* v)
 KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
-    const LutTables* t = lutTables(lut->pExpanded);
-    if (!t->eval) return lutColor16Other(lut, v);
+    LutTables* t = lutTables(lut->pExpanded);
+    if (!t->eval) {
+        if (t->uses < kTableWarm && ++t->uses == kTableWarm) lutTablesBuild(lut, lut->pExpanded);
+        if (!t->eval) return lutColor16Other(lut, v);
+    }
     // The pixel before again (the table road keeps it).
     const int n = lut->nIn;
     if (t->hasLast && v[0] == t->lastIn[0] && v[1] == t->lastIn[1] && v[2] == t->lastIn[2] &&
