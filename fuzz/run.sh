@@ -32,7 +32,7 @@ case "$target" in
                  extra=(-max_len=65536) ;;
   eps)           src=("$root/platform/draw/eps_paths.cpp" "$root/platform/draw/eps_bytes.cpp"); inc+=(-I"$root/platform/draw")
                  extra=(-max_len=16384) ;;
-  psx)           src=("$root/platform/draw/pdev_job.cpp" "$root/platform/draw/pdev_layout.cpp" "$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw")
+  psx)           src=("$root/platform/draw/pdev_job.cpp" "$root/platform/draw/pdev_layout.cpp" "$root/platform/draw/"dgx_{container,codec,lz,blocks}.cpp); inc+=(-I"$root/platform/draw")
                  extra=(-max_len=131072) ;;
   calib)         src=("$root/colour/hwcalib.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour") ;;
   amt)           src=("$root/colour/hwcmykread.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
