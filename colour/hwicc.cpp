@@ -713,7 +713,7 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 //   - the next input in double, exact (every term a whole number below 2^46);
 //   - the others in double.
 // Then q' = sum x (1 / P) + 32,768 estimates the formula's quotient q = S / P (no division:
-// 1 / P is the product of the widths' reciprocals, made at set-up), where S is
+// 1 / P is the product of the widths' reciprocals, made with the tables), where S is
 // the formula's sum taken exactly (0 <= q <= 65,535). With u = 2^-53 (round to nearest,
 // the default):
 //
