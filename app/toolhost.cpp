@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "bars.h"
 #include "dirprn.h"
 #include "docwin.h"
@@ -95,6 +97,8 @@ HWND openNews(HWND frame, HINSTANCE, int id, int, FrameInfo* fi)
     if (!bar)
         return NULL;
     SetWindowLongA(bar, GWL_ID, id);
+    // Over the right part of the mode tabs' bar, which spans the frame's width.
+    SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (netOn(fi))
         PostMessageA(bar, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
     SendMessageA(bar, 0x8010, 12, 0);
@@ -645,16 +649,16 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode)
 
 namespace {
 
-BOOL CALLBACK raiseOwned(HWND w, LPARAM lp)
+struct Owned {
+    HWND frame;
+    std::vector<HWND> windows;  // top first, as the system lists them
+};
+
+BOOL CALLBACK collectRaised(HWND w, LPARAM lp)
 {
-    HWND frame = reinterpret_cast<HWND>(lp);
-    if (GetWindow(w, GW_OWNER) != frame || !IsWindowVisible(w) || jTW_GetID(w) == 0)
-        return TRUE;
-    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    // Onto the top through a real change of place (from just below the frame), so that the
-    // display's own stacking follows: it can miss a window that is already first in the list.
-    SetWindowPos(w, frame, 0, 0, 0, 0, flags);
-    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, flags);
+    Owned* o = reinterpret_cast<Owned*>(lp);
+    if (GetWindow(w, GW_OWNER) == o->frame && IsWindowVisible(w) && jTW_GetID(w) != 0)
+        o->windows.push_back(w);
     return TRUE;
 }
 
@@ -685,7 +689,19 @@ int toolWinKeepAbove(HWND frame)
     g_raisePending = false;
     if (!frame || !IsWindow(frame) || !IsWindowEnabled(frame) || !IsWindowVisible(frame) || IsIconic(frame))
         return 0;
-    EnumWindows(raiseOwned, reinterpret_cast<LPARAM>(frame));
+    Owned o = {frame, {}};
+    EnumWindows(collectRaised, reinterpret_cast<LPARAM>(&o));
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    // The lowest first, so that the windows keep their order among themselves (raising them top
+    // first turned it round at every activation: a window just opened went under the others).
+    for (auto it = o.windows.rbegin(); it != o.windows.rend(); ++it) {
+        if (!IsWindow(*it))
+            continue;
+        // Onto the top through a real change of place (from just below the frame), so that the
+        // display's own stacking follows: it can miss a window that is already first in the list.
+        SetWindowPos(*it, frame, 0, 0, 0, 0, flags);
+        SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, flags);
+    }
     return 1;
 }
 

@@ -712,11 +712,10 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 // the formula's sum taken exactly (0 <= q <= 65,535). With u = 2^-53 (round to nearest,
 // the default):
 //
-// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37, so
-// every partial sum of the formula and of ours is a whole number below 2^53, and the
-// formula's result is floor(q), since q lies at least 1 / P >= 2^-37 below the next whole
-// number and its double quotient moves at most 2^-38): q' + 1/2 truncated is floor(q) or
-// one more, and the exact comparison of the sum with (that - 32,768) x P says which.
+// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37):
+// every partial sum of the formula and of ours is a whole number below 2^53, so our sum
+// plus 32,768 P is the formula's sum bit for bit and P its divisor: their quotient is the
+// formula's own.
 //
 // Other tables, whose sums round in double both in the formula and here:
 //   - the formula's result r (corner weights of up to N - 1 products, the corner products,
@@ -838,11 +837,6 @@ template <int N, int NOUT>
 static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
 {
     LutTables* last = const_cast<LutTables*>(t);
-    if (last->hasLast && v[0] == last->lastIn[0] && v[1] == last->lastIn[1] && v[2] == last->lastIn[2] &&
-        (N == 3 || v[3] == last->lastIn[3])) {
-        for (int o = 0; o < NOUT; ++o) v[o] = last->lastOut[o];
-        return NOUT;
-    }
     for (int i = 0; i < N; ++i) last->lastIn[i] = v[i];
     int x0 = v[0], x1 = v[1], x2 = v[2], x3 = N == 4 ? v[3] : 0;
     if ((unsigned)(x0 | x1 | x2 | x3) > 65535u)
@@ -858,9 +852,7 @@ static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
     const int d0 = (int)(e0 & 0xFFFF), d1 = (int)(e1 & 0xFFFF), d2 = (int)(e2 & 0xFFFF), d3 = (int)(e3 & 0xFFFF);
     const int w0 = t->width[c0], w1 = t->width[c1], w2 = t->width[c2], w3 = N == 4 ? t->width[c3] : 1;
     const int base = c0 * t->stride[0] + c1 * t->stride[1] + c2 * t->stride[2] + (N == 4 ? c3 : 0);
-    // The width product and its reciprocal, early: nothing below waits for them long.
     const double P = N == 4 ? (double)(w0 * w1) * (double)(w2 * w3) : (double)(w0 * w1) * (double)w2;
-    const double R = 1.0 / P;
     // The last input: a x (value - 32,768) + b x (next - 32,768) for four outputs at once;
     // the next input in double at once (two outputs a lane), depth first.
     const int dz = N == 4 ? d3 : d2, az = (N == 4 ? w3 : w2) - dz;
@@ -901,20 +893,16 @@ static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
         join(w1 - d1, d1, l0, h0, l1, h1, &m1, &n1);
         join(w0 - d0, d0, m0, n0, m1, n1, &lo, &hi);
     }
-    const __m128d rv = _mm_set1_pd(R), bias = _mm_set1_pd(32768.0);
+    const __m128d bias = _mm_set1_pd(32768.0);
     __m128i rLo, rHi;
     if (t->exact) {
-        // The sum (less 32,768 P) is exact: q' + 1/2 truncated is floor(q) or one more,
-        // and the exact comparison of the sum with (that - 32,768) x P says which.
-        const __m128d pv = _mm_set1_pd(P), half = _mm_set1_pd(32768.5);
-        const __m128i nLo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lo, rv), half));
-        const __m128i nHi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(hi, rv), half));
-        const __m128d mLo = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nLo), bias), pv);
-        const __m128d mHi = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nHi), bias), pv);
-        rLo = _mm_add_epi32(nLo, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(lo, mLo)), 0x08));
-        rHi = _mm_add_epi32(nHi, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(hi, mHi)), 0x08));
+        // The sum plus 32,768 P is the formula's own sum, P its own divisor.
+        const __m128d pv = _mm_set1_pd(P), whole = _mm_set1_pd(32768.0 * P);
+        rLo = _mm_cvttpd_epi32(_mm_div_pd(_mm_add_pd(lo, whole), pv));
+        rHi = _mm_cvttpd_epi32(_mm_div_pd(_mm_add_pd(hi, whole), pv));
     } else {
         // q' and its distance to the whole numbers around it.
+        const __m128d rv = _mm_set1_pd(1.0 / P);
         const __m128d qLo = _mm_add_pd(_mm_mul_pd(lo, rv), bias), qHi = _mm_add_pd(_mm_mul_pd(hi, rv), bias);
         rLo = _mm_cvttpd_epi32(qLo), rHi = _mm_cvttpd_epi32(qHi);
         const __m128d fLo = _mm_sub_pd(qLo, _mm_cvtepi32_pd(rLo)), fHi = _mm_sub_pd(qHi, _mm_cvtepi32_pd(rHi));
@@ -975,7 +963,16 @@ KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
     const LutTables* t = lutTables(lut->pExpanded);
-    return t->eval ? t->eval(lut, t, v) : lutColor16Other(lut, v);
+    if (!t->eval) return lutColor16Other(lut, v);
+    // The pixel before again (the table road keeps it).
+    const int n = lut->nIn;
+    if (t->hasLast && v[0] == t->lastIn[0] && v[1] == t->lastIn[1] && v[2] == t->lastIn[2] &&
+        (n == 3 || v[3] == t->lastIn[3])) {
+        v[0] = t->lastOut[0], v[1] = t->lastOut[1], v[2] = t->lastOut[2];
+        if (lut->nOut == 4) v[3] = t->lastOut[3];
+        return lut->nOut;
+    }
+    return t->eval(lut, t, v);
 }
 
 KVAPI int jIccLutColor(IccLut* lut, int* v)

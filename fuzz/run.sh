@@ -17,6 +17,7 @@ extra=()
 inc=(-I"$here/targets" -I"$here/stub" -I"$root/platform/include" -I"$root/platform/base")
 case "$target" in
   dgx_container) src=("$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw") ;;
+  dgx_document)  src=("$root/platform/draw/"dgx_{container,codec,lz,blocks}.cpp); inc+=(-I"$root/platform/draw"); extra=(-max_len=65536) ;;
   csv)           src=("$root/shell/csv.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/shell") ;;
   envline)       src=("$root/shell/envline.cpp"); inc+=(-I"$root/shell") ;;
   regs)          src=("$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp") ;;
@@ -25,13 +26,13 @@ case "$target" in
                  extra=(-max_len=8192) ;;
   icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
                  extra=(-max_len=16384) ;;
-  fnx)           src=("$root/platform/draw/fnxface.cpp"); inc+=(-I"$root/platform/draw")
+  fnx)           src=("$root/platform/draw/fnxface.cpp" "$root/document/fnxfile.cpp"); inc+=(-I"$root/platform/draw" -I"$root/document")
                  extra=(-max_len=131072) ;;
   twain)         src=("$root/platform/scanbridge/dibread.cpp"); inc+=(-I"$root/platform/scanbridge")
                  extra=(-max_len=65536) ;;
   eps)           src=("$root/platform/draw/eps_paths.cpp" "$root/platform/draw/eps_bytes.cpp"); inc+=(-I"$root/platform/draw")
                  extra=(-max_len=16384) ;;
-  psx)           src=("$root/platform/draw/pdev_job.cpp" "$root/platform/draw/pdev_layout.cpp" "$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw")
+  psx)           src=("$root/platform/draw/pdev_job.cpp" "$root/platform/draw/pdev_layout.cpp" "$root/platform/draw/"dgx_{container,codec,lz,blocks}.cpp); inc+=(-I"$root/platform/draw")
                  extra=(-max_len=131072) ;;
   calib)         src=("$root/colour/hwcalib.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour") ;;
   amt)           src=("$root/colour/hwcmykread.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")

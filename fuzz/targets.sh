@@ -1,6 +1,7 @@
 #!/usr/bin/env sh
 # The fuzz targets, one name a line (each fuzz/targets/NAME.cpp, its sources in run.sh).
 echo dgx_container
+echo dgx_document
 echo csv
 echo envline
 echo icc

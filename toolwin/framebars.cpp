@@ -131,7 +131,8 @@ int jStatusBarSetText(HWND bar, int part, const char* text)
 
 HWND jModeTabCreate(HWND parent, HINSTANCE instance, int id)
 {
-    HWND bar = jCreateWindowExTabbar(0, NULL, WS_CHILD | 0x1104, 0, 0, 0, 0, parent, id, instance, NULL);
+    // The bar spans the width; the news bar lies over its right part, which it must not paint.
+    HWND bar = jCreateWindowExTabbar(0, NULL, WS_CHILD | WS_CLIPSIBLINGS | 0x1104, 0, 0, 0, 0, parent, id, instance, NULL);
     if (!bar)
         return NULL;
     SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);

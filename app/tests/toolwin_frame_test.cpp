@@ -692,6 +692,18 @@ TEST_F(ToolWinFrame, NewsAndNetLinkBarsShowTheirOwnAddresses)
         if (c.id == ID_BOTTOMBAR)
             DestroyWindow(bar);  // made hidden; the start makes it only with the internet functions on
     }
+    // The news bar shows right of the mode tabs, uncovered.
+    SendMessageA(frame_, WM_SIZE, 0, 0);
+    pump();
+    HWND news = find(ID_PANEL_RIGHT);
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(IsWindowVisible(news));
+    RECT nr = inFrame(frame_, news), tr = inFrame(frame_, find(ID_MODETAB));
+    EXPECT_GT(nr.bottom - nr.top, 0);
+    EXPECT_GE(nr.left, tr.left + 450) << "right of the tabs";
+    POINT mid = {(nr.left + nr.right) / 2, (nr.top + nr.bottom) / 2};
+    HWND over = ChildWindowFromPointEx(frame_, mid, CWP_SKIPINVISIBLE);
+    EXPECT_EQ(over, news) << "nothing covers it";
     fi_->pEnv->nNetEnv = net;
     memcpy(fi_->szUrl, saved, sizeof saved);
     SendMessageA(frame_, WM_SIZE, 0, 0);
@@ -746,6 +758,46 @@ TEST_F(ToolWinFrame, ToolMenuDownloadsAndPrinterEditAnswerWithTheirDialogs)
                    }
                });
     EXPECT_EQ(caption, japanese() ? L"\uff8c\uff9f\uff98\uff9d\uff80\u7de8\u96c6" : L"Edit Printers");
+}
+
+// True when a lies above b among the top-level windows.
+bool stackedAbove(HWND a, HWND b)
+{
+    for (HWND w = GetTopWindow(NULL); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == a)
+            return true;
+        if (w == b)
+            return false;
+    }
+    return false;
+}
+
+TEST_F(ToolWinFrame, KeepingToolWindowsAboveTheFrameKeepsTheirOrder)
+{
+    // Three floating windows, the last one put on top the way a window just opened comes.
+    std::vector<HWND> floating;
+    std::vector<int> opened;
+    for (int id : {ID_TBTOOL, ID_PEN, ID_SHAPE}) {
+        if (!find(id)) {
+            command(jToolWinIdToCmd(id));
+            opened.push_back(id);
+        }
+        HWND w = find(id);
+        ASSERT_NE(w, nullptr) << id;
+        ASSERT_TRUE(jTW_IsFLT(w) && IsWindowVisible(w)) << id;
+        floating.push_back(w);
+    }
+    for (HWND w : floating)
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(toolWinKeepAbove(frame_), 1);  // what each activation of the program does
+        for (size_t i = 1; i < floating.size(); ++i)
+            EXPECT_TRUE(stackedAbove(floating[i], floating[i - 1])) << "window " << i << " stays above " << i - 1;
+        EXPECT_TRUE(stackedAbove(floating.front(), frame_)) << "and all above the frame";
+    }
+    for (int id : opened)
+        command(jToolWinIdToCmd(id));
 }
 
 TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)

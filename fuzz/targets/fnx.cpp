@@ -1,13 +1,16 @@
 // FNX outline fonts: any bytes checked as a whole font file (held in a block of exactly their
 // size, so a read one byte past the end is caught); a font that passes gives every glyph of
 // every entry, reached through its Shift-JIS code, and each glyph written again by the record
-// writer has the file's point bytes. Seeds: fonts put together by the index and glyph writers.
+// writer has the file's point bytes. The font tools' view of the same bytes: every entry by
+// code, and the adjustment, which a second run leaves as it is and after which a sound font is
+// still sound. Seeds: fonts put together by the index and glyph writers.
 #include <stdint.h>
 #include <string.h>
 
 #include <vector>
 
 #include "fnxface.h"
+#include "fnxfile.h"
 #include "kvfuzz.h"
 
 namespace {
@@ -46,7 +49,7 @@ void readFace(const FnxFace& face)
             const int code = sjisOf(row, cell);
             int r = -1, c = -1;
             KV_FUZZ_CHECK(jFontSJISToKuTen(code, &r, &c) && r == row && c == cell);
-            const DWORD entry = fnxEntryOffset(face.info, row, cell);
+            const DWORD entry = fnxFaceEntryOffset(face.info, row, cell);
             for (int variant = 0; variant < 2; ++variant) {
                 int advance = 0;
                 const DWORD off = dword(face.data.data() + entry + 2 + 4 * variant);
@@ -86,11 +89,54 @@ int checkAndRead(const uint8_t* data, size_t size)
     return 1;
 }
 
+// The font tools' view: the header as the library's header reader takes it, then the view's
+// own check, the entries by code and the adjustment.
+void toolsView(const uint8_t* data, size_t size, bool faceSound)
+{
+    if (size < kFnxHeaderSize || memcmp(data, "KFNX", 4) != 0)
+        return;
+    FnxInfo info;
+    memcpy(&info, data + 4, sizeof info);
+    if (!fnxFaceHeaderOk(info, size))
+        return;
+    std::vector<BYTE> bytes(data, data + size);
+    FnxView v;
+    if (!fnxViewCheck(bytes.data(), bytes.size(), &info, &v))
+        return;
+    for (int row = 0; row <= info.nRows; ++row)
+        for (int cell = row ? 1 : 0; cell <= (row ? 94 : 255); ++cell) {
+            FnxIndexEntry e;
+            int r = -1, c = -1;
+            KV_FUZZ_CHECK(fnxCodeEntry(&v, sjisOf(row, cell), &e, &r, &c) && r == row && c == cell);
+            KV_FUZZ_CHECK(e.offH <= size && e.offV <= size);
+        }
+    FnxIndexEntry e;
+    KV_FUZZ_CHECK(!fnxReadEntry(&v, info.nRows + 1, 1, &e) && !fnxReadEntry(&v, 1, 95, &e) && !fnxReadEntry(&v, 0, 256, &e));
+    std::vector<BYTE> patched = bytes;
+    const int ok = fnxPatchBuffer(patched, &info);
+    KV_FUZZ_CHECK(ok == (info.nRows >= 3));
+    if (!ok) {
+        KV_FUZZ_CHECK(patched == bytes);
+        return;
+    }
+    std::vector<BYTE> twice = patched;
+    KV_FUZZ_CHECK(fnxPatchBuffer(twice, &info) && twice == patched);
+    KV_FUZZ_CHECK(fnxViewCheck(patched.data(), patched.size(), &info, &v));
+    if (faceSound)
+        KV_FUZZ_CHECK(fnxFaceCheck(patched.data(), patched.size(), NULL));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    checkAndRead(data, size);
+    const int sound = checkAndRead(data, size);
+    toolsView(data, size, sound != 0);
+    // Characters of a list as the tools take them: one code a character.
+    const std::vector<int> codes = fnxListCodes(reinterpret_cast<const char*>(data), size);
+    KV_FUZZ_CHECK(codes.size() <= size);
+    for (int code : codes)
+        KV_FUZZ_CHECK(code >= 0 && code <= 0xFFFF);
     // Again with each record's payload size made to agree with its point count, so that a
     // changed count meets the count's own bound instead of stopping at the size field.
     if (size < kFnxHeaderSize || memcmp(data, "KFNX", 4) != 0)
@@ -98,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> fixed(data, data + size);
     FnxInfo info;
     memcpy(&info, data + 4, sizeof info);
-    if (info.nRows < 1 || info.nRows > 94 || info.offIndex > size || size - info.offIndex < fnxIndexSize(info.nRows))
+    if (info.nRows < 1 || info.nRows > 94 || info.offIndex > size || size - info.offIndex < fnxFaceIndexSize(info.nRows))
         return 0;
     bool changed = false;
     for (int i = 0; i < 256 + info.nRows * 94; ++i)
@@ -111,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     if (changed)
-        checkAndRead(fixed.data(), fixed.size());
+        toolsView(fixed.data(), fixed.size(), checkAndRead(fixed.data(), fixed.size()) != 0);
     return 0;
 }
 
@@ -148,7 +194,7 @@ std::vector<BYTE> font(int rows, const std::vector<std::pair<int, int>>& glyphs,
             return {};
         const DWORD at = static_cast<DWORD>(file.size());
         file.insert(file.end(), rec.begin(), rec.end());
-        const DWORD entry = fnxEntryOffset(info, g.first, g.second);
+        const DWORD entry = fnxFaceEntryOffset(info, g.first, g.second);
         memcpy(file.data() + entry + 2, &at, 4);
         if (n % 2)
             memcpy(file.data() + entry + 6, &at, 4);  // also the vertical form

@@ -1,8 +1,9 @@
 // Print jobs (.psx): any bytes read as a job file (DGX container, in a block of exactly their
-// size) for its device blocks, which are then laid out into pages as the station prints them
-// (whole or divided into tiles). Sound blocks bound a second time stay as they are, and a job
-// written again with the decoded blocks reads back to the same blocks.
-// Seeds: jobs written by the container writer with the device blocks of print settings.
+// size) for its device blocks and strip-run block, which are then laid out into pages as the
+// station prints them (whole, divided into tiles, or copies along the roll). Sound blocks
+// bound a second time stay as they are, and a job written again with the decoded blocks reads
+// back to the same blocks. Seeds: jobs written by the container and block writers with the
+// device blocks of print settings and a strip run.
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "dgx_codec.h"
 #include "dgx_internal.h"
 #include "kvfuzz.h"
 #include "pdev_job.h"
@@ -19,7 +21,8 @@ namespace {
 
 // A job as the print command writes it: the drawing's chunks, then the device blocks as
 // named blocks (u8 name length, name, data) of the sizes given.
-std::vector<uint8_t> writeJobBytes(const void* dev, size_t devSize, const void* set, size_t setSize)
+std::vector<uint8_t> writeJobBytes(const void* dev, size_t devSize, const void* set, size_t setSize,
+                                   const STRIPRUN* srun = nullptr)
 {
     DgxOut o;
     dgxOutBegin(&o);
@@ -37,7 +40,14 @@ std::vector<uint8_t> writeJobBytes(const void* dev, size_t devSize, const void* 
         named(kPdevJobSettingBlock, set, setSize);
     if (!dgxOutEnd(&o))
         return {};
-    return o.buf;
+    if (!srun)
+        return o.buf;
+    // The strip run goes in through its block writer.
+    DgxDoc doc;
+    DgxOut withRun;
+    if (!dgxParse(o.buf.data(), o.buf.size(), &doc) || !dgxSrunPut(doc, srun, &withRun))
+        return {};
+    return withRun.buf;
 }
 
 void readJob(const std::vector<uint8_t>& file);
@@ -55,7 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t dev = size < sizeof(PdevJobDev) ? size : sizeof(PdevJobDev);
     const size_t rest = size - dev;
     const size_t set = rest < sizeof(PdevJobSetting) ? rest : sizeof(PdevJobSetting);
-    readJob(writeJobBytes(data, dev, rest ? data + dev : nullptr, set));
+    STRIPRUN srun;
+    const bool withRun = rest - set >= sizeof srun;
+    if (withRun)
+        memcpy(&srun, data + dev + set, sizeof srun);
+    readJob(writeJobBytes(data, dev, rest ? data + dev : nullptr, set, withRun ? &srun : nullptr));
     return 0;
 }
 
@@ -93,8 +107,34 @@ void readJob(const std::vector<uint8_t>& file)
                 KV_FUZZ_CHECK(p.places.size() == 1 && (p.tile == -1) == !in->di.bDivide);
         }
     }
+    // A strip run: copies along the roll as the strip print lays them out.
+    DgxDoc doc;
+    KV_FUZZ_CHECK(dgxParse(file.data(), file.size(), &doc));
+    STRIPRUN srun;
+    const int hasRun = dgxSrunDecode(doc, &srun);
+    if (hasRun && job->hasDev) {
+        std::unique_ptr<PdevLayoutIn> in(new PdevLayoutIn());
+        memcpy(in->area, area, sizeof area);
+        if (job->hasSetting)
+            in->di = job->setting.di;
+        in->di.bDivide = 0;
+        in->di.bRotate = 0;
+        const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        memcpy(in->matrix, identity, sizeof identity);
+        PdevStripIn strip;
+        pdevStripFromSrun(srun, &strip);
+        std::vector<PdevPage> pages;
+        if (pdevLayoutStrip(*in, strip, &pages)) {
+            size_t placed = 0;
+            for (const PdevPage& p : pages)
+                placed += p.places.size();
+            KV_FUZZ_CHECK(placed >= 1 && placed <= static_cast<size_t>(srun.nCopies) && pages.size() <= 10000);
+        }
+    }
     // Written again: the same blocks.
-    std::vector<uint8_t> out = writeJobBytes(job->hasDev ? &job->dev : nullptr, sizeof job->dev, job->hasSetting ? &job->setting : nullptr, sizeof job->setting);
+    std::vector<uint8_t> out = writeJobBytes(job->hasDev ? &job->dev : nullptr, sizeof job->dev,
+                                             job->hasSetting ? &job->setting : nullptr, sizeof job->setting,
+                                             hasRun ? &srun : nullptr);
     KV_FUZZ_CHECK(!out.empty());
     std::unique_ptr<PdevJob> back(new PdevJob);
     KV_FUZZ_CHECK(pdevJobRead(out.data(), out.size(), back.get()));
@@ -103,6 +143,12 @@ void readJob(const std::vector<uint8_t>& file)
         KV_FUZZ_CHECK(memcmp(&back->dev, &job->dev, sizeof back->dev) == 0);
     if (job->hasSetting)
         KV_FUZZ_CHECK(memcmp(&back->setting, &job->setting, sizeof back->setting) == 0);
+    if (hasRun) {
+        DgxDoc again;
+        STRIPRUN run2;
+        KV_FUZZ_CHECK(dgxParse(out.data(), out.size(), &again) && dgxSrunDecode(again, &run2));
+        KV_FUZZ_CHECK(memcmp(&run2, &srun, sizeof srun) == 0);
+    }
 }
 
 }  // namespace
@@ -155,9 +201,22 @@ int kvFuzzWriteSeeds(const char* dir)
         }
         std::vector<uint8_t> job = writeJob(&dev, set.get());
         n += kvFuzzSeed(dir, "psx", job.data(), job.size());
+        // The same with a strip run of copies along a roll.
+        STRIPRUN sr = {};
+        sr.nCopies = 3 + variant * 7;
+        sr.nRows = variant == 2 ? 2 : -1;
+        sr.nOrient = variant == 1 ? 3 : 0;
+        sr.fRollWidth = 610.0f;
+        sr.fSpaceX = sr.fSpaceY = 5.0f;
+        sr.nCrop = variant == 3 ? 0x20 : 0;
+        sr.f17[0] = 10.0f;
+        sr.dwFlags = variant == 2 ? 0x20 : 0;
+        std::vector<uint8_t> run = writeJobBytes(&dev, sizeof dev, set.get(), sizeof *set, &sr);
+        n += kvFuzzSeed(dir, "psx-strip", run.data(), run.size());
         // The blocks alone, as the other road reads them.
         std::vector<uint8_t> raw(reinterpret_cast<const uint8_t*>(&dev), reinterpret_cast<const uint8_t*>(&dev + 1));
         raw.insert(raw.end(), reinterpret_cast<const uint8_t*>(set.get()), reinterpret_cast<const uint8_t*>(set.get() + 1));
+        raw.insert(raw.end(), reinterpret_cast<const uint8_t*>(&sr), reinterpret_cast<const uint8_t*>(&sr + 1));
         n += kvFuzzSeed(dir, "blocks", raw.data(), raw.size());
     }
     std::vector<uint8_t> devOnly = writeJobBytes(&dev, sizeof dev, nullptr, 0);

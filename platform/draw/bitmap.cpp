@@ -456,7 +456,7 @@ bool memoHolds(const BmpMemo* m, const PixStore* s, int w, int h)
 {
     const size_t n = static_cast<size_t>(s->w0) * s->nHeight;
     return m && m->w == w && m->h == h && m->nSrc == n && memcmp(&m->src, &s->bi.bmiHeader, sizeof m->src) == 0 &&
-           memcmp(m->pSrc, s->pBits, n) == 0;
+           sameBytes(m->pSrc, s->pBits, n);
 }
 
 // The picture stretched to w x h exactly as StretchDIBits puts it on a screen (COLORONCOLOR).

@@ -1,15 +1,14 @@
-// Named blocks and the strip-run block of DGX documents.
+// Named blocks and the strip-run block of DGX documents, over buffers: finding and checking
+// them in a parsed document, and the document's bytes with one of them replaced or added (the
+// files themselves are dgx_file.cpp's).
 #include <math.h>
-#include <string.h>
 
-#include "dgx_internal.h"
-#include "jdraw.h"
-#include "drawint.h"
+#include "dgx_codec.h"
 
 namespace {
 
 constexpr size_t kMaxNameLen = 255;
-constexpr int kMaxBlockSize = 64 << 20;
+constexpr size_t kMaxBlockSize = 64 << 20;
 
 int nameOk(const char* name)
 {
@@ -17,22 +16,6 @@ int nameOk(const char* name)
         return 0;
     size_t n = strlen(name);
     return n >= 1 && n <= kMaxNameLen;
-}
-
-int dropNamed(const DgxChunk& c, const void* param)
-{
-    if (!dgxTagIs(c, DGX_TAG_NAMED))
-        return 0;
-    std::string name;
-    // A malformed named block is dropped too: it can never be read back.
-    if (!dgxNamedSplit(c, &name, nullptr, nullptr))
-        return 1;
-    return name == static_cast<const char*>(param);
-}
-
-int dropSrun(const DgxChunk& c, const void*)
-{
-    return dgxTagIs(c, DGX_TAG_SRUN);
 }
 
 // The strip-run block is a u32 record size followed by the record; a later, longer record
@@ -56,76 +39,86 @@ int srunValuesOk(const STRIPRUN& s)
     return s.nRows == -1 || (s.nRows >= 0 && s.nRows <= 100000);
 }
 
-}  // namespace
-
-KVAPI int jFileSaveDGXTag(const char* path, const char* name, const void* data, int size)
+// The document's chunks in order with those that drop() picks left out; the new chunk (tag,
+// head, data) takes the place of the first of them, or goes last.
+template <typename Drop>
+int rewrite(const DgxDoc& doc, Drop drop, const char* tag, const void* head, size_t headLen, const void* data,
+            size_t len, DgxOut* o)
 {
-    drawRecord("jFileSaveDGXTag %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
-    if (!nameOk(name) || size < 0 || size > kMaxBlockSize || (size && !data))
-        return 0;
-    std::vector<uint8_t> bytes;
-    DgxDoc doc;
-    if (!dgxLoadDoc(path, &bytes, &doc))
-        return 0;
-    uint8_t head[1 + kMaxNameLen];
-    size_t n = strlen(name);
-    head[0] = uint8_t(n);
-    memcpy(head + 1, name, n);
-    return dgxRewriteDoc(path, doc, dropNamed, name, DGX_TAG_NAMED, head, 1 + n, data, size_t(size));
+    dgxOutBegin(o);
+    size_t total = kDgxHeaderSize + kDgxChunkHeadSize * (doc.chunks.size() + 2) + headLen + len;
+    for (const DgxChunk& c : doc.chunks)
+        total += c.nLen;
+    try {
+        o->buf.reserve(total < kDgxMaxFile ? total : kDgxMaxFile);
+    } catch (const std::bad_alloc&) {
+    }
+    int placed = 0;
+    auto putNew = [&]() {
+        dgxChunkBegin(o, tag);
+        dgxPutBytes(o, head, headLen);
+        dgxPutBytes(o, data, len);
+        dgxChunkEnd(o);
+        placed = 1;
+    };
+    for (const DgxChunk& c : doc.chunks) {
+        if (drop(c)) {
+            if (!placed)
+                putNew();
+            continue;
+        }
+        dgxChunkRaw(o, c.tag, c.pData, c.nLen);
+    }
+    if (!placed)
+        putNew();
+    return dgxOutEnd(o);
 }
 
-KVAPI int jFileLoadDGXTag(const char* path, const char* name, void* data, int size)
+}  // namespace
+
+int dgxNamedFind(const DgxDoc& doc, const char* name, const uint8_t** data, uint32_t* len)
 {
-    drawRecord("jFileLoadDGXTag %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
-    if (!nameOk(name) || size < 0 || (size && !data))
+    if (!nameOk(name))
         return 0;
-    std::vector<uint8_t> bytes;
-    DgxDoc doc;
-    if (!dgxLoadDoc(path, &bytes, &doc))
-        return 0;
+    const size_t n = strlen(name);
     for (const DgxChunk& c : doc.chunks) {
-        if (!dgxTagIs(c, DGX_TAG_NAMED))
-            continue;
         std::string got;
         const uint8_t* p = nullptr;
-        uint32_t len = 0;
-        if (!dgxNamedSplit(c, &got, &p, &len) || got != name)
-            continue;
-        // A block of another size is not the one asked for.
-        if (len != uint32_t(size))
-            return 0;
-        if (size)
-            memcpy(data, p, size_t(size));
-        return 1;
+        uint32_t size = 0;
+        if (dgxTagIs(c, DGX_TAG_NAMED) && dgxNamedSplit(c, &got, &p, &size) && got.size() == n &&
+            memcmp(got.data(), name, n) == 0) {
+            *data = p;
+            *len = size;
+            return 1;
+        }
     }
     return 0;
 }
 
-KVAPI int jFileSaveDGXSrun(const char* path, const STRIPRUN* srun)
+int dgxNamedPut(const DgxDoc& doc, const char* name, const void* data, size_t size, DgxOut* o)
 {
-    drawRecord("jFileSaveDGXSrun %s", path ? path : "(null)");
-    if (!srun)
+    if (!nameOk(name) || size > kMaxBlockSize || (size && !data))
         return 0;
-    std::vector<uint8_t> bytes;
-    DgxDoc doc;
-    if (!dgxLoadDoc(path, &bytes, &doc))
-        return 0;
-    uint8_t head[4] = {uint8_t(sizeof(STRIPRUN)), 0, 0, 0};
-    static_assert(sizeof(STRIPRUN) < 256, "size fits the first byte");
-    return dgxRewriteDoc(path, doc, dropSrun, nullptr, DGX_TAG_SRUN, head, sizeof head, srun, sizeof(STRIPRUN));
+    const size_t n = strlen(name);
+    uint8_t head[1 + kMaxNameLen];
+    head[0] = uint8_t(n);
+    memcpy(head + 1, name, n);
+    auto drop = [&](const DgxChunk& c) {
+        if (!dgxTagIs(c, DGX_TAG_NAMED))
+            return 0;
+        std::string got;
+        // A malformed named block is dropped too: it can never be read back.
+        if (!dgxNamedSplit(c, &got, nullptr, nullptr))
+            return 1;
+        return got.size() == n && memcmp(got.data(), name, n) == 0 ? 1 : 0;
+    };
+    return rewrite(doc, drop, DGX_TAG_NAMED, head, 1 + n, data, size, o);
 }
 
-KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun)
+int dgxSrunDecode(const DgxDoc& doc, STRIPRUN* srun)
 {
-    drawRecord("jFileLoadDGXSrun %s", path ? path : "(null)");
-    if (!srun)
-        return 0;
-    std::vector<uint8_t> bytes;
-    DgxDoc doc;
-    if (!dgxLoadDoc(path, &bytes, &doc))
-        return 0;
     const DgxChunk* c = dgxFind(doc, DGX_TAG_SRUN);
-    if (!c)
+    if (!c || !srun)
         return 0;
     DgxIn in = dgxIn(*c);
     uint32_t recSize = dgxGetU32(&in);
@@ -137,4 +130,14 @@ KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun)
         return 0;
     memcpy(srun, &tmp, sizeof tmp);
     return 1;
+}
+
+int dgxSrunPut(const DgxDoc& doc, const STRIPRUN* srun, DgxOut* o)
+{
+    if (!srun)
+        return 0;
+    uint8_t head[4] = {uint8_t(sizeof(STRIPRUN)), 0, 0, 0};
+    static_assert(sizeof(STRIPRUN) < 256, "size fits the first byte");
+    auto drop = [](const DgxChunk& c) { return dgxTagIs(c, DGX_TAG_SRUN); };
+    return rewrite(doc, drop, DGX_TAG_SRUN, head, sizeof head, srun, sizeof(STRIPRUN), o);
 }

@@ -10,19 +10,23 @@ const uint8_t kDgxMagic[8] = {'K', 'V', 'D', 'G', 'X', 0x1A, 0x0D, 0x0A};
 
 namespace {
 
-constexpr std::array<uint32_t, 256> makeCrcTable()
+// Four tables: the checksum advances four bytes a step (row k: a byte followed by k zeros).
+constexpr std::array<std::array<uint32_t, 256>, 4> makeCrcTables()
 {
-    std::array<uint32_t, 256> t{};
+    std::array<std::array<uint32_t, 256>, 4> t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
+        t[0][i] = c;
     }
+    for (int k = 1; k < 4; ++k)
+        for (uint32_t i = 0; i < 256; ++i)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
 }
 
-constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+constexpr std::array<std::array<uint32_t, 256>, 4> kCrc = makeCrcTables();
 
 uint32_t rdU16(const uint8_t* p)
 {
@@ -56,8 +60,13 @@ uint32_t dgxCrc32(const void* data, size_t size, uint32_t crc)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        crc ^= uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
+        crc = kCrc[3][crc & 0xFF] ^ kCrc[2][(crc >> 8) & 0xFF] ^ kCrc[1][(crc >> 16) & 0xFF] ^ kCrc[0][crc >> 24];
+    }
+    for (; i < size; ++i)
+        crc = kCrc[0][(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

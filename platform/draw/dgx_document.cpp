@@ -8,13 +8,12 @@
 //   GUID  u32 count, count x {u16 kind, f32 position}
 //   GRID  GridInfo
 //   PALT  u32 count, count x colour reference
-//   BMPS  u32 count, count x {u32 width, u32 height, u8 bits, rows bottom-up with DIB stride}
-//   OBJS  u32 object count, then the tree in pre-order: each object
-//         {u8 type, i32 id, u32 flags, i32 layer, u8 mask, u32 children, u32 payload length,
-//          payload} followed by its children.
-// Records inside payloads are written as their bytes up to the last non-zero one (u32 length,
-// bytes); a reader lays them over a zero-filled record. An object of a type the reader does
-// not know is skipped with its children.
+//   BMPC  the pictures, packed (dgx_codec.h)
+//   OBJC  the object tree in pre-order, each record against the previous one of its kind
+//         (dgx_codec.h)
+// Files of the first layout (BMPS, OBJS) are read as well. The bytes are encoded and decoded by
+// dgx_codec.cpp; this file walks the drawing's tree for the writer and builds a detached tree
+// from what the reader hands on.
 //
 // A load decodes everything into a detached tree first and only then replaces (plain load) or
 // extends (insert) the drawing, so a damaged file changes nothing.
@@ -22,30 +21,19 @@
 #include <string.h>
 
 #include <unordered_map>
-#include <unordered_set>
 
-#include "dgx_internal.h"
+#include "dgx_codec.h"
 #include "jbase.h"
 #include "drawint.h"
 #include "file_internal.h"
 
 namespace {
 
-constexpr uint32_t kMaxObjects = 4000000;
-constexpr int kMaxDepth = 200;
-constexpr uint32_t kMaxPoints = 10000000;
-constexpr uint32_t kMaxTextBytes = 1u << 24;
-constexpr uint32_t kMaxLines = 1000000;
-constexpr uint32_t kMaxGuides = 100000;
-constexpr uint32_t kMaxBitmaps = 1000000;
-constexpr uint32_t kMaxPalette = 65535;
-constexpr uint32_t kMaxLayers = 64;
-constexpr int kMaxBmpSide = 32767;
-constexpr uint32_t kMinObjectBytes = 1 + 4 + 4 + 4 + 1 + 4 + 4;
-// Flags that describe the moment, not the drawing: never stored.
-constexpr DWORD kTransientFlags = DFLG_SELECTED | DFLG_NEW;
-
-// ---- record helpers ---------------------------------------------------------------------------
+void putText(DgxOut* o, const char* s, int max)
+{
+    size_t n = s && max > 0 ? strnlen(s, size_t(max)) : 0;
+    dgxPutStrN(o, s, n);
+}
 
 void putTrimmed(DgxOut* o, const void* rec, size_t size)
 {
@@ -57,88 +45,11 @@ void putTrimmed(DgxOut* o, const void* rec, size_t size)
     dgxPutBytes(o, p, n);
 }
 
-// A longer record (from a newer writer) gives its prefix; the rest is skipped.
-void getTrimmed(DgxIn* in, void* rec, size_t size)
+DgxSpan spanOf(const char* s, int max)
 {
-    memset(rec, 0, size);
-    uint32_t n = dgxGetU32(in);
-    const uint8_t* p = dgxGetSpan(in, n);
-    if (p)
-        memcpy(rec, p, n < size ? n : size);
-}
-
-int fin(float f, float limit = 1e7f)
-{
-    return isfinite(f) && f >= -limit && f <= limit;
-}
-
-void crefFix(Cref2* c)
-{
-    c->szName[sizeof c->szName - 1] = 0;
-}
-
-int penOk(PENINFO* p)
-{
-    crefFix(&p->crPen);
-    if (!fin(p->fWidth, 1e4f) || p->fWidth < 0 || !fin(p->fMiterLimit, 1e4f))
-        return 0;
-    for (int i = 0; i < 6; ++i)
-        if (!fin(p->fDash[i], 1e4f) || p->fDash[i] < 0)
-            return 0;
-    return 1;
-}
-
-int fillOk(FILLINFO* f)
-{
-    crefFix(&f->crFill);
-    if (f->nStops < 0 || f->nStops > 30)
-        return 0;
-    if (!fin(f->fGradAngle) || !fin(f->fGradCx) || !fin(f->fGradCy))
-        return 0;
-    for (int i = 0; i < 30; ++i) {
-        crefFix(&f->crStops[i]);
-        if (!fin(f->fStopPos[i]))
-            return 0;
-    }
-    return 1;
-}
-
-int textInfoOk(TextInfo* t)
-{
-    t->szFont[sizeof t->szFont - 1] = 0;
-    const float v[] = {t->x, t->y, t->fCharW, t->fCharH, t->fFrameX0, t->fFrameY0, t->fFrameX1, t->fFrameY1,
-                       t->fLetterPitch, t->fPhrasePitch, t->fLinePitch, t->fItalic};
-    for (float f : v)
-        if (!fin(f))
-            return 0;
-    return penOk(&t->paint.pen) && fillOk(&t->paint.fill);
-}
-
-int mtxOk(const float* m)
-{
-    for (int i = 0; i < 4; ++i)
-        if (!fin(m[i], 1e6f))
-            return 0;
-    return 1;
-}
-
-// The text attributes without their text pointer and buffer size (the first 8 bytes).
-void putTextInfo(DgxOut* o, const TextInfo& t)
-{
-    putTrimmed(o, reinterpret_cast<const char*>(&t) + 8, sizeof(TextInfo) - 8);
-}
-
-void getTextInfo(DgxIn* in, TextInfo* t)
-{
-    getTrimmed(in, reinterpret_cast<char*>(t) + 8, sizeof(TextInfo) - 8);
-    t->pszText = nullptr;
-    t->nTextMax = 0;
-}
-
-void putText(DgxOut* o, const char* s, int max)
-{
-    size_t n = s && max > 0 ? strnlen(s, size_t(max)) : 0;
-    dgxPutStrN(o, s, n);
+    if (!s || max <= 0)
+        return DgxSpan{"", 0};
+    return DgxSpan{s, uint32_t(strnlen(s, size_t(max)))};
 }
 
 // ---- saving -----------------------------------------------------------------------------------
@@ -147,103 +58,96 @@ struct SaveCtx {
     DgxOut* o;
     std::unordered_map<const BYTE*, uint32_t> bmpIndex;  // by pixels: copies share them
     std::vector<HDBMP> bmps;
+    DgxEnc enc;
+    std::vector<DgxSpan> lines;  // a series text's entries
 };
 
-int collectBitmaps(SaveCtx* c, DrawBox* b)
+void addBitmap(SaveCtx* c, const DrawBox* k)
 {
-    for (DrawBox* k = b->first; k; k = k->next) {
-        if (k->nType == DOBJ_IMAGE && k->img && bmpCheck(k->img->hBmp)) {
-            const BYTE* key = k->img->hBmp->store->pBits;
-            if (!c->bmpIndex.count(key)) {
-                c->bmpIndex[key] = uint32_t(c->bmps.size());
-                c->bmps.push_back(k->img->hBmp);
-            }
-        }
-        collectBitmaps(c, k);
+    if (k->nType == DOBJ_IMAGE && k->img && bmpCheck(k->img->hBmp)) {
+        const BYTE* key = k->img->hBmp->store->pBits;
+        if (c->bmpIndex.emplace(key, uint32_t(c->bmps.size())).second)
+            c->bmps.push_back(k->img->hBmp);
     }
-    return 1;
 }
 
-void putPayload(SaveCtx* c, const DrawBox* b)
+void collectBitmaps(SaveCtx* c, const DrawBox* b)
 {
-    DgxOut* o = c->o;
-    switch (b->nType) {
-    case DOBJ_SHAPE: {
-        const DrawVect* v = b->vect;
-        putTrimmed(o, &v->pen, sizeof v->pen);
-        putTrimmed(o, &v->fill, sizeof v->fill);
-        dgxPutU16(o, v->wSaved);
-        dgxPutU32(o, v->dwSavedFill);
-        dgxPutU32(o, uint32_t(v->nCount));
-        dgxPutBytes(o, v->pPt, sizeof(VECTPT) * size_t(v->nCount));
-        break;
-    }
-    case DOBJ_TEXT:
-    case DOBJ_TEXTFRAME: {
-        const TextRec* t = b->text;
-        putTextInfo(o, t->ti);
-        putText(o, t->ti.pszText, t->ti.nTextMax);
-        dgxPutBytes(o, t->fMtx, sizeof t->fMtx);
-        break;
-    }
-    case DOBJ_IMAGE: {
-        BmpPlace p = *b->img;
-        uint32_t index = 0xFFFFFFFFu;
-        if (bmpCheck(p.hBmp))
-            index = c->bmpIndex[p.hBmp->store->pBits];
-        p.hBmp = nullptr;
-        putTrimmed(o, &p, sizeof p);
-        dgxPutU32(o, index);
-        break;
-    }
-    case DOBJ_DTXT: {
-        const Dtxt* d = b->dtxt;
-        dgxPutI32(o, d->nKind);
-        uint32_t lines = d->pLines ? uint32_t(d->pLines->nCount) : 0;
-        dgxPutU8(o, d->pLines ? 1 : 0);
-        dgxPutU32(o, lines);
-        for (uint32_t i = 0; i < lines; ++i) {
-            const char* s = d->pLines->ppText[i];
-            dgxPutStr(o, s ? s : "");
-        }
-        putText(o, d->szFront, sizeof d->szFront);
-        putText(o, d->szBack, sizeof d->szBack);
-        putTextInfo(o, d->ti);
-        dgxPutU8(o, d->ti.pszText ? 1 : 0);
-        if (d->ti.pszText)
-            putText(o, d->ti.pszText, d->ti.nTextMax);
-        dgxPutBytes(o, &d->ser, sizeof d->ser);
-        dgxPutI32(o, d->nIndex);
-        dgxPutBytes(o, d->fMtx, sizeof d->fMtx);
-        break;
-    }
-    default:
-        break;
+    for (const DrawBox* k = b->first; k; k = k->next) {
+        addBitmap(c, k);
+        collectBitmaps(c, k);
     }
 }
 
 int putBox(SaveCtx* c, const DrawBox* b, int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kDgxMaxDepth)
         return 0;
-    DgxOut* o = c->o;
-    uint32_t children = 0;
+    DgxObject o;
+    memset(&o, 0, sizeof o);
+    o.nDepth = depth;
+    o.nType = b->nType;
+    o.nId = b->nId;
+    o.dwFlg = b->dwFlg;
+    o.nLayer = b->nLayer;
+    o.bMask = b->bMask ? 1 : 0;
     for (const DrawBox* k = b->first; k; k = k->next)
-        ++children;
-    dgxPutU8(o, uint8_t(b->nType));
-    dgxPutI32(o, b->nId);
-    dgxPutU32(o, b->dwFlg & ~kTransientFlags);
-    dgxPutI32(o, b->nLayer);
-    dgxPutU8(o, b->bMask ? 1 : 0);
-    dgxPutU32(o, children);
-    size_t at = o->buf.size();
-    dgxPutU32(o, 0);
-    putPayload(c, b);
-    dgxPatchU32(o, at, uint32_t(o->buf.size() - at - 4));
+        ++o.nChildren;
+    o.text = DgxSpan{"", 0};
+    switch (b->nType) {
+    case DOBJ_SHAPE: {
+        const DrawVect* v = b->vect;
+        o.pen = &v->pen;
+        o.fill = &v->fill;
+        o.wSaved = v->wSaved;
+        o.dwSavedFill = v->dwSavedFill;
+        o.pts = v->pPt;
+        o.nPts = uint32_t(v->nCount);
+        break;
+    }
+    case DOBJ_TEXT:
+    case DOBJ_TEXTFRAME:
+        o.ti = &b->text->ti;
+        o.text = spanOf(b->text->ti.pszText, b->text->ti.nTextMax);
+        o.mtx = b->text->fMtx;
+        break;
+    case DOBJ_IMAGE: {
+        o.place = b->img;
+        o.nBitmap = 0xFFFFFFFFu;
+        if (bmpCheck(b->img->hBmp))
+            o.nBitmap = c->bmpIndex[b->img->hBmp->store->pBits];
+        break;
+    }
+    case DOBJ_DTXT: {
+        const Dtxt* d = b->dtxt;
+        o.nKind = d->nKind;
+        o.bLines = d->pLines ? 1 : 0;
+        o.nLines = d->pLines ? uint32_t(d->pLines->nCount) : 0;
+        c->lines.resize(o.nLines);
+        for (uint32_t i = 0; i < o.nLines; ++i) {
+            const char* s = d->pLines->ppText[i];
+            c->lines[i] = DgxSpan{s ? s : "", s ? uint32_t(strlen(s)) : 0};
+        }
+        o.lines = c->lines.data();
+        o.front = d->szFront;
+        o.back = d->szBack;
+        o.ti = &d->ti;
+        o.bText = d->ti.pszText ? 1 : 0;
+        if (o.bText)
+            o.text = spanOf(d->ti.pszText, d->ti.nTextMax);
+        o.ser = d->ser;
+        o.nIndex = d->nIndex;
+        o.mtx = d->fMtx;
+        break;
+    }
+    default:
+        break;
+    }
+    dgxEncObject(&c->enc, &o);
     for (const DrawBox* k = b->first; k; k = k->next)
         if (!putBox(c, k, depth + 1))
             return 0;
-    return !o->bFail;
+    return !c->o->bFail;
 }
 
 int countBoxes(const DrawBox* b)
@@ -259,6 +163,24 @@ int buildDocument(DrawDB* db, const std::vector<DrawBox*>* tops, DgxOut* o)
 {
     HGDB g = db->gdb;
     dgxOutBegin(o);
+    SaveCtx c{o, {}, {}, {}, {}};
+    if (tops) {
+        for (DrawBox* t : *tops) {
+            addBitmap(&c, t);
+            collectBitmaps(&c, t);
+        }
+    } else {
+        collectBitmaps(&c, db->root);
+    }
+    // Room for the whole file at once: a typical object takes well under 64 bytes, the
+    // pictures at most their pixels.
+    size_t guess = 65536 + 64 * size_t(tops ? tops->size() : size_t(countBoxes(db->root)));
+    for (HDBMP h : c.bmps)
+        guess += size_t(h->store->w0) * size_t(h->store->nHeight) / 4;
+    try {
+        o->buf.reserve(guess < kDgxMaxFile ? guess : kDgxMaxFile);
+    } catch (const std::bad_alloc&) {
+    }
 
     const DGXINFO* info = fileDgxInfo();
     dgxChunkBegin(o, DGX_TAG_INFO);
@@ -294,52 +216,34 @@ int buildDocument(DrawDB* db, const std::vector<DrawBox*>* tops, DgxOut* o)
     int nPal = db->hPalette ? jPaletteGetNum(db->hPalette) : 0;
     dgxPutU32(o, uint32_t(nPal > 0 ? nPal : 0));
     for (int i = 0; i < nPal; ++i) {
-        Cref2* c = jPaletteGetItem(db->hPalette, i);
+        Cref2* cr = jPaletteGetItem(db->hPalette, i);
         Cref2 zero{};
-        putTrimmed(o, c ? c : &zero, sizeof(Cref2));
+        putTrimmed(o, cr ? cr : &zero, sizeof(Cref2));
     }
     dgxChunkEnd(o);
 
-    SaveCtx c{o, {}, {}};
-    if (tops) {
-        for (DrawBox* t : *tops) {
-            if (t->nType == DOBJ_IMAGE && t->img && bmpCheck(t->img->hBmp) &&
-                !c.bmpIndex.count(t->img->hBmp->store->pBits)) {
-                c.bmpIndex[t->img->hBmp->store->pBits] = uint32_t(c.bmps.size());
-                c.bmps.push_back(t->img->hBmp);
-            }
-            collectBitmaps(&c, t);
+    {
+        std::unique_ptr<DgxPacker> packer(new DgxPacker());
+        dgxEncBitmapsBegin(o, uint32_t(c.bmps.size()));
+        for (HDBMP h : c.bmps) {
+            const PixStore* s = h->store;
+            dgxEncBitmap(o, uint32_t(s->nWidth), uint32_t(s->nHeight), uint32_t(s->nBits), s->pBits,
+                         size_t(s->w0) * size_t(s->nHeight), packer.get());
         }
-    } else {
-        collectBitmaps(&c, db->root);
+        dgxChunkEnd(o);
     }
-    dgxChunkBegin(o, DGX_TAG_BITMAPS);
-    dgxPutU32(o, uint32_t(c.bmps.size()));
-    for (HDBMP h : c.bmps) {
-        const PixStore* s = h->store;
-        dgxPutU32(o, uint32_t(s->nWidth));
-        dgxPutU32(o, uint32_t(s->nHeight));
-        dgxPutU8(o, uint8_t(s->nBits));
-        dgxPutBytes(o, s->pBits, size_t(s->w0) * size_t(s->nHeight));
-    }
-    dgxChunkEnd(o);
 
-    dgxChunkBegin(o, DGX_TAG_OBJECTS);
+    dgxEncObjectsBegin(&c.enc, o);
     if (tops) {
-        uint32_t n = 0;
-        for (DrawBox* t : *tops)
-            n += 1 + uint32_t(countBoxes(t));
-        dgxPutU32(o, n);
         for (DrawBox* t : *tops)
             if (!putBox(&c, t, 1))
                 return 0;
     } else {
-        dgxPutU32(o, uint32_t(countBoxes(db->root)));
         for (const DrawBox* k = db->root->first; k; k = k->next)
             if (!putBox(&c, k, 1))
                 return 0;
     }
-    dgxChunkEnd(o);
+    dgxEncObjectsEnd(&c.enc);
     return dgxOutEnd(o);
 }
 
@@ -349,19 +253,12 @@ int buildDocument(DrawDB* db, const std::vector<DrawBox*>* tops, DgxOut* o)
 struct Loaded {
     DrawDB* db = nullptr;  // the drawing the boxes are made for
     DrawBox* root = nullptr;
-    int bPaper = 0;
-    ViewPaper paper{};
-    int bLayers = 0;
-    std::vector<LayerRow> layers;
-    int nWrite = 0;
-    int bGuides = 0;
-    std::vector<GuideRecord> guides;
-    int bGrid = 0;
-    GridInfo grid{};
-    int bPalette = 0;
-    std::vector<Cref2> palette;
-    std::vector<HDBMP> bmps;
+    DgxParts parts;
+    std::vector<HDBMP> bmps;   // NULL once handed to an image
+    std::vector<HDBMP> given;  // the handle an image took, for the next ones to share
     int nMaxId = 0;
+    int nCount = 0;  // objects taken
+    DrawBox* open[kDgxMaxDepth + 1] = {};  // the last object taken at each depth
     Loaded() = default;
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
@@ -373,198 +270,80 @@ struct Loaded {
     }
 };
 
-int decodePaper(const DgxChunk& c, Loaded* L)
+int makeBitmaps(Loaded* L)
 {
-    // The paper record as it lies in memory; a longer one from a newer writer gives its prefix.
-    ViewPaper p{};
-    if (c.nLen < sizeof p)
-        return 0;
-    memcpy(&p, c.pData, sizeof p);
-    const float v[] = {p.x, p.y, p.w, p.h, p.ix, p.iy, p.iw, p.ih};
-    for (float f : v)
-        if (!fin(f, 1e6f))
-            return 0;
-    if (!(p.w > 0 && p.h > 0))
-        return 0;
-    L->paper = p;
-    L->bPaper = 1;
-    return 1;
-}
-
-int decodeLayers(const DgxChunk& c, Loaded* L)
-{
-    DgxIn in = dgxIn(c);
-    uint32_t n = dgxGetCount(&in, kMaxLayers, 2 + 4);
-    int32_t write = dgxGetI32(&in);
-    if (in.bBad || n < 1 || write < 0 || uint32_t(write) >= n)
-        return 0;
-    L->layers.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        L->layers[i].wFlags = dgxGetU16(&in);
-        if (!dgxGetStr(&in, L->layers[i].szName, sizeof L->layers[i].szName))
-            return 0;
-    }
-    if (in.bBad)
-        return 0;
-    L->nWrite = write;
-    L->bLayers = 1;
-    return 1;
-}
-
-int decodeGuides(const DgxChunk& c, Loaded* L)
-{
-    DgxIn in = dgxIn(c);
-    uint32_t n = dgxGetCount(&in, kMaxGuides, 6);
-    if (in.bBad)
-        return 0;
-    L->guides.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        L->guides[i].wKind = dgxGetU16(&in);
-        L->guides[i].fPos = dgxGetFinite(&in);
-        if (L->guides[i].wKind > 1)
-            return 0;
-    }
-    if (in.bBad)
-        return 0;
-    L->bGuides = 1;
-    return 1;
-}
-
-int decodeGrid(const DgxChunk& c, Loaded* L)
-{
-    if (c.nLen < sizeof(GridInfo))
-        return 0;
-    GridInfo g;
-    memcpy(&g, c.pData, sizeof g);
-    if (!fin(g.fOriginX) || !fin(g.fOriginY) || !fin(g.fSpaceX) || !fin(g.fSpaceY) || g.fSpaceX < 0 || g.fSpaceY < 0 ||
-        g.nDivide < 0 || g.nDivide > 1000)
-        return 0;
-    L->grid = g;
-    L->bGrid = 1;
-    return 1;
-}
-
-int decodePalette(const DgxChunk& c, Loaded* L)
-{
-    DgxIn in = dgxIn(c);
-    uint32_t n = dgxGetCount(&in, kMaxPalette, 4);
-    if (in.bBad)
-        return 0;
-    L->palette.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        getTrimmed(&in, &L->palette[i], sizeof(Cref2));
-        crefFix(&L->palette[i]);
-    }
-    if (in.bBad)
-        return 0;
-    L->bPalette = 1;
-    return 1;
-}
-
-int decodeBitmaps(const DgxChunk& c, Loaded* L)
-{
-    DgxIn in = dgxIn(c);
-    uint32_t n = dgxGetCount(&in, kMaxBitmaps, 4 + 4 + 1 + 4);
-    if (in.bBad)
-        return 0;
-    L->bmps.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t w = dgxGetU32(&in), h = dgxGetU32(&in);
-        uint8_t bits = dgxGetU8(&in);
-        if (in.bBad || w < 1 || h < 1 || w > uint32_t(kMaxBmpSide) || h > uint32_t(kMaxBmpSide) ||
-            (bits != 24 && bits != 32))
-            return 0;
-        size_t w0 = ((size_t(w) * bits / 8) + 3) & ~size_t(3);
-        // The pixels must be in the file before anything is allocated for them.
-        if (w0 > in.nLeft / h)
-            return 0;
-        const uint8_t* px = dgxGetSpan(&in, w0 * h);
-        HDBMP bmp = px ? jDbmpCreate(int(w), int(h), bits, 0) : nullptr;
+    L->bmps.reserve(L->parts.bitmaps.size());
+    L->given.assign(L->parts.bitmaps.size(), nullptr);
+    for (const DgxBitmapRef& r : L->parts.bitmaps) {
+        HDBMP bmp = jDbmpCreate(int(r.nWidth), int(r.nHeight), int(r.nBits), 0);
         if (!bmp)
             return 0;
         L->bmps.push_back(bmp);
         DbmpDetail d;
-        if (!jDbmpGetDetail(bmp, &d) || size_t(d.w0) != w0)
+        if (!jDbmpGetDetail(bmp, &d) || size_t(d.w0) != r.nStride ||
+            !dgxBitmapPixels(r, d.pBits, r.nStride * r.nHeight))
             return 0;
-        memcpy(d.pBits, px, w0 * h);
     }
-    return !in.bBad;
+    return 1;
 }
 
-struct LoadCtx {
-    Loaded* L;
-    DgxIn in;
-    uint32_t nLeft;  // objects still to come
-    std::unordered_set<int> ids;
-};
-
-int decodePayload(LoadCtx* c, DrawBox* b, DgxIn* in)
+char* textCopy(const DgxSpan& s)
 {
-    switch (b->nType) {
+    char* p = static_cast<char*>(jMemAlloc(size_t(s.n) + 1));
+    if (p) {
+        memcpy(p, s.p, s.n);
+        p[s.n] = 0;
+    }
+    return p;
+}
+
+int makePayload(Loaded* L, DrawBox* b, const DgxObject* o)
+{
+    switch (o->nType) {
     case DOBJ_SHAPE: {
-        PENINFO pen;
-        FILLINFO fill;
-        getTrimmed(in, &pen, sizeof pen);
-        getTrimmed(in, &fill, sizeof fill);
-        WORD saved = dgxGetU16(in);
-        DWORD savedFill = dgxGetU32(in);
-        uint32_t n = dgxGetCount(in, kMaxPoints, sizeof(VECTPT));
-        if (in->bBad || !penOk(&pen) || !fillOk(&fill))
-            return 0;
-        DrawVect* v = vectNew(n > 0 ? int(n) : 1);
+        DrawVect* v = vectNew(o->nPts > 0 ? int(o->nPts) : 1);
         if (!v)
             return 0;
         b->vect = v;
-        v->pen = pen;
-        v->fill = fill;
-        v->wSaved = saved;
-        v->dwSavedFill = savedFill;
-        if (!dgxGetBytes(in, v->pPt, sizeof(VECTPT) * n))
-            return 0;
-        v->nCount = int(n);
-        for (uint32_t i = 0; i < n; ++i)
-            if (!fin(v->pPt[i].x) || !fin(v->pPt[i].y))
-                return 0;
+        v->pen = *o->pen;
+        v->fill = *o->fill;
+        v->wSaved = o->wSaved;
+        v->dwSavedFill = o->dwSavedFill;
+        memcpy(v->pPt, o->pts, sizeof(VECTPT) * size_t(o->nPts));
+        v->nCount = int(o->nPts);
         v->wAttr = 0;
         return 1;
     }
     case DOBJ_TEXT:
     case DOBJ_TEXTFRAME: {
-        TextInfo ti;
-        getTextInfo(in, &ti);
-        uint32_t len = dgxGetCount(in, kMaxTextBytes - 1, 1);
-        const uint8_t* text = dgxGetSpan(in, len);
-        float mtx[4];
-        dgxGetBytes(in, mtx, sizeof mtx);
-        if (in->bBad || !textInfoOk(&ti) || !mtxOk(mtx))
-            return 0;
-        TextRec* r = textRecNew(int(len) + 1);
+        TextRec* r = textRecNew(int(o->text.n) + 1);
         if (!r)
             return 0;
         b->text = r;
         char* buf = r->ti.pszText;
-        r->ti = ti;
+        memcpy(reinterpret_cast<char*>(&r->ti) + kDgxTextInfoAt, reinterpret_cast<const char*>(o->ti) + kDgxTextInfoAt,
+               sizeof(TextInfo) - kDgxTextInfoAt);
         r->ti.pszText = buf;
-        r->ti.nTextMax = int(len) + 1;
-        memcpy(buf, text, len);
-        buf[len] = 0;
-        memcpy(r->fMtx, mtx, sizeof mtx);
+        r->ti.nTextMax = int(o->text.n) + 1;
+        memcpy(buf, o->text.p, o->text.n);
+        buf[o->text.n] = 0;
+        memcpy(r->fMtx, o->mtx, sizeof r->fMtx);
         return 1;
     }
     case DOBJ_IMAGE: {
-        BmpPlace p;
-        getTrimmed(in, &p, sizeof p);
-        uint32_t index = dgxGetU32(in);
-        if (in->bBad || index >= c->L->bmps.size())
-            return 0;
-        for (const DPOINT& q : p.pt)
-            if (!fin(q.x) || !fin(q.y))
-                return 0;
         auto* rec = static_cast<BmpPlace*>(jMemAlloc(sizeof(BmpPlace)));
         if (!rec)
             return 0;
-        *rec = p;
-        rec->hBmp = bmpShare(c->L->bmps[index]);
+        *rec = *o->place;
+        // The first image of a picture takes the loaded handle; later ones share its pixels.
+        HDBMP& own = L->bmps[o->nBitmap];
+        if (own) {
+            rec->hBmp = own;
+            L->given[o->nBitmap] = own;
+            own = nullptr;
+        } else {
+            rec->hBmp = bmpShare(L->given[o->nBitmap]);
+        }
         if (!rec->hBmp) {
             jMemFree(rec);
             return 0;
@@ -573,50 +352,34 @@ int decodePayload(LoadCtx* c, DrawBox* b, DgxIn* in)
         return 1;
     }
     case DOBJ_DTXT: {
-        int32_t kind = dgxGetI32(in);
-        uint8_t hasLines = dgxGetU8(in);
-        uint32_t lines = dgxGetCount(in, kMaxLines, 4);
-        if (in->bBad || (kind != 0 && kind != 1) || (!hasLines && lines))
-            return 0;
         // The series list exists exactly when it did in the drawing that was saved.
-        int count = int(lines);
-        Dtxt* d = jDtxtOpen(hasLines ? 1 : 0, &count);
+        int count = int(o->nLines);
+        Dtxt* d = jDtxtOpen(o->bLines ? 1 : 0, &count);
         if (!d)
             return 0;
         b->dtxt = d;
-        d->nKind = kind;
+        d->nKind = o->nKind;
         std::string s;
-        for (uint32_t i = 0; i < lines; ++i)
-            if (!dgxGetString(in, &s, kMaxTextBytes) || !jTLineSetText(d->pLines, int(i), s.c_str()))
+        for (uint32_t i = 0; i < o->nLines; ++i) {
+            s.assign(o->lines[i].p, o->lines[i].n);
+            if (!jTLineSetText(d->pLines, int(i), s.c_str()))
                 return 0;
-        if (!dgxGetStr(in, d->szFront, sizeof d->szFront) || !dgxGetStr(in, d->szBack, sizeof d->szBack))
-            return 0;
-        TextInfo ti;
-        getTextInfo(in, &ti);
-        uint8_t hasText = dgxGetU8(in);
-        std::string text;
-        if (hasText && !dgxGetString(in, &text, kMaxTextBytes - 1))
-            return 0;
-        SERINFO ser;
-        dgxGetBytes(in, &ser, sizeof ser);
-        int32_t index = dgxGetI32(in);
-        float mtx[4];
-        dgxGetBytes(in, mtx, sizeof mtx);
-        if (in->bBad || !textInfoOk(&ti) || !mtxOk(mtx) || ser.nFormat < 0 || ser.nFormat > 2 || ser.nDigits < 1 ||
-            ser.nDigits > 20)
-            return 0;
-        d->ti = ti;
-        if (hasText) {
-            d->ti.pszText = static_cast<char*>(jMemAlloc(text.size() + 1));
+        }
+        strncpy(d->szFront, o->front, sizeof d->szFront - 1);
+        strncpy(d->szBack, o->back, sizeof d->szBack - 1);
+        memcpy(reinterpret_cast<char*>(&d->ti) + kDgxTextInfoAt, reinterpret_cast<const char*>(o->ti) + kDgxTextInfoAt,
+               sizeof(TextInfo) - kDgxTextInfoAt);
+        d->ti.pszText = nullptr;
+        d->ti.nTextMax = 0;
+        if (o->bText) {
+            d->ti.pszText = textCopy(o->text);
             if (!d->ti.pszText)
                 return 0;
-            memcpy(d->ti.pszText, text.data(), text.size());
-            d->ti.pszText[text.size()] = 0;
-            d->ti.nTextMax = int(text.size()) + 1;
+            d->ti.nTextMax = int(o->text.n) + 1;
         }
-        d->ser = ser;
-        d->nIndex = index;
-        memcpy(d->fMtx, mtx, sizeof mtx);
+        d->ser = o->ser;
+        d->nIndex = o->nIndex;
+        memcpy(d->fMtx, o->mtx, sizeof d->fMtx);
         return 1;
     }
     case DOBJ_GROUP:
@@ -626,105 +389,55 @@ int decodePayload(LoadCtx* c, DrawBox* b, DgxIn* in)
     }
 }
 
-int knownType(int t)
+// Takes one object from the reader into the detached tree.
+int takeObject(void* ctx, const DgxObject* o)
 {
-    return t == DOBJ_SHAPE || t == DOBJ_TEXT || t == DOBJ_IMAGE || t == DOBJ_TEXTFRAME || t == DOBJ_GROUP ||
-           t == DOBJ_DTXT;
-}
-
-// One object and its children; *out is NULL for an object of an unknown type (skipped).
-int readBox(LoadCtx* c, int depth, DrawBox** out)
-{
-    *out = nullptr;
-    if (depth > kMaxDepth || c->nLeft == 0)
+    auto* L = static_cast<Loaded*>(ctx);
+    DrawBox* parent = L->open[o->nDepth - 1];
+    if (!parent)
         return 0;
-    --c->nLeft;
-    DgxIn* in = &c->in;
-    int type = dgxGetU8(in);
-    int32_t id = dgxGetI32(in);
-    uint32_t flags = dgxGetU32(in);
-    int32_t layer = dgxGetI32(in);
-    uint8_t mask = dgxGetU8(in);
-    uint32_t children = dgxGetU32(in);
-    uint32_t len = dgxGetU32(in);
-    const uint8_t* payload = dgxGetSpan(in, len);
-    if (in->bBad || children > c->nLeft || mask > 1)
+    DrawBox* b = boxNew(L->db, o->nType);
+    if (!b)
         return 0;
-    DrawBox* b = nullptr;
-    if (knownType(type)) {
-        if (id <= 0 || id >= (1 << 30) || !c->ids.insert(id).second || layer < 0 || uint32_t(layer) >= kMaxLayers)
-            return 0;
-        b = boxNew(c->L->db, type);
-        if (!b)
-            return 0;
-        b->nId = id;
-        b->dwFlg = (flags & ~kTransientFlags) | DFLG_ALIVE;
-        b->nLayer = layer;
-        b->bMask = mask;
-        DgxIn sub = dgxIn(payload, len);
-        if (!decodePayload(c, b, &sub) || sub.bBad) {
-            boxFreeTree(b);
-            return 0;
-        }
-        if (id > c->L->nMaxId)
-            c->L->nMaxId = id;
+    b->nId = o->nId;
+    b->dwFlg = o->dwFlg | DFLG_ALIVE;
+    b->nLayer = o->nLayer;
+    b->bMask = o->bMask;
+    if (!makePayload(L, b, o)) {
+        boxFreeTree(b);
+        return 0;
     }
-    for (uint32_t i = 0; i < children; ++i) {
-        DrawBox* k = nullptr;
-        if (!readBox(c, depth + 1, &k)) {
-            boxFreeTree(b);
-            return 0;
-        }
-        if (k && b)
-            boxLink(b, nullptr, k);
-        else
-            boxFreeTree(k);
-    }
-    // A mask needs the outline that clips it; without children it is a plain group.
-    if (b && b->nType == DOBJ_GROUP && !b->first)
-        b->bMask = 0;
-    *out = b;
+    boxLink(parent, nullptr, b);
+    L->open[o->nDepth] = b;
+    if (o->nId > L->nMaxId)
+        L->nMaxId = o->nId;
+    ++L->nCount;
     return 1;
 }
 
-int decodeObjects(const DgxChunk& ch, Loaded* L)
+// A mask needs the outline that clips it; without children it is a plain group.
+void plainEmptyMasks(DrawBox* b)
 {
-    LoadCtx c{L, dgxIn(ch), 0, {}};
-    uint32_t n = dgxGetCount(&c.in, kMaxObjects, kMinObjectBytes);
-    if (c.in.bBad)
-        return 0;
-    c.nLeft = n;
-    L->root = boxNew(L->db, DOBJ_GROUP);
-    if (!L->root)
-        return 0;
-    L->root->nId = 0;
-    while (c.nLeft) {
-        DrawBox* k = nullptr;
-        if (!readBox(&c, 1, &k))
-            return 0;
-        if (k)
-            boxLink(L->root, nullptr, k);
+    for (DrawBox* k = b->first; k; k = k->next) {
+        if (k->nType == DOBJ_GROUP && !k->first)
+            k->bMask = 0;
+        plainEmptyMasks(k);
     }
-    return !c.in.bBad && c.in.nLeft == 0;
 }
 
 int decodeDocument(const DgxDoc& doc, Loaded* L)
 {
-    const DgxChunk* objs = dgxFind(doc, DGX_TAG_OBJECTS);
-    if (!objs)
+    if (!dgxDecodeParts(doc, &L->parts) || !makeBitmaps(L))
         return 0;
-    struct Part {
-        const char* tag;
-        int (*fn)(const DgxChunk&, Loaded*);
-    } parts[] = {{DGX_TAG_PAPER, decodePaper},   {DGX_TAG_LAYERS, decodeLayers}, {DGX_TAG_GUIDES, decodeGuides},
-                 {DGX_TAG_GRID, decodeGrid},     {DGX_TAG_PALETTE, decodePalette},
-                 {DGX_TAG_BITMAPS, decodeBitmaps}};
-    for (const Part& p : parts) {
-        const DgxChunk* c = dgxFind(doc, p.tag);
-        if (c && !p.fn(*c, L))
-            return 0;
-    }
-    return decodeObjects(*objs, L);
+    L->root = boxNew(L->db, DOBJ_GROUP);
+    if (!L->root)
+        return 0;
+    L->root->nId = 0;
+    L->open[0] = L->root;
+    if (!dgxDecodeObjects(L->parts, takeObject, L))
+        return 0;
+    plainEmptyMasks(L->root);
+    return 1;
 }
 
 void setFlagTree(DrawBox* b, DWORD bits)
@@ -756,15 +469,16 @@ void fixLayers(DrawBox* b, int count, int write)
 int installPlain(DrawDB* db, Loaded* L)
 {
     GuideRecord* items = nullptr;
-    if (L->bGuides && !L->guides.empty()) {
-        items = static_cast<GuideRecord*>(jMemAlloc(sizeof(GuideRecord) * L->guides.size()));
+    const DgxParts& P = L->parts;
+    if (P.bGuides && !P.guides.empty()) {
+        items = static_cast<GuideRecord*>(jMemAlloc(sizeof(GuideRecord) * P.guides.size()));
         if (!items)
             return 0;
-        memcpy(items, L->guides.data(), sizeof(GuideRecord) * L->guides.size());
+        memcpy(items, P.guides.data(), sizeof(GuideRecord) * P.guides.size());
     }
-    if (L->bLayers) {
-        db->layers = L->layers;
-        db->nWrite = L->nWrite;
+    if (P.bLayers) {
+        db->layers = P.layers;
+        db->nWrite = P.nWrite;
     }
     fixLayers(L->root, int(db->layers.size()), db->nWrite);
     setFlagTree(L->root, DFLG_NEW);
@@ -774,21 +488,24 @@ int installPlain(DrawDB* db, Loaded* L)
     db->root = L->root;
     L->root = nullptr;
     boxFreeTree(old);
-    if (L->bPaper)
-        db->gdb->paper = L->paper;
-    if (L->bGuides) {
+    if (P.bPaper)
+        db->gdb->paper = P.paper;
+    if (P.bGuides) {
         jMemFree(db->guides.pItems);
         db->guides.pItems = items;
-        db->guides.nCount = db->guides.nMax = int(L->guides.size());
+        db->guides.nCount = db->guides.nMax = int(P.guides.size());
     }
-    if (L->bGrid)
-        db->gdb->grid = L->grid;
-    if (L->bPalette && db->hPalette) {
+    if (P.bGrid)
+        db->gdb->grid = P.grid;
+    if (P.bPalette && db->hPalette) {
         jPaletteInit(db->hPalette);
-        for (const Cref2& c : L->palette)
+        for (const Cref2& c : P.palette)
             jPaletteSetItem(db->hPalette, -1, &c);
     }
     db->nNextId = L->nMaxId + 1;
+    // The index is filled in one go: room for all of it first.
+    db->byId.reserve(size_t(L->nCount) + 1);
+    db->live.reserve(size_t(L->nCount) + 1);
     dbRebuildIndex(db);
     dbUpdateDataArea(db);
     return 1;
@@ -803,6 +520,8 @@ int installInsert(DrawDB* db, Loaded* L)
     // Frames once for the whole loaded tree, then the drawing's root once: per-object
     // updates would walk the root's children for every object.
     boxRecomputeTree(L->root);
+    db->byId.reserve(db->byId.size() + size_t(L->nCount));
+    db->live.reserve(db->live.size() + size_t(L->nCount));
     while (DrawBox* k = L->root->first) {
         boxUnlink(k);
         boxLink(db->root, nullptr, k);

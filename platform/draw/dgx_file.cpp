@@ -83,31 +83,3 @@ int dgxLoadDoc(const char* path, std::vector<uint8_t>* bytes, DgxDoc* doc)
         return 0;
     return dgxParse(bytes->data(), bytes->size(), doc);
 }
-
-int dgxRewriteDoc(const char* path, const DgxDoc& doc, DgxDropProc drop, const void* param,
-                  const char* tag, const void* head, size_t headLen, const void* data, size_t len)
-{
-    DgxOut o;
-    dgxOutBegin(&o);
-    int placed = 0;
-    auto putNew = [&]() {
-        dgxChunkBegin(&o, tag);
-        dgxPutBytes(&o, head, headLen);
-        dgxPutBytes(&o, data, len);
-        dgxChunkEnd(&o);
-        placed = 1;
-    };
-    for (const DgxChunk& c : doc.chunks) {
-        if (drop && drop(c, param)) {
-            if (!placed && tag)
-                putNew();
-            continue;
-        }
-        dgxChunkRaw(&o, c.tag, c.pData, c.nLen);
-    }
-    if (!placed && tag)
-        putNew();
-    if (!dgxOutEnd(&o))
-        return 0;
-    return jFilesWriteAtomic(path, o.buf.data(), o.buf.size());
-}

@@ -17,7 +17,7 @@
 #include <vector>
 
 constexpr uint16_t kDgxMajor = 1;
-constexpr uint16_t kDgxMinor = 0;
+constexpr uint16_t kDgxMinor = 1;  // 1: the compact object and picture chunks
 constexpr size_t kDgxHeaderSize = 20;
 constexpr size_t kDgxChunkHeadSize = 12;
 constexpr uint32_t kDgxMaxChunks = 1u << 20;
@@ -126,6 +126,18 @@ uint32_t dgxGetCount(DgxIn* in, uint32_t max, size_t minSize);
 int dgxGetStr(DgxIn* in, char* buf, size_t size);
 int dgxGetString(DgxIn* in, std::string* s, uint32_t max);
 
+// ---- LZ (dgx_lz.cpp) ----------------------------------------------------------------------------
+
+struct DgxLzTable {
+    uint32_t slot[1 << 14];
+};
+// Packs n bytes into dst (cap bytes); the packed size, or 0 when it does not fit in cap.
+size_t dgxLzPack(const uint8_t* src, size_t n, uint8_t* dst, size_t cap, DgxLzTable* table);
+// Unpacks exactly size bytes; 0 for a damaged block (never reads or writes out of bounds).
+int dgxLzUnpack(const uint8_t* src, size_t n, uint8_t* dst, size_t size);
+// At most this many unpacked bytes per packed byte (a longer claim is damage).
+constexpr size_t kDgxLzMaxRatio = 255;
+
 // ---- files (dgx_file.cpp) ---------------------------------------------------------------------
 
 // The whole file, at most kDgxMaxFile bytes; 1 / 0. Paths are texts of the ANSI code page.
@@ -133,10 +145,3 @@ int dgxReadFile(const char* path, std::vector<uint8_t>* out);
 // Every write goes through Base's jFilesWriteAtomic: the old file survives any failure.
 // Reads and parses a document; 1 / 0.
 int dgxLoadDoc(const char* path, std::vector<uint8_t>* bytes, DgxDoc* doc);
-// Rewrites a document with its chunks in order, one chunk replaced or added (before END):
-// chunks for which drop(chunk) is true are left out and the new chunk takes the place of the
-// first of them. 1 / 0.
-typedef int (*DgxDropProc)(const DgxChunk& c, const void* param);
-int dgxRewriteDoc(const char* path, const DgxDoc& doc, DgxDropProc drop, const void* param,
-                  const char* tag, const void* head, size_t headLen, const void* data, size_t len);
-

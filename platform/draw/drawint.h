@@ -225,6 +225,8 @@ int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
 // lround for |x| < 2^30 without touching the x87 control word (dear under Wine's GDI and here
 // alike); lround itself outside that range.
 long roundPx(double x);
+// memcmp(a, b, n) == 0, sixteen bytes a step (the kept records are checked on every draw).
+bool sameBytes(const void* a, const void* b, size_t n);
 // Set by jDrawTestPlainRender: every object drawn on its own by the plain calls.
 extern int g_renderPlain;
 

@@ -1,5 +1,5 @@
-// Draw: glyph outlines of GDI fonts (10,000 units to the em), Shift-JIS to JIS row and cell,
-// and FNX outline-font files (header, glyph index and glyph records).
+// Draw: glyph outlines of GDI fonts (10,000 units to the em) and FNX outline-font files
+// (header, glyph index and glyph records) through file handles; their bytes are fnxface.cpp's.
 #include <string.h>
 
 #include <vector>
@@ -221,7 +221,7 @@ KVAPI int jFontFNXInit(HANDLE file, int rows, FnxInfo* info)
     info->nGlyphs = 0;
     info->nVersion = 1;
     info->offIndex = kHeaderSize;
-    info->offEnd = kHeaderSize + fnxIndexSize(rows);
+    info->offEnd = kHeaderSize + fnxFaceIndexSize(rows);
     std::vector<BYTE> block = fnxFormatIndex(rows);
     if (!writeAt(file, 0, kFileTag, 4) || !writeAt(file, 4, info, sizeof *info) ||
         !writeAt(file, info->offIndex, block.data(), static_cast<DWORD>(block.size())))
@@ -239,8 +239,7 @@ KVAPI int jFontFNXLoadInfo(HANDLE file, FnxInfo* info)
     if (!readAt(file, 0, tag, 4) || memcmp(tag, kFileTag, 4) != 0 || !readAt(file, 4, &in, sizeof in))
         return 0;
     DWORD size = GetFileSize(file, NULL);
-    if (size == INVALID_FILE_SIZE || in.nRows < 1 || in.nRows > 94 || in.offIndex < kHeaderSize ||
-        in.offIndex > size || size - in.offIndex < fnxIndexSize(in.nRows))
+    if (size == INVALID_FILE_SIZE || !fnxFaceHeaderOk(in, size))
         return 0;
     *info = in;
     return 1;
@@ -295,11 +294,11 @@ KVAPI int jFontFNXWriteGlyf(HANDLE file, int row, int cell, int bH, int bV, cons
     if (!fnxFormatGlyph(header, metrics, v, &rec))
         return 0;
     DWORD at = GetFileSize(file, NULL);
-    if (at == INVALID_FILE_SIZE || at < info->offIndex + fnxIndexSize(info->nRows))
+    if (at == INVALID_FILE_SIZE || at < info->offIndex + fnxFaceIndexSize(info->nRows))
         return 0;
     if (!writeAt(file, at, rec.data(), static_cast<DWORD>(rec.size())))
         return 0;
-    DWORD entry = fnxEntryOffset(*info, row, cell);
+    DWORD entry = fnxFaceEntryOffset(*info, row, cell);
     BYTE e[10];
     if (!readAt(file, entry, e, sizeof e))
         return 0;

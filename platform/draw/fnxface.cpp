@@ -25,7 +25,7 @@ DWORD getDword(const BYTE* p)
 // A glyph record at `off`: inside the file, clear of the header and the index, whole.
 bool glyphRecordOk(const BYTE* data, size_t size, const FnxInfo& info, DWORD off)
 {
-    const unsigned long long indexEnd = static_cast<unsigned long long>(info.offIndex) + fnxIndexSize(info.nRows);
+    const unsigned long long indexEnd = static_cast<unsigned long long>(info.offIndex) + fnxFaceIndexSize(info.nRows);
     if (off < kFnxHeaderSize || off >= size || size - off < kFnxGlyphFixed)
         return false;
     if (off < indexEnd && off + static_cast<unsigned long long>(kFnxGlyphFixed) > info.offIndex)
@@ -42,12 +42,18 @@ bool glyphRecordOk(const BYTE* data, size_t size, const FnxInfo& info, DWORD off
 
 }  // namespace
 
-DWORD fnxIndexSize(int rows)
+int fnxFaceHeaderOk(const FnxInfo& info, unsigned long long fileSize)
+{
+    return info.nRows >= 1 && info.nRows <= 94 && info.offIndex >= kFnxHeaderSize && info.offIndex <= fileSize &&
+           fileSize - info.offIndex >= fnxFaceIndexSize(info.nRows);
+}
+
+DWORD fnxFaceIndexSize(int rows)
 {
     return kRowsOffset + static_cast<DWORD>(rows) * kRowSize;
 }
 
-DWORD fnxEntryOffset(const FnxInfo& info, int row, int cell)
+DWORD fnxFaceEntryOffset(const FnxInfo& info, int row, int cell)
 {
     return info.offIndex + (row == 0 ? kSingleOffset + cell * kEntrySize
                                      : kRowsOffset + (row - 1) * kRowSize + (cell - 1) * kEntrySize);
@@ -84,8 +90,7 @@ int fnxFaceCheck(const BYTE* data, size_t size, FnxInfo* out)
         return 0;
     FnxInfo info;
     memcpy(&info, data + 4, sizeof info);
-    if (info.nRows < 1 || info.nRows > 94 || info.offIndex < kFnxHeaderSize || info.offIndex > size ||
-        size - info.offIndex < fnxIndexSize(info.nRows) || memcmp(data + info.offIndex, kIndexTag, 4) != 0)
+    if (!fnxFaceHeaderOk(info, size) || memcmp(data + info.offIndex, kIndexTag, 4) != 0)
         return 0;
     const int entries = 256 + info.nRows * 94;
     for (int i = 0; i < entries; ++i) {
@@ -107,7 +112,7 @@ int fnxFaceGlyph(const FnxFace& face, int code, int variant, std::vector<VECTPT>
     int row = 0, cell = 0;
     if (variant < 0 || variant > 1 || !jFontSJISToKuTen(code, &row, &cell) || row > face.info.nRows)
         return 0;
-    const BYTE* e = face.data.data() + fnxEntryOffset(face.info, row, cell);
+    const BYTE* e = face.data.data() + fnxFaceEntryOffset(face.info, row, cell);
     DWORD off = getDword(e + 2 + 4 * variant);
     if (!off)
         return 0;
@@ -131,7 +136,7 @@ int fnxFaceGlyph(const FnxFace& face, int code, int variant, std::vector<VECTPT>
 
 std::vector<BYTE> fnxFormatIndex(int rows)
 {
-    std::vector<BYTE> block(fnxIndexSize(rows), 0);
+    std::vector<BYTE> block(fnxFaceIndexSize(rows), 0);
     memcpy(block.data(), kIndexTag, 4);
     DWORD r = static_cast<DWORD>(rows);
     memcpy(block.data() + 4, &r, 4);

@@ -30,10 +30,13 @@ int fnxFaceCheck(const BYTE* data, size_t size, FnxInfo* info);
 // have passed fnxFaceCheck.
 int fnxFaceGlyph(const FnxFace& face, int code, int variant, std::vector<VECTPT>& pts, int* advance);
 
+// The header of a font file of fileSize bytes: rows 1-94, the index after the header and
+// inside the file. 1 / 0.
+int fnxFaceHeaderOk(const FnxInfo& info, unsigned long long fileSize);
 // Size of the index of a font of the rows.
-DWORD fnxIndexSize(int rows);
+DWORD fnxFaceIndexSize(int rows);
 // Where the entry of (row, cell) lies in the file: row 0 cells 0-255, rows 1-nRows cells 1-94.
-DWORD fnxEntryOffset(const FnxInfo& info, int row, int cell);
+DWORD fnxFaceEntryOffset(const FnxInfo& info, int row, int cell);
 // The index of a font without glyphs (entries named, no records).
 std::vector<BYTE> fnxFormatIndex(int rows);
 // A glyph record of the outline; 0 when a point lies outside the int16 range of the file.

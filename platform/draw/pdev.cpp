@@ -867,19 +867,10 @@ KVAPI int jPdevPrintTile(HWND owner, HGDB gdb, HPDEV dev, const STRIPRUN* sr, in
         return finish(dev, owner, 0, 0);
     }
     in.di.bDivide = 0;
-    PdevStripIn s{};
-    s.copies = sr->nCopies;
-    s.rows = sr->nRows;
-    s.turned = sr->nOrient == 3 ? 1 : 0;
     // The device's own rotation is the strip's orientation code.
     in.di.bRotate = 0;
-    s.rollWidth = jSrunGetSrunWidth(sr);
-    s.left = isfinite(sr->f17[0]) && sr->f17[0] > 0 ? sr->f17[0] : 0.0f;
-    s.lead = 0;
-    s.spaceX = isfinite(sr->fSpaceX) ? std::max(0.0f, sr->fSpaceX) : 0.0f;
-    s.spaceY = isfinite(sr->fSpaceY) ? std::max(0.0f, sr->fSpaceY) : 0.0f;
-    s.crop = sr->nCrop & 0x20 ? 1 : 0;
-    s.byRow = (sr->dwFlags & 0xF0) == 0x20 ? 1 : 0;
+    PdevStripIn s;
+    pdevStripFromSrun(*sr, &s);
     std::vector<PdevPage> pages;
     pdevLayoutStrip(in, s, &pages);
     return printPages(owner, gdb, dev, pages);
@@ -1067,17 +1058,6 @@ KVAPI int jSTRIPRUNInit(STRIPRUN* sr)
     sr->dwFlags = 0x10;
     sr->n28 = 1;
     return 1;
-}
-
-KVAPI float jSrunGetSrunWidth(const STRIPRUN* sr)
-{
-    if (!sr || !isfinite(sr->fRollWidth) || !(sr->fRollWidth > 0))
-        return 0.0f;
-    // The left and right margins of the roll (@64, @68) are not printed on.
-    float l = isfinite(sr->f17[0]) && sr->f17[0] > 0 ? sr->f17[0] : 0.0f;
-    float r = isfinite(sr->f17[1]) && sr->f17[1] > 0 ? sr->f17[1] : 0.0f;
-    float w = sr->fRollWidth - l - r;
-    return w > 0 ? w : 0.0f;
 }
 
 KVAPI int jsSRUNV_Init(SRUNV* sv)

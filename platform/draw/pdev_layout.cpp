@@ -51,6 +51,32 @@ KVAPI int jStripRunChk(float w, float len, float gap)
     return n > 100000 ? 100000 : static_cast<int>(n);
 }
 
+KVAPI float jSrunGetSrunWidth(const STRIPRUN* sr)
+{
+    if (!sr || !isfinite(sr->fRollWidth) || !(sr->fRollWidth > 0))
+        return 0.0f;
+    // The left and right margins of the roll (@64, @68) are not printed on.
+    float l = isfinite(sr->f17[0]) && sr->f17[0] > 0 ? sr->f17[0] : 0.0f;
+    float r = isfinite(sr->f17[1]) && sr->f17[1] > 0 ? sr->f17[1] : 0.0f;
+    float w = sr->fRollWidth - l - r;
+    return w > 0 ? w : 0.0f;
+}
+
+void pdevStripFromSrun(const STRIPRUN& sr, PdevStripIn* s)
+{
+    *s = PdevStripIn{};
+    s->copies = sr.nCopies;
+    s->rows = sr.nRows;
+    s->turned = sr.nOrient == 3 ? 1 : 0;
+    s->rollWidth = jSrunGetSrunWidth(&sr);
+    s->left = isfinite(sr.f17[0]) && sr.f17[0] > 0 ? sr.f17[0] : 0.0f;
+    s->lead = 0;
+    s->spaceX = isfinite(sr.fSpaceX) && sr.fSpaceX > 0 ? sr.fSpaceX : 0.0f;
+    s->spaceY = isfinite(sr.fSpaceY) && sr.fSpaceY > 0 ? sr.fSpaceY : 0.0f;
+    s->crop = sr.nCrop & 0x20 ? 1 : 0;
+    s->byRow = (sr.dwFlags & 0xF0) == 0x20 ? 1 : 0;
+}
+
 int pdevMatrixPrintable(const double* m)
 {
     if (!m)

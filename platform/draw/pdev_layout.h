@@ -55,6 +55,8 @@ struct PdevStripIn {
     int rowsPerPage;  // > 0: a page every so many rows (byRow is one); 0: byRow decides
 };
 int pdevLayoutStrip(const PdevLayoutIn& in, const PdevStripIn& s, std::vector<PdevPage>* pages);
+// The strip of a strip-run record (a document's or a job's) as the strip print lays it out.
+void pdevStripFromSrun(const STRIPRUN& sr, PdevStripIn* s);
 
 // 1 when the matrix is made of quarter turns, scales and shifts only.
 int pdevMatrixPrintable(const double* m);

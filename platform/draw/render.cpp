@@ -680,6 +680,8 @@ int drawBox(RenderPass& rp, DrawBox* b, int top)
 
 void fillRect(HDC dc, int l, int t, int r, int b, COLORREF cr)
 {
+    if (l >= r || t >= b)
+        return;
     RECT rc = {l, t, r, b};
     HBRUSH br = CreateSolidBrush(cr);
     FillRect(dc, &rc, br);
@@ -724,6 +726,27 @@ void drawSelMarks(DrawCtx* ctx, const std::vector<DrawBox*>& sel)
     DeleteObject(br);
 }
 
+// The background as jViewClearScreen lays it, but only where the sheet will not lie: the clip
+// box less the sheet's rectangle, in up to four bands.
+void clearAroundPaper(DrawCtx* ctx)
+{
+    RECT clip;
+    if (GetClipBox(ctx->hdc, &clip) == ERROR || clip.left >= clip.right)
+        clip = {0, 0, ctx->nWidth, ctx->nHeight};
+    const ViewPaper& p = ctx->gdb->paper;
+    RECT sheet, in;
+    screenRect(ctx, p.x, p.y, p.x + p.w, p.y + p.h, &sheet);
+    COLORREF cr = ctx->view.crBack;
+    if (!IntersectRect(&in, &clip, &sheet)) {
+        fillRect(ctx->hdc, clip.left, clip.top, clip.right, clip.bottom, cr);
+        return;
+    }
+    fillRect(ctx->hdc, clip.left, clip.top, clip.right, in.top, cr);
+    fillRect(ctx->hdc, clip.left, in.bottom, clip.right, clip.bottom, cr);
+    fillRect(ctx->hdc, clip.left, in.top, in.left, in.bottom, cr);
+    fillRect(ctx->hdc, in.right, in.top, clip.right, in.bottom, cr);
+}
+
 void paintPaperRecord(DrawCtx* ctx, PaintPaper* pp)
 {
     memset(pp, 0, sizeof *pp);
@@ -749,6 +772,23 @@ __attribute__((target("sse2"))) long roundPx(double x)
     else if (d <= -0.5)
         --t;
     return t;
+}
+
+__attribute__((target("sse2"))) bool sameBytes(const void* a, const void* b, size_t n)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(a);
+    const unsigned char* q = static_cast<const unsigned char*>(b);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
 }
 
 // 1: every object drawn on its own with the plain calls (no texts sent out together, no kept
@@ -824,9 +864,14 @@ KVAPI int jViewDrawGDB(DrawCtx* ctx, const RECT* update)
     paintPaperRecord(ctx, &pp);
     if (db->pre)
         db->pre(db->hView, ctx, &pp);
-    jViewClearScreen(ctx);
-    if (!(ctx->view.dwFlags & DVIEW_NOPAPER))
+    if (!(ctx->view.dwFlags & DVIEW_NOPAPER) && !g_renderPlain) {
+        clearAroundPaper(ctx);  // the sheet covers the rest at once
         jViewDrawPaper(ctx);
+    } else {
+        jViewClearScreen(ctx);
+        if (!(ctx->view.dwFlags & DVIEW_NOPAPER))
+            jViewDrawPaper(ctx);
+    }
     if (ctx->view.dwFlags & DVIEW_GRID)
         jViewDrawGrid(ctx);
     MinMax vis;

@@ -595,12 +595,12 @@ namespace {
 // length count of the text on every draw.
 bool memoFits(const TextMemo* m, const TextInfo& ti)
 {
-    if (!m || m->gen != g_fontGen || memcmp(m->face, ti.szFont, sizeof m->face) != 0 ||
-        memcmp(m->attrs, reinterpret_cast<const unsigned char*>(&ti) + kKeyAt, sizeof m->attrs) != 0)
+    if (!m || m->gen != g_fontGen || !sameBytes(m->face, ti.szFont, sizeof m->face) ||
+        !sameBytes(m->attrs, reinterpret_cast<const unsigned char*>(&ti) + kKeyAt, sizeof m->attrs))
         return false;
     if (!ti.pszText)
         return m->nText == 0;
-    return ti.nTextMax > 0 && m->nText < static_cast<size_t>(ti.nTextMax) && memcmp(m->text, ti.pszText, m->nText + 1) == 0;
+    return ti.nTextMax > 0 && m->nText < static_cast<size_t>(ti.nTextMax) && sameBytes(m->text, ti.pszText, m->nText + 1);
 }
 
 // The layout of the text: the kept one while it still fits, else made afresh (and kept when a

@@ -7,10 +7,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "dgx_internal.h"
+#include "dgx_codec.h"
 #include "drawtest.h"
 #include "jbase.h"
 #include "jdraw.h"
@@ -27,6 +29,18 @@ std::string tempPath(const char* name)
     char dir[MAX_PATH * 2];
     WideCharToMultiByte(CP_ACP, 0, kvTempDir().c_str(), -1, dir, sizeof dir, nullptr, nullptr);
     return std::string(dir) + "\\" + name;
+}
+
+// A file of the first layout kept beside the tests (written by the library's writer of then).
+std::string fixture(const char* name)
+{
+    char unixDir[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("KV_DGX_FIXTURES", unixDir, MAX_PATH);
+    std::string dir = n && n < MAX_PATH ? std::string("Z:") + unixDir : std::string(".");
+    for (char& c : dir)
+        if (c == '/')
+            c = '\\';
+    return dir + "\\" + name;
 }
 
 std::vector<uint8_t> readAll(const std::string& path)
@@ -307,6 +321,84 @@ TEST_F(DgxDocument, EveryObjectTypeLayersGuidesAndBlocksRoundTrip)
     jDrawGDBClose(b);
 }
 
+// The document's chunks with those of one tag replaced by what make() writes.
+std::vector<uint8_t> withChunk(const DgxDoc& doc, const char* tag, void (*make)(DgxOut*))
+{
+    DgxOut o;
+    dgxOutBegin(&o);
+    for (const DgxChunk& c : doc.chunks) {
+        if (dgxTagIs(c, tag))
+            make(&o);
+        else
+            dgxChunkRaw(&o, c.tag, c.pData, c.nLen);
+    }
+    dgxOutEnd(&o);
+    return o.buf;
+}
+
+// Compact object chunks written by the writer itself from records with one value spoilt: the
+// bytes are well formed, so the reader's checks of the values are what must refuse them.
+struct CompactObjects {
+    PENINFO pen{};
+    FILLINFO fill{};
+    TextInfo ti{};
+    BmpPlace place{};
+    float mtx[4] = {1, 0, 0, 1};
+    VECTPT pts[3] = {{0, 0, DPT_START}, {10, 0, DPT_LINE}, {10, 10, DPT_LINE}};
+    std::vector<DgxObject> objects;
+    CompactObjects()
+    {
+        jPENINFOInit(&pen);
+        jFILLINFOInit(&fill);
+        jTextInfoInitDefault(&ti);
+        ti.pszText = nullptr;
+        ti.nTextMax = 0;
+        auto object = [&](int type, int id) {
+            DgxObject o;
+            memset(&o, 0, sizeof o);
+            o.nDepth = 1;
+            o.nType = type;
+            o.nId = id;
+            o.dwFlg = DFLG_ALIVE | DFLG_VISIBLE;
+            o.text = DgxSpan{"", 0};
+            o.pen = &pen;
+            o.fill = &fill;
+            o.pts = pts;
+            o.nPts = 3;
+            o.ti = &ti;
+            o.mtx = mtx;
+            o.place = &place;
+            o.front = o.back = "";
+            o.ser = SERINFO{1, 1, 0, 3};
+            return o;
+        };
+        objects.push_back(object(DOBJ_SHAPE, 1));
+        objects.push_back(object(DOBJ_TEXT, 2));
+        objects.back().text = DgxSpan{"ok", 2};
+        objects.push_back(object(DOBJ_IMAGE, 3));
+        objects.push_back(object(DOBJ_DTXT, 4));
+        objects.push_back(object(DOBJ_GROUP, 5));
+        objects.back().nChildren = 1;
+        objects.push_back(object(DOBJ_SHAPE, 6));
+        objects.back().nDepth = 2;
+    }
+    void write(DgxOut* o)
+    {
+        std::unique_ptr<DgxEnc> e(new DgxEnc());
+        dgxEncObjectsBegin(e.get(), o);
+        for (const DgxObject& d : objects)
+            dgxEncObject(e.get(), &d);
+        dgxEncObjectsEnd(e.get());
+    }
+};
+
+CompactObjects* g_spoilt;
+
+void writeSpoilt(DgxOut* o)
+{
+    g_spoilt->write(o);
+}
+
 TEST_F(DgxDocument, DamagedFilesFailCleanlyAndLeaveTheDrawingUnchanged)
 {
     HGDB src = testOpenGdb(4);
@@ -314,9 +406,6 @@ TEST_F(DgxDocument, DamagedFilesFailCleanlyAndLeaveTheDrawingUnchanged)
     std::string good = tempPath("good.dgx");
     ASSERT_EQ(1, jFileSave(src, 0x10, 0, good.c_str(), -1));
     jDrawGDBClose(src);
-    const std::vector<uint8_t> bytes = readAll(good);
-    DgxDoc doc;
-    ASSERT_EQ(1, dgxParse(bytes.data(), bytes.size(), &doc));
 
     struct Case {
         std::string name;
@@ -324,38 +413,56 @@ TEST_F(DgxDocument, DamagedFilesFailCleanlyAndLeaveTheDrawingUnchanged)
     };
     std::vector<Case> cases;
     cases.push_back({"empty", {}});
-    // Truncated at every chunk boundary and a little past each.
-    for (const DgxChunk& c : doc.chunks) {
-        size_t head = size_t(c.pData - bytes.data()) - kDgxChunkHeadSize;
-        for (size_t cut : {head, head + 7, head + kDgxChunkHeadSize + c.nLen / 2})
-            cases.push_back({"truncated at " + std::to_string(cut) + " (" + std::string(c.tag, 4) + ")",
-                             std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)});
-    }
-    cases.push_back({"truncated before END", std::vector<uint8_t>(bytes.begin(), bytes.end() - kDgxChunkHeadSize)});
-    {
-        Case c{"chunk length past the end", bytes};
-        size_t head = size_t(doc.chunks[1].pData - bytes.data()) - kDgxChunkHeadSize;
-        c.data[head + 7] = 0x40;
-        cases.push_back(c);
-    }
-    {
-        Case c{"wrong checksum", bytes};
-        size_t head = size_t(doc.chunks.back().pData - bytes.data()) - kDgxChunkHeadSize;
-        c.data[head + 8] ^= 0xFF;
-        cases.push_back(c);
-    }
-    // Flipped bytes all over the file.
-    std::vector<uint8_t> where = pattern(64, 7);
-    for (size_t i = 0; i < where.size(); ++i) {
-        size_t at = (size_t(where[i]) * 7919u + i * 104729u) % bytes.size();
-        Case c{"byte " + std::to_string(at) + " flipped", bytes};
-        c.data[at] ^= uint8_t(1 + where[i] % 255);
-        cases.push_back(c);
+
+    // The same damage to a file written now and to one of the first layout.
+    struct Layout {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } layouts[] = {{"compact", readAll(good)}, {"first layout", readAll(fixture("rich-first-layout.dgx"))}};
+    for (const Layout& L : layouts) {
+        const std::vector<uint8_t>& bytes = L.bytes;
+        const std::string pre = std::string(L.name) + ": ";
+        DgxDoc doc;
+        ASSERT_EQ(1, dgxParse(bytes.data(), bytes.size(), &doc)) << L.name;
+        // Truncated at every chunk boundary and a little past each.
+        for (const DgxChunk& c : doc.chunks) {
+            size_t head = size_t(c.pData - bytes.data()) - kDgxChunkHeadSize;
+            for (size_t cut : {head, head + 7, head + kDgxChunkHeadSize + c.nLen / 2})
+                cases.push_back({pre + "truncated at " + std::to_string(cut) + " (" + std::string(c.tag, 4) + ")",
+                                 std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)});
+        }
+        cases.push_back(
+            {pre + "truncated before END", std::vector<uint8_t>(bytes.begin(), bytes.end() - kDgxChunkHeadSize)});
+        {
+            Case c{pre + "chunk length past the end", bytes};
+            size_t head = size_t(doc.chunks[1].pData - bytes.data()) - kDgxChunkHeadSize;
+            c.data[head + 7] = 0x40;
+            cases.push_back(c);
+        }
+        {
+            Case c{pre + "wrong checksum", bytes};
+            size_t head = size_t(doc.chunks.back().pData - bytes.data()) - kDgxChunkHeadSize;
+            c.data[head + 8] ^= 0xFF;
+            cases.push_back(c);
+        }
+        // Flipped bytes all over the file.
+        std::vector<uint8_t> where = pattern(64, 7);
+        for (size_t i = 0; i < where.size(); ++i) {
+            size_t at = (size_t(where[i]) * 7919u + i * 104729u) % bytes.size();
+            Case c{pre + "byte " + std::to_string(at) + " flipped", bytes};
+            c.data[at] ^= uint8_t(1 + where[i] % 255);
+            cases.push_back(c);
+        }
     }
 
     // Damage inside chunks with their checksums made right again: the readers themselves
-    // must refuse it.
-    auto rebuilt = [&](const char* tag, std::vector<uint8_t> (*spoil)(std::vector<uint8_t>)) {
+    // must refuse it. Each spoils a chunk of the layout that has it.
+    const Layout& first = layouts[1];
+    const Layout& compact = layouts[0];
+    auto rebuilt = [&](const Layout& L, const char* tag, std::vector<uint8_t> (*spoil)(std::vector<uint8_t>)) {
+        DgxDoc doc;
+        dgxParse(L.bytes.data(), L.bytes.size(), &doc);
+        EXPECT_NE(nullptr, dgxFind(doc, tag)) << L.name << " has a " << tag << " chunk to spoil";
         DgxOut o;
         dgxOutBegin(&o);
         for (const DgxChunk& c : doc.chunks) {
@@ -369,45 +476,129 @@ TEST_F(DgxDocument, DamagedFilesFailCleanlyAndLeaveTheDrawingUnchanged)
     };
     struct Inner {
         const char* name;
+        const Layout* layout;
         const char* tag;
         std::vector<uint8_t> (*spoil)(std::vector<uint8_t>);
     } inner[] = {
-        {"huge object count", DGX_TAG_OBJECTS,
+        {"huge object count", &first, DGX_TAG_OBJECTS,
          [](std::vector<uint8_t> p) { p[0] = p[1] = p[2] = p[3] = 0xFF; return p; }},
-        {"object count one more", DGX_TAG_OBJECTS, [](std::vector<uint8_t> p) { p[0] += 1; return p; }},
-        {"object count one less", DGX_TAG_OBJECTS, [](std::vector<uint8_t> p) { p[0] -= 1; return p; }},
-        {"first object claims a million children", DGX_TAG_OBJECTS,
+        {"object count one more", &first, DGX_TAG_OBJECTS, [](std::vector<uint8_t> p) { p[0] += 1; return p; }},
+        {"object count one less", &first, DGX_TAG_OBJECTS, [](std::vector<uint8_t> p) { p[0] -= 1; return p; }},
+        {"first object claims a million children", &first, DGX_TAG_OBJECTS,
          [](std::vector<uint8_t> p) { p[4 + 14] = 0x40; p[4 + 15] = 0x42; p[4 + 16] = 0x0F; return p; }},
-        {"first object's payload past the chunk", DGX_TAG_OBJECTS,
+        {"first object's payload past the chunk", &first, DGX_TAG_OBJECTS,
          [](std::vector<uint8_t> p) { p[4 + 20] = 0x7F; return p; }},
-        {"first object id 0", DGX_TAG_OBJECTS,
+        {"first object id 0", &first, DGX_TAG_OBJECTS,
          [](std::vector<uint8_t> p) { p[5] = p[6] = p[7] = p[8] = 0; return p; }},
-        {"huge layer count", DGX_TAG_LAYERS, [](std::vector<uint8_t> p) { p[3] = 0x7F; return p; }},
-        {"no layers", DGX_TAG_LAYERS, [](std::vector<uint8_t> p) { p[0] = p[1] = p[2] = p[3] = 0; return p; }},
-        {"write layer past the layers", DGX_TAG_LAYERS, [](std::vector<uint8_t> p) { p[4] = 9; return p; }},
-        {"huge guide count", DGX_TAG_GUIDES, [](std::vector<uint8_t> p) { p[2] = 0x10; return p; }},
-        {"guide at NaN", DGX_TAG_GUIDES,
+        {"huge layer count", &first, DGX_TAG_LAYERS, [](std::vector<uint8_t> p) { p[3] = 0x7F; return p; }},
+        {"no layers", &compact, DGX_TAG_LAYERS, [](std::vector<uint8_t> p) { p[0] = p[1] = p[2] = p[3] = 0; return p; }},
+        {"write layer past the layers", &first, DGX_TAG_LAYERS, [](std::vector<uint8_t> p) { p[4] = 9; return p; }},
+        {"huge guide count", &compact, DGX_TAG_GUIDES, [](std::vector<uint8_t> p) { p[2] = 0x10; return p; }},
+        {"guide at NaN", &first, DGX_TAG_GUIDES,
          [](std::vector<uint8_t> p) { p[4 + 2 + 2] = 0xC0; p[4 + 2 + 3] = 0x7F; return p; }},
-        {"huge bitmap count", DGX_TAG_BITMAPS, [](std::vector<uint8_t> p) { p[3] = 0x10; return p; }},
-        {"bitmap larger than its pixels", DGX_TAG_BITMAPS,
+        {"huge bitmap count", &first, DGX_TAG_BITMAPS, [](std::vector<uint8_t> p) { p[3] = 0x10; return p; }},
+        {"bitmap larger than its pixels", &first, DGX_TAG_BITMAPS,
          [](std::vector<uint8_t> p) { p[4] = 0xFF; p[5] = 0x7F; return p; }},
-        {"bitmap of 16 bits", DGX_TAG_BITMAPS, [](std::vector<uint8_t> p) { p[12] = 16; return p; }},
-        {"paper of NaN width", DGX_TAG_PAPER,
+        {"bitmap of 16 bits", &first, DGX_TAG_BITMAPS, [](std::vector<uint8_t> p) { p[12] = 16; return p; }},
+        {"paper of NaN width", &compact, DGX_TAG_PAPER,
          [](std::vector<uint8_t> p) { p[8] = 0; p[9] = 0; p[10] = 0xC0; p[11] = 0x7F; return p; }},
-        {"paper record cut short", DGX_TAG_PAPER, [](std::vector<uint8_t> p) { p.resize(20); return p; }},
-        {"huge palette", DGX_TAG_PALETTE, [](std::vector<uint8_t> p) { p[2] = 0x10; return p; }},
+        {"paper record cut short", &first, DGX_TAG_PAPER, [](std::vector<uint8_t> p) { p.resize(20); return p; }},
+        {"huge palette", &compact, DGX_TAG_PALETTE, [](std::vector<uint8_t> p) { p[2] = 0x10; return p; }},
+        // The compact chunks: counts, then the pictures (u32 count; per picture u-var width,
+        // u-var height, u8 bits, u8 packed, u-var length, bytes: the first is the 7 x 5 image).
+        {"huge object count", &compact, DGX_TAG_OBJECTS_C,
+         [](std::vector<uint8_t> p) { p[0] = p[1] = p[2] = p[3] = 0xFF; return p; }},
+        {"object count one more", &compact, DGX_TAG_OBJECTS_C, [](std::vector<uint8_t> p) { p[0] += 1; return p; }},
+        {"object count one less", &compact, DGX_TAG_OBJECTS_C, [](std::vector<uint8_t> p) { p[0] -= 1; return p; }},
+        {"first object's payload past the chunk", &compact, DGX_TAG_OBJECTS_C,
+         [](std::vector<uint8_t> p) {
+             p.resize(p.size() - 1);
+             return p;
+         }},
+        {"huge picture count", &compact, DGX_TAG_BITMAPS_C, [](std::vector<uint8_t> p) { p[3] = 0x10; return p; }},
+        {"picture of 16 bits", &compact, DGX_TAG_BITMAPS_C, [](std::vector<uint8_t> p) { p[6] = 16; return p; }},
+        {"picture neither packed nor stored", &compact, DGX_TAG_BITMAPS_C, [](std::vector<uint8_t> p) { p[7] = 2; return p; }},
+        {"picture far larger than its packed bytes could give", &compact, DGX_TAG_BITMAPS_C,
+         [](std::vector<uint8_t> p) { p[4] = 0xFF; p.insert(p.begin() + 5, 0x7F); return p; }},
+        {"picture's packed bytes damaged", &compact, DGX_TAG_BITMAPS_C, [](std::vector<uint8_t> p) {
+             // The first sequence's distance (after its literal) made longer than the output.
+             const size_t at = 9 + 1 + (p[9 + 0] >> 4);
+             p[at] = 0xFF;
+             p[at + 1] = 0xFF;
+             return p;
+         }},
+        {"picture stored with a length that is not its size", &compact, DGX_TAG_BITMAPS_C,
+         [](std::vector<uint8_t> p) {
+             p[7] = 0;
+             return p;
+         }},
     };
     for (const Inner& in : inner)
-        cases.push_back({in.name, rebuilt(in.tag, in.spoil)});
+        cases.push_back({std::string(in.layout->name) + ": " + in.name, rebuilt(*in.layout, in.tag, in.spoil)});
     {
         // No object chunk at all: not a drawing.
-        DgxOut o;
-        dgxOutBegin(&o);
-        for (const DgxChunk& c : doc.chunks)
-            if (!dgxTagIs(c, DGX_TAG_OBJECTS))
-                dgxChunkRaw(&o, c.tag, c.pData, c.nLen);
-        dgxOutEnd(&o);
-        cases.push_back({"no objects chunk", o.buf});
+        for (const Layout& L : layouts) {
+            DgxDoc doc;
+            dgxParse(L.bytes.data(), L.bytes.size(), &doc);
+            DgxOut o;
+            dgxOutBegin(&o);
+            for (const DgxChunk& c : doc.chunks)
+                if (!dgxTagIs(c, DGX_TAG_OBJECTS) && !dgxTagIs(c, DGX_TAG_OBJECTS_C))
+                    dgxChunkRaw(&o, c.tag, c.pData, c.nLen);
+            dgxOutEnd(&o);
+            cases.push_back({std::string(L.name) + ": no objects chunk", o.buf});
+        }
+    }
+
+    // Well-formed compact objects with a value the drawing cannot hold.
+    struct Value {
+        const char* name;
+        void (*spoil)(CompactObjects*);
+    } values[] = {
+        {"id 0", [](CompactObjects* c) { c->objects[0].nId = 0; }},
+        {"id past the largest", [](CompactObjects* c) { c->objects[1].nId = 1 << 30; }},
+        {"two objects with one id", [](CompactObjects* c) { c->objects[5].nId = 2; }},
+        {"layer 64", [](CompactObjects* c) { c->objects[2].nLayer = 64; }},
+        {"point at NaN", [](CompactObjects* c) { c->pts[1].y = std::numeric_limits<float>::quiet_NaN(); }},
+        {"pen of negative width", [](CompactObjects* c) { c->pen.fWidth = -1.0f; }},
+        {"fill of 31 stops", [](CompactObjects* c) { c->fill.nStops = 31; }},
+        {"text placement at infinity", [](CompactObjects* c) { c->mtx[2] = std::numeric_limits<float>::infinity(); }},
+        {"text size at infinity", [](CompactObjects* c) { c->ti.fCharW = std::numeric_limits<float>::infinity(); }},
+        {"image of a picture that is not there", [](CompactObjects* c) { c->objects[2].nBitmap = 99; }},
+        {"group claims more children than follow", [](CompactObjects* c) { c->objects[4].nChildren = 2; }},
+        {"child with no parent left", [](CompactObjects* c) { c->objects[4].nChildren = 0; c->objects.resize(5); c->objects[3].nChildren = 0; c->objects[4].nChildren = 7; }},
+        {"series text of kind 2", [](CompactObjects* c) { c->objects[3].nKind = 2; }},
+        {"serial number of no digits", [](CompactObjects* c) { c->objects[3].ser.nDigits = 0; }},
+        {"nesting deeper than 200", [](CompactObjects* c) {
+             DgxObject g = c->objects[4];
+             g.nChildren = 1;
+             c->objects.clear();
+             for (int i = 0; i < 201; ++i) {
+                 g.nId = i + 1;
+                 g.nChildren = i < 200 ? 1 : 0;
+                 c->objects.push_back(g);
+             }
+         }},
+    };
+    {
+        DgxDoc doc;
+        dgxParse(compact.bytes.data(), compact.bytes.size(), &doc);
+        CompactObjects plain;
+        g_spoilt = &plain;
+        // Unspoilt, the same objects load: the cases below fail by their one value.
+        std::string path = tempPath("compact-objects.dgx");
+        writeAll(path, withChunk(doc, DGX_TAG_OBJECTS_C, writeSpoilt));
+        HGDB probe = testOpenGdb(2);
+        EXPECT_EQ(1, jFileLoadDGX(probe, path.c_str(), kPlain));
+        EXPECT_EQ(6, jObjGetNum(probe));
+        jDrawGDBClose(probe);
+        for (const Value& v : values) {
+            CompactObjects c;
+            v.spoil(&c);
+            g_spoilt = &c;
+            cases.push_back({std::string("compact objects: ") + v.name, withChunk(doc, DGX_TAG_OBJECTS_C, writeSpoilt)});
+        }
+        g_spoilt = nullptr;
     }
 
     HGDB gdb = testOpenGdb(2);
@@ -429,15 +620,59 @@ TEST_F(DgxDocument, DamagedFilesFailCleanlyAndLeaveTheDrawingUnchanged)
     jDrawGDBClose(gdb);
 }
 
+TEST_F(DgxDocument, FilesOfTheFirstLayoutLoadAsTheyWereSaved)
+{
+    // The rich drawing as the first layout's writer saved it, with its strip-run settings and
+    // a "kv29" block of a known pattern.
+    HGDB fresh = testOpenGdb(4);
+    buildRichDrawing(fresh);
+    std::string path = fixture("rich-first-layout.dgx");
+    HGDB old = testOpenGdb(1);
+    ASSERT_EQ(1, jFileLoadDGX(old, path.c_str(), kPlain)) << path;
+    jObjDownFlg(old, -1, DFLG_NEW);
+    EXPECT_EQ(dumpAll(fresh), dumpAll(old));
+    EXPECT_EQ(1, jDrawCheck(old));
+    STRIPRUN srun;
+    memset(&srun, 0, sizeof srun);
+    ASSERT_NE(0, jFileLoadDGXSrun(path.c_str(), &srun));
+    EXPECT_EQ(12, srun.nCopies);
+    EXPECT_FLOAT_EQ(1370.0f, srun.fRollWidth);
+    EXPECT_EQ(-1, srun.nRows);
+    std::vector<uint8_t> tag(kTagSize), want(kTagSize);
+    for (size_t i = 0; i < want.size(); ++i)
+        want[i] = uint8_t(i * 7 + (i >> 8));
+    ASSERT_EQ(1, jFileLoadDGXTag(path.c_str(), "kv29", tag.data(), kTagSize));
+    EXPECT_EQ(want, tag);
+
+    // Saved again it takes the compact layout, smaller, and reads back the same.
+    std::string again = tempPath("rich-again.dgx");
+    ASSERT_EQ(1, jFileSave(old, 0x10, 0, again.c_str(), -1));
+    std::vector<uint8_t> bytes = readAll(again);
+    DgxDoc doc;
+    ASSERT_EQ(1, dgxParse(bytes.data(), bytes.size(), &doc));
+    EXPECT_NE(nullptr, dgxFind(doc, DGX_TAG_OBJECTS_C));
+    EXPECT_EQ(nullptr, dgxFind(doc, DGX_TAG_OBJECTS));
+    EXPECT_LT(bytes.size() + kTagSize, readAll(path).size());
+    HGDB back = testOpenGdb(1);
+    ASSERT_EQ(1, jFileLoadDGX(back, again.c_str(), kPlain));
+    jObjDownFlg(back, -1, DFLG_NEW);
+    EXPECT_EQ(dumpAll(fresh), dumpAll(back));
+    jDrawGDBClose(fresh);
+    jDrawGDBClose(old);
+    jDrawGDBClose(back);
+}
+
 TEST_F(DgxDocument, InsertAddsNewObjectsAndKeepsPaperLayersAndGuides)
 {
     HGDB src = testOpenGdb(2);
     testRect(src, 0, 0, 10, 10, RGB(255, 0, 0));
     testText(src, "挿入", 0, 20, 5, 5, 0);
     jGDBGuideAdd(src, 1, 99.0f);
-    std::string path = tempPath("insert.dgx");
-    ASSERT_EQ(1, jFileSave(src, 0x10, 0, path.c_str(), -1));
-
+    std::string saved = tempPath("insert.dgx");
+    ASSERT_EQ(1, jFileSave(src, 0x10, 0, saved.c_str(), -1));
+    // The same drawing saved by the first layout's writer inserts alike.
+    for (const std::string& path : {saved, fixture("insert-first-layout.dgx")}) {
+    SCOPED_TRACE(path);
     HGDB dst = testOpenGdb(3);
     ViewPaper paper = *jViewGetPaper(dst);
     paper.w = 123.0f;
@@ -471,8 +706,9 @@ TEST_F(DgxDocument, InsertAddsNewObjectsAndKeepsPaperLayersAndGuides)
     ASSERT_EQ(1, jFileLoadDGX(single, one.c_str(), nullptr));
     EXPECT_EQ(1, jObjGetNum(single));
     jDrawGDBClose(single);
-    jDrawGDBClose(src);
     jDrawGDBClose(dst);
+    }
+    jDrawGDBClose(src);
 }
 
 TEST_F(DgxDocument, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)

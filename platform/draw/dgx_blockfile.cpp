@@ -1,0 +1,70 @@
+// The named and strip-run blocks of DGX document files: each call reads the file, and a save
+// writes it again whole through the atomic replace (the bytes are dgx_blocks.cpp's).
+#include "dgx_codec.h"
+#include "drawint.h"
+
+namespace {
+
+int writeOut(const char* path, const DgxOut& o)
+{
+    return jFilesWriteAtomic(path, o.buf.data(), o.buf.size());
+}
+
+}  // namespace
+
+KVAPI int jFileSaveDGXTag(const char* path, const char* name, const void* data, int size)
+{
+    drawRecord("jFileSaveDGXTag %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
+    if (!name || size < 0 || (size && !data))
+        return 0;
+    std::vector<uint8_t> bytes;
+    DgxDoc doc;
+    DgxOut o;
+    if (!dgxLoadDoc(path, &bytes, &doc) || !dgxNamedPut(doc, name, data, size_t(size), &o))
+        return 0;
+    return writeOut(path, o);
+}
+
+KVAPI int jFileLoadDGXTag(const char* path, const char* name, void* data, int size)
+{
+    drawRecord("jFileLoadDGXTag %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
+    if (!name || size < 0 || (size && !data))
+        return 0;
+    std::vector<uint8_t> bytes;
+    DgxDoc doc;
+    const uint8_t* p = nullptr;
+    uint32_t len = 0;
+    if (!dgxLoadDoc(path, &bytes, &doc) || !dgxNamedFind(doc, name, &p, &len))
+        return 0;
+    // A block of another size is not the one asked for.
+    if (len != uint32_t(size))
+        return 0;
+    if (size)
+        memcpy(data, p, size_t(size));
+    return 1;
+}
+
+KVAPI int jFileSaveDGXSrun(const char* path, const STRIPRUN* srun)
+{
+    drawRecord("jFileSaveDGXSrun %s", path ? path : "(null)");
+    if (!srun)
+        return 0;
+    std::vector<uint8_t> bytes;
+    DgxDoc doc;
+    DgxOut o;
+    if (!dgxLoadDoc(path, &bytes, &doc) || !dgxSrunPut(doc, srun, &o))
+        return 0;
+    return writeOut(path, o);
+}
+
+KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun)
+{
+    drawRecord("jFileLoadDGXSrun %s", path ? path : "(null)");
+    if (!srun)
+        return 0;
+    std::vector<uint8_t> bytes;
+    DgxDoc doc;
+    if (!dgxLoadDoc(path, &bytes, &doc))
+        return 0;
+    return dgxSrunDecode(doc, srun);
+}
