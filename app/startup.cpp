@@ -99,6 +99,10 @@ int appSweepFolders(const char* programDir)
             continue;
         removed += jFilesAtomicSweep(dir);
     }
+    // And the hot folder's job temporaries that a killed job write left (their guard is gone).
+    char hot[MAX_PATH];
+    if (std::snprintf(hot, sizeof hot, "%sHotFolder", base) < static_cast<int>(sizeof hot))
+        removed += jFilesJobSweep(hot, "KV3");
     char pattern[MAX_PATH];
     if (std::snprintf(pattern, sizeof pattern, "%sprinter\\*", base) >= static_cast<int>(sizeof pattern))
         return removed;

@@ -22,7 +22,8 @@ int appReadModeFile(void);
 // 1 when a running frame was found, restored and handed this process's command line.
 int appPassToRunning(void);
 // Deletes what killed saves left (jFilesAtomicSweep) in the program folder programDir, its
-// ini\, printer\ (and each machine folder below it) and HotFolder\; returns how many.
+// ini\, printer\ (and each machine folder below it) and HotFolder\, and the job temporaries
+// killed job writes left in HotFolder\ (jFilesJobSweep); returns how many.
 int appSweepFolders(const char* programDir);
 // The same for this program's own folder.
 int appSweepOwnFolders(void);

@@ -221,13 +221,18 @@ TEST(StartSweep, OwnFoldersLoseOnlyLeftovers)
         CreateDirectoryW((root + d).c_str(), NULL);
         ASSERT_TRUE(kvWriteFile(root + d + L"\\~kv0A1F.tmp", "left by a killed save"));
         ASSERT_TRUE(kvWriteFile(root + d + L"\\keep.ini", "kept"));
+        ASSERT_TRUE(kvWriteFile(root + d + L"\\KV3BEEF.tmp", "left by a killed job write"));
     }
-    EXPECT_EQ(appSweepFolders(kvNarrow(root).c_str()), 5);
+    // Five save temporaries and the hot folder's job temporary.
+    EXPECT_EQ(appSweepFolders(kvNarrow(root).c_str()), 6);
     for (const wchar_t* d : kDirs) {
         SCOPED_TRACE(kvNarrow(root + d));
         const bool other = std::wstring(d) == L"\\other";  // not one of the program's folders
         EXPECT_EQ(kvReadFile(root + d + L"\\~kv0A1F.tmp"), other ? "left by a killed save" : "<none>");
         EXPECT_EQ(kvReadFile(root + d + L"\\keep.ini"), "kept");
+        // Job temporaries are the hot folder's only.
+        EXPECT_EQ(kvReadFile(root + d + L"\\KV3BEEF.tmp"),
+                  std::wstring(d) == L"\\HotFolder" ? "<none>" : "left by a killed job write");
     }
     EXPECT_EQ(appSweepFolders(""), 0);
 }
