@@ -1,6 +1,7 @@
 // Document windows on the real frame under the display: creation and defaults, layout,
 // scrolling, the save question, Save As and opening back, the recent-file list.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -820,6 +821,27 @@ TEST_F(DocWinTest, TheSingleWindowHasRulersAndNoScrollBarsAndNoQuestion)
     drawRect(d, 40, 40, 120, 100);
     SendMessageA(d, WM_CLOSE, 0, 0);  // default processing: gone, no question
     EXPECT_FALSE(IsWindow(d));
+}
+
+// The single window's status texts are the Japanese originals: they read as Japanese in
+// every locale (DocWinEnTest runs this in code page 1252), never as its garbage.
+TEST_F(DocWinTest, TheSingleWindowsStatusReadsInJapaneseInEveryLocale)
+{
+    DocCreateInfo ci;
+    jDocInitCreateInfo(&ci);
+    ci.nParam0 = 1;
+    HWND d = jDocCreateWindow(frame_, GetModuleHandleA(NULL), FALSE, &ci);
+    ASSERT_TRUE(d);
+    pump();
+    HWND bar = jFrameGetStatusBar(frame_);
+    ASSERT_TRUE(bar);
+    SendMessageA(d, JM_DOC_UPDATESTATUS, 0, 0);
+    wchar_t kind[32] = L"";
+    ASSERT_LT(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0)), 32);
+    SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(kind));
+    EXPECT_STREQ(L"\u9078\u629e\u7121\u3057", kind);  // "no selection"
+    SendMessageA(d, WM_CLOSE, 0, 0);
+    pump();
 }
 
 TEST_F(DocWinTest, FrameCommandsReachTheDocuments)
