@@ -246,6 +246,11 @@ int jStatusSetTextSjis(HWND bar, int part, const char* sjis)
                : 0;
 }
 
+int jMenuAppendSjis(HMENU menu, UINT flags, UINT_PTR id, const char* sjis)
+{
+    return menu && AppendMenuW(menu, flags, id, sjisToWide(sjis ? sjis : "").c_str()) ? 1 : 0;
+}
+
 int jTipAddToolSjis(HWND tips, HWND owner, UINT_PTR id, const RECT* area, const char* sjis)
 {
     if (!tips || !owner || !area)
