@@ -3,6 +3,7 @@
 
 #include "lists.h"
 #include "trans.h"
+#include "util.h"
 
 #include <string.h>
 
@@ -288,7 +289,7 @@ int frameInsertWizardMenu(HWND frame, HMENU bar, int index)
     for (int i = 0; i < count; ++i) {
         const WizardInfo* w = jWizardListPointItem(fi->hWizards, i);
         if (w)
-            AppendMenuA(pop, MF_STRING, w->nCmdId, w->szName);
+            jMenuAppendSjis(pop, MF_STRING, w->nCmdId, w->szName);  // the list's names are Shift-JIS
     }
     AppendMenuA(sub, MF_SEPARATOR, 0, NULL);
     AppendMenuA(sub, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(pop), jTransText("ｳｨｻﾞｰﾄﾞ", NULL));

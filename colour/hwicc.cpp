@@ -110,12 +110,16 @@ IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int n
 //
 // jIccLutSetup's block: the record of the 16-bit evaluation's table road (see
 // lutTablesBuild), then the expanded positions pExpanded points to, then (16-bit tables)
-// the compact copy of the curves and the table road's tables.
+// the compact copy of the curves. The table road's tables are a block of their own, made
+// when a lut has been evaluated kTableWarm times: set-up stays cheap for the callers that
+// evaluate a lut a few times or only in its own precision.
 
 struct LutTables;
 typedef int (*LutEval)(const IccLut* lut, const LutTables* t, int* v);
 struct LutTables {
     LutEval eval;  // NULL: this table takes the formula's road
+    void* block;   // the tables, once made
+    int uses;      // evaluations before the tables are made (up to kTableWarm)
     int exact;     // every partial sum of the formula is a whole number below 2^53
     int identity;  // the matrix of a 3-input table changes nothing
     int pair[8];   // the pairs' lower corners (inputs 0 .. N - 2 upper or not), in points
@@ -147,8 +151,12 @@ static inline LutTables* lutTables(const IccLutEntry* ex)
 
 static void lutFreeExpanded(IccLutEntry* ex)
 {
-    if (ex) jMemFree((char*)ex - kLutHead);
+    if (!ex) return;
+    jMemFree(lutTables(ex)->block);
+    jMemFree((char*)ex - kLutHead);
 }
+
+constexpr int kTableWarm = 64;
 
 // ---- profile object ----------------------------------------------------------------
 
@@ -450,16 +458,13 @@ static size_t lutCompactBytes(const IccLut* lut)
     return lut->nPrecision == 2 ? (size_t)(lut->nIn + lut->nOut) * 16384 * sizeof(uint16_t) : 0;
 }
 
-// Behind those: the tables of the evaluation's table road (see lutTablesBuild).
-static size_t lutTablesBytes(const IccLut* lut);
-static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex);
 
 KVAPI int jIccLutSetup(IccLut* lut)
 {
     if (!lutValid(lut)) return 0;
     const int E = lutEntries(lut);
     const size_t head = kLutHead + sizeof(IccLutEntry) * (size_t)E + lutCompactBytes(lut);
-    char* block = (char*)jMemAlloc(head + lutTablesBytes(lut));
+    char* block = (char*)jMemAlloc(head);
     if (!block) return 0;
     memset(block, 0, head);
     IccLutEntry* ex = (IccLutEntry*)(block + kLutHead);
@@ -490,7 +495,6 @@ KVAPI int jIccLutSetup(IccLut* lut)
         for (int i = 0; i < lut->nOut; ++i)
             for (int j = 0; j < E; ++j) *c++ = (uint16_t)ex[j].out[i];
     }
-    lutTablesBuild(lut, ex);
     lutFreeExpanded(lut->pExpanded);
     lut->pExpanded = ex;
     return 1;
@@ -696,8 +700,8 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 
 // ---- the 16-bit evaluation's table road -------------------------------------------
 //
-// Made at set-up for tables of three or four inputs and outputs and at least four grid
-// points (whose cells are at most 21,845 wide): for every 16-bit value of each input its
+// Made once a lut has been evaluated kTableWarm times, for tables of three or four inputs
+// and outputs and at least four grid points (whose cells are at most 21,845 wide): for every 16-bit value of each input its
 // curve's result already placed in the grid (cell and offset), for every value of each
 // output its curve, and a copy of the grid whose points hold their four outputs as signed
 // 16-bit numbers (less 32,768): a point and its neighbour along the last input are read
@@ -708,14 +712,16 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 //   - the last input's pairs in 32-bit integers, exact (|a x v| <= 21,845 x 32,768);
 //   - the next input in double, exact (every term a whole number below 2^46);
 //   - the others in double.
-// Then q' = sum x (1 / P) + 32,768 estimates the formula's quotient q = S / P, where S is
+// Then q' = sum x (1 / P) + 32,768 estimates the formula's quotient q = S / P (no division:
+// 1 / P is the product of the widths' reciprocals, made with the tables), where S is
 // the formula's sum taken exactly (0 <= q <= 65,535). With u = 2^-53 (round to nearest,
 // the default):
 //
-// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37):
-// every partial sum of the formula and of ours is a whole number below 2^53, so our sum
-// plus 32,768 P is the formula's sum bit for bit and P its divisor: their quotient is the
-// formula's own.
+// Exact tables (three inputs and at least 14 grid points: widths w with w^3 <= 2^37, so
+// every partial sum of the formula and of ours is a whole number below 2^53, and the
+// formula's result is floor(q), since q lies at least 1 / P >= 2^-37 below the next whole
+// number and its double quotient moves at most 2^-38): q' + 1/2 truncated is floor(q) or
+// one more, and the exact comparison of the sum with (that - 32,768) x P says which.
 //
 // Other tables, whose sums round in double both in the formula and here:
 //   - the formula's result r (corner weights of up to N - 1 products, the corner products,
@@ -723,9 +729,9 @@ static int lutColor16Fast(const IccLut* lut, const int* nodes, int* v)
 //     products, one division) holds |r - q| <= 22 u q / (1 - 22 u) < 2^-32.5;
 //   - ours: each inexact level adds at most 2.0001 u x 32,768 to the error of the
 //     quotient (its two products and their sum round, its weights add up to the width),
-//     two levels at most; 1 / P (two roundings) and the product with it (one) add
-//     3.0001 u x 32,768, adding the 32,768 back half a unit of 2^-37: our q' holds
-//     |q' - q| < 8 x 2^-38 = 2^-35.
+//     two levels at most; 1 / P from the widths' reciprocals (at most seven roundings)
+//     and the product with it (one) add 8.0001 u x 32,768, adding the 32,768 back half a
+//     unit of 2^-37: our q' holds |q' - q| < 13 x 2^-38 < 2^-34.3.
 // So |r - q'| < 2^-32. Where q' lies at least kTableMargin = 2^-30 from every whole
 // number, r lies strictly between the same two whole numbers as q', and truncating r
 // (what the formula does) gives floor(q'). Elsewhere (a quotient on or very near a whole
@@ -749,7 +755,7 @@ static size_t lutTablesBytes(const IccLut* lut)
 {
     size_t n = 0;
     if (const size_t grid = lutTablesGridBytes(lut))
-        n += 16 + grid + (size_t)lut->nIn * 65536 * sizeof(uint32_t) + (size_t)lut->nOut * 65536 * sizeof(uint16_t);
+        n += 15 + grid + (size_t)lut->nIn * 65536 * sizeof(uint32_t) + (size_t)lut->nOut * 65536 * sizeof(uint16_t);
     return n;
 }
 
@@ -778,6 +784,8 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
     const size_t gridBytes = lutTablesGridBytes(lut);
     const int* nodes = gridBytes ? lutNodes(lut->nGrid) : NULL;
     if (!nodes) return;
+    t->block = jMemAlloc(lutTablesBytes(lut));
+    if (!t->block) return;  // the formula's road then
     const int N = lut->nIn, nOut = lut->nOut, G = lut->nGrid;
     t->nodes = nodes;
     t->identity = memcmp(lut->matrix, kIdentity, sizeof kIdentity) == 0;
@@ -796,10 +804,8 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
             if ((k >> (N - 2 - j)) & 1) at += t->stride[j];
         t->pair[k] = at;
     }
-    // Behind the compact curves: the grid copy (16-aligned), the input and output tables.
-    const uintptr_t end =
-        (uintptr_t)((char*)ex + sizeof(IccLutEntry) * (size_t)lutEntries(lut) + lutCompactBytes(lut));
-    char* p = (char*)((end + 15) & ~(uintptr_t)15);
+    // The grid copy (16-aligned), the input and output tables.
+    char* p = (char*)(((uintptr_t)t->block + 15) & ~(uintptr_t)15);
     int16_t* grid = (int16_t*)p;
     p += gridBytes;
     size_t points = 1;
@@ -817,7 +823,8 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
         p += 65536 * sizeof(uint32_t);
         for (int c = 0; c < 65536; ++c) {
             const int x = lutCurve(lut, ex, c, i);
-            unsigned g = (unsigned)(G - 1) * (unsigned)x / 65535u;
+            const unsigned n = (unsigned)(G - 1) * (unsigned)x;
+            unsigned g = (n + (n >> 16) + 1) >> 16;  // n / 65535 for every n below 255 x 65,536
             if ((int)g >= G - 1) g = (unsigned)(G - 2);
             in[c] = g << 16 | (uint32_t)(x - nodes[g]);
         }
@@ -893,16 +900,23 @@ static int lutColor16Tables(const IccLut* lut, const LutTables* t, int* v)
         join(w1 - d1, d1, l0, h0, l1, h1, &m1, &n1);
         join(w0 - d0, d0, m0, n0, m1, n1, &lo, &hi);
     }
-    const __m128d bias = _mm_set1_pd(32768.0);
+    // 1 / P from the widths' reciprocals: no division here.
+    double R = t->recip[c0] * t->recip[c1] * t->recip[c2];
+    if (N == 4) R *= t->recip[c3];
+    const __m128d rv = _mm_set1_pd(R), bias = _mm_set1_pd(32768.0);
     __m128i rLo, rHi;
     if (t->exact) {
-        // The sum plus 32,768 P is the formula's own sum, P its own divisor.
-        const __m128d pv = _mm_set1_pd(P), whole = _mm_set1_pd(32768.0 * P);
-        rLo = _mm_cvttpd_epi32(_mm_div_pd(_mm_add_pd(lo, whole), pv));
-        rHi = _mm_cvttpd_epi32(_mm_div_pd(_mm_add_pd(hi, whole), pv));
+        // The sum (less 32,768 P) is exact: q' + 1/2 truncated is floor(q) or one more,
+        // and the exact comparison of the sum with (that - 32,768) x P says which.
+        const __m128d pv = _mm_set1_pd(P), half = _mm_set1_pd(32768.5);
+        const __m128i nLo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lo, rv), half));
+        const __m128i nHi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(hi, rv), half));
+        const __m128d mLo = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nLo), bias), pv);
+        const __m128d mHi = _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(nHi), bias), pv);
+        rLo = _mm_add_epi32(nLo, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(lo, mLo)), 0x08));
+        rHi = _mm_add_epi32(nHi, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(hi, mHi)), 0x08));
     } else {
         // q' and its distance to the whole numbers around it.
-        const __m128d rv = _mm_set1_pd(1.0 / P);
         const __m128d qLo = _mm_add_pd(_mm_mul_pd(lo, rv), bias), qHi = _mm_add_pd(_mm_mul_pd(hi, rv), bias);
         rLo = _mm_cvttpd_epi32(qLo), rHi = _mm_cvttpd_epi32(qHi);
         const __m128d fLo = _mm_sub_pd(qLo, _mm_cvtepi32_pd(rLo)), fHi = _mm_sub_pd(qHi, _mm_cvtepi32_pd(rHi));
@@ -962,8 +976,11 @@ static int __attribute__((noinline)) lutColor16Other(IccLut* lut, int* v)
 KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
-    const LutTables* t = lutTables(lut->pExpanded);
-    if (!t->eval) return lutColor16Other(lut, v);
+    LutTables* t = lutTables(lut->pExpanded);
+    if (!t->eval) {
+        if (t->uses < kTableWarm && ++t->uses == kTableWarm) lutTablesBuild(lut, lut->pExpanded);
+        if (!t->eval) return lutColor16Other(lut, v);
+    }
     // The pixel before again (the table road keeps it).
     const int n = lut->nIn;
     if (t->hasLast && v[0] == t->lastIn[0] && v[1] == t->lastIn[1] && v[2] == t->lastIn[2] &&

@@ -758,9 +758,69 @@ struct ScreenRing {
     }
 };
 
-// The three ways of walking a stripe: the formula dot by dot, the 64-bit fixed point, and
-// the 32-bit ring where both coordinates stay non-negative.
-enum { WALK_FORMULA, WALK_FIXED, WALK_RING };
+// The two fixed-point ways of walking a stripe: 64-bit, and the 32-bit ring where both
+// coordinates stay non-negative.
+enum { WALK_FIXED, WALK_RING };
+
+// The casts of the formula's extended-precision coordinates to 64-bit integers, a batch at a
+// time: the values are formed in the program's rounding (to nearest), and only the conversions
+// run with the x87 unit set to chop, once for the batch instead of twice for every cast.
+void truncateAll(const long double* in, long long* out, int n)
+{
+    unsigned short cw, chop;
+    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+    chop = static_cast<unsigned short>(cw | 0x0C00);
+    __asm__ __volatile__("fldcw %0" : : "m"(chop));
+    for (int i = 0; i < n; ++i)
+        __asm__ __volatile__("fldt %1\n\tfistpll %0" : "=m"(out[i]) : "m"(in[i]));
+    __asm__ __volatile__("fldcw %0" : : "m"(cw));
+}
+
+// A stripe where the fixed point is not exact: the formula for each dot with ink.
+void screenStripeFormula(const ScreenJob& job, int first, int end)
+{
+    RjPage* page = job.page;
+    const int m = page->matSize;
+    const int* mat = page->matrix;
+    short* grey = page->grey + (job.y & 1);
+    unsigned char* dots = page->dots;
+    InkCache ink;
+    ScreenMod cu = {0, 0, false}, cv = {0, 0, false};
+    const long double ys = static_cast<long double>(job.y) * job.s;
+    const long double yc = static_cast<long double>(job.y) * job.co;
+    const long double h = page->height;
+    short amounts[kInkChunk];
+    long double fu[kInkChunk], fv[kInkChunk];
+    long long iu[kInkChunk], iv[kInkChunk];
+    for (int x = first; x < end; x += kInkChunk) {
+        const int stop = end - x < kInkChunk ? end : x + kInkChunk;
+        ink.chunk(job.px, x, stop, amounts);
+        int inked = 0;
+        for (int d = x; d < stop; ++d)
+            if (amounts[d - x] != 0) {
+                fu[inked] = static_cast<long double>(d) * job.co - ys + h;
+                fv[inked++] = static_cast<long double>(d) * job.s + yc;
+            }
+        truncateAll(fu, iu, inked);
+        truncateAll(fv, iv, inked);
+        inked = 0;
+        for (int b = x; b < stop; b += 8) {
+            const int byteEnd = stop - b < 8 ? stop : b + 8;
+            unsigned bits = 0;
+            for (int d = b; d < byteEnd; ++d) {
+                const short g = amounts[d - x];
+                grey[2 * d] = g;
+                unsigned dot = 0;
+                if (g != 0) {
+                    const int col = cu.at(iu[inked], m);
+                    dot = g > mat[cv.at(iv[inked++], m) * m + col];
+                }
+                bits = bits << 1 | dot;
+            }
+            dots[b >> 3] = static_cast<unsigned char>(bits << (8 - (byteEnd - b)));
+        }
+    }
+}
 
 // Dots [first, end) of the line (first a multiple of 8): ink amounts into the line's grey
 // slot and the dots, each byte written whole. A pixel without ink has amount 0, which no
@@ -776,10 +836,6 @@ template <int kWalk> void screenStripe(const ScreenJob& job, int first, int end)
     InkCache ink;
     ScreenAxis u, v;
     ScreenRing ru, rv;
-    ScreenMod cu = {0, 0, false}, cv = {0, 0, false};
-    const long double ys = static_cast<long double>(job.y) * job.s;
-    const long double yc = static_cast<long double>(job.y) * job.co;
-    const long double h = page->height;
     if (kWalk == WALK_FIXED) {
         u.start(job.u0 + first * job.du, job.du, job.k, m);
         v.start(job.v0 + first * job.dv, job.dv, job.k, m);
@@ -802,17 +858,10 @@ template <int kWalk> void screenStripe(const ScreenJob& job, int first, int end)
                 dot = g > mat[rv.mod() * m + ru.mod()];
                 ru.next();
                 rv.next();
-            } else if (kWalk == WALK_FIXED) {
+            } else {
                 dot = g > mat[v.mod * m + u.mod];
                 u.next();
                 v.next();
-            } else if (g == 0) {
-                dot = 0;
-            } else {
-                const long long uu = static_cast<long long>(static_cast<long double>(d) * job.co - ys + h);
-                const long long vv = static_cast<long long>(static_cast<long double>(d) * job.s + yc);
-                const int col = cu.at(uu, m);
-                dot = g > mat[cv.at(vv, m) * m + col];
             }
             bits = bits << 1 | dot;
         }
@@ -830,7 +879,7 @@ void runStripe(const ScreenJob* job, int index)
     if (first >= end)
         return;
     if (!job->fixed) {
-        screenStripe<WALK_FORMULA>(*job, first, end);
+        screenStripeFormula(*job, first, end);
         return;
     }
     // The ring holds m x 2^k below 2^31; the coordinates are straight lines in x, so they stay

@@ -9,6 +9,7 @@
 #include "jviewmsg.h"
 #include "selection.h"
 #include "trans.h"
+#include "util.h"
 #include "winfind.h"
 
 namespace {
@@ -31,10 +32,16 @@ HWND statusBar(HWND doc)
     return NULL;
 }
 
-void setPart(HWND bar, int part, const char* text)
+// Untranslated texts are the Japanese originals: shown through code page 932 so that an
+// English interface (code page 1252) reads them as Japanese instead of as garbage.
+void setPart(HWND bar, int part, const char* text, int translated)
 {
-    if (bar)
+    if (!bar)
+        return;
+    if (translated)
         SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text ? text : ""));
+    else
+        jStatusSetTextSjis(bar, part, text);
 }
 
 // The kind of a single selected object.
@@ -111,18 +118,18 @@ int docStatusUpdate(HWND doc, HWND view, int preview, int translate)
         kind = kindText(view, gdb, type);
     }
     bool threeD = strcmp(kind, "3D") == 0;
-    setPart(bar, 1, threeD ? kind : maybe(kind, translate));
+    setPart(bar, 1, threeD ? kind : maybe(kind, translate), translate);
     char origin[kTextSize] = "", size[kTextSize] = "";
     MinMax mm;
     if (n > 0 && SendMessageA(view, JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(&mm)) == 1) {
         docStatusFormatOrigin(origin, mm.x0, mm.y0, translate);
         docStatusFormatSize(size, mm.x1 - mm.x0, mm.y1 - mm.y0, 1, translate);
     }
-    setPart(bar, 2, origin);
-    setPart(bar, 3, size);
+    setPart(bar, 2, origin, translate);
+    setPart(bar, 3, size, translate);
     if (translate)
-        setPart(bar, 4, maybe(preview ? "単色ﾘﾎﾞﾝﾌﾟﾚﾋﾞｭｰ" : "標準ﾌﾟﾚﾋﾞｭｰ", 1));
-    setPart(bar, 5, "");
+        setPart(bar, 4, maybe(preview ? "単色ﾘﾎﾞﾝﾌﾟﾚﾋﾞｭｰ" : "標準ﾌﾟﾚﾋﾞｭｰ", 1), 1);
+    setPart(bar, 5, "", 1);
     return 1;
 }
 
@@ -132,7 +139,7 @@ int docStatusCursor(HWND doc, const float* xy, int translate)
         return 0;
     char origin[kTextSize];
     docStatusFormatOrigin(origin, xy[0], xy[1], translate);
-    setPart(statusBar(doc), 2, origin);
+    setPart(statusBar(doc), 2, origin, translate);
     return 1;
 }
 
@@ -144,8 +151,8 @@ int docStatusPosSize(HWND doc, const float* v, int translate)
     docStatusFormatOrigin(origin, v[0], v[1], translate);
     docStatusFormatSize(size, v[2], v[3], 0, translate);
     HWND bar = statusBar(doc);
-    setPart(bar, 2, origin);
-    setPart(bar, 3, size);
+    setPart(bar, 2, origin, translate);
+    setPart(bar, 3, size, translate);
     return 1;
 }
 
@@ -155,6 +162,6 @@ int docStatusAngle(HWND doc, const float* angle, int translate)
         return 0;
     char text[kTextSize] = "";
     snprintf(text, sizeof text, maybe("角度 %8.2f °", translate), *angle);
-    setPart(statusBar(doc), 5, text);
+    setPart(statusBar(doc), 5, text, translate);
     return 1;
 }

@@ -193,8 +193,10 @@ void notify(HWND hwnd, ScaleInfo* si, UINT msg, WPARAM keys, int x, int y, int d
     n.bDrag = drag;
     n.x = x;
     n.y = y;
-    POINT pt;
-    GetCursorPos(&pt);
+    // The point of the message itself, not where the pointer is by now: a quick move after the
+    // release must not turn a guide's move into its removal.
+    POINT pt = {x, y};
+    ClientToScreen(hwnd, &pt);
     n.xScreen = pt.x;
     n.yScreen = pt.y;
     n.nDir = si->nDir;

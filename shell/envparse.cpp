@@ -484,10 +484,11 @@ int jEnvFormat(const EnvFileData* d, EnvText* out)
                 ToolWinDesc t;
                 if (!jToolWinDescGetItem(d->hToolWins, k, &t))
                     continue;
-                snprintf(line, sizeof line, "%s%.*s,%d,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld", f->pszLead,
-                    (int)strnlen(t.szName, sizeof t.szName), t.szName, t.nState, t.rcFloat.left,
-                    t.rcFloat.top, t.rcFloat.right, t.rcFloat.bottom, t.rcAlt.left, t.rcAlt.top,
-                    t.rcAlt.right, t.rcAlt.bottom);
+                // The rectangle's members as int: LONG is no long everywhere the text is made.
+                snprintf(line, sizeof line, "%s%.*s,%d,%d,%d,%d,%d,%d,%d,%d,%d", f->pszLead,
+                    (int)strnlen(t.szName, sizeof t.szName), t.szName, t.nState, (int)t.rcFloat.left,
+                    (int)t.rcFloat.top, (int)t.rcFloat.right, (int)t.rcFloat.bottom, (int)t.rcAlt.left,
+                    (int)t.rcAlt.top, (int)t.rcAlt.right, (int)t.rcAlt.bottom);
                 if (!envTextLine(out, line))
                     return 0;
             }

@@ -81,6 +81,11 @@ int jWinSetTextSjis(HWND w, const char* sjis);
 // converted through code page 932; 1 when added.
 int jTipAddToolSjis(HWND tips, HWND owner, UINT_PTR id, const RECT* area, const char* sjis);
 LRESULT jComboAddSjis(HWND combo, const char* sjis);
+// A part of a status bar set to a Shift-JIS text (SB_SETTEXTW through code page 932); 1 when set.
+int jStatusSetTextSjis(HWND bar, int part, const char* sjis);
+// A menu item whose Shift-JIS text (installation data such as the wizard list's names) is put
+// in through code page 932 (AppendMenuW); 1 when added.
+int jMenuAppendSjis(HMENU menu, UINT flags, UINT_PTR id, const char* sjis);
 // A window's text as Shift-JIS, cut at a character boundary to fit out; 1, or 0 (out empty).
 int jWinGetTextSjis(HWND w, char* out, int size);
 // The Shift-JIS text of a combo item; 0 (out empty) for a bad index or a text that does not fit.

@@ -238,6 +238,19 @@ int jWinSetTextSjis(HWND w, const char* sjis)
     return w && SetWindowTextW(w, sjisToWide(sjis).c_str()) ? 1 : 0;
 }
 
+int jStatusSetTextSjis(HWND bar, int part, const char* sjis)
+{
+    return bar && SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part),
+                               reinterpret_cast<LPARAM>(sjisToWide(sjis ? sjis : "").c_str()))
+               ? 1
+               : 0;
+}
+
+int jMenuAppendSjis(HMENU menu, UINT flags, UINT_PTR id, const char* sjis)
+{
+    return menu && AppendMenuW(menu, flags, id, sjisToWide(sjis ? sjis : "").c_str()) ? 1 : 0;
+}
+
 int jTipAddToolSjis(HWND tips, HWND owner, UINT_PTR id, const RECT* area, const char* sjis)
 {
     if (!tips || !owner || !area)

@@ -1,6 +1,7 @@
 // Document windows on the real frame under the display: creation and defaults, layout,
 // scrolling, the save question, Save As and opening back, the recent-file list.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -379,14 +380,16 @@ TEST_F(DocWinTest, WizardItemsGoIntoTheToolsMenu)
     ASSERT_NE(fi, nullptr);
     jFrameLoadMenu(frame_, 1, 0);
     EXPECT_EQ("", menuText(GetMenu(frame_), 4000));
-    const char* names[] = {"Banner wizard", "Label wizard"};
-    for (int i = 0; i < 2; ++i) {
+    // A plug-in's name is Shift-JIS ("\x8a\xc5\x94\xc2" is a Japanese name): it reads as
+    // such in either locale (DocWinEnTest runs this in code page 1252).
+    const char* names[] = {"Banner wizard", "Label wizard", "\x8a\xc5\x94\xc2"};
+    for (int i = 0; i < 3; ++i) {
         WizardInfo w = {};
         strcpy(w.szName, names[i]);
         w.nCmdId = 4000 + i;
         jWizardListSetItem(fi->hWizards, -1, &w);
     }
-    ASSERT_EQ(2, jWizardListGetNum(fi->hWizards));
+    ASSERT_EQ(3, jWizardListGetNum(fi->hWizards));
     jFrameLoadMenu(frame_, 1, 0);
     HMENU bar = GetMenu(frame_);
     int tools = jMdiActiveIsMaximised(client_) ? kMenuWizardPos + 1 : kMenuWizardPos;
@@ -396,9 +399,12 @@ TEST_F(DocWinTest, WizardItemsGoIntoTheToolsMenu)
     HMENU pop = GetSubMenu(sub, n - 1);
     ASSERT_NE(pop, nullptr) << "the last item of the Tools menu is the wizard sub-menu";
     EXPECT_EQ(MF_SEPARATOR, GetMenuState(sub, n - 2, MF_BYPOSITION) & MF_SEPARATOR);
-    ASSERT_EQ(2, GetMenuItemCount(pop));
+    ASSERT_EQ(3, GetMenuItemCount(pop));
     EXPECT_EQ(4001u, GetMenuItemID(pop, 1));
     EXPECT_EQ("Label wizard", menuText(pop, 4001));
+    wchar_t wide[16] = L"";
+    GetMenuStringW(pop, 4002, wide, 16, MF_BYCOMMAND);
+    EXPECT_STREQ(L"\u770b\u677f", wide);
     while (jWizardListGetNum(fi->hWizards) > 0)
         jWizardListDeleteItem(fi->hWizards, 0);
     jFrameLoadMenu(frame_, 1, 0);
@@ -820,6 +826,27 @@ TEST_F(DocWinTest, TheSingleWindowHasRulersAndNoScrollBarsAndNoQuestion)
     drawRect(d, 40, 40, 120, 100);
     SendMessageA(d, WM_CLOSE, 0, 0);  // default processing: gone, no question
     EXPECT_FALSE(IsWindow(d));
+}
+
+// The single window's status texts are the Japanese originals: they read as Japanese in
+// every locale (DocWinEnTest runs this in code page 1252), never as its garbage.
+TEST_F(DocWinTest, TheSingleWindowsStatusReadsInJapaneseInEveryLocale)
+{
+    DocCreateInfo ci;
+    jDocInitCreateInfo(&ci);
+    ci.nParam0 = 1;
+    HWND d = jDocCreateWindow(frame_, GetModuleHandleA(NULL), FALSE, &ci);
+    ASSERT_TRUE(d);
+    pump();
+    HWND bar = jFrameGetStatusBar(frame_);
+    ASSERT_TRUE(bar);
+    SendMessageA(d, JM_DOC_UPDATESTATUS, 0, 0);
+    wchar_t kind[32] = L"";
+    ASSERT_LT(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0)), 32);
+    SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(kind));
+    EXPECT_STREQ(L"\u9078\u629e\u7121\u3057", kind);  // "no selection"
+    SendMessageA(d, WM_CLOSE, 0, 0);
+    pump();
 }
 
 TEST_F(DocWinTest, FrameCommandsReachTheDocuments)

@@ -157,6 +157,32 @@ void halftone(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth);
 }
 
+// The round screen on the photo line at each angle the settings offer (90 walks by the formula),
+// with the page's threads and with one.
+void halftoneAngle(benchmark::State& state)
+{
+    setUp();
+    const int angle = static_cast<int>(state.range(0));
+    std::vector<GdcPixel> band = picture(true);
+    std::vector<ConvPixel> conv(kWidth);
+    rjConvertRow(g_link, 255, band.data(), conv.data(), kWidth);
+    RjPage page;
+    if (!rjPageAlloc(&page, 1, 12, kWidth, 1000000, 7)) {
+        state.SkipWithError("page buffers");
+        return;
+    }
+    if (state.range(1))
+        rjPageStripes(&page, static_cast<int>(state.range(1)));
+    int y = 0;
+    for (auto _ : state) {
+        memset(page.dots, 0, (kWidth + 7) / 8);
+        rjScreenInkLine(&page, angle, y++, conv.data(), kWidth);
+        benchmark::DoNotOptimize(rjPackBits(page.dots, (kWidth + 7) / 8, page.runs));
+    }
+    rjPageFree(&page);
+    state.SetItemsProcessed(state.iterations() * kWidth);
+}
+
 // A whole job: a 1,626 mm x 50 mm page drawn in bands, converted, halftoned, packed and written
 // through the spool library to a file port.
 int bandPicture(void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float)
@@ -232,6 +258,8 @@ BENCHMARK(line)->ArgNames({"dither", "photo"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 
 BENCHMARK(halftone)->ArgNames({"dither", "photo", "stripes"})->ArgsProduct({{0, 1, 5, 8}, {0, 1}, {0}})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(halftone)->ArgNames({"dither", "photo", "stripes"})->ArgsProduct({{1, 5, 8}, {0, 1}, {1, 2, 4, 8, 16}})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(halftoneAngle)->ArgNames({"angle", "stripes"})->ArgsProduct({{0, 15, 30, 45, 60, 75, 90}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -237,6 +237,10 @@ TEST_F(PreviewRulerTest, MarkerAndCaptureFollowThePointerOnlyInside)
     EXPECT_EQ(last.bDrag, 1);
     EXPECT_FLOAT_EQ(last.fPress, 5.0f);
     EXPECT_FLOAT_EQ(last.fRelease, 15.0f);
+    POINT release = {60, 60};  // the message's point, not the pointer's
+    ClientToScreen(h, &release);
+    EXPECT_EQ(last.xScreen, release.x);
+    EXPECT_EQ(last.yScreen, release.y);
     // A click: within 2 pixels, no values.
     SendMessageA(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 5));
     SendMessageA(h, WM_RBUTTONUP, 0, MAKELPARAM(22, 7));

@@ -99,6 +99,16 @@ TEST_F(RulerTest, ClickAndDragAreReported)
     ScaleNotify last;
     SendMessageA(ruler_, JM_SCALE_GETLASTNOTIFY, 0, reinterpret_cast<LPARAM>(&last));
     EXPECT_EQ(1, last.bDrag);
+    // The release point in screen coordinates is the message's, wherever the pointer is now
+    // (a release below the ruler, with the pointer parked far away).
+    SetCursorPos(1, 1);
+    SendMessageA(ruler_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    SendMessageA(ruler_, WM_LBUTTONUP, 0, MAKELPARAM(40, 300));
+    ASSERT_EQ(3u, g_notes.size());
+    POINT release = {40, 300};
+    ClientToScreen(ruler_, &release);
+    EXPECT_EQ(release.x, g_notes[2].xScreen);
+    EXPECT_EQ(release.y, g_notes[2].yScreen);
     SendMessageA(ruler_, WM_MOUSEMOVE, 0, MAKELPARAM(100, 5));
     EXPECT_FLOAT_EQ(50.0f, info().fMove);
     EXPECT_FLOAT_EQ(50.0f, info().fCursor);

@@ -71,7 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The bytes as a file: header, lengths, checksums, END.
     DgxDoc doc;
+    // The document's own length within a larger block (the clipboard's): never past the block,
+    // and a whole file ends where its END does.
+    size_t extent = dgxExtent(data, size);
+    KV_FUZZ_CHECK(extent <= size);
     if (dgxParse(data, size, &doc)) {
+        KV_FUZZ_CHECK(extent == size);
         for (const DgxChunk& c : doc.chunks) {
             KV_FUZZ_CHECK(c.pData >= data && c.nLen <= size && c.pData + c.nLen <= data + size);
             if (dgxTagIs(c, DGX_TAG_NAMED))

@@ -105,7 +105,12 @@ int pasteObjects(HGDB gdb)
     GlobalLock_ lock(h);
     if (!lock.p)
         return 0;
-    return dgxDocumentLoadBytes(gdb, static_cast<const uint8_t*>(lock.p), GlobalSize(h), 1);
+    // GlobalSize may round the block up past the document (Windows does): read the document's
+    // own length from its chunks, within the block; a block without an END stays damaged.
+    const uint8_t* p = static_cast<const uint8_t*>(lock.p);
+    size_t block = GlobalSize(h);
+    size_t n = dgxExtent(p, block);
+    return dgxDocumentLoadBytes(gdb, p, n ? n : block, 1);
 }
 
 // A packed DIB from another program: every size in its header is checked against the block

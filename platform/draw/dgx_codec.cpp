@@ -946,15 +946,17 @@ void dgxEncBitmap(DgxOut* o, uint32_t width, uint32_t height, uint32_t bits, con
     }
     size_t packed = 0;
     if (size > 16) {
+        // Only a packing that saves something is kept; without room to pack into, the rows
+        // are stored as they are.
+        bool room = true;
         try {
             if (packer->out.size() < size)
                 packer->out.resize(size);
         } catch (const std::bad_alloc&) {
-            o->bFail = 1;
-            return;
+            room = false;
         }
-        // Only a packing that saves something is kept.
-        packed = dgxLzPack(rows, size, packer->out.data(), size - 1, &packer->table);
+        if (room)
+            packed = dgxLzPack(rows, size, packer->out.data(), size - 1, &packer->table);
     }
     dgxPutU8(o, packed ? 1 : 0);
     dgxPutVar(o, uint32_t(packed ? packed : size));

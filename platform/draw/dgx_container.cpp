@@ -130,6 +130,26 @@ int dgxParse(const uint8_t* buf, size_t size, DgxDoc* out)
     return 1;
 }
 
+size_t dgxExtent(const uint8_t* buf, size_t size)
+{
+    if (!buf || size < kDgxHeaderSize || memcmp(buf, kDgxMagic, sizeof kDgxMagic) != 0)
+        return 0;
+    uint32_t count = rdU32(buf + 12);
+    size_t pos = kDgxHeaderSize;
+    for (uint32_t i = 0; i < count && i < kDgxMaxChunks; ++i) {
+        if (size - pos < kDgxChunkHeadSize)
+            return 0;
+        const uint8_t* head = buf + pos;
+        uint32_t len = rdU32(head + 4);
+        if (len > size - pos - kDgxChunkHeadSize)
+            return 0;
+        pos += kDgxChunkHeadSize + len;
+        if (memcmp(head, DGX_TAG_END, 4) == 0)
+            return pos;
+    }
+    return 0;
+}
+
 const DgxChunk* dgxFind(const DgxDoc& doc, const char* tag)
 {
     for (const DgxChunk& c : doc.chunks)

@@ -56,6 +56,11 @@ uint32_t dgxCrc32(const void* data, size_t size, uint32_t crc = 0);
 // after it) and lists the chunks. 1 / 0; on 0 the document is left empty.
 int dgxParse(const uint8_t* buf, size_t size, DgxDoc* out);
 
+// The length of the document at the start of buf: its header and chunks up to and including
+// END, by their length fields alone (the checksums are dgxParse's); 0 when no END lies within
+// size. For memory handed over with a size of at least the document's (a clipboard block).
+size_t dgxExtent(const uint8_t* buf, size_t size);
+
 inline int dgxTagIs(const DgxChunk& c, const char* tag)
 {
     return memcmp(c.tag, tag, 4) == 0;

@@ -137,6 +137,25 @@ TEST_F(Clipboard, CopyAndPasteObjectsBetweenDocuments)
     ASSERT_EQ(1, jObjClipPasteByType(a, DCLIP_OBJECTS));
     EXPECT_EQ(5u, ids(a).size());
     EXPECT_EQ(1, jDrawCheck(a));
+
+    // Windows may hand the block back larger than the data put in it: the bytes past the
+    // document do not make it damaged.
+    UINT own = RegisterClipboardFormatA("Kavira Draw Objects");
+    std::vector<BYTE> data;
+    {
+        ASSERT_TRUE(OpenClipboard(NULL));
+        HANDLE h = GetClipboardData(own);
+        const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));
+        ASSERT_NE(nullptr, p);
+        data.assign(p, p + GlobalSize(h));
+        GlobalUnlock(h);
+        CloseClipboard();
+    }
+    data.resize(data.size() + 13, 0);
+    Other other;
+    ASSERT_TRUE(other.put(own, data.data(), data.size()));
+    ASSERT_EQ(1, jObjClipPasteByType(b, DCLIP_OBJECTS));
+    EXPECT_EQ(4u, ids(b).size());
 }
 
 TEST_F(Clipboard, CutRemovesWhatItCopied)
