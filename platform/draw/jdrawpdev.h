@@ -167,6 +167,9 @@ KVAPI int jFileSaveDGXDev(const char* path, HPDEV dev);
 KVAPI int jFileSaveDGXDevSetting(const char* path, HPDEV dev);
 KVAPI int jFileLoadDGXDev(const char* path, HPDEV dev);
 KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev);
+// The strip run of a job: 1 read into srun, 0 the job has none, -1 it has one that cannot be
+// read (a job that asks for copies along the roll is never printed as one copy instead).
+KVAPI int jFileLoadDGXJobSrun(const char* path, STRIPRUN* srun);
 
 // Strip runs: library defaults; usable roll width (mm); how many copies of length len fit
 // across a usable width w with spacing gap: floor((w + gap) / (len + gap)), 0 when none.

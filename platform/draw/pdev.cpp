@@ -16,6 +16,7 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawpdev.h"
+#include "dgx_codec.h"
 #include "dgx_internal.h"
 #include "pdev_job.h"
 #include "pdev_layout.h"
@@ -1177,4 +1178,17 @@ KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev)
     }
     jMemFree(job);
     return ok;
+}
+
+KVAPI int jFileLoadDGXJobSrun(const char* path, STRIPRUN* srun)
+{
+    if (!path || !srun)
+        return -1;
+    std::vector<uint8_t> bytes;
+    DgxDoc doc;
+    if (!dgxReadFile(path, &bytes) || !dgxParse(bytes.data(), bytes.size(), &doc))
+        return -1;
+    if (!dgxFind(doc, DGX_TAG_SRUN))
+        return 0;
+    return dgxSrunDecode(doc, srun) ? 1 : -1;
 }

@@ -117,6 +117,8 @@ int printJob(const std::string& path, std::string* reason)
     HGDB gdb = jDrawGDBOpen(&info);
     HPDEV dev = gdb ? jPdevOpen() : NULL;
     int result = 0;
+    STRIPRUN sr;
+    int run = 0;
     if (!dev) {
         *reason = ja ? "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1" : "Not enough memory.";
     } else if (!jFileLoadDGX(gdb, path.c_str(), NULL)) {
@@ -124,11 +126,11 @@ int printJob(const std::string& path, std::string* reason)
     } else if (!jFileLoadDGXDev(path.c_str(), dev) || !jFileLoadDGXDevSetting(path.c_str(), dev)) {
         *reason = ja ? "\x83\x57\x83\x87\x83\x75\x82\xcc\x8b\x40\x8a\x42\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"
                      : "The machine the job names is not in the machine folder.";
+    } else if ((run = jFileLoadDGXJobSrun(path.c_str(), &sr)) < 0) {
+        *reason = ja ? "\x83\x57\x83\x87\x83\x75\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1" : "The job cannot be read.";
     } else {
         jPdevSetQuiet(dev, 1);
-        STRIPRUN sr;
-        int ok = jFileLoadDGXSrun(path.c_str(), &sr) ? jPdevPrintTile(g_main, gdb, dev, &sr, 0, 0)
-                                                      : jPdevPrint(g_main, gdb, dev, 0, 0);
+        int ok = run == 1 ? jPdevPrintTile(g_main, gdb, dev, &sr, 0, 0) : jPdevPrint(g_main, gdb, dev, 0, 0);
         result = ok ? 1 : jPdevGetLastStatus(dev) == PDEV_CANCELLED ? 2 : 0;
         if (result != 1)
             *reason = jPdevGetLastError(dev);

@@ -293,8 +293,9 @@ TEST(Jobdock, CancelStopsALongRollJobWithAValidStreamEnd)
 }
 
 // Damaged jobs (a file cut short, a chunk length past the end, device blocks with counts and
-// values out of range or of the wrong size): each stays in the hot folder marked failed with
-// its reason, nothing prints, and the station ends normally.
+// values out of range or of the wrong size, a strip run that cannot be read): each stays in the
+// hot folder marked failed with its reason, nothing prints (a strip run of copies is never
+// printed as one copy instead), and the station ends normally.
 TEST(Jobdock, DamagedJobsStayMarkedFailed)
 {
     Station st;
@@ -336,9 +337,21 @@ TEST(Jobdock, DamagedJobsStayMarkedFailed)
         ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kvpdevset", s.get(), sizeof *s - b.shorter));
         ASSERT_EQ(1, jFileSaveDGXTag(path.c_str(), "kvpdev", &d, sizeof d));
     }
+    {
+        std::string path = write("KV3E010.psx", sound);
+        STRIPRUN sr = {};
+        sr.nCopies = 1000;  // more than a strip run holds
+        sr.nRows = -1;
+        sr.fRollWidth = 610.0f;
+        ASSERT_EQ(1, jFileSaveDGXSrun(path.c_str(), &sr));
+        STRIPRUN back;
+        EXPECT_EQ(-1, jFileLoadDGXJobSrun(path.c_str(), &back));
+        EXPECT_EQ(0, jFileLoadDGXJobSrun(write("KV3E011.tmp", sound).c_str(), &back)) << "no strip run";
+        DeleteFileA((st.hot + "\\KV3E011.tmp").c_str());
+    }
     EXPECT_EQ(st.run(), -1);
     const std::string log = readAll(st.hot + "\\Jobdock.log");
-    for (int i = 1; i <= 9; ++i) {
+    for (int i = 1; i <= 10; ++i) {
         char name[16];
         snprintf(name, sizeof name, "KV3E%03d.psx", i);
         SCOPED_TRACE(name);
