@@ -47,7 +47,25 @@ void evaluate(uint32_t sig, void* data, const uint8_t* in, size_t inSize)
         auto* lut = static_cast<IccLut*>(data);
         KV_FUZZ_CHECK(lut->nIn >= 1 && lut->nOut >= 1);
         if (jIccLutSetup(lut)) {
+            int first[16];
+            memcpy(first, v, sizeof first);
             jIccLutColor16(lut, v);
+            // One table in eight is used long enough for the fast road (built after some
+            // dozens of pixels): the first pixel again must give what the plain road gave.
+            if (inSize && (in[0] & 7) == 0) {
+                int cold[16];
+                memcpy(cold, v, sizeof cold);
+                for (int n = 0; n < 80; ++n) {
+                    int w[16];
+                    for (int i = 0; i < 16; ++i)
+                        w[i] = (in[(i + n) % inSize] * 257 + n * 811) & 0xFFFF;
+                    jIccLutColor16(lut, w);
+                }
+                memcpy(v, first, sizeof first);
+                jIccLutColor16(lut, v);
+                for (int i = 0; i < lut->nOut && i < 16; ++i)
+                    KV_FUZZ_CHECK(v[i] == cold[i]);
+            }
             for (int i = 0; i < 16; ++i)
                 v[i] = inSize ? in[(i + 3) % inSize] : 0;
             jIccLutColor(lut, v);
