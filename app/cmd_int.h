@@ -78,6 +78,7 @@ int cmdToolQrCode(HWND frame, UINT id, WPARAM, LPARAM);
 
 // View and display commands, window arrangement (cmd_view.cpp).
 int cmdViewPaper(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdDrawSelect(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewRealSize(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewDataExtent(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdViewPaperMode(HWND frame, UINT id, WPARAM, LPARAM);

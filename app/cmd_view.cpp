@@ -8,6 +8,7 @@
 #include "docwin.h"
 #include "framerec.h"
 #include "jdraw.h"
+#include "jpenwork.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "kvids.h"
@@ -57,6 +58,24 @@ int cmdViewPaper(HWND frame, UINT, WPARAM, LPARAM)
         jSetMinMax(&r, p->x, p->y, p->x + p->w, p->y + p->h);
         SendMessageA(view, JM_VIEW_ZOOMRECT, 1, reinterpret_cast<LPARAM>(&r));
     }
+    return 1;
+}
+
+// The tool bar's select button: ends the input in progress and brings the selection tool back
+// (the view keeps a drawing or zoom tool through ENDINPUT, so the button alone did nothing while
+// one was on). The hand-scroll message toggles: once to it, once more back to selection.
+int cmdDrawSelect(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND view = jFrameGetActiveView(frame);
+    if (!view)
+        return 1;
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    ViewToolRecord t = {};
+    if (!SendMessageA(view, JM_VIEW_GETTOOL, 0, reinterpret_cast<LPARAM>(&t)) || t.nState != JM_VIEW_ENDINPUT)
+        return 1;
+    if (t.nTool != JM_VIEW_TOOL_HANDSCROLL)
+        SendMessageA(view, JM_VIEW_TOOL_HANDSCROLL, 0, 0);
+    SendMessageA(view, JM_VIEW_TOOL_HANDSCROLL, 0, 0);
     return 1;
 }
 

@@ -249,7 +249,7 @@ constexpr CmdRow kRows[] = {
     VIEWCMD(IDM_VIEW_CMD125, nullptr, JM_VIEW_CMD125, 0),
     VIEWCMD(IDM_VIEW_CMD126, nullptr, JM_VIEW_CMD126, 0),
     VIEWCMD(IDM_VIEW_CMD40117, nullptr, JM_VIEW_CMD40117, 0),
-    VIEWCMD(IDM_DRAW_SELECT, nullptr, 0, 0),
+    HANDLER(IDM_DRAW_SELECT, cmdDrawSelect),
 
     // ---- Editing commands with handlers of their own ----
     HANDLER(IDM_EDIT_UNDO, cmdEditUndoRedo),

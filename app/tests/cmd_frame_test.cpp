@@ -419,6 +419,27 @@ TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
     EXPECT_NE(nullptr, jFrameGetActiveDoc(frame_));
 }
 
+// The tool bar's select button brings the selection tool back from whichever tool is on, and
+// leaves the selection tool as it is.
+TEST_F(CmdFrameTest, SelectButtonEndsEveryOtherTool)
+{
+    ensureDoc();
+    auto tool = [this] {
+        ViewToolRecord t = {};
+        SendMessageA(view_, JM_VIEW_GETTOOL, 0, reinterpret_cast<LPARAM>(&t));
+        return t;
+    };
+    for (UINT id : {static_cast<UINT>(IDM_DRAW_ZOOM), static_cast<UINT>(IDM_DRAW_HANDSCROLL),
+                    static_cast<UINT>(IDM_DRAW_RECT), static_cast<UINT>(IDM_DRAW_SELECT)}) {
+        SCOPED_TRACE(id);
+        command(id);
+        EXPECT_EQ(id == IDM_DRAW_SELECT ? 0 : JM_VIEW_ENDINPUT, tool().nState);
+        command(IDM_DRAW_SELECT);
+        EXPECT_EQ(0, tool().nState);
+        EXPECT_EQ(0, tool().nTool);
+    }
+}
+
 // Editing through the frame: each command changes the drawing and is one undo step under its
 // label.
 TEST_F(CmdFrameTest, EditingCommandsChangeTheDrawingInOneStepEach)
