@@ -1,6 +1,9 @@
 // The print device: page layout of whole, divided and strip-run prints, the roll-printer road
 // through the device library into RJR50's stream, cancelling a long roll job, job blocks, and
 // the Windows printer road to the test machine's CUPS PDF printer.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -394,17 +397,18 @@ TEST(PdevRoll, CancelInALongJobEndsTheStreamWithTheAbortTrailer)
     jPdevSetArea(dev, area);
     jPdevInitTileArea(dev);
     ASSERT_EQ(jPdevSelectMcn(dev, rf.dir, rf.index), 1);
-    // The user presses Cancel once the progress window has shown for a moment.
+    // The user presses Cancel once the progress bar has moved: the first bands have gone out (on
+    // a loaded machine a fixed moment after the window showed could come before any row).
     std::atomic<bool> pressed(false);
     std::thread user([&] {
-        for (int i = 0; i < 600 && !pressed; ++i) {
+        for (int i = 0; i < 1200 && !pressed; ++i) {
             HWND w = FindWindowW(L"KvProgressWnd", NULL);
-            if (w) {
-                Sleep(300);
+            HWND bar = w ? FindWindowExW(w, NULL, PROGRESS_CLASSW, NULL) : NULL;
+            if (bar && SendMessageW(bar, PBM_GETPOS, 0, 0) > 0) {
                 PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                 pressed = true;
             }
-            Sleep(50);
+            Sleep(10);
         }
     });
     int r = jPdevPrint(NULL, gdb, dev, 0, 0);
