@@ -61,6 +61,23 @@ struct LineWriter {
     }
 };
 
+// A curve file of nCurves curves read line by line into a working copy with parseLine; the
+// curves change only when the file opened.
+int loadCurveLines(ToneCurve* tc, const char* path, int nCurves, void (*parseLine)(ToneCurve*, char*))
+{
+    CurveCopy work(nCurves);
+    if (!work.tc) return 0;
+    HwFileLock lock;
+    LineReader f(path);
+    if (!f.h) return 0;
+    char line[256];
+    while (jFilesGets(f.h, line, sizeof line)) parseLine(work.tc, line);
+    jStrCopyBounded(work.tc->szPath, sizeof work.tc->szPath, path);
+    jPFToneEncodeToneCurve(work.tc, 1, 255);
+    hwToneCopy(tc, work.tc);
+    return 1;
+}
+
 }  // namespace
 
 // ---- files ------------------------------------------------------------------------------------
@@ -68,17 +85,7 @@ struct LineWriter {
 KVAPI int jPFToneLoadBkcCurve(ToneCurve* tc, const char* path)
 {
     if (!tc || !tc->pItems || tc->nCurves < 1) return 0;
-    CurveCopy work(tc->nCurves);
-    if (!work.tc) return 0;
-    HwFileLock lock;
-    LineReader f(path);
-    if (!f.h) return 0;
-    char line[256];
-    while (jFilesGets(f.h, line, sizeof line)) hwToneBkcLine(work.tc, line);
-    jStrCopyBounded(work.tc->szPath, sizeof work.tc->szPath, path);
-    jPFToneEncodeToneCurve(work.tc, 1, 255);
-    hwToneCopy(tc, work.tc);
-    return 1;
+    return loadCurveLines(tc, path, tc->nCurves, hwToneBkcLine);
 }
 
 KVAPI int jPFToneSaveBkcCurve(ToneCurve* tc, const char* path)
@@ -182,17 +189,7 @@ KVAPI int jPFToneSaveDcc(DccSettings* dcc, const char* path)
 KVAPI int jPFToneLoadCmykToneCurve(ToneCurve* tc, const char* path)
 {
     if (!tc || !tc->pItems || tc->nCurves != 4) return 0;
-    CurveCopy work(4);
-    if (!work.tc) return 0;
-    HwFileLock lock;
-    LineReader f(path);
-    if (!f.h) return 0;
-    char line[256];
-    while (jFilesGets(f.h, line, sizeof line)) hwToneTncLine(work.tc, line);
-    jStrCopyBounded(work.tc->szPath, sizeof work.tc->szPath, path);
-    jPFToneEncodeToneCurve(work.tc, 1, 255);
-    hwToneCopy(tc, work.tc);
-    return 1;
+    return loadCurveLines(tc, path, 4, hwToneTncLine);
 }
 
 KVAPI int jPFToneSaveCmykToneCurve(ToneCurve* tc, const char* path)
