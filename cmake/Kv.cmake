@@ -117,6 +117,9 @@ function(kv_add_test tgt)
   target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${tgt} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock kvtestmain)
   set_target_properties(${tgt} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TESTBIN})
+  # Test programs link statically and would carry 8 MB of DWARF each, nine tenths of a build's
+  # size (a clean build ran a small disk full); the object files keep it for a debugger.
+  target_link_options(${tgt} PRIVATE -Wl,--strip-debug)
   set(gui)
   if(A_GUI)
     set(gui GUI)
