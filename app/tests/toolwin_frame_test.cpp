@@ -974,17 +974,25 @@ TEST_F(ToolWinFrame, TipsOfFloatingBarsShowWhileTheFrameKeepsTheActivation)
         POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         POINT s = p;
         ClientToScreen(tb, &s);
-        SetCursorPos(s.x, s.y);
         // One move through the queue, as the mouse brings it (the tip reads the message's point),
-        // then the pointer rests.
-        PostMessageA(tb, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
-        bool shown = false;
-        for (int t = 0; t < 60 && !shown; ++t) {
-            pump();
-            Sleep(50);
-            shown = IsWindowVisible(tips) != 0;
+        // then the pointer rests. Window tests running beside this one share the display's
+        // pointer: a rest that another test broke is tried again.
+        bool shown = false, rested = false;
+        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            SetCursorPos(s.x, s.y);
+            PostMessageA(tb, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+            rested = true;
+            for (int t = 0; t < 40 && !shown && rested; ++t) {
+                pump();
+                Sleep(50);
+                shown = IsWindowVisible(tips) != 0;
+                POINT now;
+                rested = GetCursorPos(&now) && now.x == s.x && now.y == s.y;
+            }
         }
-        EXPECT_TRUE(shown) << "the tip of the first button (the pointer is over the bar: " << (WindowFromPoint(s) == tb) << ")";
+        if (!shown && !rested)
+            GTEST_SKIP() << "the display's pointer would not rest on the button (another window test holds or moves it)";
+        EXPECT_TRUE(shown) << "the tip of the first button";
         EXPECT_EQ(GetActiveWindow(), frame_);
         SetCursorPos(s.x + 400, s.y + 400);
         SendMessageA(tips, TTM_POP, 0, 0);
