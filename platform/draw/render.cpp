@@ -406,6 +406,18 @@ bool uprightRect(const RenderPass& rp, RECT* box)
     return box->right > box->left && box->bottom > box->top;
 }
 
+// An upright rectangle on the screen (see uprightRect) outlined by a solid pen one pixel wide.
+bool hairlineRect(const RenderPass& rp, const DrawVect* v, RECT* box)
+{
+    if (v->pen.nLineType != 1 || !uprightRect(rp, box))
+        return false;
+    DWORD style;
+    int width;
+    std::vector<DWORD> dash;
+    penOf(v->pen, rp.ctx, &style, &width, &dash);
+    return width == 1 && (style & PS_STYLE_MASK) == PS_SOLID;
+}
+
 void drawVector(RenderPass& rp, const DrawVect* v)
 {
     if (v->nCount < 1)
@@ -436,6 +448,7 @@ void drawVector(RenderPass& rp, const DrawVect* v)
         }
         SetPolyFillMode(dc, v->fill.wRule == 1 ? WINDING : ALTERNATE);
         int alpha = crefAlpha(&v->fill.crFill);
+        RECT box;
         if ((v->fill.dwKind & 0xF) == DFILL_GRAD && v->fill.nStops > 0) {
             fillGradient(rp, v);
         } else if (alpha < 255) {
@@ -452,6 +465,19 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             SetBkMode(dc, bk);
             SelectObject(dc, ob);
             DeleteObject(br);
+        } else if (stroke && strokePts.empty() && rp.patFill && hairlineRect(rp, v, &box)) {
+            // The outline of an upright rectangle in a solid pen one pixel wide is the ring of
+            // pixels on its edges (right and bottom included) over the fill of what lies within:
+            // two blocks, and no pen made, selected and freed.
+            COLORREF pc = crefDisplay(&v->pen.crPen), fc = crefDisplay(&v->fill.crFill);
+            LONG w = box.right - box.left, h = box.bottom - box.top;
+            rp.gdi->useBrush(pc);
+            PatBlt(dc, box.left, box.top, w + 1, h + 1, PATCOPY);
+            if (fc != pc && w >= 2 && h >= 2) {
+                rp.gdi->useBrush(fc);
+                PatBlt(dc, box.left + 1, box.top + 1, w - 1, h - 1, PATCOPY);
+            }
+            return;
         } else if (stroke && strokePts.empty() && !g_renderPlain && allClosed(rp)) {
             // Fill and outline in one call: GDI fills every figure, then strokes each closed
             // outline, as the two calls below would.
@@ -460,13 +486,13 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
             return;
         } else {
-            rp.gdi->noPen();
             rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
-            RECT box;
-            if (rp.patFill && uprightRect(rp, &box))
-                PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);
-            else
+            if (rp.patFill && uprightRect(rp, &box)) {
+                PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);  // takes no pen
+            } else {
+                rp.gdi->noPen();
                 PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+            }
         }
         if (!strokePts.empty())
             rp.spts.swap(strokePts);

@@ -1,6 +1,6 @@
 // The quick drawing roads against the plain one, pixel for pixel: texts sent out together in one
 // call per run, layouts and small stretched pictures kept with their objects, fill and outline
-// in one call, upright rectangles filled as blocks. The plain road (jDrawTestPlainRender) draws every object on its
+// in one call, upright rectangles filled (and outlined one pixel wide) as blocks. The plain road (jDrawTestPlainRender) draws every object on its
 // own with the plain calls; both must leave the same pixels, and nothing kept may ever show an
 // object as it was before an edit.
 #include <gtest/gtest.h>
@@ -234,6 +234,58 @@ TEST_F(QuickRender, ADenseMixDrawsAsEachObjectInTurn)
     RECT part = {37, 21, 211, 190};
     EXPECT_EQ(difference(&part), "");
 }
+
+// Upright rectangles outlined one pixel wide go out as blocks of the outline's and the fill's
+// colour; the rest still take a pen. At 4 px/mm, a pen under 0.375 mm is one pixel wide.
+struct OutlineCase {
+    const char* name;
+    float x0, y0, x1, y1;  // mm
+    float width;           // mm
+    DWORD pen;             // 0: the fill's colour
+    short lineType;
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const OutlineCase kOutlines[] = {
+    {"InTheFillColour", 10, 10, 30, 22, 0.0f, 0, 1},
+    {"InAnotherColour", 10, 10, 30, 22, 0.0f, RGB(0, 0, 160), 1},
+    {"OffTheGrid", 10.13f, 9.91f, 29.62f, 22.38f, 0.2f, RGB(0, 0, 160), 1},
+    {"OnePixelWide", 10, 10, 10.25f, 22, 0.0f, RGB(0, 0, 160), 1},
+    {"TwoPixelsSquare", 10, 10, 10.5f, 10.5f, 0.0f, RGB(0, 0, 160), 1},
+    {"ThreePixelsSquare", 10, 10, 10.75f, 10.75f, 0.0f, RGB(0, 0, 160), 1},
+    {"NoWiderThanAPixelAndAHalf", 10, 10, 30, 22, 0.37f, RGB(0, 0, 160), 1},
+    {"TwoPixelsWide", 10, 10, 30, 22, 0.38f, RGB(0, 0, 160), 1},
+    {"Dashed", 10, 10, 30, 22, 0.0f, RGB(0, 0, 160), 2},
+};
+
+class QuickRenderOutline : public QuickRender, public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(QuickRenderOutline, DrawsAsWithAPen)
+{
+    const OutlineCase& c = GetParam();
+    testRect(gdb, 5, 5, 40, 30, RGB(250, 250, 0));  // under it, so every pixel of the ring shows
+    int id = testRect(gdb, c.x0, c.y0, c.x1, c.y1, RGB(200, 40, 40));
+    ASSERT_EQ(jEditSetPaint(gdb, id, 1, 1), 1);
+    PenChange pc = {};
+    pc.dwMask = DPEN_WIDTH | DPEN_PATTERN | (c.pen ? DPEN_COLOR : 0);
+    ASSERT_EQ(jObjGetPenInfo(gdb, id, &pc.pen), 1);
+    pc.pen.fWidth = c.width;
+    pc.pen.nLineType = c.lineType;
+    if (c.pen)
+        jCref2SetRGB(&pc.pen.crPen, c.pen);
+    ASSERT_EQ(jEditSetPenInfoEx(gdb, id, &pc), 1);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    EXPECT_EQ(difference(), "");
+    RECT part = {25, 160, 100, 230};  // cutting through it
+    EXPECT_EQ(difference(&part), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickRenderOutline, ::testing::ValuesIn(kOutlines),
+                         [](const ::testing::TestParamInfo<OutlineCase>& i) { return std::string(i.param.name); });
 
 // Each edit of a text whose layout the last pass kept: the next drawing shows the text as laid
 // out afresh (the plain road keeps nothing), and the edit did change what shows.
