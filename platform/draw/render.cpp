@@ -172,18 +172,35 @@ void textsBefore(RenderPass& rp, const RECT& rc)
         textBatchFlush(rp.ctx, &rp.texts);
 }
 
-// Around a clip the pass sets: the texts before it go out under the clip they were met in,
-// and those within it draw at once.
+// The DC's own pen and brush back and the cache emptied: after a callback or a RestoreDC the
+// DC no longer holds (or holds an older) pen, brush and DC brush colour than the cache thinks.
+void gdiReset(RenderPass& rp)
+{
+    rp.gdi->~GdiCache();
+    new (rp.gdi) GdiCache(rp.ctx->hdc);
+}
+
+// Around a clip the pass sets (between SaveDC and RestoreDC): the texts before it go out under
+// the clip they were met in, and those within it draw at once. The cache starts empty on both
+// sides, so no pen it frees is still held by the saved state, and none it thinks selected was
+// swapped back by the restore.
 void clipBegin(RenderPass& rp)
 {
     textBatchFlush(rp.ctx, &rp.texts);
     ++rp.texts.nSuspend;
+    gdiReset(rp);
 }
 
+// Just before the RestoreDC; clipRestored just after.
 void clipEnd(RenderPass& rp)
 {
     textBatchFlush(rp.ctx, &rp.texts);
     --rp.texts.nSuspend;
+}
+
+void clipRestored(RenderPass& rp)
+{
+    gdiReset(rp);
 }
 
 double pixPerMm(const DrawCtx* ctx)
@@ -275,8 +292,7 @@ void fillTranslucent(RenderPass& rp, COLORREF cr, int alpha)
     }
     DeleteDC(mem);
     RestoreDC(dc, saved);
-    rp.gdi->~GdiCache();
-    new (rp.gdi) GdiCache(dc);
+    gdiReset(rp);
 }
 
 COLORREF gradColour(const FILLINFO& f, double s)
@@ -354,8 +370,7 @@ void fillGradient(RenderPass& rp, const DrawVect* v)
         }
     }
     RestoreDC(dc, saved);
-    rp.gdi->~GdiCache();
-    new (rp.gdi) GdiCache(dc);
+    gdiReset(rp);
 }
 
 // The pen of the vector's outline selected (and its miter limit set).
@@ -568,6 +583,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
             drawBox(rp, c, 0);
         clipEnd(rp);
         RestoreDC(dc, saved);
+        clipRestored(rp);
         return;
     }
     if (b->nType == DOBJ_GROUP && b->bMask && b->last && b->last->nType == DOBJ_TEXT && b->last->text) {
@@ -581,6 +597,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
             drawBox(rp, c, 0);
         clipEnd(rp);
         RestoreDC(dc, saved);
+        clipRestored(rp);
         return;
     }
     // A picture frame of the image inlay (a shape of fill kind 2, then an image): the shape
@@ -605,6 +622,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         drawBox(rp, image, 0);
         clipEnd(rp);
         RestoreDC(dc, saved);
+        clipRestored(rp);
         return;
     }
     for (DrawBox* c = b->first; c; c = c->next)
@@ -654,8 +672,7 @@ int callObjProc(RenderPass& rp, DrawBox* b)
     }
     // Selected pens and brushes may be replaced by the callback.
     int r = db->objProc(rp.ctx, &b->hdr, db->user);
-    rp.gdi->~GdiCache();
-    new (rp.gdi) GdiCache(rp.ctx->hdc);
+    gdiReset(rp);
     return r == 1;
 }
 

@@ -235,6 +235,31 @@ TEST_F(QuickRender, ADenseMixDrawsAsEachObjectInTurn)
     EXPECT_EQ(difference(&part), "");
 }
 
+// A mask group's clip is saved and restored around its members, and with it the DC's brush
+// colour and pen: what the pass last chose inside must not stand for what the DC has after it.
+TEST_F(QuickRender, AfterAMaskGroupTheNextShapesKeepTheirColours)
+{
+    testRect(gdb, 2, 2, 10, 10, RGB(0, 0, 255));  // the brush and pen in the DC when the group begins
+    outlined(2, 12, 10, 20, RGB(0, 0, 255), 1.0f);
+    int ids[3] = {testRect(gdb, 20, 2, 30, 10, RGB(255, 0, 0)), outlined(20, 12, 30, 20, RGB(0, 255, 0), 2.0f),
+                  testRect(gdb, 18, 0, 32, 22, RGB(0, 0, 0))};
+    int g = jEditBuiltGroup(gdb, 3, ids);
+    ASSERT_NE(g, -1);
+    ASSERT_EQ(jEditSetMask(gdb, g, 2), 1);
+    testRect(gdb, 40, 2, 50, 10, RGB(0, 255, 0));  // the brush and pen last chosen inside the group
+    outlined(40, 12, 50, 20, RGB(0, 255, 0), 2.0f);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    for (int plain = 0; plain < 2; ++plain) {
+        // At 4 px/mm, y from the top: each rectangle's middle, and the 8-pixel outline after the group.
+        std::vector<DWORD> px = draw(plain);
+        EXPECT_EQ(px[216 * kW + 24] & 0xFFFFFF, 0x0000FFu) << "plain " << plain;
+        EXPECT_EQ(px[216 * kW + 100] & 0xFFFFFF, 0xFF0000u) << "plain " << plain;
+        EXPECT_EQ(px[216 * kW + 180] & 0xFFFFFF, 0x00FF00u) << "plain " << plain;
+        EXPECT_EQ(px[176 * kW + 180] & 0xFFFFFF, 0x00FF00u) << "plain " << plain;
+        EXPECT_EQ(px[176 * kW + 157] & 0xFFFFFF, 0x0000A0u) << "plain " << plain;
+    }
+}
+
 // Upright rectangles outlined one pixel wide go out as blocks of the outline's and the fill's
 // colour; the rest still take a pen. At 4 px/mm, a pen under 0.375 mm is one pixel wide.
 struct OutlineCase {
