@@ -1,6 +1,7 @@
 // The quick drawing roads against the plain one, pixel for pixel: texts sent out together in one
 // call per run, layouts and small stretched pictures kept with their objects, fill and outline
-// in one call, upright rectangles filled (and outlined one pixel wide) as blocks. The plain road (jDrawTestPlainRender) draws every object on its
+// in one call, upright rectangles filled (and outlined one pixel wide) as blocks, written
+// straight into the pixels of a 32-bit DIB. The plain road (jDrawTestPlainRender) draws every object on its
 // own with the plain calls; both must leave the same pixels, and nothing kept may ever show an
 // object as it was before an edit.
 #include <gtest/gtest.h>
@@ -106,6 +107,39 @@ protected:
         jEditSetPenInfoEx(gdb, id, &pc);
         return id;
     }
+    // Shapes with and without outline, texts both ways and in two colours, images.
+    void denseMix()
+    {
+        unsigned seed = 99;
+        auto rnd = [&](int m) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<unsigned>(m));
+        };
+        for (int i = 0; i < 600; ++i) {
+            float x = static_cast<float>(rnd(75)), y = static_cast<float>(rnd(56));
+            switch (i % 4) {
+            case 0: {
+                int id = testRect(gdb, x, y, x + 2 + rnd(10), y + 2 + rnd(10), RGB(rnd(256), rnd(256), rnd(256)));
+                if (i % 8 == 4)
+                    jEditSetPaint(gdb, id, 1, 1);
+                break;
+            }
+            case 1: {
+                char s[16];
+                snprintf(s, sizeof s, "Kavira %d", i);
+                text(s, x, y + 3, 2.0f + static_cast<float>(i % 3), i % 6 == 1, i % 5 == 0 ? RGB(200, 0, 0) : 0);
+                break;
+            }
+            case 2:
+                testImage(gdb, 6, 6, RGB(rnd(256), 0, 128), x, y, x + 4, y + 4);
+                break;
+            default:
+                outlined(x, y, x + 3 + rnd(8), y + 3 + rnd(8), RGB(rnd(256), 255, 0), 0.3f + rnd(3) * 0.4f);
+                break;
+            }
+        }
+        jObjDownFlg(gdb, -1, DFLG_NEW);
+    }
     Dib dib;
     HGDB gdb = nullptr;
 };
@@ -201,39 +235,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuickRenderOrder, ::testing::ValuesIn(kOrder),
 // update rectangle.
 TEST_F(QuickRender, ADenseMixDrawsAsEachObjectInTurn)
 {
-    unsigned seed = 99;
-    auto rnd = [&](int m) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<unsigned>(m));
-    };
-    for (int i = 0; i < 600; ++i) {
-        float x = static_cast<float>(rnd(75)), y = static_cast<float>(rnd(56));
-        switch (i % 4) {
-        case 0: {
-            int id = testRect(gdb, x, y, x + 2 + rnd(10), y + 2 + rnd(10), RGB(rnd(256), rnd(256), rnd(256)));
-            if (i % 8 == 4)
-                jEditSetPaint(gdb, id, 1, 1);
-            break;
-        }
-        case 1: {
-            char s[16];
-            snprintf(s, sizeof s, "Kavira %d", i);
-            text(s, x, y + 3, 2.0f + static_cast<float>(i % 3), i % 6 == 1, i % 5 == 0 ? RGB(200, 0, 0) : 0);
-            break;
-        }
-        case 2:
-            testImage(gdb, 6, 6, RGB(rnd(256), 0, 128), x, y, x + 4, y + 4);
-            break;
-        default:
-            outlined(x, y, x + 3 + rnd(8), y + 3 + rnd(8), RGB(rnd(256), 255, 0), 0.3f + rnd(3) * 0.4f);
-            break;
-        }
-    }
-    jObjDownFlg(gdb, -1, DFLG_NEW);
+    denseMix();
     EXPECT_EQ(difference(), "");
     RECT part = {37, 21, 211, 190};
     EXPECT_EQ(difference(&part), "");
 }
+
+// The pass writes fills and kept pictures into the pixels of a 32-bit DIB itself, either way up;
+// any other target, a clip of more than one rectangle or a moved origin is left to GDI.
+struct TargetCase {
+    const char* name;
+    int height;  // negative: top-down
+    WORD bits;
+    bool twoRects;  // a clip region of two rectangles
+    POINT origin;   // of the viewport
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const TargetCase kTargets[] = {
+    {"TopDown", -kH, 32, false, {0, 0}},
+    {"BottomUp", kH, 32, false, {0, 0}},
+    {"TwentyFourBits", kH, 24, false, {0, 0}},
+    {"ClipOfTwoRectangles", kH, 32, true, {0, 0}},
+    {"ViewportMoved", -kH, 32, false, {7, -5}},
+};
+
+class QuickRenderTarget : public QuickRender, public ::testing::WithParamInterface<TargetCase> {
+protected:
+    // The drawing's bytes in a target of the case's kind, by the road asked for.
+    std::vector<BYTE> drawInto(int plain, const RECT* update)
+    {
+        const TargetCase& c = GetParam();
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = kW;
+        bi.bmiHeader.biHeight = c.height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = c.bits;
+        BYTE* bits = nullptr;
+        HDC dc = CreateCompatibleDC(NULL);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
+        EXPECT_NE(bmp, nullptr);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        const size_t n = static_cast<size_t>((kW * c.bits / 8 + 3) & ~3) * kH;
+        memset(bits, 0x40, n);
+        if (c.twoRects) {
+            HRGN a = CreateRectRgn(10, 10, 150, 120), b = CreateRectRgn(100, 90, 300, 230);
+            CombineRgn(a, a, b, RGN_OR);
+            SelectClipRgn(dc, a);
+            DeleteObject(a);
+            DeleteObject(b);
+        }
+        SetViewportOrgEx(dc, c.origin.x, c.origin.y, NULL);
+        jDrawTestPlainRender(plain);
+        DrawCtx ctx;
+        EXPECT_EQ(jViewCtxInit(&ctx, dc, gdb, NULL, kW, kH), 1);
+        EXPECT_EQ(jViewDrawGDB(&ctx, update), 1);
+        GdiFlush();
+        jDrawTestPlainRender(0);
+        std::vector<BYTE> out(bits, bits + n);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        return out;
+    }
+};
+
+TEST_P(QuickRenderTarget, DrawsAsThePlainRoad)
+{
+    denseMix();
+    draw(0);  // the view set up, and pictures and layouts kept
+    const RECT part = {37, 21, 211, 190};
+    for (const RECT* update : {static_cast<const RECT*>(nullptr), &part}) {
+        SCOPED_TRACE(update ? "update rectangle" : "whole");
+        std::vector<BYTE> plain = drawInto(1, update), quick = drawInto(0, update);
+        size_t at = 0;
+        while (at < plain.size() && plain[at] == quick[at])
+            ++at;
+        EXPECT_EQ(at, plain.size()) << "first difference at byte " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, QuickRenderTarget, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<TargetCase>& i) { return std::string(i.param.name); });
 
 // A mask group's clip is saved and restored around its members, and with it the DC's brush
 // colour and pen: what the pass last chose inside must not stand for what the DC has after it.
