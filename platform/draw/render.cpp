@@ -935,6 +935,31 @@ __attribute__((target("sse2"))) bool sameBytes(const void* a, const void* b, siz
     return true;
 }
 
+namespace {
+
+// One row of n pixels of one value; the stores sixteen bytes wide once aligned (plain stores
+// go four bytes a step: this build's baseline has no vector stores of its own).
+__attribute__((target("sse2"))) void fillRow(DWORD* p, size_t n, DWORD v)
+{
+    for (; n && (reinterpret_cast<uintptr_t>(p) & 15); --n)
+        *p++ = v;
+    const __m128i q = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 4; n -= 4, p += 4)
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), q);
+    while (n--)
+        *p++ = v;
+}
+
+__attribute__((target("sse2"))) void copyRow(DWORD* p, const DWORD* s, size_t n)
+{
+    for (; n >= 4; n -= 4, p += 4, s += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    while (n--)
+        *p++ = *s++;
+}
+
+}  // namespace
+
 bool rawFill(RawTarget* t, const RECT& rc, COLORREF cr)
 {
     if (cr >> 24)
@@ -951,7 +976,7 @@ bool rawFill(RawTarget* t, const RECT& rc, COLORREF cr)
     const size_t n = static_cast<size_t>(in.right - in.left);
     BYTE* row = t->top + t->step * in.top;
     for (LONG y = in.top; y < in.bottom; ++y, row += t->step)
-        std::fill_n(reinterpret_cast<DWORD*>(row) + in.left, n, px);
+        fillRow(reinterpret_cast<DWORD*>(row) + in.left, n, px);
     return true;
 }
 
@@ -966,7 +991,7 @@ bool rawCopy(RawTarget* t, int x, int y, int w, int h, const DWORD* px)
     ++t->writes;
     BYTE* row = t->top + t->step * y;
     for (int i = 0; i < h; ++i, row += t->step, px += w)
-        memcpy(reinterpret_cast<DWORD*>(row) + x, px, static_cast<size_t>(w) * 4);
+        copyRow(reinterpret_cast<DWORD*>(row) + x, px, static_cast<size_t>(w));
     return true;
 }
 
