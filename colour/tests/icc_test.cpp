@@ -1082,6 +1082,55 @@ TEST(IccRead, Color16MatchesTheFormulaOnPerChannelTables)
     EXPECT_EQ(jMemLiveCount(), before);
 }
 
+// Every 8/16-bit table of the installed profiles against the formula as written: the
+// per-channel Lab tables (ITULab.icc), CMYK and gray tables of four inputs, tables of 2 to 33
+// points; inputs on a lattice through the nodes, random inputs and inputs next to nodes.
+TEST(IccRead, Color16MatchesTheFormulaOnRealProfiles)
+{
+    std::vector<std::string> files;
+    findProfiles(hwUnixPath("/usr/share/color/icc"), files);
+    unsigned seed = 77;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    int luts = 0;
+    const int before = jMemLiveCount();
+    for (const std::string& f : files) {
+        IccGuard g {jIccLoadHeader(f.c_str())};
+        if (!g.p) continue;
+        for (int i = 0; i < g.p->nTagCount; ++i) {
+            const uint32_t sig = g.p->pTags[i].sig;
+            if ((sig >> 8) != (sig4("A2B0") >> 8) && (sig >> 8) != (sig4("B2A0") >> 8) && sig != sig4("gamt")) continue;
+            IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig);
+            if (!lut) continue;  // another type of table
+            SCOPED_TRACE(testing::Message() << f << " tag " << i);
+            ASSERT_EQ(jIccLutSetup(lut), 1);
+            const int G = lut->nGrid;
+            for (int n = 0; n < 20000; ++n) {
+                int in[4] = {0, 0, 0, 0}, want[4], v[4];
+                for (int k = 0; k < lut->nIn; ++k) {
+                    if (n < 4096) {
+                        in[k] = (int)((n >> (3 * k) & 7) * 65535 / 7);  // a lattice of 8 a side
+                    } else if (n & 1) {
+                        const int node = (int)((rnd() % (unsigned)G) * 65535u / (unsigned)(G - 1));
+                        in[k] = std::min(65535, std::max(0, node + (int)(rnd() % 9) - 4));
+                    } else {
+                        in[k] = (int)(rnd() % 65536);
+                    }
+                }
+                memcpy(v, in, sizeof v);
+                plainColor16(lut, in, want);
+                ASSERT_EQ(jIccLutColor16(lut, v), lut->nOut);
+                for (int o = 0; o < lut->nOut; ++o)
+                    ASSERT_EQ(v[o], want[o]) << in[0] << "," << in[1] << "," << in[2] << "," << in[3] << " output "
+                                             << o;
+            }
+            jIccLutClose(lut);
+            ++luts;
+        }
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+    EXPECT_GE(luts, 10) << "icc-profiles-free and colord-data installed?";
+}
+
 // A million random inputs over random tables of every grid size from 3 to 33 points, both
 // precisions, 3 and 4 inputs and outputs: the grid sizes where the evaluation switches
 // roads (4 points: the table road begins; 14: its sums of three inputs are exact; 27 and
