@@ -48,6 +48,8 @@ struct DrawBox {
     TextMemo* memo;     // layout of the text as last drawn (types 2 and 11); this box's own
     BmpMemo* bmemo;     // a small picture as last stretched onto the screen (type 3); this box's own
     LONG* pRefs;        // boxes sharing the records above (undo copies); NULL = this box's own
+    int nEdgeHeld[4];   // children making each edge of the frame (objects.cpp)
+    BYTE bEdgeTied;     // edges a child may match with the other sign of zero
 };
 
 // Pixels shared between a live image and its copies in the undo history (copy on write).
@@ -120,8 +122,11 @@ void boxUnregister(DrawDB* db, DrawBox* b);
 void boxDestroy(DrawDB* db, DrawBox* b);   // unlink, unregister, free
 DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds);  // shares the records (copy on write)
 int boxOwn(DrawBox* b);  // makes the records this box's own before they change; 0 when memory is short
+void boxComputeFrame(DrawBox* b);          // b's frame from its record and its children's frames
 void boxUpdateFrame(DrawBox* b);           // recompute b and its ancestors
 void boxRecomputeTree(DrawBox* b);         // recompute b's subtree, then ancestors
+// A child whose frame was `gone` has left parent (NULL: none); its ancestors follow.
+void boxFrameRemoved(DrawBox* parent, const MinMax& gone);
 void dbRebuildIndex(DrawDB* db);
 void liveAdd(DrawDB* db, DrawBox* b);
 void liveRemove(DrawDB* db, DrawBox* b);
