@@ -107,7 +107,10 @@ void hwCmykReadDescription(CmykProfile* p, const char* text)
 size_t hwCmykFormatDescription(const CmykProfile* p, char* desc, size_t descSize)
 {
     if (!p || !desc || descSize == 0) return 0;
-    size_t n = (size_t)snprintf(desc, descSize, "%s\nNAME: %.63s", kMarker, p->szName);
+    // The name is one line: a line feed taken from a raw table's header would end it early and turn
+    // the rest into keys of the description.
+    const int nameLen = (int)strcspn(p->szName, "\n");
+    size_t n = (size_t)snprintf(desc, descSize, "%s\nNAME: %.*s", kMarker, nameLen < 63 ? nameLen : 63, p->szName);
     for (int set = 0; set < 2; ++set)
         for (int c = 0; c < 4; ++c) {
             if (n >= descSize) return 0;

@@ -128,6 +128,10 @@ struct LutTables {
     const uint32_t* in[4];   // per input value: cell << 16 | offset in the cell
     const uint16_t* out[4];  // per output value: its curve's result
     const int16_t* grid;     // per point: its four outputs less 32,768
+    // Tables whose every output follows one input (see lutFollowsOneInput): per output, its
+    // result for every 16-bit value of that input.
+    const uint16_t* follow[4];
+    int followed[4];  // the input each output follows
     int width[256];
     double recip[256];
     // The last pixel evaluated (photographs repeat colours from pixel to pixel): the lut
@@ -778,14 +782,102 @@ template <int N, int NOUT>
 __attribute__((optimize("no-tree-vectorize"))) static int lutColor16Tables(const IccLut* lut, const LutTables* t,
                                                                            int* v);
 
+// ---- tables whose outputs each follow one input ---------------------------------------
+//
+// Some tables are diagonal: each output's grid values change along one input only (Lab to Lab
+// and other per-channel tables). For an exact table (above: every partial sum a whole number
+// below 2^53, the formula's result floor(S / P)) output o following input a has at every
+// corner the value f of its node along a, so the formula's sum factors into the other inputs'
+// weights, which add up to their widths, and the one-input sum:
+//   S = (product of the other widths) x ((w_a - d_a) f(g_a) + d_a f(g_a + 1)),   P = that x w_a,
+// and floor(S / P) = floor(((w_a - d_a) f(g_a) + d_a f(g_a + 1)) / w_a), a function of input
+// a's value alone: with the input curve before it and the output curve after it, one table
+// over the 65,536 values of the input, read once a pixel. An output that follows no input
+// (one value over the grid) follows input 0.
+
+// Whether each output's values change along one input at most; the input each one follows.
+static int lutFollowsOneInput(const IccLut* lut, const int* stride, int* followed)
+{
+    const int N = lut->nIn, nOut = lut->nOut, G = lut->nGrid, prec = lut->nPrecision;
+    size_t points = 1;
+    for (int i = 0; i < N; ++i) points *= (size_t)G;
+    auto value = [&](size_t point, int o) -> unsigned {
+        const size_t at = point * (size_t)nOut + (size_t)o;
+        return prec == 1 ? ((const uint8_t*)lut->pClut)[at] : ((const uint16_t*)lut->pClut)[at];
+    };
+    unsigned changes[4] = {0, 0, 0, 0};  // per output, a bit for each input its values change along
+    for (size_t q = 0; q < points; ++q) {
+        size_t rest = q;
+        for (int i = N - 1; i >= 0; --i, rest /= (size_t)G) {
+            if ((int)(rest % (size_t)G) == G - 1) continue;  // the last node along input i
+            for (int o = 0; o < nOut; ++o) {
+                if (value(q, o) == value(q + (size_t)stride[i], o)) continue;
+                changes[o] |= 1u << i;
+                if (changes[o] & (changes[o] - 1)) return 0;  // a second input: a table of its own
+            }
+        }
+    }
+    for (int o = 0; o < nOut; ++o) followed[o] = changes[o] ? __builtin_ctz(changes[o]) : 0;
+    return 1;
+}
+
+// kInOrder: three outputs following inputs 0, 1 and 2 (Lab to Lab), an identity matrix.
+template <int NOUT, bool kInOrder>
+static int lutColor16Follow(const IccLut* lut, const LutTables* t, int* v)
+{
+    int x[3] = {v[0], v[1], v[2]};
+    if (__builtin_expect((unsigned)(x[0] | x[1] | x[2]) > 65535u, 0))
+        x[0] = clampInt(x[0], 0, 65535), x[1] = clampInt(x[1], 0, 65535), x[2] = clampInt(x[2], 0, 65535);
+    if (kInOrder) {
+        const uint16_t *f0 = t->follow[0], *f1 = t->follow[1], *f2 = t->follow[2];
+        v[0] = f0[x[0]], v[1] = f1[x[1]], v[2] = f2[x[2]];
+        return 3;
+    }
+    if (!t->identity) applyMatrix(lut, x, 65535);
+    v[0] = t->follow[0][x[t->followed[0]]];
+    v[1] = t->follow[1][x[t->followed[1]]];
+    v[2] = t->follow[2][x[t->followed[2]]];
+    if (NOUT == 4) v[3] = t->follow[3][x[t->followed[3]]];
+    return NOUT;
+}
+
+// The per-output tables of an exact table whose outputs each follow one input; 1 / 0.
+static int lutFollowBuild(const IccLut* lut, const IccLutEntry* ex, LutTables* t, const int* followed)
+{
+    const int N = lut->nIn, nOut = lut->nOut, G = lut->nGrid;
+    t->block = jMemAlloc((size_t)nOut * 65536 * sizeof(uint16_t));
+    if (!t->block) return 0;
+    auto value = [&](size_t point, int o) -> uint64_t {
+        const size_t at = point * (size_t)nOut + (size_t)o;
+        return lut->nPrecision == 1 ? ((const uint8_t*)lut->pClut)[at] << 8 : ((const uint16_t*)lut->pClut)[at];
+    };
+    uint16_t* p = (uint16_t*)t->block;
+    for (int o = 0; o < nOut; ++o, p += 65536) {
+        const int a = followed[o];
+        for (int c = 0; c < 65536; ++c) {
+            // The cell as the formula finds it.
+            const int x = lutCurve(lut, ex, c, a);
+            unsigned g = (unsigned)(G - 1) * (unsigned)x / 65535u;
+            if ((int)g >= G - 1) g = (unsigned)(G - 2);
+            const uint64_t d = (uint64_t)(x - t->nodes[g]), w = (uint64_t)t->width[g];
+            const uint64_t f0 = value((size_t)g * (size_t)t->stride[a], o);
+            const uint64_t f1 = value((size_t)(g + 1) * (size_t)t->stride[a], o);
+            p[c] = (uint16_t)lutCurve(lut, ex, (int)(((w - d) * f0 + d * f1) / w), N + o);
+        }
+        t->follow[o] = p;
+        t->followed[o] = a;
+    }
+    const bool inOrder = nOut == 3 && t->identity && followed[0] == 0 && followed[1] == 1 && followed[2] == 2;
+    t->eval = inOrder ? lutColor16Follow<3, true> : (nOut == 3 ? lutColor16Follow<3, false> : lutColor16Follow<4, false>);
+    return 1;
+}
+
 static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
 {
     LutTables* t = lutTables(ex);
     const size_t gridBytes = lutTablesGridBytes(lut);
     const int* nodes = gridBytes ? lutNodes(lut->nGrid) : NULL;
     if (!nodes) return;
-    t->block = jMemAlloc(lutTablesBytes(lut));
-    if (!t->block) return;  // the formula's road then
     const int N = lut->nIn, nOut = lut->nOut, G = lut->nGrid;
     t->nodes = nodes;
     t->identity = memcmp(lut->matrix, kIdentity, sizeof kIdentity) == 0;
@@ -804,6 +896,10 @@ static void lutTablesBuild(const IccLut* lut, IccLutEntry* ex)
             if ((k >> (N - 2 - j)) & 1) at += t->stride[j];
         t->pair[k] = at;
     }
+    int followed[4];
+    if (t->exact && lutFollowsOneInput(lut, t->stride, followed) && lutFollowBuild(lut, ex, t, followed)) return;
+    t->block = jMemAlloc(lutTablesBytes(lut));
+    if (!t->block) return;  // the formula's road then
     // The grid copy (16-aligned), the input and output tables.
     char* p = (char*)(((uintptr_t)t->block + 15) & ~(uintptr_t)15);
     int16_t* grid = (int16_t*)p;
@@ -973,14 +1069,22 @@ static int __attribute__((noinline)) lutColor16Other(IccLut* lut, int* v)
     return nOut;
 }
 
+// A lut without its tables yet (or without a table road): counts the evaluation, makes the
+// tables at the kTableWarm-th, and evaluates on whichever road the lut then has. Kept out of
+// jIccLutColor16 so that the common call stays short.
+static int __attribute__((noinline)) lutColor16Warm(IccLut* lut, int* v)
+{
+    LutTables* t = lutTables(lut->pExpanded);
+    if (t->uses < kTableWarm && ++t->uses == kTableWarm) lutTablesBuild(lut, lut->pExpanded);
+    if (!t->eval) return lutColor16Other(lut, v);
+    return t->eval(lut, t, v);
+}
+
 KVAPI int jIccLutColor16(IccLut* lut, int* v)
 {
     if (!lut || !lut->pExpanded) return 0;
-    LutTables* t = lutTables(lut->pExpanded);
-    if (!t->eval) {
-        if (t->uses < kTableWarm && ++t->uses == kTableWarm) lutTablesBuild(lut, lut->pExpanded);
-        if (!t->eval) return lutColor16Other(lut, v);
-    }
+    const LutTables* t = lutTables(lut->pExpanded);
+    if (__builtin_expect(!t->eval, 0)) return lutColor16Warm(lut, v);
     // The pixel before again (the table road keeps it).
     const int n = lut->nIn;
     if (t->hasLast && v[0] == t->lastIn[0] && v[1] == t->lastIn[1] && v[2] == t->lastIn[2] &&

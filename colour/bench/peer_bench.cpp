@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <vector>
@@ -231,10 +233,55 @@ void a2b0Peer(benchmark::State& state, const char* path, int photo)
     cmsDeleteTransform(x);
 }
 
+// ITULab.icc's tables are per channel (each output follows one input), which the engine
+// evaluates by one table per output. The same profile with its a* output made to depend a
+// little on L* too (written to the temporary folder once) takes the engine's general road:
+// the eight-corner sums.
+const char* mixedLabProfile()
+{
+    static char path[MAX_PATH] = "";
+    if (path[0]) return path;
+    FILE* f = fopen(kLabWin, "rb");
+    if (!f) return kLabWin;
+    std::vector<uint8_t> b;
+    for (int c; (c = fgetc(f)) != EOF;) b.push_back((uint8_t)c);
+    fclose(f);
+    auto be32 = [&](size_t at) { return (uint32_t)b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]; };
+    if (b.size() < 132) return kLabWin;
+    for (uint32_t i = 0, n = be32(128); i < n && 144 + 12 * i <= b.size(); ++i) {
+        const size_t tag = 132 + 12 * i, at = be32(tag + 4);
+        if (be32(tag) != 0x41324230u || at + 52 > b.size() || memcmp(&b[at], "mft2", 4) != 0) continue;
+        const int nIn = b[at + 8], nOut = b[at + 9], grid = b[at + 10];
+        const size_t inEntries = (size_t)(b[at + 48] << 8 | b[at + 49]);
+        size_t points = 1;
+        for (int k = 0; k < nIn; ++k) points *= (size_t)grid;
+        const size_t clut = at + 52 + 2 * inEntries * (size_t)nIn;
+        if (nOut < 2 || clut + points * (size_t)nOut * 2 > b.size()) break;
+        for (size_t q = 0; q < points; ++q) {
+            uint8_t* v = &b[clut + (q * (size_t)nOut + 1) * 2];
+            const unsigned first = (unsigned)(q / (points / (size_t)grid));  // the L* node
+            const unsigned a = std::min(65535u, (unsigned)(v[0] << 8 | v[1]) + first * 37u);
+            v[0] = (uint8_t)(a >> 8), v[1] = (uint8_t)a;
+        }
+        char dir[MAX_PATH];
+        if (!GetTempPathA(MAX_PATH, dir)) break;
+        char name[MAX_PATH];
+        snprintf(name, sizeof name, "%skv_bench_mixedlab.icc", dir);
+        FILE* out = fopen(name, "wb");
+        if (!out) break;
+        const bool ok = fwrite(b.data(), 1, b.size(), out) == b.size();
+        if (fclose(out) == 0 && ok) strcpy(path, name);
+        break;
+    }
+    return path[0] ? path : kLabWin;
+}
+
 void BM_A2B0_CMYK_Hueway(benchmark::State& s) { a2b0Own(s, kCmykWin, 0); }
 void BM_A2B0_CMYK_LittleCMS(benchmark::State& s) { a2b0Peer(s, kCmykUnix, 0); }
 void BM_A2B0_ITULab_Hueway(benchmark::State& s) { a2b0Own(s, kLabWin, 0); }
 void BM_A2B0_ITULab_LittleCMS(benchmark::State& s) { a2b0Peer(s, kLabUnix, 0); }
+void BM_A2B0_MixedLab_Hueway(benchmark::State& s) { a2b0Own(s, mixedLabProfile(), 0); }
+void BM_A2B0_MixedLab_LittleCMS(benchmark::State& s) { a2b0Peer(s, mixedLabProfile(), 0); }
 // The photograph-like tile: both keep the last pixel's result inside the evaluation.
 void BM_A2B0Photo_CMYK_Hueway(benchmark::State& s) { a2b0Own(s, kCmykWin, 1); }
 void BM_A2B0Photo_CMYK_LittleCMS(benchmark::State& s) { a2b0Peer(s, kCmykUnix, 1); }
@@ -253,6 +300,8 @@ BENCHMARK(BM_Link4Photo_Hueway);
 BENCHMARK(BM_Link4Photo_LittleCMS);
 BENCHMARK(BM_Link3Photo_Hueway);
 BENCHMARK(BM_Link3Photo_LittleCMS);
+BENCHMARK(BM_A2B0_MixedLab_Hueway);
+BENCHMARK(BM_A2B0_MixedLab_LittleCMS);
 BENCHMARK(BM_A2B0Photo_CMYK_Hueway);
 BENCHMARK(BM_A2B0Photo_CMYK_LittleCMS);
 BENCHMARK(BM_A2B0Photo_ITULab_Hueway);

@@ -233,6 +233,16 @@ TEST(CmykProfile, DeviceLinkReadsBackWithNameFlagsCommentAndGrid)
     EXPECT_EQ(std::string(desc).substr(0, expectStart.size()), expectStart);
     EXPECT_NE(std::string(desc).find("1\nfirst line\nsecond line\nNAME: not a name"), std::string::npos);
     jIccRelease(icc);
+
+    // A name with a line break (raw table headers hold any bytes) keeps its first line only and
+    // cannot write flag lines of its own.
+    strcpy(p->szName, "two\nCTRL: 0000");
+    ASSERT_EQ(jPFCmykSaveProfile(p.p, path.c_str()), 1);
+    Profile r;
+    ASSERT_EQ(jPFCmykLoadProfile(r.p, path.c_str()), 1);
+    EXPECT_STREQ(r->szName, "two");
+    EXPECT_EQ(memcmp(r->ctrl, p->ctrl, sizeof p->ctrl), 0);
+    EXPECT_STREQ(r->szComment, p->szComment);
 }
 
 TEST(CmykProfile, ForeignDescriptionLeavesNameFlagsAndComment)

@@ -970,6 +970,167 @@ TEST(IccRead, Color16MatchesTheFormulaNextToWholeNumbers)
     EXPECT_EQ(jMemLiveCount(), before);
 }
 
+// Tables whose every output follows one input (Lab to Lab and other per-channel tables),
+// against the formula as written: each output's values rising, falling or constant along
+// the input it follows (in any order of the inputs); the same tables with one point changed
+// by one (no longer per channel: the point's cells must see it) and with the first output
+// following the first two inputs (their mean). Both precisions, three and four outputs,
+// grids around the sizes whose sums are exact (13, 14), past the copy's limit and of a few
+// points (whose sums round), curves of 2 entries (as real Lab tables have) and random ones,
+// an identity matrix and another one; random inputs, inputs next to the grid nodes and to
+// the changed point, inputs outside the range.
+TEST(IccRead, Color16MatchesTheFormulaOnPerChannelTables)
+{
+    unsigned seed = 4711;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    struct Shape {
+        int prec, nOut, grid, entries;
+        bool identity;
+    } shapes[] = {
+        {2, 3, 33, 2, true},  {2, 3, 14, 4096, true}, {2, 4, 33, 256, false}, {2, 3, 13, 2, true},
+        {2, 3, 102, 2, true}, {1, 3, 17, 256, true},  {1, 4, 33, 256, false}, {2, 4, 20, 1024, true},
+        {2, 3, 4, 2, true},   {1, 4, 5, 256, true},
+    };
+    const int before = jMemLiveCount();
+    for (const Shape& s : shapes) {
+        enum Kind { kPerChannel, kOnePointChanged, kTwoInputs };
+        for (int kind = kPerChannel; kind <= kTwoInputs; ++kind) {
+            const bool changed = kind == kOnePointChanged;
+            SCOPED_TRACE(testing::Message() << "prec " << s.prec << " 3->" << s.nOut << " grid " << s.grid
+                                            << " kind " << kind);
+            MemoryLut m(s.prec, 3, s.nOut, s.grid, s.entries);
+            if (s.entries == 2) {
+                m.evenCurves();
+            } else {
+                const unsigned top = s.prec == 1 ? 255u : 65535u;
+                auto curves = [&](std::vector<uint8_t>& t, int channels) {
+                    for (int c = 0; c < channels; ++c) {
+                        unsigned v = 0;
+                        for (int j = 0; j < s.entries; ++j) {
+                            v = j == s.entries - 1 ? top
+                                                   : std::min(top, v + rnd() % (2 * top / (unsigned)s.entries + 2));
+                            if (s.prec == 1)
+                                t[(size_t)c * s.entries + j] = (uint8_t)v;
+                            else
+                                ((uint16_t*)t.data())[(size_t)c * s.entries + j] = (uint16_t)v;
+                        }
+                    }
+                };
+                curves(m.inT, 3);
+                curves(m.outT, s.nOut);
+            }
+            if (!s.identity) {
+                const float other[9] = {0.9f, 0.1f, 0.05f, -0.02f, 1.01f, 0.0f, 0.0f, 0.2f, 0.85f};
+                memcpy(m.lut.matrix, other, sizeof other);
+            }
+            // Output o follows input (o + shift) % 3; the fourth output is one value throughout.
+            const int shift = (int)(rnd() % 3);
+            const unsigned top = s.prec == 1 ? 255u : 65535u;
+            std::vector<unsigned> along[4];
+            for (int o = 0; o < s.nOut; ++o) {
+                const unsigned from = rnd() % (top / 4), to = top - rnd() % (top / 4);
+                const bool falls = o == 1;
+                for (int g = 0; g < s.grid; ++g) {
+                    unsigned v = from + (unsigned)((uint64_t)(to - from) * (unsigned)g / (unsigned)(s.grid - 1));
+                    if (o == 3) v = from;
+                    along[o].push_back(falls ? top - v : v);
+                }
+            }
+            const size_t G = (size_t)s.grid;
+            for (size_t p = 0; p < m.points(); ++p) {
+                const size_t node[3] = {p / (G * G), p / G % G, p % G};
+                for (int o = 0; o < s.nOut; ++o) m.set(p, o, along[o][node[(o + shift) % 3]]);
+                if (kind == kTwoInputs) m.set(p, 0, (along[0][node[0]] + along[0][node[1]]) / 2);
+            }
+            // The changed point: the grid's last corner, its first, then anywhere (often on
+            // the first or last nodes of an input).
+            const size_t shape = (size_t)(&s - shapes);
+            size_t node[3];
+            for (size_t& at : node) {
+                const unsigned pick = shape < 2 ? (unsigned)shape : rnd() % 3;
+                at = pick == 0 ? G - 1 : (pick == 1 ? 0 : rnd() % G);
+            }
+            if (changed) {
+                const int o = (int)(rnd() % (unsigned)s.nOut);
+                const size_t p = (node[0] * G + node[1]) * G + node[2];
+                const unsigned v = along[o][node[(o + shift) % 3]];
+                m.set(p, o, v == top ? v - 1 : v + 1);
+            }
+            ASSERT_EQ(jIccLutSetup(&m.lut), 1);
+            int in[4] = {0, 0, 0, 0};
+            for (int n = 0; n < 20000; ++n) {
+                int want[4], v[4];
+                for (int i = 0; i < 3; ++i) {
+                    in[i] = (int)(rnd() % 65536);
+                    if (n % 3 == 1 || (changed && n % 3 == 2)) {
+                        // A few steps from a node, or inside the changed point's cells.
+                        const size_t at = n % 3 == 1 ? rnd() % G : node[i];
+                        const int nodeAt = (int)(at * 65535u / (G - 1));
+                        in[i] = std::min(65535, std::max(0, nodeAt + (int)(rnd() % 4001) - 2000));
+                    }
+                }
+                if (n % 64 == 0) in[0] = -7, in[2] = 65536 + (int)(rnd() % 100);  // outside the range
+                memcpy(v, in, sizeof v);
+                plainColor16(&m.lut, in, want);
+                ASSERT_EQ(jIccLutColor16(&m.lut, v), s.nOut);
+                for (int o = 0; o < s.nOut; ++o)
+                    ASSERT_EQ(v[o], want[o]) << in[0] << "," << in[1] << "," << in[2] << " output " << o;
+            }
+            jIccLutClose(&m.lut);
+        }
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}
+
+// Every 8/16-bit table of the installed profiles against the formula as written: the
+// per-channel Lab tables (ITULab.icc), CMYK and gray tables of four inputs, tables of 2 to 33
+// points; inputs on a lattice through the nodes, random inputs and inputs next to nodes.
+TEST(IccRead, Color16MatchesTheFormulaOnRealProfiles)
+{
+    std::vector<std::string> files;
+    findProfiles(hwUnixPath("/usr/share/color/icc"), files);
+    unsigned seed = 77;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    int luts = 0;
+    const int before = jMemLiveCount();
+    for (const std::string& f : files) {
+        IccGuard g {jIccLoadHeader(f.c_str())};
+        if (!g.p) continue;
+        for (int i = 0; i < g.p->nTagCount; ++i) {
+            const uint32_t sig = g.p->pTags[i].sig;
+            if ((sig >> 8) != (sig4("A2B0") >> 8) && (sig >> 8) != (sig4("B2A0") >> 8) && sig != sig4("gamt")) continue;
+            IccLut* lut = (IccLut*)jIccLoadTag(g.p, sig);
+            if (!lut) continue;  // another type of table
+            SCOPED_TRACE(testing::Message() << f << " tag " << i);
+            ASSERT_EQ(jIccLutSetup(lut), 1);
+            const int G = lut->nGrid;
+            for (int n = 0; n < 20000; ++n) {
+                int in[4] = {0, 0, 0, 0}, want[4], v[4];
+                for (int k = 0; k < lut->nIn; ++k) {
+                    if (n < 4096) {
+                        in[k] = (int)((n >> (3 * k) & 7) * 65535 / 7);  // a lattice of 8 a side
+                    } else if (n & 1) {
+                        const int node = (int)((rnd() % (unsigned)G) * 65535u / (unsigned)(G - 1));
+                        in[k] = std::min(65535, std::max(0, node + (int)(rnd() % 9) - 4));
+                    } else {
+                        in[k] = (int)(rnd() % 65536);
+                    }
+                }
+                memcpy(v, in, sizeof v);
+                plainColor16(lut, in, want);
+                ASSERT_EQ(jIccLutColor16(lut, v), lut->nOut);
+                for (int o = 0; o < lut->nOut; ++o)
+                    ASSERT_EQ(v[o], want[o]) << in[0] << "," << in[1] << "," << in[2] << "," << in[3] << " output "
+                                             << o;
+            }
+            jIccLutClose(lut);
+            ++luts;
+        }
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+    EXPECT_GE(luts, 10) << "icc-profiles-free and colord-data installed?";
+}
+
 // A million random inputs over random tables of every grid size from 3 to 33 points, both
 // precisions, 3 and 4 inputs and outputs: the grid sizes where the evaluation switches
 // roads (4 points: the table road begins; 14: its sums of three inputs are exact; 27 and

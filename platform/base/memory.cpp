@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include "jbase.h"
 
@@ -19,13 +20,64 @@ static_assert(sizeof(BlockHeader) == 8, "header keeps 8-byte alignment");
 LONG g_live = 0;
 LONG g_liveBytes = 0;
 
+// Blocks of 257 bytes to 64 KB (header included) come in size classes, eight to a doubling,
+// and a freed one is kept on a list of its class for the next block of that class. Under
+// Wine every size from 1 KB to 4 KB shares one free list of the process heap, walked from its
+// head until a block is large enough: once a drawing of 10,000 objects had been freed, each
+// new 2.9 KB text record stepped over thousands of freed 2.8 KB shape records. Every block on
+// a class list fits every request of the class, so taking one is a single step. The lists
+// keep at most kKeptMax bytes; beyond that a freed block goes back to the heap.
+constexpr size_t kClassMin = 256;    // larger than this
+constexpr size_t kClassMax = 65536;  // up to this
+constexpr int kClasses = 64;
+constexpr LONG kKeptMax = 48 << 20;
+
+// The smallest class holding `total` bytes (kClassMin < total <= kClassMax).
+int classOf(size_t total)
+{
+    int k = 31 - __builtin_clz(static_cast<unsigned>(total - 1));  // 2^k < total <= 2^(k+1)
+    size_t step = size_t(1) << (k - 3);
+    int j = static_cast<int>((total - (size_t(1) << k) + step - 1) / step) - 1;
+    return (k - 8) * 8 + j;
+}
+
+size_t classSize(int c)
+{
+    int k = 8 + c / 8;
+    return (size_t(1) << k) + size_t(c % 8 + 1) * (size_t(1) << (k - 3));
+}
+
+struct alignas(MEMORY_ALLOCATION_ALIGNMENT) ClassList {
+    SLIST_HEADER head;  // all zero is an empty list
+};
+ClassList g_kept[kClasses];
+LONG g_keptBytes = 0;
+
+bool inClasses(size_t total)
+{
+    return total > kClassMin && total <= kClassMax;
+}
+
 }  // namespace
 
 KVAPI void* jMemAlloc(size_t size)
 {
     if (size > 0x7FFFFFF0u - sizeof(BlockHeader))
         return NULL;
-    auto* h = static_cast<BlockHeader*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(BlockHeader) + size));
+    const size_t total = sizeof(BlockHeader) + size;
+    BlockHeader* h = nullptr;
+    if (inClasses(total)) {
+        int c = classOf(total);
+        if (PSLIST_ENTRY e = InterlockedPopEntrySList(&g_kept[c].head)) {
+            InterlockedExchangeAdd(&g_keptBytes, -static_cast<LONG>(classSize(c)));
+            h = reinterpret_cast<BlockHeader*>(e) - 1;
+            memset(h + 1, 0, size);
+        } else {
+            h = static_cast<BlockHeader*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, classSize(c)));
+        }
+    } else {
+        h = static_cast<BlockHeader*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, total));
+    }
     if (!h)
         return NULL;
     h->magic = kMagicLive;
@@ -48,6 +100,16 @@ KVAPI void jMemFree(void* block)
     h->magic = kMagicFreed;
     InterlockedDecrement(&g_live);
     InterlockedExchangeAdd(&g_liveBytes, -static_cast<LONG>(h->size));
+    const size_t total = sizeof(BlockHeader) + h->size;
+    if (inClasses(total)) {
+        int c = classOf(total);
+        LONG bytes = static_cast<LONG>(classSize(c));
+        if (InterlockedExchangeAdd(&g_keptBytes, bytes) + bytes <= kKeptMax) {
+            InterlockedPushEntrySList(&g_kept[c].head, static_cast<PSLIST_ENTRY>(block));
+            return;
+        }
+        InterlockedExchangeAdd(&g_keptBytes, -bytes);
+    }
     HeapFree(GetProcessHeap(), 0, h);
 }
 

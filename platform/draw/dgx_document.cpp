@@ -259,6 +259,12 @@ struct Loaded {
     int nMaxId = 0;
     int nCount = 0;  // objects taken
     DrawBox* open[kDgxMaxDepth + 1] = {};  // the last object taken at each depth
+    int nOpen = 0;                         // deepest depth with an object not yet finished
+    // What a box gets as it is taken: the layers of the drawing it goes into, its ids kept
+    // (plain load) or cleared for new ones (insert).
+    int nLayers = 0, nWrite = 0;
+    int bKeepIds = 1;
+    std::vector<DrawBox*> all;  // every box taken, in pre-order
     Loaded() = default;
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
@@ -389,19 +395,38 @@ int makePayload(Loaded* L, DrawBox* b, const DgxObject* o)
     }
 }
 
-// Takes one object from the reader into the detached tree.
+// A box whose subtree has all been taken: a mask needs the outline that clips it (without
+// children it is a plain group), then its frame, its children's being done.
+void finishBox(DrawBox* b)
+{
+    if (b->nType == DOBJ_GROUP && !b->first)
+        b->bMask = 0;
+    boxComputeFrame(b);
+}
+
+// The boxes deeper than depth are complete.
+void finishOpen(Loaded* L, int depth)
+{
+    for (; L->nOpen > depth; --L->nOpen)
+        finishBox(L->open[L->nOpen]);
+}
+
+// Takes one object from the reader into the detached tree, flagged new and on a layer of the
+// drawing. Each box is finished (frame) once its subtree is complete, while it is still near
+// in memory: the same work in the same order as a pass over the whole tree afterwards.
 int takeObject(void* ctx, const DgxObject* o)
 {
     auto* L = static_cast<Loaded*>(ctx);
+    finishOpen(L, o->nDepth - 1);
     DrawBox* parent = L->open[o->nDepth - 1];
     if (!parent)
         return 0;
     DrawBox* b = boxNew(L->db, o->nType);
     if (!b)
         return 0;
-    b->nId = o->nId;
-    b->dwFlg = o->dwFlg | DFLG_ALIVE;
-    b->nLayer = o->nLayer;
+    b->nId = L->bKeepIds ? o->nId : 0;
+    b->dwFlg = o->dwFlg | DFLG_ALIVE | DFLG_NEW;
+    b->nLayer = o->nLayer < L->nLayers ? o->nLayer : L->nWrite;
     b->bMask = o->bMask;
     if (!makePayload(L, b, o)) {
         boxFreeTree(b);
@@ -409,23 +434,15 @@ int takeObject(void* ctx, const DgxObject* o)
     }
     boxLink(parent, nullptr, b);
     L->open[o->nDepth] = b;
+    L->nOpen = o->nDepth;
+    L->all.push_back(b);
     if (o->nId > L->nMaxId)
         L->nMaxId = o->nId;
     ++L->nCount;
     return 1;
 }
 
-// A mask needs the outline that clips it; without children it is a plain group.
-void plainEmptyMasks(DrawBox* b)
-{
-    for (DrawBox* k = b->first; k; k = k->next) {
-        if (k->nType == DOBJ_GROUP && !k->first)
-            k->bMask = 0;
-        plainEmptyMasks(k);
-    }
-}
-
-int decodeDocument(const DgxDoc& doc, Loaded* L)
+int decodeDocument(const DgxDoc& doc, Loaded* L, int insert)
 {
     if (!dgxDecodeParts(doc, &L->parts) || !makeBitmaps(L))
         return 0;
@@ -434,35 +451,16 @@ int decodeDocument(const DgxDoc& doc, Loaded* L)
         return 0;
     L->root->nId = 0;
     L->open[0] = L->root;
+    const DgxParts& P = L->parts;
+    const bool ownLayers = !insert && P.bLayers;
+    L->nLayers = int(ownLayers ? P.layers.size() : L->db->layers.size());
+    L->nWrite = ownLayers ? P.nWrite : L->db->nWrite;
+    L->bKeepIds = !insert;
     if (!dgxDecodeObjects(L->parts, takeObject, L))
         return 0;
-    plainEmptyMasks(L->root);
+    finishOpen(L, 0);
+    boxComputeFrame(L->root);
     return 1;
-}
-
-void setFlagTree(DrawBox* b, DWORD bits)
-{
-    for (DrawBox* k = b->first; k; k = k->next) {
-        k->dwFlg |= bits;
-        setFlagTree(k, bits);
-    }
-}
-
-void clearIds(DrawBox* b)
-{
-    for (DrawBox* k = b->first; k; k = k->next) {
-        k->nId = 0;
-        clearIds(k);
-    }
-}
-
-void fixLayers(DrawBox* b, int count, int write)
-{
-    for (DrawBox* k = b->first; k; k = k->next) {
-        if (k->nLayer >= count)
-            k->nLayer = write;
-        fixLayers(k, count, write);
-    }
 }
 
 // Replaces the drawing by the loaded one (objects, paper, layers, guides, grid, palette).
@@ -480,10 +478,6 @@ int installPlain(DrawDB* db, Loaded* L)
         db->layers = P.layers;
         db->nWrite = P.nWrite;
     }
-    fixLayers(L->root, int(db->layers.size()), db->nWrite);
-    setFlagTree(L->root, DFLG_NEW);
-    boxRecomputeTree(L->root);
-
     DrawBox* old = db->root;
     db->root = L->root;
     L->root = nullptr;
@@ -514,12 +508,7 @@ int installPlain(DrawDB* db, Loaded* L)
 // Adds the loaded objects in front of the drawing's own, with new ids; the rest stays.
 int installInsert(DrawDB* db, Loaded* L)
 {
-    fixLayers(L->root, int(db->layers.size()), db->nWrite);
-    setFlagTree(L->root, DFLG_NEW);
-    clearIds(L->root);
-    // Frames once for the whole loaded tree, then the drawing's root once: per-object
-    // updates would walk the root's children for every object.
-    boxRecomputeTree(L->root);
+    // The loaded tree has its frames; the drawing's root is folded once at the end.
     db->byId.reserve(db->byId.size() + size_t(L->nCount));
     db->live.reserve(db->live.size() + size_t(L->nCount));
     while (DrawBox* k = L->root->first) {
@@ -597,7 +586,7 @@ int dgxDocumentLoadBytes(HGDB gdb, const uint8_t* bytes, size_t size, int insert
     Loaded L;
     L.db = db;
     try {
-        if (!decodeDocument(doc, &L))
+        if (!decodeDocument(doc, &L, insert))
             return 0;
     } catch (const std::bad_alloc&) {
         return 0;

@@ -48,6 +48,8 @@ struct DrawBox {
     TextMemo* memo;     // layout of the text as last drawn (types 2 and 11); this box's own
     BmpMemo* bmemo;     // a small picture as last stretched onto the screen (type 3); this box's own
     LONG* pRefs;        // boxes sharing the records above (undo copies); NULL = this box's own
+    int nEdgeHeld[4];   // children making each edge of the frame (objects.cpp)
+    BYTE bEdgeTied;     // edges a child may match with the other sign of zero
 };
 
 // Pixels shared between a live image and its copies in the undo history (copy on write).
@@ -120,8 +122,11 @@ void boxUnregister(DrawDB* db, DrawBox* b);
 void boxDestroy(DrawDB* db, DrawBox* b);   // unlink, unregister, free
 DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds);  // shares the records (copy on write)
 int boxOwn(DrawBox* b);  // makes the records this box's own before they change; 0 when memory is short
+void boxComputeFrame(DrawBox* b);          // b's frame from its record and its children's frames
 void boxUpdateFrame(DrawBox* b);           // recompute b and its ancestors
 void boxRecomputeTree(DrawBox* b);         // recompute b's subtree, then ancestors
+// A child whose frame was `gone` has left parent (NULL: none); its ancestors follow.
+void boxFrameRemoved(DrawBox* parent, const MinMax& gone);
 void dbRebuildIndex(DrawDB* db);
 void liveAdd(DrawDB* db, DrawBox* b);
 void liveRemove(DrawDB* db, DrawBox* b);
@@ -222,9 +227,28 @@ struct BmpScratch {
     BmpScratch& operator=(const BmpScratch&) = delete;
     ~BmpScratch();
 };
+// The pixels of a pass's DC when it is a 32-bit DIB section seen as it is (no mapping, transform
+// or mirroring, plain copy mode, a clip of one rectangle): block fills and kept pictures are
+// written into its memory, not sent through a GDI call each (under Wine a call costs a
+// microsecond or two before its first pixel). GDI's queue is flushed before the first write
+// after anything GDI drew.
+struct RawTarget {
+    BYTE* top = nullptr;    // the first byte of the top row
+    ptrdiff_t step = 0;     // bytes from a row to the one below it (negative bottom-up)
+    RECT clip = {0, 0, 0, 0};
+    bool on = false;
+    bool flushed = false;   // nothing drawn through GDI since the last GdiFlush
+    unsigned writes = 0;    // counts the writes, so the pass sees which objects made none
+};
+// Fills rc (its left and top in, its right and bottom out) with the colour, within the clip; 0
+// when the colour has no plain pixel value (the caller draws through GDI then).
+bool rawFill(RawTarget* t, const RECT& rc, COLORREF cr);
+// Copies w x h top-down 32-bit pixels to (x, y); 0 unless wholly within the clip.
+bool rawCopy(RawTarget* t, int x, int y, int w, int h, const DWORD* px);
 // memo: where the box keeps a small picture as stretched onto the screen (NULL: none); clip: the
-// pass's clip box, which a kept picture must lie inside (NULL: not kept); scratch: the pass's.
-int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch);
+// pass's clip box, which a kept picture must lie inside (NULL: not kept); scratch: the pass's;
+// raw: the pass's DC's pixels, when a kept picture may be written there (NULL: through GDI).
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw);
 void bmpMemoFree(BmpMemo* m);
 
 // ---- undo (undo.cpp) ----
@@ -237,7 +261,7 @@ int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
 // lround for |x| < 2^30 without touching the x87 control word (dear under Wine's GDI and here
 // alike); lround itself outside that range.
 long roundPx(double x);
-// memcmp(a, b, n) == 0, four bytes a step (the kept records are checked on every draw; Wine's
+// memcmp(a, b, n) == 0, sixteen bytes a step (the kept records are checked on every draw; Wine's
 // memcmp goes byte by byte).
 bool sameBytes(const void* a, const void* b, size_t n);
 // Set by jDrawTestPlainRender: every object drawn on its own by the plain calls.

@@ -301,11 +301,11 @@ void boxUnregister(DrawDB* db, DrawBox* b)
 void boxDestroy(DrawDB* db, DrawBox* b)
 {
     DrawBox* parent = b->parent;
+    MinMax gone = b->frame;
     boxUnlink(b);
     boxUnregister(db, b);
     boxFreeTree(b);
-    if (parent)
-        boxUpdateFrame(parent);
+    boxFrameRemoved(parent, gone);
 }
 
 // Copy of a subtree sharing the records (each side copies them before it changes them);
@@ -320,6 +320,8 @@ DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds)
     b->nLayer = src->nLayer;
     b->bMask = src->bMask;
     b->frame = src->frame;
+    memcpy(b->nEdgeHeld, src->nEdgeHeld, sizeof b->nEdgeHeld);
+    b->bEdgeTied = src->bEdgeTied;
     int ok = 1;
     if (src->vect || src->text || src->img || src->dtxt) {
         if (!src->pRefs) {
@@ -351,6 +353,81 @@ DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds)
     }
     return b;
 }
+
+// ---- frames kept up to date ----
+//
+// A box's frame is its own extent widened by its children's frames in their order (mmAddRect).
+// When one child changes, is added or goes, its parent's frame follows from what the child
+// added before and adds now; only when that cannot tell an edge is the parent folded over all
+// its children again. So adding an object to a drawing of n objects costs its own frame and a
+// step per ancestor, not a pass over the n siblings, and every frame stays exactly what
+// folding all children would give (frames are written into files and decide hit tests).
+//
+// What each child adds to a fold: mmAddRect adds (x0, y0), then (x1, y1), and a value only
+// replaces the running one when it is strictly beyond it; so the low edge takes x0 and the
+// high edge x1 unless the two are equal (then the x0 that came first, which differs from x1
+// only as -0 from +0). Of equal values the one met first stays: which matters for zeros only.
+//
+// A parent also counts the children whose value makes each edge (nEdgeHeld: never more than
+// there are; fewer only costs a fold) and notes where a child brings the same value as an
+// edge with the other sign of zero (bEdgeTied: set whenever one may), so that a child leaving
+// an edge that others hold as well changes nothing.
+
+namespace {
+
+bool sameBits(float a, float b)
+{
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameRect(const MinMax& a, const MinMax& b)
+{
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Parents whose own extent is always empty, so that their frame is the fold of the children
+// alone (a mask group's is its last child's, a text frame's its text's without children).
+bool foldsChildrenOnly(const DrawBox* p)
+{
+    return (p->nType == DOBJ_GROUP && !p->bMask) || p->nType == DOBJ_DTXT;
+}
+
+// The four values a child's frame brings into its parent's fold (low x, low y, high x, high y);
+// NULL when it brings none (an empty frame is passed over).
+const float* partOf(const MinMax* r, float out[4])
+{
+    if (!r || mmIsEmpty(*r))
+        return nullptr;
+    out[0] = r->x0;
+    out[1] = r->y0;
+    out[2] = r->x1 > r->x0 ? r->x1 : r->x0;
+    out[3] = r->y1 > r->y0 ? r->y1 : r->y0;
+    return out;
+}
+
+void countEdgeHolders(DrawBox* b)
+{
+    const float f[4] = {b->frame.x0, b->frame.y0, b->frame.x1, b->frame.y1};
+    int held[4] = {0, 0, 0, 0};
+    unsigned tied = 0;
+    for (const DrawBox* c = b->first; c; c = c->next) {
+        float part[4];
+        if (!partOf(&c->frame, part))
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            if (part[i] != f[i])
+                continue;
+            if (sameBits(part[i], f[i]))
+                ++held[i];
+            else
+                tied |= 1u << i;
+        }
+    }
+    memcpy(b->nEdgeHeld, held, sizeof held);
+    b->bEdgeTied = static_cast<BYTE>(tied);
+}
+
+}  // namespace
 
 static void boxComputeOwn(DrawBox* b)
 {
@@ -384,15 +461,118 @@ static void boxComputeOwn(DrawBox* b)
     if (b->nType == DOBJ_TEXTFRAME && !b->first && b->text)
         textComputeFrame(b->text, &mm);
     b->frame = mm;
+    if (foldsChildrenOnly(b))
+        countEdgeHolders(b);
     // The database record shows the extent of its objects at all times.
     if (b->db && b == b->db->root && b->db->gdb)
         dbUpdateDataArea(b->db);
 }
 
+namespace {
+
+// One edge of a fold after a child's part changed from o to n (NULL: none) at its place.
+// high: the edge keeps the largest value; last: the child is its parent's last. 0 when the
+// edge cannot be told without folding again. Right both when the fold counted o and when it
+// did not count the child at all (a box just linked brings the frame it had elsewhere).
+int edgeAfter(float* f, int* held, bool* tied, const float* o, const float* n, bool last, bool high)
+{
+    auto beyond = [high](float a, float b) { return high ? a > b : a < b; };
+    if (*f != *f)
+        return 1;  // an own extent of NaN stays whatever the children bring
+    if (n && beyond(*n, *f)) {
+        *f = *n;
+        *held = 1;
+        *tied = false;
+        return 1;
+    }
+    if (o && *o == *f) {
+        // The old part may have made the edge.
+        if (!sameBits(*o, *f))
+            return 0;
+        if (n && sameBits(*n, *o))
+            return 1;
+        if (*tied || *held < 2)
+            return 0;
+        --*held;  // others with the same value still make the edge
+    }
+    if (!n || beyond(*f, *n))
+        return 1;
+    // Equal in value: the one met first stays.
+    if (sameBits(*n, *f)) {
+        ++*held;
+        return 1;
+    }
+    if (!last)
+        return 0;
+    *tied = true;
+    return 1;
+}
+
+// p's frame after its child c brought `before` and brings `after` (NULL: c is not or no longer
+// among p's children).
+void frameChildChanged(DrawBox* p, const DrawBox* c, const MinMax* before, const MinMax* after)
+{
+    float ob[4], nb[4];
+    const float* o = partOf(before, ob);
+    const float* n = partOf(after, nb);
+    if (!o && !n) {
+        if (p->db && p == p->db->root && p->db->gdb)
+            dbUpdateDataArea(p->db);
+        return;
+    }
+    if (!foldsChildrenOnly(p)) {
+        boxComputeOwn(p);
+        return;
+    }
+    bool last = c && c == p->last;
+    float f[4] = {p->frame.x0, p->frame.y0, p->frame.x1, p->frame.y1};
+    int held[4];
+    memcpy(held, p->nEdgeHeld, sizeof held);
+    for (int i = 0; i < 4; ++i) {
+        bool tied = (p->bEdgeTied >> i) & 1;
+        if (!edgeAfter(&f[i], &held[i], &tied, o ? &o[i] : nullptr, n ? &n[i] : nullptr, last, i >= 2)) {
+            boxComputeOwn(p);
+            return;
+        }
+        p->bEdgeTied = static_cast<BYTE>((p->bEdgeTied & ~(1u << i)) | (tied ? 1u << i : 0u));
+    }
+    p->frame = MinMax{f[0], f[1], f[2], f[3]};
+    memcpy(p->nEdgeHeld, held, sizeof held);
+    if (p->db && p == p->db->root && p->db->gdb)
+        dbUpdateDataArea(p->db);
+}
+
+// c's frame went from `before` to what it is; its ancestors follow. c may have just been linked
+// (its parent has not counted it yet, whatever frame it brings from elsewhere), so its own
+// step runs even when its frame did not change; an ancestor above it that stays the same
+// changes nothing further up.
+void frameRipple(DrawBox* c, MinMax before)
+{
+    bool first = true;
+    for (DrawBox* p = c->parent; p; c = p, p = p->parent, first = false) {
+        MinMax was = p->frame;
+        if (!first && sameRect(before, c->frame))
+            frameChildChanged(p, c, nullptr, nullptr);
+        else
+            frameChildChanged(p, c, &before, &c->frame);
+        before = was;
+    }
+}
+
+}  // namespace
+
+void boxComputeFrame(DrawBox* b)
+{
+    boxComputeOwn(b);
+}
+
 void boxUpdateFrame(DrawBox* b)
 {
-    for (; b; b = b->parent)
-        boxComputeOwn(b);
+    if (!b)
+        return;
+    MinMax before = b->frame;
+    boxComputeOwn(b);
+    frameRipple(b, before);
 }
 
 static void boxRecomputeDown(DrawBox* b)
@@ -404,9 +584,18 @@ static void boxRecomputeDown(DrawBox* b)
 
 void boxRecomputeTree(DrawBox* b)
 {
+    MinMax before = b->frame;
     boxRecomputeDown(b);
-    if (b->parent)
-        boxUpdateFrame(b->parent);
+    frameRipple(b, before);
+}
+
+void boxFrameRemoved(DrawBox* parent, const MinMax& gone)
+{
+    if (!parent)
+        return;
+    MinMax before = parent->frame;
+    frameChildChanged(parent, nullptr, &gone, nullptr);
+    frameRipple(parent, before);
 }
 
 void dbRebuildIndex(DrawDB* db)
@@ -1029,7 +1218,7 @@ KVAPI int jObjBOXDetach(HBOX box)
     DrawBox* parent = b->parent;
     boxUnlink(b);
     boxUnregister(b->db, b);
-    boxUpdateFrame(parent);
+    boxFrameRemoved(parent, b->frame);
     return 1;
 }
 

@@ -321,6 +321,7 @@ void BM_Load10k(benchmark::State& state)
             state.SkipWithError("load failed");
     state.counters["objects"] = jObjGetNum(gdb);
     jDrawGDBClose(gdb);
+    if (auto f = (void (*)())GetProcAddress(GetModuleHandleA("Draw.dll"), "dgxProbeReport")) f();
 }
 BENCHMARK(BM_Load10k)->Unit(benchmark::kMillisecond);
 
@@ -343,5 +344,18 @@ void BM_LoadInsert10k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadInsert10k)->Unit(benchmark::kMillisecond);
+
+// The same 10,000 objects made one by one through the creating calls, as a large import,
+// paste or generator makes them.
+void BM_Create10k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        HGDB gdb = buildDrawing(10000);
+        state.PauseTiming();
+        jDrawGDBClose(gdb);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Create10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

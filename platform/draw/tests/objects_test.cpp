@@ -5,6 +5,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "drawtest.h"
@@ -534,6 +536,177 @@ TEST_F(Objects, RecordingModeLogsChangingCalls)
     char small[8];
     EXPECT_EQ(jDrawTestLog(small, sizeof small), n) << "the full length, the text cut";
     EXPECT_EQ(strlen(small), 7u);
+}
+
+namespace {
+
+// Every frame of the drawing bit for bit (a zero's sign included), the root's and the data area.
+std::string allFrames(HGDB g)
+{
+    std::string s;
+    char line[96];
+    auto put = [&](const char* who, int id, int has, const MinMax& mm) {
+        unsigned u[4];
+        memcpy(u, &mm, sizeof u);
+        snprintf(line, sizeof line, "%s%d:%d %08x %08x %08x %08x\n", who, id, has, u[0], u[1], u[2], u[3]);
+        s += line;
+    };
+    HBOXS list = jBoxsOpenFromGDB(g);
+    for (int i = 0; i < jBoxsGetNum(list); ++i) {
+        HBOX b = jBoxsGetBox(list, i);
+        MinMax mm = {};
+        int has = jObjBOXGetFrame(b, &mm);
+        put("", jObjBOXGetId(b), has, mm);
+    }
+    jBoxsClose(list);
+    MinMax root = {};
+    put("root", 0, jObjTreeGetFrame(jObjGetMainRootBox(g), &root), root);
+    MinMax area = {g->fDataX, g->fDataY, g->fDataW, g->fDataH};
+    put("area", 0, 1, area);
+    return s;
+}
+
+int boxId(HGDB g, int group, int index)
+{
+    return jObjBOXGetId(jObjBOXGetChild(jObjGetBox(g, group), index));
+}
+
+}  // namespace
+
+// A parent's frame follows each change of one child from what the child brought before and
+// brings now. After every kind of change, each frame must be exactly what folding all
+// children again gives: with rectangles whose edges are +0 and -0 (equal, so the one met first
+// in drawing order makes the edge), objects that hold an edge moving in and out, going first
+// and last, nesting, masks and the undo history.
+TEST_F(Objects, KeptFramesEqualAFullRecomputeAfterEveryChange)
+{
+    HGDB g = testOpenGdb(4, 16);
+    ASSERT_NE(g, nullptr);
+    HGDB other = testOpenGdb(4, 0);
+    ASSERT_NE(other, nullptr);
+    testRect(other, -0.0f, -9, 4, -3, 0);
+    testText(other, "\x8A\xC5\x94\xC2 B", 2, -20, 3, 3, 1);
+    std::string path = testing::TempDir() + "kv-frames.dgx";
+    // The drawing keeps to x >= 0 and y <= 0, so that zeros of either sign make its edges.
+    int a = 0, b = 0, c = 0, t = 0, v = 0, im = 0, pic = 0, g1 = 0, g2 = 0, cp = 0;
+    HBOX loose = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a rectangle with edges at +0", [&] { a = testRect(g, 0, -10, 10, 0, 0); }},
+        {"one with edges at -0 after it", [&] { b = testRect(g, -0.0f, -5, 5, -0.0f, 0); }},
+        {"one inside", [&] { c = testRect(g, 20, -6, 30, -2, 0); }},
+        {"the -0 one taken out and put back first", [&] {
+             HBOX k = jObjGetBox(g, b);
+             jObjBOXDetach(k);
+             jObjBOXAttach(k, jObjGetMainRootBox(g), DPLACE_FIRST);
+         }},
+        {"texts both ways and a picture", [&] {
+             t = testText(g, "\x8A\xC5\x94\xC2 Kavira", 20, -30, 3, 3, 0);
+             v = testText(g, "\x8A\xC5\x94\xC2", 50, -40, 4, 4, 1);
+             im = testImage(g, 4, 4, RGB(1, 2, 3), 30, -10, 40, -1);
+         }},
+        {"a picture made backmost", [&] {
+             HDBMP bmp = jDbmpCreate(2, 2, 24, 0);
+             pic = jObjBmpCreate(g, -1, DPLACE_FIRST, bmp);
+             if (pic == -1)
+                 jDBmpDelete(bmp);
+             jEditMove(g, pic, 50, -50);
+         }},
+        {"its corners set to end at -0", [&] {
+             auto* place = static_cast<BmpPlace*>(jObjGetPos(g, pic));
+             place->pt[0] = {-0.0f, -70};
+             place->pt[1] = {-0.0f, -60};
+             place->pt[2] = {5, -60};
+             place->pt[3] = {5, -70};
+             jObjMinMaxReset(g, pic);
+         }},
+        {"the +0 rectangle goes to the back", [&] { jEditOrder(g, a, 4); }},
+        {"and to the front", [&] {
+             jUndoBegin(g, "order");
+             jEditOrder(g, a, 1);
+         }},
+        {"the rectangle making the left edge is deleted", [&] {
+             jUndoBegin(g, "delete");
+             jEditDelete(g, a);
+         }},
+        {"an inner object moves", [&] { jEditMove(g, t, 1, 1); }},
+        {"an edge object moves out", [&] {
+             jUndoBegin(g, "move");
+             jEditMove(g, b, -20, 0);
+         }},
+        {"and back in, now at +0", [&] { jEditMove(g, b, 20, 0); }},
+        {"flipped", [&] { jEditFlip(g, c, 25, 0, 0); }},
+        {"rotated", [&] { jEditRotate(g, im, 35, -5, 90); }},
+        {"members of one level grouped", [&] {
+             jUndoBegin(g, "group");
+             int m[2] = {t, im};
+             g1 = jEditBuiltGroup(g, 2, m);
+         }},
+        {"a group and an object grouped again", [&] {
+             int m[2] = {g1, v};
+             g2 = jEditBuiltGroup(g, 2, m);
+         }},
+        {"the nested group moves", [&] { jEditMove(g, g1, 0, -40); }},
+        {"a member of the nested group moves", [&] { jEditMove(g, t, 0, -90); }},
+        {"a rectangle joins the inner group at its back", [&] {
+             int r = testRect(g, -0.0f, -2, 3, -1, 0);
+             loose = jObjGetBox(g, r);
+             jObjBOXDetach(loose);
+             jObjBOXAttach(loose, jObjGetBox(g, boxId(g, g1, 0)), DPLACE_BEFORE);
+         }},
+        {"the inner group becomes a mask and stops being one", [&] {
+             jEditOrder(g, boxId(g, g1, 0), 1);  // the rectangle clips
+             jEditSetMask(g, g1, 2);
+         }},
+        {"the mask's outline moves", [&] { jEditMove(g, boxId(g, g1, 2), 3, 3); }},
+        {"the mask is released", [&] { jEditSetMask(g, g1, 1); }},
+        {"a group copied", [&] { cp = jObjBOXGetId(jEditCopy(g, g2, 5, -5)); }},
+        {"an object of the copy detached and put first into the drawing", [&] {
+             HBOX k = jObjBOXGetChild(jObjGetBox(g, cp), 1);
+             jObjBOXDetach(k);
+             jObjBOXAttach(k, jObjGetMainRootBox(g), DPLACE_FIRST);
+         }},
+        {"another drawing copied into a group", [&] {
+             jdxGDB_BoxGDBCopy(g, -1, jObjGetBox(g, g2), DPLACE_FIRST, other, -1, nullptr);
+         }},
+        {"the outer group broken", [&] {
+             jUndoBegin(g, "break");
+             jEditBreakGroup(g, g2);
+         }},
+        {"undone three steps", [&] {
+             jUndoUndo(g);
+             jUndoUndo(g);
+             jUndoUndo(g);
+         }},
+        {"redone one", [&] { jUndoRedo(g); }},
+        {"its own file inserted", [&] {
+             jFileSave(g, 0x10, 0, path.c_str(), -1);
+             const int insert[5] = {0, 0, 0, -1, 0};
+             jFileLoadDGX(g, path.c_str(), insert);
+         }},
+        {"objects deleted from the back one by one", [&] {
+             for (int i = 0; i < 6; ++i)
+                 jEditDelete(g, reinterpret_cast<DOBJ>(jObjBOXGetChild(jObjGetMainRootBox(g), 0)));
+         }},
+        {"a box deleted through its handle", [&] {
+             jObjBOXDelete(jObjBOXGetChild(jObjGetMainRootBox(g), 2));
+         }},
+        {"undone once more", [&] { jUndoUndo(g); }},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.run();
+        std::string kept = allFrames(g);
+        ASSERT_EQ(jObjBOXMinMaxReset(jObjGetMainRootBox(g)), 1);
+        EXPECT_EQ(kept, allFrames(g));
+        EXPECT_EQ(jDrawCheck(g), 1);
+    }
+    DeleteFileA(path.c_str());
+    jDrawGDBClose(other);
+    jDrawGDBClose(g);
 }
 
 TEST_F(Objects, TheDatabaseRecordShowsTheDataArea)
