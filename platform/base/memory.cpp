@@ -26,13 +26,13 @@ LONG g_liveBytes = 0;
 // walked from its head until a block is large enough: once a drawing of 10,000 objects had
 // been freed, each new 2.9 KB text record stepped over thousands of freed 2.8 KB shape records;
 // and every heap call takes the heap's lock. Every block on a class list fits every request of
-// the class, so taking one is a single step, without a lock. The lists keep at most kKeptMax
-// bytes; beyond that a freed block goes back to the heap.
+// the class, so taking one is a single step, without a lock. A list keeps at most kKeptMax
+// bytes (and 65,535 blocks); beyond that a freed block goes back to the heap.
 constexpr size_t kSmallMax = 256;    // 16-byte classes up to this
 constexpr size_t kClassMax = 65536;  // larger blocks come from the heap each time
 constexpr int kSmallClasses = 16;
 constexpr int kClasses = kSmallClasses + 64;
-constexpr LONG kKeptMax = 48 << 20;
+constexpr size_t kKeptMax = 24 << 20;
 
 // The smallest class holding `total` bytes (total <= kClassMax).
 int classOf(size_t total)
@@ -58,7 +58,12 @@ struct alignas(MEMORY_ALLOCATION_ALIGNMENT) ClassList {
     SLIST_HEADER head;  // all zero is an empty list
 };
 ClassList g_kept[kClasses];
-LONG g_keptBytes = 0;
+
+USHORT keptMax(int c)
+{
+    size_t n = kKeptMax / classSize(c);
+    return static_cast<USHORT>(n < 65535 ? n : 65535);
+}
 
 bool inClasses(size_t total)
 {
@@ -76,7 +81,6 @@ KVAPI void* jMemAlloc(size_t size)
     if (inClasses(total)) {
         int c = classOf(total);
         if (PSLIST_ENTRY e = InterlockedPopEntrySList(&g_kept[c].head)) {
-            InterlockedExchangeAdd(&g_keptBytes, -static_cast<LONG>(classSize(c)));
             h = reinterpret_cast<BlockHeader*>(e) - 1;
             memset(h + 1, 0, size);
         } else {
@@ -110,12 +114,11 @@ KVAPI void jMemFree(void* block)
     const size_t total = sizeof(BlockHeader) + h->size;
     if (inClasses(total)) {
         int c = classOf(total);
-        LONG bytes = static_cast<LONG>(classSize(c));
-        if (InterlockedExchangeAdd(&g_keptBytes, bytes) + bytes <= kKeptMax) {
+        // The depth read unlocked: at worst a few blocks more or fewer are kept.
+        if (QueryDepthSList(&g_kept[c].head) < keptMax(c)) {
             InterlockedPushEntrySList(&g_kept[c].head, static_cast<PSLIST_ENTRY>(block));
             return;
         }
-        InterlockedExchangeAdd(&g_keptBytes, -bytes);
     }
     HeapFree(GetProcessHeap(), 0, h);
 }

@@ -265,11 +265,13 @@ struct Loaded {
     int nLayers = 0, nWrite = 0;
     int bKeepIds = 1;
     std::vector<DrawBox*> all;  // every box taken, in pre-order
+    BoxSlab* slab = nullptr;    // where the boxes come from
     Loaded() = default;
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     ~Loaded()
     {
+        boxSlabDone(slab);
         boxFreeTree(root);
         for (HDBMP h : bmps)
             jDBmpDelete(h);
@@ -421,7 +423,7 @@ int takeObject(void* ctx, const DgxObject* o)
     DrawBox* parent = L->open[o->nDepth - 1];
     if (!parent)
         return 0;
-    DrawBox* b = boxNew(L->db, o->nType);
+    DrawBox* b = boxNewIn(&L->slab, L->db, o->nType);
     if (!b)
         return 0;
     b->nId = L->bKeepIds ? o->nId : 0;

@@ -23,6 +23,7 @@ struct DrawDB;
 // One object of the tree. Groups, text frames and series texts hold children.
 struct TextMemo;
 struct BmpMemo;
+struct BoxSlab;
 
 struct DrawBox {
     DrawObjRec hdr;   // what the object-draw callbacks read: kind @2, data @0xA
@@ -51,6 +52,7 @@ struct DrawBox {
     LONG* pRefs;        // boxes sharing the records above (undo copies); NULL = this box's own
     int nEdgeHeld[4];   // children making each edge of the frame (objects.cpp)
     BYTE bEdgeTied;     // edges a child may match with the other sign of zero
+    BoxSlab* slab;      // the block of boxes this one is in; NULL = a block of its own
 };
 
 // Pixels shared between a live image and its copies in the undo history (copy on write).
@@ -111,6 +113,10 @@ int dbLayerFlags(DrawDB* db, int layer);
 
 // ---- object tree (objects.cpp) ----
 DrawBox* boxNew(DrawDB* db, int type);
+// A box from *slab, a new block of boxes when it is full or NULL; boxSlabDone when no more
+// will be taken from it (it goes when its last box is freed).
+DrawBox* boxNewIn(BoxSlab** slab, DrawDB* db, int type);
+void boxSlabDone(BoxSlab* slab);
 void boxFree(DrawBox* b);                 // frees the box and its subtree (not unlinked)
 void boxFreeTree(DrawBox* b);
 DrawBox* boxResolve(DrawDB* db, DOBJ obj); // id or box handle, NULL when neither

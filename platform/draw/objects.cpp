@@ -35,17 +35,71 @@ void mmAddPoint(MinMax* mm, float x, float y)
 
 // ---- boxes ----
 
-DrawBox* boxNew(DrawDB* db, int type)
+// Boxes made many at a time (a load) come from blocks of kSlabBoxes: a pass over the loaded
+// drawing then walks memory in the order the boxes were made instead of wherever the
+// allocator had a block free, and a block goes back when its last box is freed.
+constexpr int kSlabBoxes = 512;
+
+struct BoxSlab {
+    int nLive;  // boxes handed out and not yet freed
+    int nUsed;  // boxes handed out
+    DrawBox boxes[kSlabBoxes];
+};
+
+static void boxInit(DrawBox* b, DrawDB* db, int type)
 {
-    auto* b = static_cast<DrawBox*>(jMemAlloc(sizeof(DrawBox)));
-    if (!b)
-        return nullptr;
     b->magic = kBoxMagic;
     b->nType = type;
     b->db = db;
     b->dwFlg = DFLG_ALIVE | DFLG_VISIBLE;
     mmEmpty(&b->frame);
+}
+
+DrawBox* boxNewIn(BoxSlab** slab, DrawDB* db, int type)
+{
+    if (!*slab || (*slab)->nUsed == kSlabBoxes) {
+        auto* s = static_cast<BoxSlab*>(jMemAlloc(sizeof(BoxSlab)));
+        if (!s)
+            return nullptr;
+        *slab = s;  // a full one stays with its boxes
+    }
+    BoxSlab* s = *slab;
+    DrawBox* b = &s->boxes[s->nUsed++];
+    ++s->nLive;
+    b->slab = s;
+    boxInit(b, db, type);
     return b;
+}
+
+DrawBox* boxNew(DrawDB* db, int type)
+{
+    auto* b = static_cast<DrawBox*>(jMemAlloc(sizeof(DrawBox)));
+    if (!b)
+        return nullptr;
+    boxInit(b, db, type);
+    return b;
+}
+
+static void boxRelease(DrawBox* b)
+{
+    b->magic = 0;
+    BoxSlab* s = b->slab;
+    if (!s) {
+        jMemFree(b);
+        return;
+    }
+    if (--s->nLive == 0 && s->nUsed == kSlabBoxes)
+        jMemFree(s);
+}
+
+void boxSlabDone(BoxSlab* slab)
+{
+    // The last block of a load: no more boxes will come from it.
+    if (slab && slab->nUsed < kSlabBoxes) {
+        slab->nUsed = kSlabBoxes;
+        if (slab->nLive == 0)
+            jMemFree(slab);
+    }
 }
 
 static void boxFreeData(DrawBox* b)
@@ -123,8 +177,7 @@ void boxFreeTree(DrawBox* b)
         c = n;
     }
     boxFreeData(b);
-    b->magic = 0;
-    jMemFree(b);
+    boxRelease(b);
 }
 
 void boxFree(DrawBox* b)
