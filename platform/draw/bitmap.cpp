@@ -529,7 +529,7 @@ void bmpMemoFree(BmpMemo* m)
     jMemFree(m);
 }
 
-int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch)
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw)
 {
     DrawBmp* b = bmpCheck(p->hBmp);
     if (!b)
@@ -568,7 +568,8 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, B
                     *memo = memoMake(dc, s, w, h, scratch);
                 }
                 if (*memo) {
-                    SetDIBitsToDevice(dc, l, t, w, h, 0, 0, 0, h, (*memo)->pOut, &(*memo)->out, DIB_RGB_COLORS);
+                    if (!raw || !rawCopy(raw, l, t, w, h, (*memo)->pOut))
+                        SetDIBitsToDevice(dc, l, t, w, h, 0, 0, 0, h, (*memo)->pOut, &(*memo)->out, DIB_RGB_COLORS);
                     return 1;
                 }
             }
@@ -636,5 +637,5 @@ KVAPI int jViewDrawBmp(DrawCtx* ctx, const BmpPlace* place, int flags)
     (void)flags;
     if (!ctx || !ctx->hdc || !place)
         return 0;
-    return bmpDraw(ctx, place, nullptr, nullptr, nullptr);
+    return bmpDraw(ctx, place, nullptr, nullptr, nullptr, nullptr);
 }

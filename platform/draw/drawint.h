@@ -265,9 +265,28 @@ struct BmpScratch {
     BmpScratch& operator=(const BmpScratch&) = delete;
     ~BmpScratch();
 };
+// The pixels of a pass's DC when it is a 32-bit DIB section seen as it is (no mapping, transform
+// or mirroring, plain copy mode, a clip of one rectangle): block fills and kept pictures are
+// written into its memory, not sent through a GDI call each (under Wine a call costs a
+// microsecond or two before its first pixel). GDI's queue is flushed before the first write
+// after anything GDI drew.
+struct RawTarget {
+    BYTE* top = nullptr;    // the first byte of the top row
+    ptrdiff_t step = 0;     // bytes from a row to the one below it (negative bottom-up)
+    RECT clip = {0, 0, 0, 0};
+    bool on = false;
+    bool flushed = false;   // nothing drawn through GDI since the last GdiFlush
+    unsigned writes = 0;    // counts the writes, so the pass sees which objects made none
+};
+// Fills rc (its left and top in, its right and bottom out) with the colour, within the clip; 0
+// when the colour has no plain pixel value (the caller draws through GDI then).
+bool rawFill(RawTarget* t, const RECT& rc, COLORREF cr);
+// Copies w x h top-down 32-bit pixels to (x, y); 0 unless wholly within the clip.
+bool rawCopy(RawTarget* t, int x, int y, int w, int h, const DWORD* px);
 // memo: where the box keeps a small picture as stretched onto the screen (NULL: none); clip: the
-// pass's clip box, which a kept picture must lie inside (NULL: not kept); scratch: the pass's.
-int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch);
+// pass's clip box, which a kept picture must lie inside (NULL: not kept); scratch: the pass's;
+// raw: the pass's DC's pixels, when a kept picture may be written there (NULL: through GDI).
+int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw);
 void bmpMemoFree(BmpMemo* m);
 
 // ---- undo (undo.cpp) ----
@@ -280,7 +299,7 @@ int vectBuildGdiPath(DrawCtx* ctx, const DrawVect* v);
 // lround for |x| < 2^30 without touching the x87 control word (dear under Wine's GDI and here
 // alike); lround itself outside that range.
 long roundPx(double x);
-// memcmp(a, b, n) == 0, four bytes a step (the kept records are checked on every draw; Wine's
+// memcmp(a, b, n) == 0, sixteen bytes a step (the kept records are checked on every draw; Wine's
 // memcmp goes byte by byte).
 bool sameBytes(const void* a, const void* b, size_t n);
 // Set by jDrawTestPlainRender: every object drawn on its own by the plain calls.

@@ -146,7 +146,76 @@ struct RenderPass {
     bool patFill = false;  // plain fills of upright rectangles may go as PatBlt
     bool hasClip = false;  // clip box of the pass known: small pictures may be kept
     RECT clip = {0, 0, 0, 0};
+    RawTarget raw;  // the DC's pixels, when they may be written directly
+    // The pixels while no clip of the pass's own is in force (NULL: draw through GDI).
+    RawTarget* rawNow() { return raw.on && !texts.nSuspend ? &raw : nullptr; }
 };
+
+// The DC's pixels, when it is a 32-bit DIB section drawn on as it is and clipped to one rectangle.
+void rawBegin(RenderPass& rp, int clipKind)
+{
+    HDC dc = rp.ctx->hdc;
+    RawTarget& t = rp.raw;
+    t = RawTarget();
+    if (!rp.hasClip || clipKind != SIMPLEREGION || GetLayout(dc) != 0)
+        return;
+    POINT vp, win;
+    if (!GetViewportOrgEx(dc, &vp) || !GetWindowOrgEx(dc, &win) || vp.x != 0 || vp.y != 0 || win.x != 0 || win.y != 0)
+        return;
+    HGDIOBJ bmp = GetCurrentObject(dc, OBJ_BITMAP);
+    DIBSECTION ds;
+    if (!bmp || GetObject(bmp, sizeof ds, &ds) != static_cast<int>(sizeof ds) || !ds.dsBm.bmBits)
+        return;
+    if (ds.dsBmih.biBitCount != 32 || ds.dsBmih.biCompression != BI_RGB || ds.dsBm.bmWidth <= 0 || ds.dsBm.bmHeight <= 0)
+        return;
+    RECT whole = {0, 0, ds.dsBm.bmWidth, ds.dsBm.bmHeight};
+    if (!IntersectRect(&t.clip, &rp.clip, &whole))
+        return;
+    // Which way up the rows lie GetObject does not tell (its height is positive either way): one
+    // pixel set through GDI shows it, and is put back as it was.
+    const LONG H = ds.dsBm.bmHeight;
+    const ptrdiff_t stride = ds.dsBm.bmWidthBytes;
+    BYTE* bits = static_cast<BYTE*>(ds.dsBm.bmBits);
+    const int x = t.clip.left;
+    int y = t.clip.top;
+    if (H - 1 - y == y && ++y >= t.clip.bottom)
+        return;
+    DWORD* down = reinterpret_cast<DWORD*>(bits + stride * y) + x;
+    DWORD* up = reinterpret_cast<DWORD*>(bits + stride * (H - 1 - y)) + x;
+    GdiFlush();
+    const DWORD was = *down, wasUp = *up;
+    DWORD probe = (was ^ 0xFFFFFF) & 0xFFFFFF;
+    if (probe == wasUp)
+        probe ^= 0x010101;
+    if (!SetPixelV(dc, x, y, RGB((probe >> 16) & 0xFF, (probe >> 8) & 0xFF, probe & 0xFF)))
+        return;
+    GdiFlush();
+    bool bottomUp;
+    if (*down != was && *up == wasUp) {
+        bottomUp = false;
+        *down = was;
+    } else if (*up != wasUp && *down == was) {
+        bottomUp = true;
+        *up = wasUp;
+    } else {
+        *down = was;
+        *up = wasUp;
+        return;
+    }
+    t.top = bottomUp ? bits + stride * (H - 1) : bits;
+    t.step = bottomUp ? -stride : stride;
+    t.flushed = true;
+    t.on = true;
+}
+
+// Waiting texts out through GDI now.
+void flushTexts(RenderPass& rp)
+{
+    if (rp.texts.wcs.empty())
+        return;
+    textBatchFlush(rp.ctx, &rp.texts);
+    rp.raw.flushed = false;
+}
 
 // Starts a pass's quick roads where the DC allows them.
 void passBegin(RenderPass& rp)
@@ -157,33 +226,52 @@ void passBegin(RenderPass& rp)
     HDC dc = rp.ctx->hdc;
     rp.patFill = !g_renderPlain && GetROP2(dc) == R2_COPYPEN && GetGraphicsMode(dc) == GM_COMPATIBLE && GetMapMode(dc) == MM_TEXT;
     // Kept pictures need screen pixels as they are: no transform, no mapping.
-    rp.hasClip = rp.patFill && GetClipBox(dc, &rp.clip) != ERROR;
+    int clipKind = rp.patFill ? GetClipBox(dc, &rp.clip) : ERROR;
+    rp.hasClip = clipKind != ERROR;
+    rawBegin(rp, clipKind);
 }
 
 void passEnd(RenderPass& rp)
 {
-    textBatchFlush(rp.ctx, &rp.texts);
+    flushTexts(rp);
 }
 
 // Waiting texts go out before a drawing that may cover them (rc: the drawing's reach, pixels).
 void textsBefore(RenderPass& rp, const RECT& rc)
 {
     if (textBatchHits(rp.texts, rc))
-        textBatchFlush(rp.ctx, &rp.texts);
+        flushTexts(rp);
 }
 
-// Around a clip the pass sets: the texts before it go out under the clip they were met in,
-// and those within it draw at once.
+// The DC's own pen and brush back and the cache emptied: after a callback or a RestoreDC the
+// DC no longer holds (or holds an older) pen, brush and DC brush colour than the cache thinks.
+void gdiReset(RenderPass& rp)
+{
+    rp.gdi->~GdiCache();
+    new (rp.gdi) GdiCache(rp.ctx->hdc);
+}
+
+// Around a clip the pass sets (between SaveDC and RestoreDC): the texts before it go out under
+// the clip they were met in, and those within it draw at once. The cache starts empty on both
+// sides, so no pen it frees is still held by the saved state, and none it thinks selected was
+// swapped back by the restore.
 void clipBegin(RenderPass& rp)
 {
-    textBatchFlush(rp.ctx, &rp.texts);
+    flushTexts(rp);
     ++rp.texts.nSuspend;
+    gdiReset(rp);
 }
 
+// Just before the RestoreDC; clipRestored just after.
 void clipEnd(RenderPass& rp)
 {
-    textBatchFlush(rp.ctx, &rp.texts);
+    flushTexts(rp);
     --rp.texts.nSuspend;
+}
+
+void clipRestored(RenderPass& rp)
+{
+    gdiReset(rp);
 }
 
 double pixPerMm(const DrawCtx* ctx)
@@ -275,8 +363,7 @@ void fillTranslucent(RenderPass& rp, COLORREF cr, int alpha)
     }
     DeleteDC(mem);
     RestoreDC(dc, saved);
-    rp.gdi->~GdiCache();
-    new (rp.gdi) GdiCache(dc);
+    gdiReset(rp);
 }
 
 COLORREF gradColour(const FILLINFO& f, double s)
@@ -354,8 +441,7 @@ void fillGradient(RenderPass& rp, const DrawVect* v)
         }
     }
     RestoreDC(dc, saved);
-    rp.gdi->~GdiCache();
-    new (rp.gdi) GdiCache(dc);
+    gdiReset(rp);
 }
 
 // The pen of the vector's outline selected (and its miter limit set).
@@ -406,6 +492,29 @@ bool uprightRect(const RenderPass& rp, RECT* box)
     return box->right > box->left && box->bottom > box->top;
 }
 
+// A block of one colour (left and top in, right and bottom out): into the pixels, else by
+// PatBlt, which takes no pen.
+void blockFill(RenderPass& rp, const RECT& rc, COLORREF cr)
+{
+    RawTarget* raw = rp.rawNow();
+    if (raw && rawFill(raw, rc, cr))
+        return;
+    rp.gdi->useBrush(cr);
+    PatBlt(rp.ctx->hdc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, PATCOPY);
+}
+
+// An upright rectangle on the screen (see uprightRect) outlined by a solid pen one pixel wide.
+bool hairlineRect(const RenderPass& rp, const DrawVect* v, RECT* box)
+{
+    if (v->pen.nLineType != 1 || !uprightRect(rp, box))
+        return false;
+    DWORD style;
+    int width;
+    std::vector<DWORD> dash;
+    penOf(v->pen, rp.ctx, &style, &width, &dash);
+    return width == 1 && (style & PS_STYLE_MASK) == PS_SOLID;
+}
+
 void drawVector(RenderPass& rp, const DrawVect* v)
 {
     if (v->nCount < 1)
@@ -436,6 +545,7 @@ void drawVector(RenderPass& rp, const DrawVect* v)
         }
         SetPolyFillMode(dc, v->fill.wRule == 1 ? WINDING : ALTERNATE);
         int alpha = crefAlpha(&v->fill.crFill);
+        RECT box;
         if ((v->fill.dwKind & 0xF) == DFILL_GRAD && v->fill.nStops > 0) {
             fillGradient(rp, v);
         } else if (alpha < 255) {
@@ -452,6 +562,16 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             SetBkMode(dc, bk);
             SelectObject(dc, ob);
             DeleteObject(br);
+        } else if (stroke && strokePts.empty() && rp.patFill && hairlineRect(rp, v, &box)) {
+            // The outline of an upright rectangle in a solid pen one pixel wide is the ring of
+            // pixels on its edges (right and bottom included) over the fill of what lies within:
+            // two blocks, and no pen made, selected and freed.
+            COLORREF pc = crefDisplay(&v->pen.crPen), fc = crefDisplay(&v->fill.crFill);
+            RECT ring = {box.left, box.top, box.right + 1, box.bottom + 1}, in = {box.left + 1, box.top + 1, box.right, box.bottom};
+            blockFill(rp, ring, pc);
+            if (fc != pc && in.right > in.left && in.bottom > in.top)
+                blockFill(rp, in, fc);
+            return;
         } else if (stroke && strokePts.empty() && !g_renderPlain && allClosed(rp)) {
             // Fill and outline in one call: GDI fills every figure, then strokes each closed
             // outline, as the two calls below would.
@@ -460,13 +580,13 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
             return;
         } else {
-            rp.gdi->noPen();
-            rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
-            RECT box;
-            if (rp.patFill && uprightRect(rp, &box))
-                PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);
-            else
+            if (rp.patFill && uprightRect(rp, &box)) {
+                blockFill(rp, box, crefDisplay(&v->fill.crFill));
+            } else {
+                rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
+                rp.gdi->noPen();
                 PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
+            }
         }
         if (!strokePts.empty())
             rp.spts.swap(strokePts);
@@ -542,6 +662,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
             drawBox(rp, c, 0);
         clipEnd(rp);
         RestoreDC(dc, saved);
+        clipRestored(rp);
         return;
     }
     if (b->nType == DOBJ_GROUP && b->bMask && b->last && b->last->nType == DOBJ_TEXT && b->last->text) {
@@ -555,6 +676,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
             drawBox(rp, c, 0);
         clipEnd(rp);
         RestoreDC(dc, saved);
+        clipRestored(rp);
         return;
     }
     // A picture frame of the image inlay (a shape of fill kind 2, then an image): the shape
@@ -579,6 +701,7 @@ void drawChildren(RenderPass& rp, DrawBox* b)
         drawBox(rp, image, 0);
         clipEnd(rp);
         RestoreDC(dc, saved);
+        clipRestored(rp);
         return;
     }
     for (DrawBox* c = b->first; c; c = c->next)
@@ -592,7 +715,7 @@ int callObjProc(RenderPass& rp, DrawBox* b)
         return 0;
     if ((rp.ctx->view.dwFlags & DVIEW_RIBBON) && !(b->dwFlg & DFLG_RIBBON))
         return 0;
-    textBatchFlush(rp.ctx, &rp.texts);  // the callback may draw anything, anywhere
+    flushTexts(rp);  // the callback may draw anything, anywhere
     b->hdr.wSize = sizeof(DrawObjRec);
     b->hdr.nId = b->nId;
     b->hdr.wType = static_cast<WORD>(b->nType);
@@ -628,12 +751,23 @@ int callObjProc(RenderPass& rp, DrawBox* b)
     }
     // Selected pens and brushes may be replaced by the callback.
     int r = db->objProc(rp.ctx, &b->hdr, db->user);
-    rp.gdi->~GdiCache();
-    new (rp.gdi) GdiCache(rp.ctx->hdc);
+    gdiReset(rp);
     return r == 1;
 }
 
+int drawObject(RenderPass& rp, DrawBox* b, int top);
+
+// An object that wrote no pixels itself drew through GDI (or nothing): the next write flushes first.
 int drawBox(RenderPass& rp, DrawBox* b, int top)
+{
+    const unsigned writes = rp.raw.writes;
+    int r = drawObject(rp, b, top);
+    if (rp.raw.writes == writes)
+        rp.raw.flushed = false;
+    return r;
+}
+
+int drawObject(RenderPass& rp, DrawBox* b, int top)
 {
     if (!(b->dwFlg & DFLG_VISIBLE))
         return 0;
@@ -670,7 +804,7 @@ int drawBox(RenderPass& rp, DrawBox* b, int top)
         if (b->img) {
             // Inside a clip the pass set, the clip box above does not hold.
             bool keep = rp.hasClip && !rp.texts.nSuspend;
-            bmpDraw(rp.ctx, b->img, keep ? &b->bmemo : nullptr, keep ? &rp.clip : nullptr, &rp.pictures);
+            bmpDraw(rp.ctx, b->img, keep ? &b->bmemo : nullptr, keep ? &rp.clip : nullptr, &rp.pictures, keep ? rp.rawNow() : nullptr);
         }
         break;
     default:
@@ -776,11 +910,18 @@ __attribute__((target("sse2"))) long roundPx(double x)
     return t;
 }
 
-bool sameBytes(const void* a, const void* b, size_t n)
+__attribute__((target("sse2"))) bool sameBytes(const void* a, const void* b, size_t n)
 {
     const unsigned char* p = static_cast<const unsigned char*>(a);
     const unsigned char* q = static_cast<const unsigned char*>(b);
     size_t i = 0;
+    // Sixteen bytes a step: the kept pictures' pixels are compared on every draw.
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF)
+            return false;
+    }
     for (; i + 4 <= n; i += 4) {
         uint32_t x, y;
         memcpy(&x, p + i, 4);
@@ -791,6 +932,66 @@ bool sameBytes(const void* a, const void* b, size_t n)
     for (; i < n; ++i)
         if (p[i] != q[i])
             return false;
+    return true;
+}
+
+namespace {
+
+// One row of n pixels of one value; the stores sixteen bytes wide once aligned (plain stores
+// go four bytes a step: this build's baseline has no vector stores of its own).
+__attribute__((target("sse2"))) void fillRow(DWORD* p, size_t n, DWORD v)
+{
+    for (; n && (reinterpret_cast<uintptr_t>(p) & 15); --n)
+        *p++ = v;
+    const __m128i q = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 4; n -= 4, p += 4)
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), q);
+    while (n--)
+        *p++ = v;
+}
+
+__attribute__((target("sse2"))) void copyRow(DWORD* p, const DWORD* s, size_t n)
+{
+    for (; n >= 4; n -= 4, p += 4, s += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    while (n--)
+        *p++ = *s++;
+}
+
+}  // namespace
+
+bool rawFill(RawTarget* t, const RECT& rc, COLORREF cr)
+{
+    if (cr >> 24)
+        return false;  // a palette index or the like: GDI's to map
+    RECT in;
+    if (!IntersectRect(&in, &rc, &t->clip))
+        return true;
+    if (!t->flushed) {
+        GdiFlush();
+        t->flushed = true;
+    }
+    ++t->writes;
+    const DWORD px = (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr);
+    const size_t n = static_cast<size_t>(in.right - in.left);
+    BYTE* row = t->top + t->step * in.top;
+    for (LONG y = in.top; y < in.bottom; ++y, row += t->step)
+        fillRow(reinterpret_cast<DWORD*>(row) + in.left, n, px);
+    return true;
+}
+
+bool rawCopy(RawTarget* t, int x, int y, int w, int h, const DWORD* px)
+{
+    if (w <= 0 || h <= 0 || x < t->clip.left || y < t->clip.top || x + w > t->clip.right || y + h > t->clip.bottom)
+        return false;
+    if (!t->flushed) {
+        GdiFlush();
+        t->flushed = true;
+    }
+    ++t->writes;
+    BYTE* row = t->top + t->step * y;
+    for (int i = 0; i < h; ++i, row += t->step, px += w)
+        copyRow(reinterpret_cast<DWORD*>(row) + x, px, static_cast<size_t>(w));
     return true;
 }
 

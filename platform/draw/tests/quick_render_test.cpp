@@ -1,6 +1,7 @@
 // The quick drawing roads against the plain one, pixel for pixel: texts sent out together in one
 // call per run, layouts and small stretched pictures kept with their objects, fill and outline
-// in one call, upright rectangles filled as blocks. The plain road (jDrawTestPlainRender) draws every object on its
+// in one call, upright rectangles filled (and outlined one pixel wide) as blocks, written
+// straight into the pixels of a 32-bit DIB. The plain road (jDrawTestPlainRender) draws every object on its
 // own with the plain calls; both must leave the same pixels, and nothing kept may ever show an
 // object as it was before an edit.
 #include <gtest/gtest.h>
@@ -106,6 +107,39 @@ protected:
         jEditSetPenInfoEx(gdb, id, &pc);
         return id;
     }
+    // Shapes with and without outline, texts both ways and in two colours, images.
+    void denseMix()
+    {
+        unsigned seed = 99;
+        auto rnd = [&](int m) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<unsigned>(m));
+        };
+        for (int i = 0; i < 600; ++i) {
+            float x = static_cast<float>(rnd(75)), y = static_cast<float>(rnd(56));
+            switch (i % 4) {
+            case 0: {
+                int id = testRect(gdb, x, y, x + 2 + rnd(10), y + 2 + rnd(10), RGB(rnd(256), rnd(256), rnd(256)));
+                if (i % 8 == 4)
+                    jEditSetPaint(gdb, id, 1, 1);
+                break;
+            }
+            case 1: {
+                char s[16];
+                snprintf(s, sizeof s, "Kavira %d", i);
+                text(s, x, y + 3, 2.0f + static_cast<float>(i % 3), i % 6 == 1, i % 5 == 0 ? RGB(200, 0, 0) : 0);
+                break;
+            }
+            case 2:
+                testImage(gdb, 6, 6, RGB(rnd(256), 0, 128), x, y, x + 4, y + 4);
+                break;
+            default:
+                outlined(x, y, x + 3 + rnd(8), y + 3 + rnd(8), RGB(rnd(256), 255, 0), 0.3f + rnd(3) * 0.4f);
+                break;
+            }
+        }
+        jObjDownFlg(gdb, -1, DFLG_NEW);
+    }
     Dib dib;
     HGDB gdb = nullptr;
 };
@@ -201,39 +235,170 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuickRenderOrder, ::testing::ValuesIn(kOrder),
 // update rectangle.
 TEST_F(QuickRender, ADenseMixDrawsAsEachObjectInTurn)
 {
-    unsigned seed = 99;
-    auto rnd = [&](int m) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<unsigned>(m));
-    };
-    for (int i = 0; i < 600; ++i) {
-        float x = static_cast<float>(rnd(75)), y = static_cast<float>(rnd(56));
-        switch (i % 4) {
-        case 0: {
-            int id = testRect(gdb, x, y, x + 2 + rnd(10), y + 2 + rnd(10), RGB(rnd(256), rnd(256), rnd(256)));
-            if (i % 8 == 4)
-                jEditSetPaint(gdb, id, 1, 1);
-            break;
-        }
-        case 1: {
-            char s[16];
-            snprintf(s, sizeof s, "Kavira %d", i);
-            text(s, x, y + 3, 2.0f + static_cast<float>(i % 3), i % 6 == 1, i % 5 == 0 ? RGB(200, 0, 0) : 0);
-            break;
-        }
-        case 2:
-            testImage(gdb, 6, 6, RGB(rnd(256), 0, 128), x, y, x + 4, y + 4);
-            break;
-        default:
-            outlined(x, y, x + 3 + rnd(8), y + 3 + rnd(8), RGB(rnd(256), 255, 0), 0.3f + rnd(3) * 0.4f);
-            break;
-        }
-    }
-    jObjDownFlg(gdb, -1, DFLG_NEW);
+    denseMix();
     EXPECT_EQ(difference(), "");
     RECT part = {37, 21, 211, 190};
     EXPECT_EQ(difference(&part), "");
 }
+
+// The pass writes fills and kept pictures into the pixels of a 32-bit DIB itself, either way up;
+// any other target, a clip of more than one rectangle or a moved origin is left to GDI.
+struct TargetCase {
+    const char* name;
+    int height;  // negative: top-down
+    WORD bits;
+    bool twoRects;  // a clip region of two rectangles
+    POINT origin;   // of the viewport
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const TargetCase kTargets[] = {
+    {"TopDown", -kH, 32, false, {0, 0}},
+    {"BottomUp", kH, 32, false, {0, 0}},
+    {"TwentyFourBits", kH, 24, false, {0, 0}},
+    {"ClipOfTwoRectangles", kH, 32, true, {0, 0}},
+    {"ViewportMoved", -kH, 32, false, {7, -5}},
+};
+
+class QuickRenderTarget : public QuickRender, public ::testing::WithParamInterface<TargetCase> {
+protected:
+    // The drawing's bytes in a target of the case's kind, by the road asked for.
+    std::vector<BYTE> drawInto(int plain, const RECT* update)
+    {
+        const TargetCase& c = GetParam();
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = kW;
+        bi.bmiHeader.biHeight = c.height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = c.bits;
+        BYTE* bits = nullptr;
+        HDC dc = CreateCompatibleDC(NULL);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
+        EXPECT_NE(bmp, nullptr);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        const size_t n = static_cast<size_t>((kW * c.bits / 8 + 3) & ~3) * kH;
+        memset(bits, 0x40, n);
+        if (c.twoRects) {
+            HRGN a = CreateRectRgn(10, 10, 150, 120), b = CreateRectRgn(100, 90, 300, 230);
+            CombineRgn(a, a, b, RGN_OR);
+            SelectClipRgn(dc, a);
+            DeleteObject(a);
+            DeleteObject(b);
+        }
+        SetViewportOrgEx(dc, c.origin.x, c.origin.y, NULL);
+        jDrawTestPlainRender(plain);
+        DrawCtx ctx;
+        EXPECT_EQ(jViewCtxInit(&ctx, dc, gdb, NULL, kW, kH), 1);
+        EXPECT_EQ(jViewDrawGDB(&ctx, update), 1);
+        GdiFlush();
+        jDrawTestPlainRender(0);
+        std::vector<BYTE> out(bits, bits + n);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        return out;
+    }
+};
+
+TEST_P(QuickRenderTarget, DrawsAsThePlainRoad)
+{
+    denseMix();
+    draw(0);  // the view set up, and pictures and layouts kept
+    const RECT part = {37, 21, 211, 190};
+    for (const RECT* update : {static_cast<const RECT*>(nullptr), &part}) {
+        SCOPED_TRACE(update ? "update rectangle" : "whole");
+        std::vector<BYTE> plain = drawInto(1, update), quick = drawInto(0, update);
+        size_t at = 0;
+        while (at < plain.size() && plain[at] == quick[at])
+            ++at;
+        EXPECT_EQ(at, plain.size()) << "first difference at byte " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, QuickRenderTarget, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<TargetCase>& i) { return std::string(i.param.name); });
+
+// A mask group's clip is saved and restored around its members, and with it the DC's brush
+// colour and pen: what the pass last chose inside must not stand for what the DC has after it.
+TEST_F(QuickRender, AfterAMaskGroupTheNextShapesKeepTheirColours)
+{
+    testRect(gdb, 2, 2, 10, 10, RGB(0, 0, 255));  // the brush and pen in the DC when the group begins
+    outlined(2, 12, 10, 20, RGB(0, 0, 255), 1.0f);
+    int ids[3] = {testRect(gdb, 20, 2, 30, 10, RGB(255, 0, 0)), outlined(20, 12, 30, 20, RGB(0, 255, 0), 2.0f),
+                  testRect(gdb, 18, 0, 32, 22, RGB(0, 0, 0))};
+    int g = jEditBuiltGroup(gdb, 3, ids);
+    ASSERT_NE(g, -1);
+    ASSERT_EQ(jEditSetMask(gdb, g, 2), 1);
+    testRect(gdb, 40, 2, 50, 10, RGB(0, 255, 0));  // the brush and pen last chosen inside the group
+    outlined(40, 12, 50, 20, RGB(0, 255, 0), 2.0f);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    for (int plain = 0; plain < 2; ++plain) {
+        // At 4 px/mm, y from the top: each rectangle's middle, and the 8-pixel outline after the group.
+        std::vector<DWORD> px = draw(plain);
+        EXPECT_EQ(px[216 * kW + 24] & 0xFFFFFF, 0x0000FFu) << "plain " << plain;
+        EXPECT_EQ(px[216 * kW + 100] & 0xFFFFFF, 0xFF0000u) << "plain " << plain;
+        EXPECT_EQ(px[216 * kW + 180] & 0xFFFFFF, 0x00FF00u) << "plain " << plain;
+        EXPECT_EQ(px[176 * kW + 180] & 0xFFFFFF, 0x00FF00u) << "plain " << plain;
+        EXPECT_EQ(px[176 * kW + 157] & 0xFFFFFF, 0x0000A0u) << "plain " << plain;
+    }
+}
+
+// Upright rectangles outlined one pixel wide go out as blocks of the outline's and the fill's
+// colour; the rest still take a pen. At 4 px/mm, a pen under 0.375 mm is one pixel wide.
+struct OutlineCase {
+    const char* name;
+    float x0, y0, x1, y1;  // mm
+    float width;           // mm
+    DWORD pen;             // 0: the fill's colour
+    short lineType;
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const OutlineCase kOutlines[] = {
+    {"InTheFillColour", 10, 10, 30, 22, 0.0f, 0, 1},
+    {"InAnotherColour", 10, 10, 30, 22, 0.0f, RGB(0, 0, 160), 1},
+    {"OffTheGrid", 10.13f, 9.91f, 29.62f, 22.38f, 0.2f, RGB(0, 0, 160), 1},
+    {"OnePixelWide", 10, 10, 10.25f, 22, 0.0f, RGB(0, 0, 160), 1},
+    {"TwoPixelsSquare", 10, 10, 10.5f, 10.5f, 0.0f, RGB(0, 0, 160), 1},
+    {"ThreePixelsSquare", 10, 10, 10.75f, 10.75f, 0.0f, RGB(0, 0, 160), 1},
+    {"NoWiderThanAPixelAndAHalf", 10, 10, 30, 22, 0.37f, RGB(0, 0, 160), 1},
+    {"TwoPixelsWide", 10, 10, 30, 22, 0.38f, RGB(0, 0, 160), 1},
+    {"Dashed", 10, 10, 30, 22, 0.0f, RGB(0, 0, 160), 2},
+};
+
+class QuickRenderOutline : public QuickRender, public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(QuickRenderOutline, DrawsAsWithAPen)
+{
+    const OutlineCase& c = GetParam();
+    testRect(gdb, 5, 5, 40, 30, RGB(250, 250, 0));  // under it, so every pixel of the ring shows
+    int id = testRect(gdb, c.x0, c.y0, c.x1, c.y1, RGB(200, 40, 40));
+    ASSERT_EQ(jEditSetPaint(gdb, id, 1, 1), 1);
+    PenChange pc = {};
+    pc.dwMask = DPEN_WIDTH | DPEN_PATTERN | (c.pen ? DPEN_COLOR : 0);
+    ASSERT_EQ(jObjGetPenInfo(gdb, id, &pc.pen), 1);
+    pc.pen.fWidth = c.width;
+    pc.pen.nLineType = c.lineType;
+    if (c.pen)
+        jCref2SetRGB(&pc.pen.crPen, c.pen);
+    ASSERT_EQ(jEditSetPenInfoEx(gdb, id, &pc), 1);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    EXPECT_EQ(difference(), "");
+    RECT part = {25, 160, 100, 230};  // cutting through it
+    EXPECT_EQ(difference(&part), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickRenderOutline, ::testing::ValuesIn(kOutlines),
+                         [](const ::testing::TestParamInfo<OutlineCase>& i) { return std::string(i.param.name); });
 
 // Each edit of a text whose layout the last pass kept: the next drawing shows the text as laid
 // out afresh (the plain road keeps nothing), and the edit did change what shows.
