@@ -172,6 +172,11 @@ int __cdecl DocObjDrawProc(DrawCtx* ctx, DrawObjRec* obj, void* user)
     if (!user || !obj)
         return 0;
     DocInfo* di = static_cast<DocInfo*>(user);
+    // Only the ribbon preview's objects (flag 0x20) are ours: a print, the print dialog's preview
+    // or any other picture of the drawing hands every object here, and blanking those would
+    // leave the page empty.
+    if (!ctx || !ctx->gdb || !(jObjGetFlg(ctx->gdb, obj->nId) & DFLG_RIBBON))
+        return 0;
     switch (obj->wKind) {
     case 1:
     case 2: docDrawSpotColor(ctx, static_cast<DrawVect*>(obj->pData), di); return 1;

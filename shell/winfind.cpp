@@ -327,7 +327,20 @@ int jWinDestroyDocuments(HWND mdiClient)
 
 HWND jWinCreateToolbar(HINSTANCE hInst, HWND parent, int id)
 {
-    return createChild(hInst, parent, id, TOOLBARCLASSNAMEA, WS_CHILD | TBSTYLE_TOOLTIPS);
+    HWND tb = createChild(hInst, parent, id, TOOLBARCLASSNAMEA, WS_CHILD | TBSTYLE_TOOLTIPS);
+    jWinToolbarTipsAlways(tb);
+    return tb;
+}
+
+int jWinToolbarTipsAlways(HWND toolbar)
+{
+    // A tooltip shows only while its window's top-level window is active, unless told to show
+    // always; the floating bars and tool windows leave the activation with the frame.
+    HWND tips = toolbar ? reinterpret_cast<HWND>(SendMessageA(toolbar, TB_GETTOOLTIPS, 0, 0)) : NULL;
+    if (!tips)
+        return 0;
+    SetWindowLongA(tips, GWL_STYLE, GetWindowLongA(tips, GWL_STYLE) | TTS_ALWAYSTIP);
+    return 1;
 }
 
 HWND jWinCreateScrollBar(HINSTANCE hInst, HWND parent, int id, DWORD style)

@@ -36,6 +36,8 @@ int jWinDestroyDocuments(HWND mdiClient);
 
 // ---- factories (created at 0, 0 with size 0) --------------------------------------------------
 HWND jWinCreateToolbar(HINSTANCE hInst, HWND parent, int id);
+// The tool bar's tooltips show also while its window is not the active one; 0 without tooltips.
+int jWinToolbarTipsAlways(HWND toolbar);
 HWND jWinCreateScrollBar(HINSTANCE hInst, HWND parent, int id, DWORD style);
 HWND jWinCreateStatic(HINSTANCE hInst, HWND parent, int id);
 HWND jWinCreateTab(HINSTANCE hInst, HWND parent, int id);

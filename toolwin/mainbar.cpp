@@ -12,6 +12,7 @@
 #include "kvids.h"
 #include "lists.h"
 #include "trans.h"
+#include "winfind.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ HWND createBar(HWND parent, HINSTANCE instance, int id, int mode, DWORD dockedBi
                                      instance, NULL);
         if (bar)
             jTW_SetID(bar, id);
+        jWinToolbarTipsAlways(bar);  // a floating bar is never the active window
     }
     return bar;
 }

@@ -17,6 +17,7 @@
 #include "lists.h"
 #include "trans.h"
 #include "twbase.h"
+#include "winfind.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void buildToolbar(HWND tw)
                                       0, 0, 0, 0, tw, kPalBarId, jAppGetInstance(), NULL);
     if (!bar)
         return;
+    jWinToolbarTipsAlways(bar);
     SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageA(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(32, 32));
     SendMessageA(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 12));

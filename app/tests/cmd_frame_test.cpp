@@ -20,6 +20,7 @@
 #include "keys.h"
 #include "kvapp.h"
 #include "menus.h"
+#include "recent.h"
 #include "trans.h"
 #include "winfind.h"
 
@@ -133,6 +134,9 @@ protected:
         frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                                  900, 700, NULL, NULL, inst, NULL);
         pump();
+        // The settings file of the test folder holds the recent files of whichever frame test
+        // closed last; the recent-file rows here are about an empty list.
+        jRecentFileInit(jFrameRecentFiles(frame_));
     }
     static void TearDownTestSuite()
     {

@@ -372,6 +372,61 @@ TEST_F(DocWinTest, MenuFollowsTheClipboardAndTheRibbonPreview)
     SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d), 0);
 }
 
+// A print, the print dialog's preview and a device's bands picture the drawing with a view record
+// of their own, and the drawing hands every object to the document's ribbon-preview callback
+// then: the objects show all the same; only with the ribbon preview on (every object flagged for
+// it) is a fill outside the ribbons' colours blanked to the paper.
+TEST_F(DocWinTest, TheDrawingPicturedOutsideItsViewShowsItsObjects)
+{
+    HWND d = newDoc();
+    ASSERT_NE(d, nullptr);
+    drawRect(d, 40, 40, 120, 100);
+    ASSERT_EQ(1, objectCount(d));
+    // Half a millimetre a pixel, the whole paper, as the print's region drawing sets it up.
+    auto darkPixels = [&] {
+        const ViewPaper* paper = jdxGDB_GetPaper(gdb(d));
+        const int w = 105, h = 149;
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = NULL;
+        HDC dc = CreateCompatibleDC(NULL);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        ViewRecord v = {};
+        v.nWidth = w;
+        v.nHeight = h;
+        v.dwSize = sizeof v;
+        v.dwFlags = DVIEW_NOPAPER | DVIEW_NOSELMARKS;
+        v.fScaleX = v.fScaleY = 0.5f;
+        v.fOriginX = paper ? paper->x : 0;
+        v.fOriginY = paper ? paper->y : 0;
+        v.fQuality = 1.0f;
+        v.crBack = RGB(255, 255, 255);
+        DrawCtx ctx;
+        int n = -1;
+        if (bits && jViewCtxInit(&ctx, dc, gdb(d), &v, w, h) && jViewDrawGDB(&ctx, NULL)) {
+            GdiFlush();
+            n = 0;
+            for (int i = 0; i < w * h; ++i)
+                n += (static_cast<const DWORD*>(bits)[i] & 0xFFFFFF) != 0xFFFFFF;
+        }
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        return n;
+    };
+    EXPECT_GT(darkPixels(), 20) << "the rectangle is pictured";
+    SendMessageA(frame_, WM_COMMAND, IDM_VIEW_RIBBONPREVIEW, 0);
+    ASSERT_EQ(1, jDocGetInfo(d)->nPreview);
+    EXPECT_EQ(0, darkPixels()) << "in the ribbon preview a fill in no ribbon colour is blanked";
+    SendMessageA(frame_, WM_COMMAND, IDM_VIEW_RIBBONPREVIEW, 0);
+    EXPECT_GT(darkPixels(), 20) << "and shows again when the preview is off";
+}
+
 // The wizard plug-ins get their sub-menu at the end of the Tools menu on every menu load; with
 // none the menu is as the resource has it.
 TEST_F(DocWinTest, WizardItemsGoIntoTheToolsMenu)

@@ -205,6 +205,43 @@ void shot(HWND w, const char* name)
     ReleaseDC(NULL, screen);
 }
 
+// Pixels of the print preview, as the screen shows it, within a few steps of a colour.
+int previewPixels(HWND dlg, COLORREF c)
+{
+    HWND pv = GetDlgItem(dlg, IDC_PRN_PREVIEW + 1000);
+    if (!pv)
+        return -1;
+    RedrawWindow(pv, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    Sleep(200);
+    RECT rc;
+    GetClientRect(pv, &rc);
+    const int w = rc.right, h = rc.bottom;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HDC src = GetDC(pv);
+    HDC mem = CreateCompatibleDC(src);
+    HBITMAP bmp = CreateDIBSection(src, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    int n = 0;
+    for (int i = 0; bits && i < w * h; ++i) {
+        const DWORD p = static_cast<const DWORD*>(bits)[i];
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        n += abs(r - GetRValue(c)) + abs(g - GetGValue(c)) + abs(b - GetBValue(c)) <= 24;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(pv, src);
+    return n;
+}
+
 class PrintDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -333,6 +370,9 @@ TEST_F(PrintDialogTest, PagesClampWhatIsTypedAndTheModesSwitchTheirPage)
         HWND simple = pageWith(dlg, IDC_PRS_SCALEON);
         ASSERT_NE(simple, nullptr);
         shot(dlg, "normal");
+        // The preview pictures the document: its red and its blue rectangle.
+        EXPECT_GT(previewPixels(dlg, RGB(230, 0, 0)), 200);
+        EXPECT_GT(previewPixels(dlg, RGB(0, 90, 220)), 200);
         click(simple, IDC_PRS_SCALEON);
         typeInto(simple, IDC_PRS_SCALE, "5");
         EXPECT_EQ(text(simple, IDC_PRS_SCALE), "10");

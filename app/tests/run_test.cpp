@@ -57,12 +57,22 @@ HWND waitTop(const Program& p, const char* cls)
     return kvWaitTop(p, cls);
 }
 
+// Until cond holds or 20 s passed (a loaded machine takes seconds where an idle one takes
+// milliseconds); whether it holds.
+template <class F>
+bool waitUntil(F cond)
+{
+    for (int i = 0; i < 800 && !cond(); ++i)
+        Sleep(25);
+    return cond();
+}
+
 // The frame of the process once its creation has shown it.
 HWND waitShown(const Program& p)
 {
     HWND frame = waitTop(p, "KAVIRA30J");
-    for (int i = 0; frame && i < 200 && !IsWindowVisible(frame); ++i)
-        Sleep(25);
+    if (frame)
+        waitUntil([&] { return IsWindowVisible(frame) != FALSE; });
     return frame;
 }
 
@@ -91,8 +101,8 @@ std::string textOf(HWND w)
 HWND waitBox(const Program& p)
 {
     HWND box = waitTop(p, "#32770");
-    for (int i = 0; box && i < 200 && (!IsWindowVisible(box) || textOf(box).empty()); ++i)
-        Sleep(25);
+    if (box)
+        waitUntil([&] { return IsWindowVisible(box) && !textOf(box).empty(); });
     return box;
 }
 
@@ -232,9 +242,7 @@ TEST(KvfrontRun, SecondStartRestoresTheFirst)
     HWND frame = waitShown(first);
     ASSERT_NE(frame, nullptr);
     ShowWindow(frame, SW_MINIMIZE);
-    for (int i = 0; i < 100 && !IsIconic(frame); ++i)
-        Sleep(20);
-    ASSERT_TRUE(IsIconic(frame));
+    ASSERT_TRUE(waitUntil([&] { return IsIconic(frame) != FALSE; }));
 
     Program second;
     start(second, dir, L"\"C:\\signs\\shop front.dgx\"");
@@ -246,8 +254,7 @@ TEST(KvfrontRun, SecondStartRestoresTheFirst)
     HWND box = waitBox(first);
     ASSERT_NE(box, nullptr);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 200 && IsWindow(box); ++i)
-        Sleep(25);
+    waitUntil([&] { return !IsWindow(box); });
     closeFrame(first, frame);
 }
 

@@ -948,3 +948,54 @@ TEST_F(ToolWinFrame, ModeTabsFollowTheEditionAndTheLanguage)
     EXPECT_EQ(side.left, 32);
     SendMessageA(frame_, WM_SIZE, 0, 0);
 }
+
+// The floating bars and the palette window leave the activation with the frame, so their tool
+// bars' tips must show for a window that is not the active one: the pointer resting on a button
+// brings its tip up while the frame stays active.
+TEST_F(ToolWinFrame, TipsOfFloatingBarsShowWhileTheFrameKeepsTheActivation)
+{
+    for (int id : {ID_TBTOOL, ID_VECTDRAW, ID_PALETTE}) {
+        SCOPED_TRACE(id);
+        if (!find(id))
+            command(jToolWinIdToCmd(id));
+        HWND w = find(id);
+        ASSERT_NE(w, nullptr);
+        HWND tb = FindWindowExA(w, NULL, TOOLBARCLASSNAMEA, NULL);
+        ASSERT_NE(tb, nullptr);
+        HWND tips = reinterpret_cast<HWND>(SendMessageA(tb, TB_GETTOOLTIPS, 0, 0));
+        ASSERT_NE(tips, nullptr);
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetForegroundWindow(frame_);
+        SetActiveWindow(frame_);
+        pump();
+        ASSERT_EQ(GetActiveWindow(), frame_);
+        RECT r;
+        ASSERT_TRUE(SendMessageA(tb, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT s = p;
+        ClientToScreen(tb, &s);
+        // One move through the queue, as the mouse brings it (the tip reads the message's point),
+        // then the pointer rests. Window tests running beside this one share the display's
+        // pointer: a rest that another test broke is tried again.
+        bool shown = false, rested = false;
+        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            SetCursorPos(s.x, s.y);
+            PostMessageA(tb, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+            rested = true;
+            for (int t = 0; t < 40 && !shown && rested; ++t) {
+                pump();
+                Sleep(50);
+                shown = IsWindowVisible(tips) != 0;
+                POINT now;
+                rested = GetCursorPos(&now) && now.x == s.x && now.y == s.y;
+            }
+        }
+        if (!shown && !rested)
+            GTEST_SKIP() << "the display's pointer would not rest on the button (another window test holds or moves it)";
+        EXPECT_TRUE(shown) << "the tip of the first button";
+        EXPECT_EQ(GetActiveWindow(), frame_);
+        SetCursorPos(s.x + 400, s.y + 400);
+        SendMessageA(tips, TTM_POP, 0, 0);
+        pump();
+    }
+}

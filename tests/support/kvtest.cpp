@@ -251,9 +251,14 @@ void kvKeepStartQuestion(bool keep)
 int main(int argc, char** argv)
 {
     // Only window tests have a desktop; a window call from a test without one would fail.
-    if (GetEnvironmentVariableA("KV_DESKTOP", NULL, 0))
+    if (GetEnvironmentVariableA("KV_DESKTOP", NULL, 0)) {
         if (HANDLE t = CreateThread(NULL, 0, startQuestionWatch, NULL, 0, NULL))
             CloseHandle(t);
+        // The pointer of a new display stands in its middle, where the tests' windows open:
+        // their first showing would bring a real mouse move into whatever the test drives
+        // first. A test that wants the pointer somewhere puts it there.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
     // A failing test must report, not hang on an error box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     // Test programs sit outside the layout; modules loaded by full path must still find
