@@ -288,6 +288,8 @@ bool rawCopy(RawTarget* t, int x, int y, int w, int h, const DWORD* px);
 // raw: the pass's DC's pixels, when a kept picture may be written there (NULL: through GDI).
 int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw);
 void bmpMemoFree(BmpMemo* m);
+// The pixels a picture paints over entirely (upright, not mirrored, no alpha); 0 otherwise.
+bool bmpOpaqueRect(const DrawCtx* ctx, const BmpPlace* p, RECT* rc);
 
 // ---- undo (undo.cpp) ----
 void undoFreeAll(DrawDB* db);
