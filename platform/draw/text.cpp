@@ -719,6 +719,7 @@ int textComputeFrame(const TextRec* r, MinMax* out)
 {
     TextLock lock;
     Layout lay;
+    lay.glyphs.reserve(textLength(r->ti) + 1);  // one block, not one per doubling
     layoutText(r->ti, &lay);
     mmEmpty(out);
     for (const Glyph& g : lay.glyphs) {
