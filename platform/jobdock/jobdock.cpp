@@ -14,6 +14,7 @@
 // jobs that arrive meanwhile, and ends when the user closes it.
 #include <windows.h>
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -287,6 +288,23 @@ void printWaiting(const std::string& hot, int* printed, int* failed)
     }
 }
 
+// The station lock's name for a hot folder: the folder's full path, case folded, hashed
+// (a mutex name cannot hold the path's backslashes).
+std::string stationMutexName(const std::string& hot)
+{
+    char full[MAX_PATH * 2] = "";
+    DWORD n = GetFullPathNameA(hot.c_str(), sizeof full, full, NULL);
+    const std::string path = n > 0 && n < sizeof full ? std::string(full, n) : hot;
+    uint32_t h = 2166136261u;
+    for (unsigned char c : path) {
+        h ^= static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        h *= 16777619u;
+    }
+    char name[64];
+    snprintf(name, sizeof name, "KaviraJobdockStation-%08X", static_cast<unsigned>(h));
+    return name;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
@@ -294,8 +312,10 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
     g_dir = moduleFolder();
     const std::string hot = g_dir + "\\HotFolder";
     CreateDirectoryA(hot.c_str(), NULL);
-    // One station at a time; a later start waits, then sees what arrived meanwhile.
-    HANDLE once = CreateMutexA(NULL, FALSE, "KaviraJobdockStation");
+    // One station at a time for a hot folder; a later start waits, then sees what arrived
+    // meanwhile. Stations of other installations (other folders) do not wait for this one: a
+    // station left open with nothing to print would otherwise hold up every other folder's jobs.
+    HANDLE once = CreateMutexA(NULL, FALSE, stationMutexName(hot).c_str());
     bool alone = true;  // no other station was at work when this one started
     if (once && WaitForSingleObject(once, 0) == WAIT_TIMEOUT) {
         alone = false;

@@ -324,6 +324,38 @@ TEST(Jobdock, OpenedWithNothingToPrintItWaitsPrintsWhatArrivesAndEndsWhenClosed)
     EXPECT_FALSE(cmds.empty());
 }
 
+// A station left open with nothing to print holds up only its own folder: another installation's
+// station prints its job meanwhile (one lock for every folder made it wait until the first was
+// closed).
+TEST(Jobdock, AnIdleStationDoesNotHoldUpAnotherFoldersJobs)
+{
+    Station idle, busy;
+    ASSERT_TRUE(idle.setUp("idleA", "", (narrow(kvTempDir()) + "\\idleA.prn").c_str()));
+    ASSERT_TRUE(busy.setUp("busyB", "", (narrow(kvTempDir()) + "\\busyB.prn").c_str()));
+    PROCESS_INFORMATION a;
+    ASSERT_TRUE(idle.start(&a));
+    HWND w = Station::waitIdle(a.dwProcessId, 60000);
+    EXPECT_TRUE(w) << "the first station did not say that no job waits";
+    ASSERT_TRUE(busy.submit("KV3G001", 60, 40, 10, 10, 40, 30));
+    PROCESS_INFORMATION b;
+    ASSERT_TRUE(busy.start(&b));
+    EXPECT_EQ(WaitForSingleObject(b.hProcess, 60000), static_cast<DWORD>(WAIT_OBJECT_0)) << "the second station waited";
+    DWORD code = 0;
+    GetExitCodeProcess(b.hProcess, &code);
+    EXPECT_EQ(code, 1u) << readAll(busy.hot + "\\Jobdock.log");
+    EXPECT_TRUE(exists(busy.hot + "\\Done\\KV3G001.psx"));
+    if (WaitForSingleObject(b.hProcess, 0) != WAIT_OBJECT_0)
+        TerminateProcess(b.hProcess, 0);
+    CloseHandle(b.hProcess);
+    CloseHandle(b.hThread);
+    if (w)
+        PostMessageA(w, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(a.hProcess, 30000) != WAIT_OBJECT_0)
+        TerminateProcess(a.hProcess, 0);
+    CloseHandle(a.hProcess);
+    CloseHandle(a.hThread);
+}
+
 // At its start the station removes the temporary a killed job write left, and nothing else:
 // not the temporary of a writer still at work (its guard is held), not a file of another form.
 TEST(Jobdock, StartRemovesWhatAKilledJobWriteLeft)
