@@ -19,7 +19,8 @@ enum Rule : int {
     R_MASKMAKE,      // one selected group of >= 2 children whose last is a shape or text
     R_MASKSEL,       // one selected mask
     R_TEXTFRAME,     // one selected text frame (11)
-    R_TEXTOBJ,       // one selected text frame or series text (11, 13)
+    R_TEXT,          // one selected text frame or text (11, 2: the view's text tool makes texts)
+    R_TEXTOBJ,       // one selected text frame, text or series text (11, 2, 13)
     R_IMAGE,         // one selected image (3)
     R_FILL3,         // one selected object of fill kind 3
     R_SEL2PLUS,      // a view and at least two selected objects
@@ -67,7 +68,7 @@ constexpr RuleRow kRules[] = {
     {IDM_OBJ_UNGROUP, R_UNGROUP},
     {IDM_OBJ_MASKMAKE, R_MASKMAKE},
     {IDM_OBJ_MASKRELEASE, R_MASKSEL}, {IDM_TOOL_IMAGETEMPLATE, R_MASKSEL},
-    {IDM_TEXT_EDIT, R_TEXTFRAME}, {IDM_TEXT_OUTLINE, R_TEXTFRAME},
+    {IDM_TEXT_EDIT, R_TEXT}, {IDM_TEXT_OUTLINE, R_TEXTFRAME},
     {IDM_TEXT_SETTINGS, R_TEXTOBJ},
     {IDM_TOOL_EDITIMAGE, R_IMAGE}, {IDM_TOOL_TRACE, R_IMAGE}, {IDM_OBJ_WHITETRANSSET, R_IMAGE},
     {IDM_OBJ_WHITETRANSRELEASE, R_IMAGE},
@@ -101,7 +102,8 @@ bool ruleHolds(Rule rule, const MenuState& s)
     case R_MASKMAKE: return one && s.nLastType == 12 && s.bMaskMakeable;
     case R_MASKSEL: return one && s.nLastType == 12 && s.bMaskSelected;
     case R_TEXTFRAME: return one && s.nLastType == 11;
-    case R_TEXTOBJ: return one && (s.nLastType == 11 || s.nLastType == 13);
+    case R_TEXT: return one && (s.nLastType == 11 || s.nLastType == 2);
+    case R_TEXTOBJ: return one && (s.nLastType == 11 || s.nLastType == 2 || s.nLastType == 13);
     case R_IMAGE: return one && s.nLastType == 3;
     case R_FILL3: return one && s.bFillKind3;
     case R_SEL2PLUS: return s.bView && s.nSelected >= 2;

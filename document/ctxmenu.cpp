@@ -88,9 +88,10 @@ HMENU docBuildContextMenu(HWND view, HGDB gdb)
         docMenuAddSep(menu, 0, 40062, tr("ﾏｽｸ解除"), &sep);
     if (count == 1 && type == 12 && !mask)
         docMenuAddSep(menu, 0, 40053, tr("ｸﾞﾙｰﾌﾟ解除(&R)"), &sep);
-    if (count == 1 && (type == 11 || type == 13))
+    // A text typed with the view's text tool (2) is set and edited as a text frame is.
+    if (count == 1 && (type == 11 || type == 2 || type == 13))
         docMenuAddSep(menu, 0, 280, tr("文字設定..."), &sep);
-    if (count == 1 && type == 11)
+    if (count == 1 && (type == 11 || type == 2))
         docMenuAddSep(menu, 0, 154, tr("文字編集"), &sep);
     // The serial-number items stay Japanese in both interfaces.
     if (count == 1 && type == 13 && seriesKind == 0)

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "jbase.h"
 #include "jtessel.h"
 #include "ruler.h"
@@ -157,6 +159,38 @@ HFONT rulerFont()
 // Values beyond this many millimetres get no ticks: their integer arithmetic would overflow.
 constexpr float kTickRange = 1.0e8f;
 
+// A label and the full tick it belongs to, drawn once every tick stands: at small scales the
+// millimetre ticks stand two pixels apart and, drawn over a label, left only its first digit.
+struct TickLabel {
+    int p;      // pixel of the tick along the ruler
+    int x0, y0, x1, y1;  // the label's own tick
+    char text[16];
+};
+
+TickLabel tickLabel(int p, int x0, int y0, int x1, int y1, const char* text)
+{
+    TickLabel l = {p, x0, y0, x1, y1, ""};
+    lstrcpynA(l.text, text, sizeof l.text);
+    return l;
+}
+
+void drawLabels(HDC dc, const std::vector<TickLabel>& labels, int dir)
+{
+    const int oldMode = SetBkMode(dc, OPAQUE);
+    const COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+    for (const TickLabel& l : labels) {
+        const int n = static_cast<int>(strlen(l.text));
+        if (dir == 0)
+            TextOutA(dc, l.p + 2, 4, l.text, n);
+        else
+            TextOutA(dc, 1, l.p, l.text, n);
+        MoveToEx(dc, l.x0, l.y0, NULL);
+        LineTo(dc, l.x1, l.y1);
+    }
+    SetBkColor(dc, oldBk);
+    SetBkMode(dc, oldMode);
+}
+
 // Class 2: the scale as the document rulers draw it, from the far end with a mode, numbers as
 // they are.
 void paintScale2(HDC dc, const ScaleInfo* si)
@@ -176,6 +210,7 @@ void paintScale2(HDC dc, const ScaleInfo* si)
     float last = step > 0 ? static_cast<float>(length) / si->fScale + si->fOrigin : 0.0f;
     if (step > 0 && fabsf(si->fOrigin) < kTickRange && fabsf(last) < kTickRange) {
         int first = (static_cast<int>(si->fOrigin) / step) * step;
+        std::vector<TickLabel> labels;
         // Ticks stand at least 2 pixels apart, so a ruler holds at most length / 2 + 2 of them.
         for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= last; ++i, v += step) {
             int label = 0;
@@ -186,12 +221,12 @@ void paintScale2(HDC dc, const ScaleInfo* si)
             int p = valueToPixel(2, si, static_cast<float>(v));
             if (si->nDir == 0) {
                 if (label)
-                    TextOutA(dc, p + 2, 4, text, static_cast<int>(strlen(text)));
+                    labels.push_back(tickLabel(p, p, 0, p, len, text));
                 MoveToEx(dc, p, 0, NULL);
                 LineTo(dc, p, len);
             } else {
                 if (label) {
-                    TextOutA(dc, 1, p, text, static_cast<int>(strlen(text)));
+                    labels.push_back(tickLabel(p, 0, p, w, p, text));
                     MoveToEx(dc, 0, p, NULL);
                 } else {
                     MoveToEx(dc, w - len, p, NULL);
@@ -199,6 +234,7 @@ void paintScale2(HDC dc, const ScaleInfo* si)
                 LineTo(dc, w, p);
             }
         }
+        drawLabels(dc, labels, si->nDir);
     }
     SelectObject(dc, oldFont);
     DeleteObject(font);
@@ -228,6 +264,7 @@ void paintScale3(HDC dc, const ScaleInfo* si)
         }
         if (fabsf(a) < kTickRange && fabsf(b) < kTickRange) {
             int first = static_cast<int>(a / static_cast<float>(step)) * step;
+            std::vector<TickLabel> labels;
             for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= b; ++i, v += step) {
                 int label = 0;
                 int len = jScaleTickLength(v, step, breadth, &label);
@@ -237,16 +274,17 @@ void paintScale3(HDC dc, const ScaleInfo* si)
                 int p = valueToPixel(3, si, static_cast<float>(v));
                 if (si->nDir == 0) {
                     if (label)
-                        TextOutA(dc, p + 2, 4, text, static_cast<int>(strlen(text)));
+                        labels.push_back(tickLabel(p, p, 0, p, len, text));
                     MoveToEx(dc, p, 0, NULL);
                     LineTo(dc, p, len);
                 } else {
                     if (label)
-                        TextOutA(dc, 1, p, text, static_cast<int>(strlen(text)));
+                        labels.push_back(tickLabel(p, 0, p, len, p, text));
                     MoveToEx(dc, 0, p, NULL);
                     LineTo(dc, len, p);
                 }
             }
+            drawLabels(dc, labels, si->nDir);
         }
     }
     SelectObject(dc, oldFont);

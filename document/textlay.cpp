@@ -365,7 +365,9 @@ int textLayEditIn(HWND owner, HWND view)
         return 0;
     HBOX box = jSelGetFirstBox(gdb);
     int type = box ? jObjBOXGetType(box) : 0;
-    if (type == DOBJ_TEXTFRAME) {
+    // A text the view's text tool made holds the same record as a text frame; it comes back as a
+    // text frame laid out in it.
+    if (type == DOBJ_TEXTFRAME || type == DOBJ_TEXT) {
         auto* src = static_cast<const TextRec*>(jObjBOXGetPos(box));
         int len = src && src->ti.pszText ? static_cast<int>(strlen(src->ti.pszText)) : 0;
         // Room for the whole text and for typing more.

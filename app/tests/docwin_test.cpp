@@ -24,6 +24,8 @@
 #include "kvapp.h"
 #include "recent.h"
 #include "selection.h"
+#include "serdlg.h"
+#include "ctxmenu.h"
 #include "ruler.h"
 #include "trans.h"
 #include "winfind.h"
@@ -425,6 +427,68 @@ TEST_F(DocWinTest, TheDrawingPicturedOutsideItsViewShowsItsObjects)
     EXPECT_EQ(0, darkPixels()) << "in the ribbon preview a fill in no ribbon colour is blanked";
     SendMessageA(frame_, WM_COMMAND, IDM_VIEW_RIBBONPREVIEW, 0);
     EXPECT_GT(darkPixels(), 20) << "and shows again when the preview is off";
+}
+
+// The view's text tool makes a text (type 2), not a text frame: Text > Settings and Edit are
+// offered for it all the same (menu and pop-up menu), and the settings dialog gives the text back
+// as typed, where it was typed, at the size chosen there.
+TEST_F(DocWinTest, ATypedTextTakesTheTextSettings)
+{
+    HWND d = newDoc();
+    ASSERT_NE(d, nullptr);
+    HWND v = jDocGetView(d);
+    SendMessageA(v, JM_VIEW_TOOL_NEWTEXT, 0, 0);
+    SendMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60));
+    SendMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+    for (const char* c = "SALE 50%"; *c; ++c)
+        SendMessageA(v, WM_CHAR, static_cast<BYTE>(*c), 1);
+    SendMessageA(v, JM_VIEW_ENDINPUT, 0, 0);
+    pump();
+    ASSERT_EQ(1, objectCount(d));
+    int n = 0;
+    int* ids = jObjIDOpen(gdb(d), &n);
+    ASSERT_EQ(1, n);
+    const int typed = ids[0];
+    jObjIDClose(ids);
+    ASSERT_EQ(DOBJ_TEXT, jObjGetType(gdb(d), typed));
+    SendMessageA(v, JM_VIEW_SELECTALL, 0, 0);
+    HMENU menu = GetMenu(frame_);
+    SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    for (UINT id : {IDM_TEXT_SETTINGS, IDM_TEXT_EDIT})
+        EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    HMENU pop = docBuildContextMenu(v, gdb(d));
+    ASSERT_NE(pop, nullptr);
+    for (UINT id : {IDM_TEXT_SETTINGS, IDM_TEXT_EDIT})
+        EXPECT_NE(GetMenuState(pop, id, MF_BYCOMMAND), static_cast<UINT>(-1)) << "the pop-up menu offers " << id;
+    DestroyMenu(pop);
+    MinMax before;
+    ASSERT_TRUE(jObjGetFrame(gdb(d), typed, &before));
+    kvRunModal([&] { return static_cast<int>(SendMessageA(frame_, WM_COMMAND, IDM_TEXT_SETTINGS, 0)); },
+               [&] {
+                   HWND dlg = kvWaitDialog(IDC_TX_CHARH);
+                   if (!dlg)
+                       return;
+                   SetDlgItemTextA(dlg, IDC_TX_CHARH, "20");
+                   kvClick(dlg, IDOK);
+               });
+    pump();
+    ASSERT_EQ(1, objectCount(d));
+    ids = jObjIDOpen(gdb(d), &n);
+    n = jObjSelectByScope(gdb(d), n, ids, -1, 2);  // the top level: a text frame holds its drawn text
+    ASSERT_EQ(1, n);
+    const int made = ids[0];
+    jObjIDClose(ids);
+    const TextRec* rec = static_cast<const TextRec*>(jObjGetPos(gdb(d), made));
+    ASSERT_NE(rec, nullptr);
+    ASSERT_NE(rec->ti.pszText, nullptr);
+    EXPECT_STREQ("SALE 50%", rec->ti.pszText);
+    EXPECT_FLOAT_EQ(20.0f, rec->ti.fCharH);
+    MinMax after;
+    ASSERT_TRUE(jObjGetFrame(gdb(d), made, &after));
+    EXPECT_GT(after.y1 - after.y0, before.y1 - before.y0) << "taller letters";
+    EXPECT_LT(after.y1 - after.y0, 2 * 20.0f + 1) << "still one line";
+    EXPECT_NEAR(before.x0, after.x0, 1.0f) << "where it was typed";
+    EXPECT_NEAR(before.y1, after.y1, 1.0f);
 }
 
 // The wizard plug-ins get their sub-menu at the end of the Tools menu on every menu load; with

@@ -384,6 +384,7 @@ TEST(MenuEnabling, RuleTable)
     MenuState image = withView(1, 3);
     MenuState text = withView(1, 11);
     MenuState series = withView(1, 13);
+    MenuState typed = withView(1, 2);  // what the view's text tool makes
     MenuState clip = empty;
     clip.bClipboard = 1;
     MenuState hidden = withView(1, 1);
@@ -434,6 +435,9 @@ TEST(MenuEnabling, RuleTable)
         {"text frame: settings", &text, IDM_TEXT_SETTINGS, 1},
         {"series text: settings", &series, IDM_TEXT_SETTINGS, 1},
         {"series text: outline", &series, IDM_TEXT_OUTLINE, 0},
+        {"typed text: edit", &typed, IDM_TEXT_EDIT, 1},
+        {"typed text: settings", &typed, IDM_TEXT_SETTINGS, 1},
+        {"shape: text settings", &hidden, IDM_TEXT_SETTINGS, 0},
         {"all visible and unlocked: show all", &group, IDM_OBJ_SHOWALL, 0},
         {"all visible and unlocked: unlock", &group, IDM_OBJ_UNLOCK, 0},
         {"hidden: show all", &hidden, IDM_OBJ_SHOWALL, 1},

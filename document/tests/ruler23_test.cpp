@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,119 @@ TEST_F(PreviewRulerTest, PointerValuesFollowEachClassesPlacement)
             EXPECT_EQ(info(r).bCursor, 1);
             COLORREF tip = c.dir ? pixel(r, 13, c.y) : pixel(r, c.x - 1, 3);  // beside the tick at x
             EXPECT_EQ(tip, RGB(255, 0, 0));
+        }
+        DestroyWindow(r);
+    }
+}
+
+// The window's pixels (BitBlt into a DIB), row by row from the top.
+std::vector<COLORREF> capture(HWND r, int w, int h)
+{
+    UpdateWindow(r);
+    std::vector<COLORREF> px(static_cast<size_t>(w) * h);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HDC wdc = GetDC(r), mem = CreateCompatibleDC(wdc);
+    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (bmp && bits) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
+        GdiFlush();
+        memcpy(px.data(), bits, px.size() * 4);
+        SelectObject(mem, old);
+    }
+    if (bmp)
+        DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(r, wdc);
+    for (COLORREF& c : px)
+        c &= 0xFFFFFF;
+    return px;
+}
+
+// How many places of the ruler show the label exactly as it looks alone on white (the cell's top
+// row left out: a vertical ruler's label tick runs along it). Horizontal labels stand at row 4,
+// vertical ones at column 1.
+int labelShown(HWND r, int dir, int w, int h, const char* label)
+{
+    HDC mem = CreateCompatibleDC(NULL);
+    HFONT font = CreateFontA(3, 6, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x10, "MS Serif");
+    HGDIOBJ oldFont = SelectObject(mem, font);
+    SIZE sz = {};
+    GetTextExtentPoint32A(mem, label, static_cast<int>(strlen(label)), &sz);
+    const int tw = sz.cx, th = sz.cy;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = tw;
+    bi.bmiHeader.biHeight = -th;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    std::vector<COLORREF> ref(static_cast<size_t>(tw) * th);
+    if (bmp && bits) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        SetBkColor(mem, RGB(255, 255, 255));
+        SetTextColor(mem, RGB(0, 0, 0));
+        SetBkMode(mem, OPAQUE);
+        TextOutA(mem, 0, 0, label, static_cast<int>(strlen(label)));
+        GdiFlush();
+        memcpy(ref.data(), bits, ref.size() * 4);
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+    }
+    SelectObject(mem, oldFont);
+    DeleteObject(font);
+    DeleteDC(mem);
+    for (COLORREF& c : ref)
+        c &= 0xFFFFFF;
+    const std::vector<COLORREF> px = capture(r, w, h);
+    int inked = 0;
+    for (COLORREF c : ref)
+        inked += black(c);
+    if (tw <= 0 || th <= 1 || inked == 0)
+        return -1;
+    auto matches = [&](int x0, int y0) {
+        for (int y = 1; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const int rx = x0 + x, ry = y0 + y;
+                if (rx < 1 || ry < 1 || rx >= w - 1 || ry >= h - 1)
+                    continue;  // the ruler's border
+                if (black(px[static_cast<size_t>(ry) * w + rx]) != black(ref[static_cast<size_t>(y) * tw + x]))
+                    return false;
+            }
+        return true;
+    };
+    int found = 0;
+    if (dir == 0)
+        for (int x = 1; x + tw < w; ++x)
+            found += matches(x, 4);
+    else
+        for (int y = 1; y + th < h; ++y)
+            found += matches(1, y);
+    return found;
+}
+
+// At about 0.2 pixels per mm the centimetre ticks stand two pixels apart, and the labels every
+// 10 cm must still read as they do alone: drawn over by those ticks they showed one digit.
+TEST_F(PreviewRulerTest, LabelsReadWhereTheTicksCrowd)
+{
+    struct Case {
+        int cls, dir;
+    } cases[] = {{2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cls) + (c.dir ? " vertical" : " horizontal"));
+        const int w = c.dir ? 16 : 300, h = c.dir ? 300 : 16;
+        HWND r = make(c.cls, c.dir, w, h, 0.21f, c.cls == 3 ? 10.0f : 0.0f);
+        ASSERT_TRUE(r);
+        for (const char* label : {"10", "50"}) {
+            SCOPED_TRACE(label);
+            EXPECT_GE(labelShown(r, c.dir, w, h, label), 1);
         }
         DestroyWindow(r);
     }

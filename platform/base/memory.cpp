@@ -20,29 +20,36 @@ static_assert(sizeof(BlockHeader) == 8, "header keeps 8-byte alignment");
 LONG g_live = 0;
 LONG g_liveBytes = 0;
 
-// Blocks of 257 bytes to 64 KB (header included) come in size classes, eight to a doubling,
-// and a freed one is kept on a list of its class for the next block of that class. Under
-// Wine every size from 1 KB to 4 KB shares one free list of the process heap, walked from its
-// head until a block is large enough: once a drawing of 10,000 objects had been freed, each
-// new 2.9 KB text record stepped over thousands of freed 2.8 KB shape records. Every block on
-// a class list fits every request of the class, so taking one is a single step. The lists
-// keep at most kKeptMax bytes; beyond that a freed block goes back to the heap.
-constexpr size_t kClassMin = 256;    // larger than this
-constexpr size_t kClassMax = 65536;  // up to this
-constexpr int kClasses = 64;
-constexpr LONG kKeptMax = 48 << 20;
+// Blocks up to 64 KB (header included) come in size classes - 16 bytes apart up to 256, then
+// eight to a doubling - and a freed one is kept on a list of its class for the next block of
+// that class. Under Wine every size from 1 KB to 4 KB shares one free list of the process heap,
+// walked from its head until a block is large enough: once a drawing of 10,000 objects had
+// been freed, each new 2.9 KB text record stepped over thousands of freed 2.8 KB shape records;
+// and every heap call takes the heap's lock. Every block on a class list fits every request of
+// the class, so taking one is a single step, without a lock. A list keeps at most kKeptMax
+// bytes (and 65,535 blocks); beyond that a freed block goes back to the heap.
+constexpr size_t kSmallMax = 256;    // 16-byte classes up to this
+constexpr size_t kClassMax = 65536;  // larger blocks come from the heap each time
+constexpr int kSmallClasses = 16;
+constexpr int kClasses = kSmallClasses + 64;
+constexpr size_t kKeptMax = 24 << 20;
 
-// The smallest class holding `total` bytes (kClassMin < total <= kClassMax).
+// The smallest class holding `total` bytes (total <= kClassMax).
 int classOf(size_t total)
 {
+    if (total <= kSmallMax)
+        return static_cast<int>((total + 15) / 16) - 1;
     int k = 31 - __builtin_clz(static_cast<unsigned>(total - 1));  // 2^k < total <= 2^(k+1)
     size_t step = size_t(1) << (k - 3);
     int j = static_cast<int>((total - (size_t(1) << k) + step - 1) / step) - 1;
-    return (k - 8) * 8 + j;
+    return kSmallClasses + (k - 8) * 8 + j;
 }
 
 size_t classSize(int c)
 {
+    if (c < kSmallClasses)
+        return size_t(c + 1) * 16;
+    c -= kSmallClasses;
     int k = 8 + c / 8;
     return (size_t(1) << k) + size_t(c % 8 + 1) * (size_t(1) << (k - 3));
 }
@@ -51,11 +58,16 @@ struct alignas(MEMORY_ALLOCATION_ALIGNMENT) ClassList {
     SLIST_HEADER head;  // all zero is an empty list
 };
 ClassList g_kept[kClasses];
-LONG g_keptBytes = 0;
+
+USHORT keptMax(int c)
+{
+    size_t n = kKeptMax / classSize(c);
+    return static_cast<USHORT>(n < 65535 ? n : 65535);
+}
 
 bool inClasses(size_t total)
 {
-    return total > kClassMin && total <= kClassMax;
+    return total <= kClassMax;
 }
 
 }  // namespace
@@ -69,7 +81,6 @@ KVAPI void* jMemAlloc(size_t size)
     if (inClasses(total)) {
         int c = classOf(total);
         if (PSLIST_ENTRY e = InterlockedPopEntrySList(&g_kept[c].head)) {
-            InterlockedExchangeAdd(&g_keptBytes, -static_cast<LONG>(classSize(c)));
             h = reinterpret_cast<BlockHeader*>(e) - 1;
             memset(h + 1, 0, size);
         } else {
@@ -103,12 +114,11 @@ KVAPI void jMemFree(void* block)
     const size_t total = sizeof(BlockHeader) + h->size;
     if (inClasses(total)) {
         int c = classOf(total);
-        LONG bytes = static_cast<LONG>(classSize(c));
-        if (InterlockedExchangeAdd(&g_keptBytes, bytes) + bytes <= kKeptMax) {
+        // The depth read unlocked: at worst a few blocks more or fewer are kept.
+        if (QueryDepthSList(&g_kept[c].head) < keptMax(c)) {
             InterlockedPushEntrySList(&g_kept[c].head, static_cast<PSLIST_ENTRY>(block));
             return;
         }
-        InterlockedExchangeAdd(&g_keptBytes, -bytes);
     }
     HeapFree(GetProcessHeap(), 0, h);
 }

@@ -529,6 +529,61 @@ void bmpMemoFree(BmpMemo* m)
     jMemFree(m);
 }
 
+namespace {
+
+// Corners on screen: 0 bottom-left, 1 top-left, 2 top-right of the picture.
+void screenCorners(const DrawCtx* ctx, const BmpPlace* p, double x[4], double y[4])
+{
+    for (int i = 0; i < 4; ++i)
+        ctxToScreen(ctx, p->pt[i].x, p->pt[i].y, &x[i], &y[i]);
+}
+
+bool uprightOnScreen(const double x[4], const double y[4])
+{
+    return fabs(x[0] - x[1]) < 0.5 && fabs(y[1] - y[2]) < 0.5;
+}
+
+// Where an upright picture lands: left, top and the extents (negative when mirrored).
+void uprightPlace(const double x[4], const double y[4], int* l, int* t, int* w, int* h)
+{
+    *l = static_cast<int>(roundPx(x[1]));
+    *t = static_cast<int>(roundPx(y[1]));
+    *w = static_cast<int>(roundPx(x[2])) - *l;
+    *h = static_cast<int>(roundPx(y[0])) - *t;
+}
+
+bool hasAlpha(const PixStore* s)
+{
+    if (s->nBits != 32)
+        return false;
+    for (int yy = 0; yy < s->nHeight; ++yy) {
+        const BYTE* row = s->pBits + static_cast<size_t>(yy) * s->w0;
+        for (int xx = 0; xx < s->nWidth; ++xx)
+            if (row[xx * 4 + 3] != 255)
+                return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool bmpOpaqueRect(const DrawCtx* ctx, const BmpPlace* p, RECT* rc)
+{
+    DrawBmp* b = bmpCheck(p->hBmp);
+    if (!b)
+        return false;
+    double x[4], y[4];
+    screenCorners(ctx, p, x, y);
+    if (!uprightOnScreen(x, y))
+        return false;
+    int l, t, w, h;
+    uprightPlace(x, y, &l, &t, &w, &h);
+    if (w <= 0 || h <= 0 || hasAlpha(b->store))
+        return false;
+    *rc = {l, t, l + w, t + h};
+    return true;
+}
+
 int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw)
 {
     DrawBmp* b = bmpCheck(p->hBmp);
@@ -536,27 +591,15 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, B
         return 0;
     PixStore* s = b->store;
     double x[4], y[4];
-    for (int i = 0; i < 4; ++i)
-        ctxToScreen(ctx, p->pt[i].x, p->pt[i].y, &x[i], &y[i]);
-    // Corners on screen: 0 bottom-left, 1 top-left, 2 top-right of the picture.
-    bool axis = fabs(x[0] - x[1]) < 0.5 && fabs(y[1] - y[2]) < 0.5;
+    screenCorners(ctx, p, x, y);
+    bool axis = uprightOnScreen(x, y);
     HDC dc = ctx->hdc;
     if (axis) {
-        int l = static_cast<int>(roundPx(x[1])), t = static_cast<int>(roundPx(y[1]));
-        int w = static_cast<int>(roundPx(x[2])) - l, h = static_cast<int>(roundPx(y[0])) - t;
+        int l, t, w, h;
+        uprightPlace(x, y, &l, &t, &w, &h);
         if (w == 0 || h == 0)
             return 1;
-        bool alpha = false;
-        if (s->nBits == 32) {
-            for (int yy = 0; yy < s->nHeight && !alpha; ++yy) {
-                const BYTE* row = s->pBits + static_cast<size_t>(yy) * s->w0;
-                for (int xx = 0; xx < s->nWidth; ++xx)
-                    if (row[xx * 4 + 3] != 255) {
-                        alpha = true;
-                        break;
-                    }
-            }
-        }
+        bool alpha = hasAlpha(s);
         if (!alpha) {
             // A small upright picture wholly inside the clip: its stretched pixels are kept and
             // copied (clipped at no edge, so the copy is what stretching here gives).

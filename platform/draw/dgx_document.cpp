@@ -265,11 +265,13 @@ struct Loaded {
     int nLayers = 0, nWrite = 0;
     int bKeepIds = 1;
     std::vector<DrawBox*> all;  // every box taken, in pre-order
+    BoxSlab* slab = nullptr;    // where the boxes come from
     Loaded() = default;
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     ~Loaded()
     {
+        boxSlabDone(slab);
         boxFreeTree(root);
         for (HDBMP h : bmps)
             jDBmpDelete(h);
@@ -421,7 +423,7 @@ int takeObject(void* ctx, const DgxObject* o)
     DrawBox* parent = L->open[o->nDepth - 1];
     if (!parent)
         return 0;
-    DrawBox* b = boxNew(L->db, o->nType);
+    DrawBox* b = boxNewIn(&L->slab, L->db, o->nType);
     if (!b)
         return 0;
     b->nId = L->bKeepIds ? o->nId : 0;
@@ -478,6 +480,11 @@ int installPlain(DrawDB* db, Loaded* L)
         db->layers = P.layers;
         db->nWrite = P.nWrite;
     }
+    // The drawing's boxes leave the index before they are freed (the old root too: a handle
+    // of it must not pass as valid afterwards).
+    db->byId.clear();
+    liveClear(db);
+    rootValid(db->root, 0);
     DrawBox* old = db->root;
     db->root = L->root;
     L->root = nullptr;
@@ -497,10 +504,11 @@ int installPlain(DrawDB* db, Loaded* L)
             jPaletteSetItem(db->hPalette, -1, &c);
     }
     db->nNextId = L->nMaxId + 1;
-    // The index is filled in one go: room for all of it first.
-    db->byId.reserve(size_t(L->nCount) + 1);
-    db->live.reserve(size_t(L->nCount) + 1);
-    dbRebuildIndex(db);
+    // The index is filled in one go, in the order the boxes were taken: room for all first.
+    liveReserve(db, L->all.size());
+    rootValid(db->root, 1);
+    for (DrawBox* b : L->all)
+        boxRegisterOne(db, b);
     dbUpdateDataArea(db);
     return 1;
 }
@@ -509,8 +517,7 @@ int installPlain(DrawDB* db, Loaded* L)
 int installInsert(DrawDB* db, Loaded* L)
 {
     // The loaded tree has its frames; the drawing's root is folded once at the end.
-    db->byId.reserve(db->byId.size() + size_t(L->nCount));
-    db->live.reserve(db->live.size() + size_t(L->nCount));
+    liveReserve(db, L->all.size());
     while (DrawBox* k = L->root->first) {
         boxUnlink(k);
         boxLink(db->root, nullptr, k);

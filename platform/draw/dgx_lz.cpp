@@ -167,14 +167,21 @@ int dgxLzUnpack(const uint8_t* src, size_t n, uint8_t* dst, size_t size)
         len += kMinMatch;
         if (dist == 0 || dist > out || len > size - out)
             return 0;
-        // Byte by byte where the match overlaps what it writes (runs of a repeated pattern).
         uint8_t* d = dst + out;
         const uint8_t* s = d - dist;
         if (dist >= len) {
             memcpy(d, s, len);
         } else {
-            for (size_t k = 0; k < len; ++k)
-                d[k] = s[k];
+            // The match overlaps what it writes: a run of the last dist bytes over and over
+            // (a one-colour picture is a run of one pixel). Its first dist bytes, then what is
+            // written so far again, each time twice as much: a whole number of periods each time.
+            memcpy(d, s, dist);
+            size_t done = dist;
+            while (done < len) {
+                size_t n = done < len - done ? done : len - done;
+                memcpy(d + done, d, n);
+                done += n;
+            }
         }
         out += len;
     }

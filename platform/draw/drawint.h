@@ -10,6 +10,7 @@
 
 #include "jbase.h"
 #include "jdraw.h"
+#include "boxindex.h"
 #include "fnxface.h"
 
 constexpr DWORD kGdbMagic = 0x42444744;   // "DGDB"
@@ -22,6 +23,7 @@ struct DrawDB;
 // One object of the tree. Groups, text frames and series texts hold children.
 struct TextMemo;
 struct BmpMemo;
+struct BoxSlab;
 
 struct DrawBox {
     DrawObjRec hdr;   // what the object-draw callbacks read: kind @2, data @0xA
@@ -50,6 +52,7 @@ struct DrawBox {
     LONG* pRefs;        // boxes sharing the records above (undo copies); NULL = this box's own
     int nEdgeHeld[4];   // children making each edge of the frame (objects.cpp)
     BYTE bEdgeTied;     // edges a child may match with the other sign of zero
+    BoxSlab* slab;      // the block of boxes this one is in; NULL = a block of its own
 };
 
 // Pixels shared between a live image and its copies in the undo history (copy on write).
@@ -86,8 +89,8 @@ struct UndoStep {
 struct DrawDB {
     HGDB gdb = nullptr;
     DrawBox* root = nullptr;
-    std::unordered_map<int, DrawBox*> byId;
-    std::unordered_set<DrawBox*> live;
+    FlatTable<int, DrawBox*> byId;
+    FlatTable<const DrawBox*, char> live;  // the boxes of byId (the root is not)
     std::vector<LayerRow> layers;
     int nWrite = 0;
     GuideList guides{};
@@ -110,6 +113,10 @@ int dbLayerFlags(DrawDB* db, int layer);
 
 // ---- object tree (objects.cpp) ----
 DrawBox* boxNew(DrawDB* db, int type);
+// A box from *slab, a new block of boxes when it is full or NULL; boxSlabDone when no more
+// will be taken from it (it goes when its last box is freed).
+DrawBox* boxNewIn(BoxSlab** slab, DrawDB* db, int type);
+void boxSlabDone(BoxSlab* slab);
 void boxFree(DrawBox* b);                 // frees the box and its subtree (not unlinked)
 void boxFreeTree(DrawBox* b);
 DrawBox* boxResolve(DrawDB* db, DOBJ obj); // id or box handle, NULL when neither
@@ -118,6 +125,7 @@ void boxLink(DrawBox* parent, DrawBox* before, DrawBox* b);  // before NULL = ap
 void boxUnlink(DrawBox* b);
 int boxPlace(DrawDB* db, DrawBox* b, DrawBox* ref, int place);
 void boxRegister(DrawDB* db, DrawBox* b);  // with its subtree
+void boxRegisterOne(DrawDB* db, DrawBox* b);  // b alone
 void boxUnregister(DrawDB* db, DrawBox* b);
 void boxDestroy(DrawDB* db, DrawBox* b);   // unlink, unregister, free
 DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds);  // shares the records (copy on write)
@@ -131,6 +139,7 @@ void dbRebuildIndex(DrawDB* db);
 void liveAdd(DrawDB* db, DrawBox* b);
 void liveRemove(DrawDB* db, DrawBox* b);
 void liveClear(DrawDB* db);
+void liveReserve(DrawDB* db, size_t more);  // room for more boxes in the tables
 void rootValid(DrawBox* root, int valid);
 void dbUpdateDataArea(DrawDB* db);
 int boxDepthFirst(DrawBox* root, std::vector<DrawBox*>& out);  // excludes root
@@ -143,10 +152,39 @@ struct Affine {
     double a, b, c, d, e, f;  // x' = a x + c y + e; y' = b x + d y + f
 };
 void boxTransform(DrawBox* b, const Affine& m, const ResizeOptions* opt, double penScale);
-void mmEmpty(MinMax* mm);
-int mmIsEmpty(const MinMax& mm);
+// Min-max rectangles (inline: every frame, layout and outline runs through them).
+inline void mmEmpty(MinMax* mm)
+{
+    mm->x0 = mm->y0 = 1e30f;
+    mm->x1 = mm->y1 = -1e30f;
+}
+
+inline int mmIsEmpty(const MinMax& mm)
+{
+    return !(mm.x0 <= mm.x1 && mm.y0 <= mm.y1);
+}
+
+// Out of line: its arguments are rounded to float on the way in (the x87 may hold a double
+// expression's value wider, and a frame must not depend on what the compiler kept in a register).
 void mmAddPoint(MinMax* mm, float x, float y);
-void mmAddRect(MinMax* mm, const MinMax& r);
+
+// mmAddPoint of (x0, y0), then of (x1, y1); every value read from a float in memory.
+inline void mmAddRect(MinMax* mm, const MinMax& r)
+{
+    if (mmIsEmpty(r))
+        return;
+    const float* p[2][2] = {{&r.x0, &r.y0}, {&r.x1, &r.y1}};
+    for (const auto& pt : p) {
+        if (*pt[0] < mm->x0)
+            mm->x0 = *pt[0];
+        if (*pt[0] > mm->x1)
+            mm->x1 = *pt[0];
+        if (*pt[1] < mm->y0)
+            mm->y0 = *pt[1];
+        if (*pt[1] > mm->y1)
+            mm->y1 = *pt[1];
+    }
+}
 
 // ---- vectors (vect.cpp) ----
 DrawVect* vectNew(int capacity);
@@ -250,6 +288,8 @@ bool rawCopy(RawTarget* t, int x, int y, int w, int h, const DWORD* px);
 // raw: the pass's DC's pixels, when a kept picture may be written there (NULL: through GDI).
 int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw);
 void bmpMemoFree(BmpMemo* m);
+// The pixels a picture paints over entirely (upright, not mirrored, no alpha); 0 otherwise.
+bool bmpOpaqueRect(const DrawCtx* ctx, const BmpPlace* p, RECT* rc);
 
 // ---- undo (undo.cpp) ----
 void undoFreeAll(DrawDB* db);

@@ -373,7 +373,7 @@ DrawBox* groupBoxes(DrawDB* db, std::vector<DrawBox*> v)
     }
     g->dwFlg = DFLG_ALIVE | DFLG_VISIBLE | DFLG_NEW | sel;
     g->nId = db->nNextId++;
-    db->byId[g->nId] = g;
+    db->byId.put(g->nId, g);
     liveAdd(db, g);
     g->db = db;
     for (DrawBox* p : parents)

@@ -187,7 +187,8 @@ KVAPI int jDrawCheck(HGDB gdb)
     if (all.size() != db->byId.size() || all.size() != db->live.size())
         return 0;
     for (DrawBox* b : all) {
-        if (b->magic != kBoxMagic || !b->parent || db->byId[b->nId] != b)
+        DrawBox** at = db->byId.find(b->nId);
+        if (b->magic != kBoxMagic || !b->parent || !at || *at != b || !db->live.contains(b))
             return 0;
         int n = 0;
         for (DrawBox* c = b->first; c; c = c->next) {
@@ -271,9 +272,10 @@ KVAPI int jViewSetLayerNum(HGDB gdb, int count)
         snprintf(db->layers[i].szName, sizeof db->layers[i].szName, "Layer %d", i);
     }
     if (count < old) {
-        for (auto& kv : db->byId)
-            if (kv.second->nLayer >= count)
-                kv.second->nLayer = count - 1;
+        db->byId.forEach([count](int, DrawBox* b) {
+            if (b->nLayer >= count)
+                b->nLayer = count - 1;
+        });
     }
     if (db->nWrite >= count)
         db->nWrite = count - 1;

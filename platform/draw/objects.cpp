@@ -21,19 +21,6 @@ struct DrawBoxs {
 };
 constexpr DWORD kBoxsMagic = 0x53584F42;
 
-// ---- min-max helpers ----
-
-void mmEmpty(MinMax* mm)
-{
-    mm->x0 = mm->y0 = 1e30f;
-    mm->x1 = mm->y1 = -1e30f;
-}
-
-int mmIsEmpty(const MinMax& mm)
-{
-    return !(mm.x0 <= mm.x1 && mm.y0 <= mm.y1);
-}
-
 void mmAddPoint(MinMax* mm, float x, float y)
 {
     if (x < mm->x0)
@@ -46,27 +33,73 @@ void mmAddPoint(MinMax* mm, float x, float y)
         mm->y1 = y;
 }
 
-void mmAddRect(MinMax* mm, const MinMax& r)
+// ---- boxes ----
+
+// Boxes made many at a time (a load) come from blocks of kSlabBoxes: a pass over the loaded
+// drawing then walks memory in the order the boxes were made instead of wherever the
+// allocator had a block free, and a block goes back when its last box is freed.
+constexpr int kSlabBoxes = 512;
+
+struct BoxSlab {
+    int nLive;  // boxes handed out and not yet freed
+    int nUsed;  // boxes handed out
+    DrawBox boxes[kSlabBoxes];
+};
+
+static void boxInit(DrawBox* b, DrawDB* db, int type)
 {
-    if (mmIsEmpty(r))
-        return;
-    mmAddPoint(mm, r.x0, r.y0);
-    mmAddPoint(mm, r.x1, r.y1);
+    b->magic = kBoxMagic;
+    b->nType = type;
+    b->db = db;
+    b->dwFlg = DFLG_ALIVE | DFLG_VISIBLE;
+    mmEmpty(&b->frame);
 }
 
-// ---- boxes ----
+DrawBox* boxNewIn(BoxSlab** slab, DrawDB* db, int type)
+{
+    if (!*slab || (*slab)->nUsed == kSlabBoxes) {
+        auto* s = static_cast<BoxSlab*>(jMemAlloc(sizeof(BoxSlab)));
+        if (!s)
+            return nullptr;
+        *slab = s;  // a full one stays with its boxes
+    }
+    BoxSlab* s = *slab;
+    DrawBox* b = &s->boxes[s->nUsed++];
+    ++s->nLive;
+    b->slab = s;
+    boxInit(b, db, type);
+    return b;
+}
 
 DrawBox* boxNew(DrawDB* db, int type)
 {
     auto* b = static_cast<DrawBox*>(jMemAlloc(sizeof(DrawBox)));
     if (!b)
         return nullptr;
-    b->magic = kBoxMagic;
-    b->nType = type;
-    b->db = db;
-    b->dwFlg = DFLG_ALIVE | DFLG_VISIBLE;
-    mmEmpty(&b->frame);
+    boxInit(b, db, type);
     return b;
+}
+
+static void boxRelease(DrawBox* b)
+{
+    b->magic = 0;
+    BoxSlab* s = b->slab;
+    if (!s) {
+        jMemFree(b);
+        return;
+    }
+    if (--s->nLive == 0 && s->nUsed == kSlabBoxes)
+        jMemFree(s);
+}
+
+void boxSlabDone(BoxSlab* slab)
+{
+    // The last block of a load: no more boxes will come from it.
+    if (slab && slab->nUsed < kSlabBoxes) {
+        slab->nUsed = kSlabBoxes;
+        if (slab->nLive == 0)
+            jMemFree(slab);
+    }
 }
 
 static void boxFreeData(DrawBox* b)
@@ -144,8 +177,7 @@ void boxFreeTree(DrawBox* b)
         c = n;
     }
     boxFreeData(b);
-    b->magic = 0;
-    jMemFree(b);
+    boxRelease(b);
 }
 
 void boxFree(DrawBox* b)
@@ -155,12 +187,12 @@ void boxFree(DrawBox* b)
 
 // Every box that is a valid handle now (in some database's tree, roots included), so that a
 // stale or foreign handle is refused before it is read.
-static std::unordered_set<const DrawBox*> g_valid;
+static FlatTable<const DrawBox*, char> g_valid;
 
 void liveAdd(DrawDB* db, DrawBox* b)
 {
-    db->live.insert(b);
-    g_valid.insert(b);
+    db->live.put(b, 1);
+    g_valid.put(b, 1);
 }
 
 void liveRemove(DrawDB* db, DrawBox* b)
@@ -172,22 +204,28 @@ void liveRemove(DrawDB* db, DrawBox* b)
 void rootValid(DrawBox* root, int valid)
 {
     if (valid)
-        g_valid.insert(root);
+        g_valid.put(root, 1);
     else
         g_valid.erase(root);
 }
 
 void liveClear(DrawDB* db)
 {
-    for (DrawBox* b : db->live)
-        g_valid.erase(b);
+    db->live.forEach([](const DrawBox* b, char) { g_valid.erase(b); });
     db->live.clear();
+}
+
+void liveReserve(DrawDB* db, size_t more)
+{
+    db->byId.reserve(db->byId.size() + more);
+    db->live.reserve(db->live.size() + more);
+    g_valid.reserve(g_valid.size() + more);
 }
 
 DrawBox* boxCheck(HBOX h)
 {
     auto* b = reinterpret_cast<DrawBox*>(h);
-    if (!b || !g_valid.count(b) || b->magic != kBoxMagic || !b->db)
+    if (!b || !g_valid.contains(b) || b->magic != kBoxMagic || !b->db)
         return nullptr;
     return b;
 }
@@ -196,13 +234,12 @@ DrawBox* boxResolve(DrawDB* db, DOBJ obj)
 {
     if (!db)
         return nullptr;
-    auto it = db->byId.find(static_cast<int>(obj));
-    if (it != db->byId.end())
-        return it->second;
+    if (DrawBox** at = db->byId.find(static_cast<int>(obj)))
+        return *at;
     auto* b = reinterpret_cast<DrawBox*>(obj);
     if (b == db->root)
         return b;
-    if (db->live.count(b))
+    if (db->live.contains(b))
         return b;
     return nullptr;
 }
@@ -277,15 +314,20 @@ int boxPlace(DrawDB* db, DrawBox* b, DrawBox* ref, int place)
     }
 }
 
-void boxRegister(DrawDB* db, DrawBox* b)
+void boxRegisterOne(DrawDB* db, DrawBox* b)
 {
     b->db = db;
     if (b->nId <= 0)
         b->nId = db->nNextId++;
     else if (b->nId >= db->nNextId)
         db->nNextId = b->nId + 1;
-    db->byId[b->nId] = b;
+    db->byId.put(b->nId, b);
     liveAdd(db, b);
+}
+
+void boxRegister(DrawDB* db, DrawBox* b)
+{
+    boxRegisterOne(db, b);
     for (DrawBox* c = b->first; c; c = c->next)
         boxRegister(db, c);
 }
@@ -371,9 +413,12 @@ DrawBox* boxClone(DrawDB* db, DrawBox* src, int newIds)
 // A parent also counts the children whose value makes each edge (nEdgeHeld: never more than
 // there are; fewer only costs a fold) and notes where a child brings the same value as an
 // edge with the other sign of zero (bEdgeTied: set whenever one may), so that a child leaving
-// an edge that others hold as well changes nothing.
+// an edge that others hold as well changes nothing. The counts are taken when first needed
+// after a fold (a load folds every box once and may never need them).
 
 namespace {
+
+constexpr BYTE kEdgesUncounted = 0x80;  // in bEdgeTied
 
 bool sameBits(float a, float b)
 {
@@ -461,8 +506,7 @@ static void boxComputeOwn(DrawBox* b)
     if (b->nType == DOBJ_TEXTFRAME && !b->first && b->text)
         textComputeFrame(b->text, &mm);
     b->frame = mm;
-    if (foldsChildrenOnly(b))
-        countEdgeHolders(b);
+    b->bEdgeTied = kEdgesUncounted;
     // The database record shows the extent of its objects at all times.
     if (b->db && b == b->db->root && b->db->gdb)
         dbUpdateDataArea(b->db);
@@ -526,6 +570,11 @@ void frameChildChanged(DrawBox* p, const DrawBox* c, const MinMax* before, const
     }
     bool last = c && c == p->last;
     float f[4] = {p->frame.x0, p->frame.y0, p->frame.x1, p->frame.y1};
+    bool counted = !(p->bEdgeTied & kEdgesUncounted);
+    if (!counted && o && (o[0] == f[0] || o[1] == f[1] || o[2] == f[2] || o[3] == f[3])) {
+        countEdgeHolders(p);  // the old part may have made an edge: who else does?
+        counted = true;
+    }
     int held[4];
     memcpy(held, p->nEdgeHeld, sizeof held);
     for (int i = 0; i < 4; ++i) {
@@ -538,6 +587,8 @@ void frameChildChanged(DrawBox* p, const DrawBox* c, const MinMax* before, const
     }
     p->frame = MinMax{f[0], f[1], f[2], f[3]};
     memcpy(p->nEdgeHeld, held, sizeof held);
+    if (!counted)
+        p->bEdgeTied |= kEdgesUncounted;
     if (p->db && p == p->db->root && p->db->gdb)
         dbUpdateDataArea(p->db);
 }
@@ -759,8 +810,8 @@ int narrowIds(DrawDB* db, int count, int* ids, Pred pred)
         return 0;
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        auto it = db->byId.find(ids[i]);
-        if (it != db->byId.end() && pred(it->second))
+        DrawBox** at = db->byId.find(ids[i]);
+        if (at && pred(*at))
             ids[n++] = ids[i];
     }
     return n;
@@ -837,8 +888,7 @@ static int changeFlags(HGDB gdb, DOBJ obj, int bits, bool up)
     DWORD keep = up ? 0 : DFLG_ALIVE;  // the alive bit never goes
     DWORD f = static_cast<DWORD>(bits) & ~keep;
     if (obj == -1) {
-        for (auto& kv : db->byId)
-            kv.second->dwFlg = up ? (kv.second->dwFlg | f) : (kv.second->dwFlg & ~f);
+        db->byId.forEach([&](int, DrawBox* b) { b->dwFlg = up ? (b->dwFlg | f) : (b->dwFlg & ~f); });
         return 1;
     }
     DrawBox* b = boxResolve(db, obj);
@@ -1230,7 +1280,7 @@ KVAPI int jObjBOXAttach(HBOX box, HBOX sibling, int place)
     if (!b || b->magic != kBoxMagic || b->parent || !s)
         return 0;
     DrawDB* db = s->db;
-    if (b == db->root || db->live.count(b))
+    if (b == db->root || db->live.contains(b))
         return 0;
     if (!boxPlace(db, b, s, place))
         return 0;
@@ -1244,7 +1294,7 @@ KVAPI int jObjBOXDelete(HBOX box)
     auto* b = reinterpret_cast<DrawBox*>(box);
     if (!b || b->magic != kBoxMagic)
         return 0;
-    if (b->parent || (b->db && b->db->live.count(b))) {
+    if (b->parent || (b->db && b->db->live.contains(b))) {
         if (!boxCheck(box) || b == b->db->root)
             return 0;
         boxDestroy(b->db, b);

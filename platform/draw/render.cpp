@@ -624,6 +624,160 @@ float penReach(const DrawBox* b)
 
 int drawBox(RenderPass& rp, DrawBox* b, int top);
 
+// Pixels that objects later in the pass paint over opaque, one bit each, within the clip box.
+struct Cover {
+    RECT box = {0, 0, 0, 0};
+    size_t words = 0;  // a row's
+    std::vector<uint32_t> bits;
+
+    bool init(const RECT& clip)
+    {
+        const LONG w = clip.right - clip.left, h = clip.bottom - clip.top;
+        if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 16.0 * 1024 * 1024)
+            return false;  // nothing to draw, or too big to be worth it
+        box = clip;
+        words = (static_cast<size_t>(w) + 31) / 32;
+        bits.assign(words * static_cast<size_t>(h), 0);
+        return true;
+    }
+    // The bits of rc (within the box) all set (set: make them so).
+    bool walk(const RECT& rc, bool set)
+    {
+        RECT in;
+        if (!IntersectRect(&in, &rc, &box))
+            return true;
+        const LONG x0 = in.left - box.left, x1 = in.right - box.left;
+        const size_t a = static_cast<size_t>(x0) / 32, b = static_cast<size_t>(x1 - 1) / 32;
+        const uint32_t first = ~0u << (x0 % 32), last = ~0u >> (31 - (x1 - 1) % 32);
+        const uint32_t only = first & last;
+        uint32_t* row = &bits[static_cast<size_t>(in.top - box.top) * words];
+        for (LONG y = in.top; y < in.bottom; ++y, row += words) {
+            if (a == b) {
+                if (set)
+                    row[a] |= only;
+                else if ((row[a] & only) != only)
+                    return false;
+                continue;
+            }
+            if (set) {
+                row[a] |= first;
+                for (size_t i = a + 1; i < b; ++i)
+                    row[i] = ~0u;
+                row[b] |= last;
+                continue;
+            }
+            if ((row[a] & first) != first || (row[b] & last) != last)
+                return false;
+            for (size_t i = a + 1; i < b; ++i)
+                if (row[i] != ~0u)
+                    return false;
+        }
+        return true;
+    }
+    void add(const RECT& rc) { walk(rc, true); }
+    bool covers(const RECT& rc) { return walk(rc, false); }
+};
+
+// The pixels an object paints over entirely: an upright rectangle's solid fill (its outline,
+// drawn over it, leaves it covered), an upright picture without alpha. 0: none known.
+bool opaqueRect(RenderPass& rp, const DrawBox* b, RECT* rc)
+{
+    if (b->nType == DOBJ_SHAPE && b->vect) {
+        const DrawVect* v = b->vect;
+        if (v->nCount < 1 || (v->fill.dwKind & 0xF) != DFILL_SOLID || v->pen.nLineType == 10 || crefAlpha(&v->fill.crFill) < 255)
+            return false;
+        screenFigures(rp, v);
+        rp.scounts.assign(rp.counts.begin(), rp.counts.end());
+        return uprightRect(rp, rc);
+    }
+    if (b->nType == DOBJ_IMAGE && b->img)
+        return bmpOpaqueRect(rp.ctx, b->img, rc);
+    return false;
+}
+
+// Where an object may set pixels: its frame grown by what its drawing may reach beyond it (a
+// pen's width and miters, a text's overhangs), in pixels. 0 for the kinds not judged here.
+bool inkBounds(const RenderPass& rp, const DrawBox* b, RECT* rc)
+{
+    float grow;
+    if (b->nType == DOBJ_SHAPE && b->vect) {
+        // A mitre reaches at most its limit times the width beyond the corner (GDI's own limit
+        // is 10); square caps and round or bevelled joins less than the width.
+        const PENINFO& pen = b->vect->pen;
+        if (!(pen.fWidth < 1e4f))
+            return false;
+        float w = pen.fWidth > 0 ? pen.fWidth : 0;
+        float limit = pen.fMiterLimit > 1 && pen.fMiterLimit < 1e3f ? pen.fMiterLimit : 10;
+        grow = (pen.nJoin == 1 ? w * limit : w) + 0.5f;
+    } else if (b->nType == DOBJ_TEXT && b->text) {
+        const TextInfo& ti = b->text->ti;
+        const float* m = b->text->fMtx;
+        float em = std::max(fabsf(ti.fCharW), fabsf(ti.fCharH));
+        float scale = std::max(1.0f, fabsf(m[0]) + fabsf(m[1]) + fabsf(m[2]) + fabsf(m[3]));
+        if (!(em < 1e4f) || !(scale < 1e3f))
+            return false;
+        grow = em * scale + 0.5f;  // ink beyond the cells within an em, as the text runs take it
+    } else if (b->nType == DOBJ_IMAGE && b->img) {
+        grow = 0.5f;
+    } else {
+        return false;
+    }
+    screenRect(rp.ctx, b->frame.x0 - grow, b->frame.y0 - grow, b->frame.x1 + grow, b->frame.y1 + grow, rc);
+    InflateRect(rc, 3, 3);
+    return true;
+}
+
+// The top-level objects of the pass from the last to the first (order), which are selected
+// (hidden[i] & 2) and which lie wholly under opaque ones drawn after them (& 1): every pixel
+// those would set is painted over later, so they are left out. Only where the screen pixels are plain (no mapping, copy
+// mode) and no callback wants to see every object; 0 when not judged.
+bool findHidden(RenderPass& rp, std::vector<DrawBox*>& order, std::vector<char>& hidden)
+{
+    order.clear();
+    hidden.clear();
+    if (g_renderPlain || !rp.hasClip || !rp.patFill || rp.db->objProc)
+        return false;
+    Cover cover;
+    if (!cover.init(rp.clip))
+        return false;
+    bool any = false;
+    for (DrawBox* b = rp.db->root->last; b; b = b->prev) {
+        // The walk goes by the boxes' own links: the next one is asked for while this one is judged.
+        __builtin_prefetch(b->prev);
+        order.push_back(b);
+        hidden.push_back(b->dwFlg & DFLG_SELECTED ? 2 : 0);
+        if (!(b->dwFlg & DFLG_VISIBLE) || !(dbLayerFlags(rp.db, b->nLayer) & DLAYER_SHOWN) || mmIsEmpty(b->frame))
+            continue;
+        RECT ink, opaque;
+        if (any && inkBounds(rp, b, &ink) && cover.covers(ink)) {
+            hidden.back() |= 1;
+            continue;
+        }
+        if (opaqueRect(rp, b, &opaque)) {
+            cover.add(opaque);
+            any = true;
+        }
+    }
+    return true;
+}
+
+// The box and records of an object about to be drawn.
+inline void prefetchBox(const DrawBox* b)
+{
+    __builtin_prefetch(b);
+    __builtin_prefetch(reinterpret_cast<const char*>(b) + 64);
+}
+
+inline void prefetchRecords(const DrawBox* b)
+{
+    __builtin_prefetch(b->vect);
+    __builtin_prefetch(b->memo);
+    __builtin_prefetch(b->img);
+    __builtin_prefetch(b->bmemo);
+    if (b->text)
+        __builtin_prefetch(b->text->fMtx);
+}
+
 // The objects of a drawing lie all over the heap: while one is drawn, the box after next and
 // the records of the next one are fetched.
 inline void prefetchAhead(const DrawBox* b)
@@ -1088,11 +1242,31 @@ KVAPI int jViewDrawGDB(DrawCtx* ctx, const RECT* update)
         GdiCache gdi(dc);
         RenderPass rp(ctx, db, &gdi, vis);
         passBegin(rp);
-        for (DrawBox* b = db->root->first; b; b = b->next) {
-            prefetchAhead(b);
-            if (marks && (b->dwFlg & DFLG_SELECTED))
-                sel.push_back(b);
-            drawBox(rp, b, 1);
+        std::vector<DrawBox*> order;
+        std::vector<char> hidden;
+        if (findHidden(rp, order, hidden)) {
+            // The boxes as the judging walk met them, from the end: a hidden one is not touched again.
+            std::vector<size_t> drawn;
+            for (size_t i = order.size(); i-- > 0;) {
+                if (marks && (hidden[i] & 2))
+                    sel.push_back(order[i]);
+                if (!(hidden[i] & 1))
+                    drawn.push_back(i);
+            }
+            for (size_t k = 0; k < drawn.size(); ++k) {
+                if (k + 2 < drawn.size())
+                    prefetchBox(order[drawn[k + 2]]);
+                if (k + 1 < drawn.size())
+                    prefetchRecords(order[drawn[k + 1]]);
+                drawBox(rp, order[drawn[k]], 1);
+            }
+        } else {
+            for (DrawBox* b = db->root->first; b; b = b->next) {
+                prefetchAhead(b);
+                if (marks && (b->dwFlg & DFLG_SELECTED))
+                    sel.push_back(b);
+                drawBox(rp, b, 1);
+            }
         }
         passEnd(rp);
     }

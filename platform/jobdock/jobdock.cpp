@@ -9,6 +9,9 @@
 //
 // Started with no arguments by KVFRONT after each job. A second start while one runs waits for
 // it and then looks at the folder again, so no job is left waiting.
+// Started while no other station runs and with nothing to print (File > Printer Window), the
+// station stays open: it says that no job waits, shows the last outcome of the log, prints the
+// jobs that arrive meanwhile, and ends when the user closes it.
 #include <windows.h>
 
 #include <stdio.h>
@@ -27,6 +30,8 @@ namespace {
 std::string g_dir;  // the program folder
 HWND g_main;
 HWND g_status;
+HWND g_last;          // the log's last outcome, while the station waits
+bool g_idle = false;  // waiting for jobs: the user may close the station
 
 std::string moduleFolder()
 {
@@ -176,9 +181,53 @@ std::vector<std::string> waitingJobs(const std::string& hot)
 
 LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_CLOSE)
-        return 0;  // the station ends when its jobs are done
+    if (msg == WM_CLOSE) {
+        // While printing the station ends when its jobs are done; waiting, when the user says.
+        if (g_idle)
+            DestroyWindow(hwnd);
+        return 0;
+    }
+    if (msg == WM_DESTROY && hwnd == g_main) {
+        g_main = g_status = g_last = NULL;
+        return 0;
+    }
     return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void setIdle(bool idle)
+{
+    g_idle = idle;
+    if (g_main)
+        EnableMenuItem(GetSystemMenu(g_main, FALSE), SC_CLOSE, MF_BYCOMMAND | (idle ? MF_ENABLED : MF_GRAYED));
+    if (g_last)
+        ShowWindow(g_last, idle ? SW_SHOWNA : SW_HIDE);
+}
+
+// The last line of the log with its tabs as spaces; empty when there is none.
+std::string lastLogLine(const std::string& hot)
+{
+    HANDLE f = CreateFileA((hot + "\\Jobdock.log").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return "";
+    // Only the tail is read: a long log is never loaded whole.
+    char buf[1024];
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(f, &size);
+    LARGE_INTEGER at = {};
+    at.QuadPart = size.QuadPart > static_cast<LONGLONG>(sizeof buf - 1) ? size.QuadPart - (sizeof buf - 1) : 0;
+    SetFilePointerEx(f, at, NULL, FILE_BEGIN);
+    DWORD got = 0;
+    if (!ReadFile(f, buf, sizeof buf - 1, &got, NULL))
+        got = 0;
+    CloseHandle(f);
+    std::string tail(buf, got);
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == '\t'))
+        tail.pop_back();
+    size_t nl = tail.find_last_of("\r\n");
+    std::string line = nl == std::string::npos ? (at.QuadPart ? "" : tail) : tail.substr(nl + 1);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    return line;
 }
 
 void createWindow(HINSTANCE inst)
@@ -193,34 +242,24 @@ void createWindow(HINSTANCE inst)
     const bool ja = japanese();
     g_main = CreateWindowExA(0, "KvJobdock", ja ? "\x83\x76\x83\x8a\x83\x93\x83\x5e\x83\x58\x83\x65\x81\x5b\x83\x56\x83\x87\x83\x93"
                                                 : "Printer Station",
-                             WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2 - 210,
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2 - 210,
                              GetSystemMetrics(SM_CYSCREEN) / 3, 420, 110, NULL, NULL,
                              inst, NULL);
     g_status = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 12, 20, 390, 20, g_main, NULL,
                                inst, NULL);
     SendMessageA(g_status, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    g_last = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP, 12, 44, 390, 20, g_main, NULL, inst, NULL);
+    SendMessageA(g_last, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    setIdle(false);
     ShowWindow(g_main, SW_SHOWNOACTIVATE);
     UpdateWindow(g_main);
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
+// Prints the waiting jobs one after the other, looking again when they are done, and counts
+// what came of them.
+void printWaiting(const std::string& hot, int* printed, int* failed)
 {
-    g_dir = moduleFolder();
-    const std::string hot = g_dir + "\\HotFolder";
-    CreateDirectoryA(hot.c_str(), NULL);
-    // One station at a time; a later start waits, then sees what arrived meanwhile.
-    HANDLE once = CreateMutexA(NULL, FALSE, "KaviraJobdockStation");
-    if (once)
-        WaitForSingleObject(once, INFINITE);
-    // Job files a killed writer left (their guard is gone) are no jobs: removed at the start.
-    jFilesJobSweep(hot.c_str(), "KV3");
-    jDrawOpen(NULL, NULL);
-    jPdevSetMcnFolder((g_dir + "\\Printer").c_str());
-    createWindow(inst);
     const bool ja = japanese();
-    int printed = 0, failed = 0;
     for (;;) {
         std::vector<std::string> jobs = waitingJobs(hot);
         if (jobs.empty())
@@ -234,7 +273,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
             int r = printJob(path, &reason);
             if (r == 1 && moveDone(hot, name)) {
                 logLine(hot, name.c_str(), "printed", "");
-                ++printed;
+                ++*printed;
                 continue;
             }
             if (r == 1)
@@ -243,7 +282,60 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
             const char* outcome = r == 2 ? "cancelled" : "failed";
             markFailed(path, reason.c_str());
             logLine(hot, name.c_str(), outcome, reason.c_str());
-            ++failed;
+            ++*failed;
+        }
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
+{
+    g_dir = moduleFolder();
+    const std::string hot = g_dir + "\\HotFolder";
+    CreateDirectoryA(hot.c_str(), NULL);
+    // One station at a time; a later start waits, then sees what arrived meanwhile.
+    HANDLE once = CreateMutexA(NULL, FALSE, "KaviraJobdockStation");
+    bool alone = true;  // no other station was at work when this one started
+    if (once && WaitForSingleObject(once, 0) == WAIT_TIMEOUT) {
+        alone = false;
+        WaitForSingleObject(once, INFINITE);
+    }
+    // Job files a killed writer left (their guard is gone) are no jobs: removed at the start.
+    jFilesJobSweep(hot.c_str(), "KV3");
+    jDrawOpen(NULL, NULL);
+    jPdevSetMcnFolder((g_dir + "\\Printer").c_str());
+    createWindow(inst);
+    int printed = 0, failed = 0;
+    printWaiting(hot, &printed, &failed);
+    if (alone && printed == 0 && failed == 0 && g_main) {
+        // Opened by the user with nothing to print: wait for jobs until closed.
+        const bool ja = japanese();
+        const char* none = ja ? "\x91\xd2\x8b\x40\x92\x86\x82\xcc\x83\x57\x83\x87\x83\x75\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"
+                              : "No jobs waiting.";
+        // The log's last outcome first, then the first line: a reader seeing the line sees both.
+        auto showIdle = [&] {
+            const std::string last = lastLogLine(hot);
+            const std::string text = last.empty() ? "" : (ja ? "\x8d\xc5\x8c\xe3: " : "Last: ") + last;
+            if (g_last)
+                SetWindowTextA(g_last, text.c_str());
+            status(none);
+            setIdle(true);
+        };
+        showIdle();
+        SetTimer(g_main, 1, 1000, NULL);
+        MSG msg;
+        while (g_main && GetMessageA(&msg, NULL, 0, 0) > 0) {
+            if (msg.message == WM_TIMER && msg.hwnd == g_main) {
+                if (!waitingJobs(hot).empty()) {
+                    setIdle(false);
+                    printWaiting(hot, &printed, &failed);
+                    showIdle();
+                }
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
         }
     }
     jDrawClose();

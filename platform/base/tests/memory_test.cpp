@@ -21,7 +21,7 @@ bool allZero(const unsigned char* p, size_t n)
 }
 
 // Sizes around the edges of the size classes (the block header is 8 bytes) and beyond them.
-const size_t kSizes[] = {1, 247, 248, 249, 256, 1000, 2832, 2908, 4087, 4088, 4089, 8185, 65527, 65528, 65529, 100000};
+const size_t kSizes[] = {0, 1, 8, 9, 24, 120, 247, 248, 249, 256, 1000, 2832, 2908, 4087, 4088, 4089, 8185, 65527, 65528, 65529, 100000};
 
 TEST(BaseMemory, BlocksOfEverySizeAreZeroFilledAndWholeAgainAfterReuse)
 {
@@ -53,7 +53,7 @@ TEST(BaseMemory, BlocksOfEverySizeAreZeroFilledAndWholeAgainAfterReuse)
 TEST(BaseMemory, ADoubleFreeIsRefusedAndTheBlockIsHandedOutOnce)
 {
     const int live = jMemLiveCount();
-    for (size_t size : {size_t(16), size_t(3000), size_t(70000)}) {
+    for (size_t size : {size_t(0), size_t(16), size_t(3000), size_t(70000)}) {
         SCOPED_TRACE(size);
         void* p = jMemAlloc(size);
         ASSERT_NE(p, nullptr);

@@ -131,6 +131,9 @@ TEST(DgxCodec, PackedBlocksUnpackToTheirBytes)
     std::vector<uint8_t> pattern(16 * 48);
     for (size_t i = 0; i < pattern.size(); ++i)
         pattern[i] = uint8_t("\x12\x80\xC8"[i % 3]);  // one colour's pixels
+    std::vector<uint8_t> seven(1003);  // a period that does not divide the run
+    for (size_t i = 0; i < seven.size(); ++i)
+        seven[i] = uint8_t(i % 7 * 31 + 1);
     std::vector<uint8_t> farRepeat = noise(70000, 3);
     farRepeat.insert(farRepeat.end(), farRepeat.begin(), farRepeat.begin() + 5000);  // beyond the reach
     std::vector<uint8_t> text;
@@ -148,6 +151,7 @@ TEST(DgxCodec, PackedBlocksUnpackToTheirBytes)
         {"shorter than a match", {1, 2, 3, 1, 2, 3, 1, 2}, 9},
         {"a picture of one colour", pattern, 24},
         {"a run of one byte", std::vector<uint8_t>(100000, 0), 420},
+        {"seven bytes over and over, ending inside them", seven, 24},
         {"noise", noise(5000, 2), 5000 + 5000 / 255 + 16},
         {"a repeat farther back than the reach", farRepeat, 75000 + 75000 / 255 + 16},
         {"lines of text", text, text.size() / 3},

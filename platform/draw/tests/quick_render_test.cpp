@@ -1,7 +1,7 @@
 // The quick drawing roads against the plain one, pixel for pixel: texts sent out together in one
 // call per run, layouts and small stretched pictures kept with their objects, fill and outline
 // in one call, upright rectangles filled (and outlined one pixel wide) as blocks, written
-// straight into the pixels of a 32-bit DIB. The plain road (jDrawTestPlainRender) draws every object on its
+// straight into the pixels of a 32-bit DIB, objects wholly under opaque blocks left out. The plain road (jDrawTestPlainRender) draws every object on its
 // own with the plain calls; both must leave the same pixels, and nothing kept may ever show an
 // object as it was before an edit.
 #include <gtest/gtest.h>
@@ -239,6 +239,177 @@ TEST_F(QuickRender, ADenseMixDrawsAsEachObjectInTurn)
     EXPECT_EQ(difference(), "");
     RECT part = {37, 21, 211, 190};
     EXPECT_EQ(difference(&part), "");
+}
+
+// Objects wholly under opaque blocks drawn later are left out: only where every pixel they could
+// set is painted over. An earlier object (a text, a thick outline, a miter's spike, a picture)
+// under something that is not such a block, or that it outreaches, still shows.
+struct HiddenCase {
+    const char* name;
+    void (*build)(QuickRender* t);
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuickRenderHidden : public QuickRender, public ::testing::WithParamInterface<HiddenCase> {
+public:
+    using QuickRender::outlined;
+    using QuickRender::text;
+    HGDB db() const { return gdb; }
+};
+
+QuickRenderHidden* hq(QuickRender* t)
+{
+    return static_cast<QuickRenderHidden*>(t);
+}
+
+// What lies under the cover in most cases: texts both ways, a picture and an outlined block.
+void underneath(QuickRender* t)
+{
+    hq(t)->text("Kavira", 12, 40, 5);
+    hq(t)->text("\x93\xfa\x96\x7b", 30, 44, 4, 1);
+    testImage(hq(t)->db(), 4, 4, RGB(0, 0, 255), 14, 24, 20, 30);
+    hq(t)->outlined(22, 22, 28, 28, RGB(0, 200, 0), 0.8f);
+}
+
+int cover(QuickRender* t, DWORD rgb = RGB(250, 250, 0))
+{
+    return testRect(hq(t)->db(), 8, 16, 40, 50, rgb);
+}
+
+int wedge(HGDB gdb)
+{
+    // Its tip at (40, 31) is 15 degrees wide: a two-millimetre mitred outline runs 7.6 mm beyond it.
+    DrawVect* v = jdxVectOpen(8);
+    jVectAddPoint(v, 10, 27, DPT_START);
+    jVectAddPoint(v, 40, 31, DPT_LINE);
+    jVectAddPoint(v, 10, 35, DPT_LINE);
+    jVectSetLoop(v);
+    int id = jVectCreate(gdb, v);
+    jdxVectClose(v);
+    jEditSetPaint(gdb, id, 1, 1);
+    jEditSetColorRGB(gdb, id, RGB(0, 0, 200));
+    PenChange pc = {};
+    pc.dwMask = DPEN_WIDTH | DPEN_CAPJOIN;
+    jObjGetPenInfo(gdb, id, &pc.pen);
+    pc.pen.fWidth = 2.0f;
+    pc.pen.nJoin = 1;
+    pc.pen.fMiterLimit = 10;
+    jEditSetPenInfoEx(gdb, id, &pc);
+    return id;
+}
+
+const HiddenCase kHidden[] = {
+    {"UnderAnOpaqueBlock", [](QuickRender* t) { underneath(t), cover(t); }},
+    {"UnderAPicture",
+     [](QuickRender* t) {
+         underneath(t);
+         testImage(hq(t)->db(), 8, 8, RGB(0, 90, 90), 8, 16, 40, 50);
+     }},
+    {"UnderSeveralBlocksTogether",
+     [](QuickRender* t) {
+         underneath(t);
+         testRect(hq(t)->db(), 8, 16, 25, 50, RGB(250, 0, 250));
+         testRect(hq(t)->db(), 24, 16, 40, 50, RGB(0, 250, 250));
+     }},
+    {"UnderBlocksWithAGapBetween",
+     [](QuickRender* t) {
+         underneath(t);
+         testRect(hq(t)->db(), 8, 16, 24, 50, RGB(250, 0, 250));
+         testRect(hq(t)->db(), 24.3f, 16, 40, 50, RGB(0, 250, 250));
+     }},
+    {"UnderATranslucentBlock",
+     [](QuickRender* t) {
+         underneath(t);
+         int id = cover(t);
+         FILLINFO f;
+         jObjGetFillInfo(hq(t)->db(), id, &f);
+         jCref2SetAlpha(&f.crFill, 128);
+         jEditSetFillInfo(hq(t)->db(), id, &f);
+     }},
+    {"UnderAHatchedBlock",
+     [](QuickRender* t) {
+         underneath(t);
+         int id = cover(t);
+         FILLINFO f;
+         jObjGetFillInfo(hq(t)->db(), id, &f);
+         f.dwKind = DFILL_PATTERN | (HS_CROSS << 4);
+         jEditSetFillInfo(hq(t)->db(), id, &f);
+     }},
+    {"UnderAnOutlineOnly",
+     [](QuickRender* t) {
+         underneath(t);
+         int id = cover(t);
+         jEditSetPaint(hq(t)->db(), id, 1, 0);
+     }},
+    {"UnderATurnedBlock",
+     [](QuickRender* t) {
+         underneath(t);
+         hq(t)->text("Kv", 8, 49, 2);  // within the turned block's bounds, outside its corner
+         jEditRotate(hq(t)->db(), cover(t), 24, 33, 45);
+     }},
+    {"UnderAMirroredPicture",
+     [](QuickRender* t) {
+         underneath(t);
+         int id = testImage(hq(t)->db(), 8, 8, RGB(0, 90, 90), 8, 16, 40, 50);
+         jEditFlip(hq(t)->db(), id, 24, 33, 0);
+     }},
+    {"UnderAHiddenBlock",
+     [](QuickRender* t) {
+         underneath(t);
+         jObjDownFlg(hq(t)->db(), cover(t), DFLG_VISIBLE);
+     }},
+    {"UnderABlockOnAHiddenLayer",
+     [](QuickRender* t) {
+         underneath(t);
+         jViewSetWriteLayer(hq(t)->db(), 1);
+         cover(t);
+         jViewSetLayerFlg(hq(t)->db(), 1, 0);
+     }},
+    {"AThickOutlineReachingOutFromUnderABlock",
+     [](QuickRender* t) {
+         hq(t)->outlined(12, 22, 36, 44, RGB(0, 200, 0), 2.0f);  // one millimetre beyond the block
+         testRect(hq(t)->db(), 11.5f, 21.5f, 36.5f, 44.5f, RGB(250, 250, 0));
+     }},
+    {"AMiterReachingOutFromUnderABlock",
+     [](QuickRender* t) {
+         wedge(hq(t)->db());
+         testRect(hq(t)->db(), 3, 20, 46, 42, RGB(250, 250, 0));  // 6 mm beyond the tip
+     }},
+    {"ATextHalfOutsideTheUpdate",
+     [](QuickRender* t) {
+         hq(t)->text("Kavira roll printer", 2, 40, 5);
+         testRect(hq(t)->db(), 1, 30, 40, 45, RGB(250, 250, 0));  // under the update rectangle's part
+     }},
+};
+
+TEST_P(QuickRenderHidden, DrawsAsEachObjectInTurn)
+{
+    GetParam().build(this);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    EXPECT_EQ(difference(), "");
+    RECT part = {0, 0, 160, 240};  // the left half
+    EXPECT_EQ(difference(&part), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickRenderHidden, ::testing::ValuesIn(kHidden),
+                         [](const ::testing::TestParamInfo<HiddenCase>& i) { return std::string(i.param.name); });
+
+// A picture wholly under a block is never drawn: it gets no kept pixels; uncovered, it does.
+TEST_F(QuickRender, AHiddenPictureIsNotDrawn)
+{
+    testImage(gdb, 4, 4, RGB(0, 0, 255), 14, 24, 20, 30);
+    int block = testRect(gdb, 10, 20, 24, 34, RGB(250, 250, 0));
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    const int before = jMemLiveCount();
+    draw(0);
+    EXPECT_EQ(jMemLiveCount(), before);
+    ASSERT_EQ(jEditMove(gdb, block, 20, 0), 1);
+    draw(0);
+    EXPECT_GT(jMemLiveCount(), before);
 }
 
 // The pass writes fills and kept pictures into the pixels of a 32-bit DIB itself, either way up;

@@ -128,18 +128,48 @@ struct Station {
         jDrawGDBClose(gdb);
         return ok;
     }
-    // Starts the station as KVFRONT does and waits for it; its exit code.
-    int run(std::atomic<bool>* cancel = NULL)
+    // Starts the station as KVFRONT does.
+    bool start(PROCESS_INFORMATION* pi)
     {
         std::string exe = root + "\\Jobdock.exe";
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = SW_SHOWNORMAL;
-        PROCESS_INFORMATION pi = {};
+        *pi = {};
         char cmd[] = "";
-        if (!CreateProcessA(exe.c_str(), cmd, NULL, NULL, FALSE, 0, NULL, root.c_str(), &si, &pi))
+        return CreateProcessA(exe.c_str(), cmd, NULL, NULL, FALSE, 0, NULL, root.c_str(), &si, pi) != 0;
+    }
+    // The station's window once it says that no job waits (its first line), or NULL.
+    static HWND waitIdle(DWORD pid, int ms)
+    {
+        for (int i = 0; i < ms / 50; ++i) {
+            HWND w = NULL;
+            while ((w = FindWindowExA(NULL, w, "KvJobdock", NULL)) != NULL) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                char text[128] = "";
+                GetWindowTextA(FindWindowExA(w, NULL, "STATIC", NULL), text, sizeof text);
+                if (owner == pid && strcmp(text, "No jobs waiting.") == 0)
+                    return w;
+            }
+            Sleep(50);
+        }
+        return NULL;
+    }
+    // Starts the station as KVFRONT does and waits for it; its exit code. With nothing to print
+    // the station waits for the user: closeIdle closes it then, as the user would.
+    int run(std::atomic<bool>* cancel = NULL, bool closeIdle = false)
+    {
+        PROCESS_INFORMATION pi;
+        if (!start(&pi))
             return -100;
+        if (closeIdle) {
+            HWND w = waitIdle(pi.dwProcessId, 60000);
+            EXPECT_TRUE(w) << "the station did not say that no job waits";
+            if (w)
+                PostMessageA(w, WM_CLOSE, 0, 0);
+        }
         std::thread user;
         if (cancel)
             user = std::thread([&] {
@@ -250,7 +280,48 @@ TEST(Jobdock, AJobForAMissingMachineStaysMarkedFailed)
     std::string log = readAll(st.hot + "\\Jobdock.log");
     EXPECT_NE(log.find("KV3B001.psx\tfailed\t" + mark), std::string::npos) << log;
     // A marked job is not tried again.
-    EXPECT_EQ(st.run(), 0);
+    EXPECT_EQ(st.run(NULL, true), 0);
+}
+
+// File > Printer Window starts the station with nothing to print: it stays open saying so, with
+// the log's last outcome, prints a job that arrives meanwhile, and ends when the user closes it
+// (it used to end at once, and the command seemed to do nothing). Closing is refused while a job
+// prints.
+TEST(Jobdock, OpenedWithNothingToPrintItWaitsPrintsWhatArrivesAndEndsWhenClosed)
+{
+    Station st;
+    std::string port = narrow(kvTempDir()) + "\\idle.prn";
+    ASSERT_TRUE(st.setUp("idle", "", port.c_str()));
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(st.start(&pi));
+    HWND w = Station::waitIdle(pi.dwProcessId, 60000);
+    ASSERT_TRUE(w) << "no window saying that no job waits";
+    EXPECT_TRUE(IsWindowVisible(w));
+    ASSERT_TRUE(st.submit("KV3F001", 60, 40, 10, 10, 40, 30));
+    bool done = false;
+    for (int i = 0; i < 1200 && !done; ++i) {
+        done = exists(st.hot + "\\Done\\KV3F001.psx");
+        Sleep(50);
+    }
+    EXPECT_TRUE(done) << readAll(st.hot + "\\Jobdock.log");
+    EXPECT_EQ(Station::waitIdle(pi.dwProcessId, 30000), w) << "waiting again after the job";
+    // The second line shows the log's last outcome.
+    char last[256] = "";
+    HWND first = FindWindowExA(w, NULL, "STATIC", NULL);
+    GetWindowTextA(FindWindowExA(w, first, "STATIC", NULL), last, sizeof last);
+    EXPECT_NE(strstr(last, "KV3F001.psx printed"), nullptr) << last;
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 1500), static_cast<DWORD>(WAIT_TIMEOUT)) << "it ended by itself";
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 1u) << "one job printed";
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    Box b;
+    std::vector<RjCmd> cmds;
+    EXPECT_TRUE(decode(readAll(port), 0, &b, &cmds));
+    EXPECT_FALSE(cmds.empty());
 }
 
 // At its start the station removes the temporary a killed job write left, and nothing else:
@@ -266,7 +337,7 @@ TEST(Jobdock, StartRemovesWhatAKilledJobWriteLeft)
     HANDLE guard = CreateFileA((st.hot + "\\KV3D002.lck").c_str(), DELETE, 0, NULL, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, NULL);
     ASSERT_NE(guard, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(st.run(), 0);
+    EXPECT_EQ(st.run(NULL, true), 0);
     EXPECT_FALSE(exists(st.hot + "\\KV3D001.tmp"));
     EXPECT_EQ(readAll(st.hot + "\\KV3D002.tmp"), "writing");
     EXPECT_EQ(readAll(st.hot + "\\KV3D003.tmp.txt"), "other");
