@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kStatusParts[6] = {130, 210, 360, 510, 660, -1};
+// The English kinds of a selection are longer ("Multiple selection"): part 1 is 40 pixels wider.
+constexpr int kStatusPartsEnglish[6] = {130, 250, 400, 550, 700, -1};
 constexpr int kMaxTabs = 50;
 
 // The three side tabs: fixed tooltips, the same in both languages.
@@ -90,7 +92,7 @@ HWND jStatusBarCreate(HWND parent, HINSTANCE instance, int id)
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, NULL);
     if (!bar)
         return NULL;
-    SendMessageA(bar, SB_SETPARTS, 6, reinterpret_cast<LPARAM>(kStatusParts));
+    SendMessageA(bar, SB_SETPARTS, 6, reinterpret_cast<LPARAM>(jTransGetLang() == 1 ? kStatusParts : kStatusPartsEnglish));
     SendMessageA(bar, SB_SETTEXTA, 0 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(""));
     HWND logo = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 0, 0, 0, 0, bar,
                                 NULL, instance, NULL);

@@ -999,3 +999,30 @@ TEST_F(ToolWinFrame, TipsOfFloatingBarsShowWhileTheFrameKeepsTheActivation)
         pump();
     }
 }
+
+// Part 1 of the status bar names what is selected; every such name reads whole in the interface's
+// language ("Multiple selection" was cut to "Multiple selectio" in English).
+TEST_F(ToolWinFrame, StatusBarShowsEveryKindOfSelectionWhole)
+{
+    HWND bar = jWinFindChild(frame_, ID_STATUSBAR);
+    ASSERT_NE(bar, nullptr);
+    RECT part;
+    ASSERT_TRUE(SendMessageA(bar, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+    int borders[3] = {0, 0, 0};
+    SendMessageA(bar, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    HDC dc = GetDC(bar);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(bar, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    for (const char* kind : {"選択無し", "複数選択", "図形", "文字", "画像", "ﾒﾀﾌｧｲﾙ", "ﾊﾟﾀｰﾝ", "文字枠", "ﾏｽｸ",
+                             "ｸﾞﾙｰﾌﾟ", "連番", "連文字"}) {
+        const char* shown = jTransText(kind, NULL);
+        wchar_t wide[64] = L"";
+        MultiByteToWideChar(japanese() ? 932 : CP_ACP, 0, shown, -1, wide, 64);
+        SIZE sz = {0, 0};
+        GetTextExtentPoint32W(dc, wide, lstrlenW(wide), &sz);
+        // The text starts after the part's edge and the control's inner margin on either side.
+        EXPECT_LE(sz.cx + 2 * borders[2] + 4, part.right - part.left) << shown;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(bar, dc);
+}

@@ -309,7 +309,7 @@ int makePayload(Loaded* L, DrawBox* b, const DgxObject* o)
 {
     switch (o->nType) {
     case DOBJ_SHAPE: {
-        DrawVect* v = vectNew(o->nPts > 0 ? int(o->nPts) : 1);
+        DrawVect* v = vectAlloc(o->nPts > 0 ? int(o->nPts) : 1);
         if (!v)
             return 0;
         b->vect = v;
@@ -324,7 +324,7 @@ int makePayload(Loaded* L, DrawBox* b, const DgxObject* o)
     }
     case DOBJ_TEXT:
     case DOBJ_TEXTFRAME: {
-        TextRec* r = textRecNew(int(o->text.n) + 1);
+        TextRec* r = textRecAlloc(int(o->text.n) + 1);
         if (!r)
             return 0;
         b->text = r;

@@ -188,6 +188,8 @@ inline void mmAddRect(MinMax* mm, const MinMax& r)
 
 // ---- vectors (vect.cpp) ----
 DrawVect* vectNew(int capacity);
+// Without the default pen and fill, for a caller that sets every field itself.
+DrawVect* vectAlloc(int capacity);
 void vectFree(DrawVect* v);
 DrawVect* vectClone(const DrawVect* v);
 int vectFlatten(const DrawVect* v, double tolerance, std::vector<DPOINT>& pts, std::vector<int>& counts,
@@ -198,6 +200,8 @@ void vectTransform(DrawVect* v, const Affine& m, bool mayGrow);
 
 // ---- texts (text.cpp) ----
 TextRec* textRecNew(int bufferSize);
+// Without the default attributes and placement, for a caller that sets them all itself.
+TextRec* textRecAlloc(int bufferSize);
 void textRecFree(TextRec* r);
 TextRec* textRecClone(const TextRec* r);
 int textComputeFrame(const TextRec* r, MinMax* out);

@@ -664,7 +664,7 @@ void fontCacheClear()
 
 // ---- text records ----
 
-TextRec* textRecNew(int bufferSize)
+TextRec* textRecAlloc(int bufferSize)
 {
     if (bufferSize < 1 || bufferSize > kMaxText)
         return nullptr;
@@ -676,6 +676,15 @@ TextRec* textRecNew(int bufferSize)
         jMemFree(r);
         return nullptr;
     }
+    r->ti.nTextMax = bufferSize;
+    return r;
+}
+
+TextRec* textRecNew(int bufferSize)
+{
+    TextRec* r = textRecAlloc(bufferSize);
+    if (!r)
+        return nullptr;
     jTextInfoInitDefault(&r->ti);
     r->ti.nTextMax = bufferSize;
     r->fMtx[0] = r->fMtx[3] = 1.0f;
@@ -693,7 +702,7 @@ void textRecFree(TextRec* r)
 TextRec* textRecClone(const TextRec* s)
 {
     int len = s->ti.pszText ? static_cast<int>(strnlen(s->ti.pszText, s->ti.nTextMax > 0 ? s->ti.nTextMax : 0)) : 0;
-    TextRec* r = textRecNew(len + 1);
+    TextRec* r = textRecAlloc(len + 1);
     if (!r)
         return nullptr;
     char* buf = r->ti.pszText;
@@ -710,6 +719,7 @@ int textComputeFrame(const TextRec* r, MinMax* out)
 {
     TextLock lock;
     Layout lay;
+    lay.glyphs.reserve(textLength(r->ti) + 1);  // one block, not one per doubling
     layoutText(r->ti, &lay);
     mmEmpty(out);
     for (const Glyph& g : lay.glyphs) {

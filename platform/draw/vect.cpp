@@ -105,7 +105,7 @@ int setFigures(DrawVect* v, const std::vector<DPOINT>& pts, const std::vector<in
 
 }  // namespace
 
-DrawVect* vectNew(int capacity)
+DrawVect* vectAlloc(int capacity)
 {
     if (capacity < 1 || capacity > kMaxCapacity)
         return nullptr;
@@ -119,9 +119,17 @@ DrawVect* vectNew(int capacity)
     }
     v->dwValid = kVectMagic;
     v->nMax = capacity;
-    jPENINFOInit(&v->pen);
-    jFILLINFOInit(&v->fill);
     mmEmpty(&v->mm);
+    return v;
+}
+
+DrawVect* vectNew(int capacity)
+{
+    DrawVect* v = vectAlloc(capacity);
+    if (v) {
+        jPENINFOInit(&v->pen);
+        jFILLINFOInit(&v->fill);
+    }
     return v;
 }
 
@@ -136,7 +144,7 @@ void vectFree(DrawVect* v)
 
 DrawVect* vectClone(const DrawVect* src)
 {
-    DrawVect* v = vectNew(src->nCount > 0 ? src->nCount : 1);
+    DrawVect* v = vectAlloc(src->nCount > 0 ? src->nCount : 1);
     if (!v)
         return nullptr;
     VECTPT* pts = v->pPt;

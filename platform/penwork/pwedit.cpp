@@ -946,6 +946,10 @@ LRESULT pwEditMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp, int* handled)
     case JM_VIEW_SERIALCOPY:
     case JM_VIEW_ROTATEALL:
     case JM_VIEW_LINEPATTERNDLG:
+        // The drawing changed once the user said OK: shown, marked modified and reported.
+        changed = pwTransformDialog(pw, msg);
+        r = changed;
+        break;
     case JM_VIEW_TOOL_SETTING:
     case JM_VIEW_TOOLSETUPDLG:
         return pwTransformDialog(pw, msg);  // settings of the tools, no change of the drawing

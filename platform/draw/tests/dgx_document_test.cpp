@@ -711,6 +711,56 @@ TEST_F(DgxDocument, InsertAddsNewObjectsAndKeepsPaperLayersAndGuides)
     jDrawGDBClose(src);
 }
 
+// A load makes its objects in blocks of several hundred; whichever way they go (replaced by the
+// next load, deleted all at once or one by one, detached and deleted last), nothing of them
+// stays behind.
+TEST_F(DgxDocument, LoadedObjectsLeaveNothingBehindWhenTheyGo)
+{
+    HGDB src = testOpenGdb(4);
+    for (int i = 0; i < 1300; ++i) {  // more than two blocks
+        float x = float(i % 50) * 4, y = -float(i / 50) * 4;
+        if (i % 3 == 0)
+            testRect(src, x, y, x + 3, y + 3, RGB(i % 256, 0, 0));
+        else if (i % 3 == 1)
+            testText(src, "\x8A\xC5\x94\xC2 K", x, y, 2, 2, i % 2);
+        else
+            testImage(src, 2, 2, RGB(0, i % 256, 0), x, y, x + 2, y + 2);
+        if (i % 100 == 99) {
+            int m[2] = {i - 1, i};
+            jEditBuiltGroup(src, 2, m);
+        }
+    }
+    std::string path = tempPath("many.dgx");
+    ASSERT_EQ(1, jFileSave(src, 0x10, 0, path.c_str(), -1));
+    jDrawGDBClose(src);
+
+    HGDB b = testOpenGdb(4);
+    const int empty = jMemLiveCount();
+    ASSERT_EQ(1, jFileLoadDGX(b, path.c_str(), kPlain));
+    const int loaded = jMemLiveCount();
+    ASSERT_EQ(1, jFileLoadDGX(b, path.c_str(), kPlain));
+    EXPECT_EQ(loaded, jMemLiveCount()) << "the replaced drawing is freed whole";
+    ASSERT_EQ(1, jEditDelete(b, -1));
+    EXPECT_EQ(empty, jMemLiveCount()) << "deleted all at once";
+
+    ASSERT_EQ(1, jFileLoadDGX(b, path.c_str(), kPlain));
+    HBOX kept = jObjBOXGetChild(jObjGetMainRootBox(b), 700);
+    ASSERT_NE(nullptr, kept);
+    ASSERT_EQ(1, jObjBOXDetach(kept));
+    while (HBOX first = jObjBOXGetChild(jObjGetMainRootBox(b), 0))
+        ASSERT_EQ(1, jObjBOXDelete(first));
+    EXPECT_GT(jMemLiveCount(), empty) << "the detached object is still there";
+    ASSERT_EQ(1, jObjBOXDelete(kept));
+    EXPECT_EQ(empty, jMemLiveCount()) << "deleted one by one, the detached one last";
+
+    const int insert[5] = {0, 0, 0, -1, 0};
+    ASSERT_EQ(1, jFileLoadDGX(b, path.c_str(), insert));
+    ASSERT_EQ(1, jFileLoadDGX(b, path.c_str(), insert));
+    EXPECT_EQ(1, jDrawCheck(b));
+    jDrawGDBClose(b);
+    DeleteFileA(path.c_str());
+}
+
 TEST_F(DgxDocument, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)
 {
     char unixDir[MAX_PATH];

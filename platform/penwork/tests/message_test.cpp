@@ -444,8 +444,15 @@ TEST_F(ViewTest, MoveResizeAndRotateDialogs)
         SCOPED_TRACE(c.msg);
         g_fill1 = c.v1;
         g_fill2 = c.v2;
+        send(JM_VIEW_CLEARMODIFIED);
+        const int changes = eventCount(JM_DOC_NOTIFYCHANGE);
+        ValidateRect(view(), NULL);
         SetTimer(NULL, 0, 50, answerDialog);
         EXPECT_EQ(send(c.msg), 1);
+        // What the dialog changed shows, counts as a change of the document and is reported.
+        EXPECT_TRUE(GetUpdateRect(view(), NULL, FALSE)) << "the view repaints";
+        EXPECT_NE(send(JM_VIEW_ISMODIFIED), 0);
+        EXPECT_GT(eventCount(JM_DOC_NOTIFYCHANGE), changes);
         MinMax f = frame(a);
         EXPECT_NEAR(f.x0, c.x0, 1e-3);
         EXPECT_NEAR(f.y0, c.y0, 1e-3);
