@@ -88,7 +88,10 @@ protected:
     static void TearDownTestSuite()
     {
         kvTestFrameClose(frame_, pump);
-        DeleteFileA(testbinTemplate().c_str());
+        // Only a run that put the template there takes it away: the English run of this program
+        // (the palette case alone) ends while the Japanese one may be building its chart from it.
+        if (templateCopied_)
+            DeleteFileA(testbinTemplate().c_str());
     }
     void SetUp() override
     {
@@ -127,10 +130,12 @@ protected:
         pump();
     }
     static HWND frame_;
+    static bool templateCopied_;
     HWND doc_ = nullptr, view_ = nullptr;
     HGDB gdb_ = nullptr;
 };
 HWND ChartCmdTest::frame_;
+bool ChartCmdTest::templateCopied_ = false;
 
 }  // namespace
 
@@ -147,6 +152,7 @@ TEST_F(ChartCmdTest, ColourChartFillsTheTemplateInANewDocumentAroundTheSelection
     const char* dist = getenv("KV_DIST");
     ASSERT_NE(nullptr, dist);
     ASSERT_TRUE(CopyFileA((std::string(dist) + "\\chart_tmpl.dat").c_str(), testbinTemplate().c_str(), FALSE));
+    templateCopied_ = true;
     // A single selected object filled grey: the chart's chips stay grey.
     const int id = jPolyCreate(gdb_, 10, 10, 20, 20);
     jEditSetPaint(gdb_, id, 0, 1);
