@@ -17,6 +17,7 @@
 #include "frame.h"
 #include "frameinfo.h"
 #include "frametest.h"
+#include "kvtest.h"
 #include "jdrawfile.h"
 #include "jpenwork.h"
 #include "lists.h"
@@ -388,15 +389,9 @@ TEST_F(DocWinTest, TheDrawingPicturedOutsideItsViewShowsItsObjects)
     auto darkPixels = [&] {
         const ViewPaper* paper = jdxGDB_GetPaper(gdb(d));
         const int w = 105, h = 149;
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
         void* bits = NULL;
         HDC dc = CreateCompatibleDC(NULL);
-        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HBITMAP bmp = kvDib32(dc, w, h, &bits);
         HGDIOBJ old = SelectObject(dc, bmp);
         ViewRecord v = {};
         v.nWidth = w;

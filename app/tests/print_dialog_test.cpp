@@ -216,16 +216,10 @@ int previewPixels(HWND dlg, COLORREF c)
     RECT rc;
     GetClientRect(pv, &rc);
     const int w = rc.right, h = rc.bottom;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = NULL;
     HDC src = GetDC(pv);
     HDC mem = CreateCompatibleDC(src);
-    HBITMAP bmp = CreateDIBSection(src, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bmp = kvDib32(src, w, h, &bits);
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
     GdiFlush();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest.h"
 #include "ruler.h"
 
 namespace {
@@ -289,15 +290,9 @@ std::vector<COLORREF> capture(HWND r, int w, int h)
 {
     UpdateWindow(r);
     std::vector<COLORREF> px(static_cast<size_t>(w) * h);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = NULL;
     HDC wdc = GetDC(r), mem = CreateCompatibleDC(wdc);
-    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bmp = kvDib32(wdc, w, h, &bits);
     if (bmp && bits) {
         HGDIOBJ old = SelectObject(mem, bmp);
         BitBlt(mem, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
@@ -325,14 +320,8 @@ int labelShown(HWND r, int dir, int w, int h, const char* label)
     SIZE sz = {};
     GetTextExtentPoint32A(mem, label, static_cast<int>(strlen(label)), &sz);
     const int tw = sz.cx, th = sz.cy;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = tw;
-    bi.bmiHeader.biHeight = -th;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = NULL;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bmp = kvDib32(mem, tw, th, &bits);
     std::vector<COLORREF> ref(static_cast<size_t>(tw) * th);
     if (bmp && bits) {
         HGDIOBJ old = SelectObject(mem, bmp);

@@ -15,6 +15,9 @@ std::wstring kvDistPath(const wchar_t* relative);
 
 #include <windows.h>
 
+// A 32-bit DIB section of w x h pixels, rows top-down, for dc; *bits gets its pixels (0x00RRGGBB).
+HBITMAP kvDib32(HDC dc, int w, int h, void** bits);
+
 // The narrow (ANSI code page) form of a path, as the program's own char APIs take it.
 std::string kvNarrow(const std::wstring& w);
 // Writes bytes into a file, creating or replacing it; false when it cannot.
