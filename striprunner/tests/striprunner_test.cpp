@@ -163,6 +163,14 @@ struct StripRun : ::testing::Test {
         jdxPdevMcnClose(mcn);
         ASSERT_TRUE(set);
     }
+    // A design of 100 x 50 mm in the layout's folder, started with it (portrait).
+    HWND startWithDesign(KvProcess& p)
+    {
+        std::string doc = kvNarrow(dir) + "\\design.dgx";
+        if (!writeDoc(doc, 100, 50))
+            return NULL;
+        return start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    }
     HWND start(KvProcess& p, const std::wstring& args)
     {
         if (!kvStart(p, exe, args, dir))
@@ -260,6 +268,30 @@ std::vector<int> redRows(HWND w)
     return rows;
 }
 
+// Print (command 102), the question answered Yes, and the stream the port received decoded.
+void printDecoded(const KvProcess& p, HWND main, const std::string& port, std::vector<RjCmd>* cmds)
+{
+    PostMessageW(main, WM_COMMAND, 102, 0);
+    HWND box = waitBox(p.pi.dwProcessId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"プリントを実行します"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    std::wstring wport(port.begin(), port.end());
+    // Done once the progress window has come and gone and the stream no longer grows.
+    size_t last = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::string s = kvReadFile(wport);
+            size_t now = s == "<none>" ? 0 : s.size();
+            bool still = now > 0 && now == last && !kvFindTop(p.pi.dwProcessId, "KvProgressWnd");
+            last = now;
+            return still;
+        },
+        60000))
+        << "no finished stream; box: " << kvNarrow(text(GetDlgItem(waitBox(p.pi.dwProcessId, 100), 0xFFFF)));
+    ASSERT_TRUE(rjDecode(kvReadFile(wport), *cmds));
+}
+
 HWND viewOf(HWND main)
 {
     HWND host = FindWindowExA(main, NULL, "VELLO_DOC_CTRL", NULL);
@@ -268,10 +300,8 @@ HWND viewOf(HWND main)
 
 TEST_F(StripRun, SevenCopiesThreeAcrossTwoRowsAPagePrintAsADecodedStream)
 {
-    std::string doc = kvNarrow(dir) + "\\design.dgx";
-    ASSERT_TRUE(writeDoc(doc, 100, 50));
     KvProcess p;
-    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    HWND main = startWithDesign(p);
     ASSERT_NE(main, nullptr);
     HWND copies = control(main, kPrnCopies);
     ASSERT_NE(copies, nullptr);
@@ -306,27 +336,8 @@ TEST_F(StripRun, SevenCopiesThreeAcrossTwoRowsAPagePrintAsADecodedStream)
     }, 20000);
     EXPECT_EQ(red.size(), 1u) << "page breaks seen";
 
-    // Print: the question, then the stream.
-    PostMessageW(main, WM_COMMAND, 102, 0);
-    HWND box = waitBox(p.pi.dwProcessId);
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"プリントを実行します"), std::wstring::npos);
-    PostMessageW(box, WM_COMMAND, IDYES, 0);
-    std::wstring wport(port.begin(), port.end());
-    // Done once the progress window has come and gone and the stream no longer grows.
-    size_t last = 0;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            std::string s = kvReadFile(wport);
-            size_t now = s == "<none>" ? 0 : s.size();
-            bool still = now > 0 && now == last && !kvFindTop(p.pi.dwProcessId, "KvProgressWnd");
-            last = now;
-            return still;
-        },
-        60000))
-        << "no finished stream; box: " << kvNarrow(text(GetDlgItem(waitBox(p.pi.dwProcessId, 100), 0xFFFF)));
     std::vector<RjCmd> cmds;
-    ASSERT_TRUE(rjDecode(kvReadFile(wport), cmds));
+    ASSERT_NO_FATAL_FAILURE(printDecoded(p, main, port, &cmds));
     int pages = static_cast<int>(std::count_if(cmds.begin(), cmds.end(), [](const RjCmd& c) { return c.name == "M0"; }));
     EXPECT_EQ(pages, 2);
     // The R50's resolution from its record, to put the copies' places in dots.
@@ -445,33 +456,40 @@ bool readBack(const std::wstring& dir, const char* name, PrinterSettings* out)
     return ok;
 }
 
+// Chooses the first machine whose name begins with prefix and shows its printer settings tab:
+// the page shown (the dialog holding the visible no-gap box), NULL when none shows.
+HWND showPrinterPage(HWND main, const wchar_t* prefix)
+{
+    HWND list = control(main, kSidePrinter);
+    int index = list ? machineIndex(list, prefix) : -1;
+    if (index < 0)
+        return NULL;
+    choose(list, index);
+    HWND side = GetParent(list);
+    SendMessageW(GetDlgItem(side, 1022), TCM_SETCURSEL, 1, 0);
+    SendMessageW(side, WM_COMMAND, 1023, 0);
+    for (int k = 0; k < 3; ++k) {
+        HWND c = control(main, kOptNoGap, k);
+        if (c && IsWindowVisible(c))
+            return GetParent(c);
+    }
+    return NULL;
+}
+
 TEST_F(StripRun, TheNoGapBoxesWriteTheMachinesSettings)
 {
-    std::string doc = kvNarrow(dir) + "\\design.dgx";
-    ASSERT_TRUE(writeDoc(doc, 100, 50));
     KvProcess p;
-    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    HWND main = startWithDesign(p);
     ASSERT_NE(main, nullptr);
     HWND list = control(main, kSidePrinter);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2) << "R50 and R40 only: R30 and the Windows printers left out";
-    HWND side = GetParent(list);
-    HWND tab = GetDlgItem(side, 1022);
 
     // R50: printer settings tab, no gap on.
-    int r50 = machineIndex(list, L"Rolljet R50");
-    ASSERT_GE(r50, 0);
-    choose(list, r50);
-    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
-    SendMessageW(side, WM_COMMAND, 1023, 0);
-    HWND gap50 = NULL;
-    for (int k = 0; k < 3 && !gap50; ++k) {
-        HWND c = control(main, kOptNoGap, k);
-        if (c && IsWindowVisible(c))
-            gap50 = c;
-    }
-    ASSERT_NE(gap50, nullptr) << "the R50 page shows";
-    EXPECT_NE(GetDlgItem(GetParent(gap50), 1009), nullptr) << "with its cut box";
+    HWND page50 = showPrinterPage(main, L"Rolljet R50");
+    ASSERT_NE(page50, nullptr) << "the R50 page shows";
+    HWND gap50 = GetDlgItem(page50, kOptNoGap);
+    EXPECT_NE(GetDlgItem(page50, 1009), nullptr) << "with its cut box";
     SendMessageW(gap50, BM_CLICK, 0, 0);
     PrinterSettings ps = {};
     ASSERT_TRUE(waitFor([&] { return readBack(dir, "Rolljet R50WIDE", &ps) && ps.noGap == 1; }));
@@ -485,19 +503,10 @@ TEST_F(StripRun, TheNoGapBoxesWriteTheMachinesSettings)
         EXPECT_EQ(kvWaitExit(p), 0u);
         return;
     }
-    int r40 = machineIndex(list, L"Rolljet R40");
-    ASSERT_GE(r40, 0);
-    choose(list, r40);
-    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
-    SendMessageW(side, WM_COMMAND, 1023, 0);
-    HWND gap40 = NULL;
-    for (int k = 0; k < 3 && !gap40; ++k) {
-        HWND c = control(main, kOptNoGap, k);
-        if (c && IsWindowVisible(c))
-            gap40 = c;
-    }
-    ASSERT_NE(gap40, nullptr);
-    EXPECT_EQ(GetDlgItem(GetParent(gap40), 1009), nullptr) << "the R40 page has no cut box";
+    HWND page40 = showPrinterPage(main, L"Rolljet R40");
+    ASSERT_NE(page40, nullptr);
+    HWND gap40 = GetDlgItem(page40, kOptNoGap);
+    EXPECT_EQ(GetDlgItem(page40, 1009), nullptr) << "the R40 page has no cut box";
     SendMessageW(gap40, BM_CLICK, 0, 0);
     char r40name[64];
     WideCharToMultiByte(932, 0, L"Rolljet R40／R40WIDE", -1, r40name, sizeof r40name, NULL, NULL);
@@ -512,6 +521,41 @@ TEST_F(StripRun, TheNoGapBoxesWriteTheMachinesSettings)
     SendMessageW(roll, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageW(roll, CB_GETCURSEL, 0, 0)), reinterpret_cast<LPARAM>(sel));
     EXPECT_EQ(std::wstring(sel).substr(0, 5), L"865mm");
     (void)kCostText;
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+// The two print styles of the R50 page are one choice: the standard style chosen after the
+// no-edge one is the only one checked, reaches the machine's settings and prints a standard
+// page (no margin cut, the page fed out by 956 lines).
+TEST_F(StripRun, AStandardPrintAfterANoEdgeChoicePrintsStandard)
+{
+    KvProcess p;
+    HWND main = startWithDesign(p);
+    ASSERT_NE(main, nullptr);
+    HWND page = showPrinterPage(main, L"Rolljet R50");
+    ASSERT_NE(page, nullptr);
+    HWND standard = GetDlgItem(page, 1006), noEdge = GetDlgItem(page, 1007);
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(noEdge, nullptr);
+    PrinterSettings ps = {};
+    SendMessageW(noEdge, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(noEdge, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(standard, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    ASSERT_TRUE(waitFor([&] { return readBack(dir, "Rolljet R50WIDE", &ps) && ps.style == 1; }));
+    SendMessageW(standard, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(standard, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(noEdge, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "one choice holds";
+    ASSERT_TRUE(waitFor([&] { return readBack(dir, "Rolljet R50WIDE", &ps) && ps.style == 0; })) << ps.style;
+
+    std::vector<RjCmd> cmds;
+    ASSERT_NO_FATAL_FAILURE(printDecoded(p, main, port, &cmds));
+    // A no-edge page ends in a margin cut (a feed of 0) and a feed of 720.
+    std::vector<int> feeds;
+    for (const RjCmd& c : cmds)
+        if (c.name == "F0")
+            feeds.push_back(c.a);
+    EXPECT_EQ(feeds, std::vector<int>{956}) << "one standard page feed, no margin cut";
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(kvWaitExit(p), 0u);
 }
@@ -550,10 +594,8 @@ TEST_F(StripRun, AFolderWithoutRolljetMachinesGivesAnEmptyPrinterList)
     FindClose(h);
     dir = bare;
     exe = bare + L"\\StripRunner.exe";
-    std::string doc = kvNarrow(dir) + "\\design.dgx";
-    ASSERT_TRUE(writeDoc(doc, 100, 50));
     KvProcess p;
-    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    HWND main = startWithDesign(p);
     ASSERT_NE(main, nullptr);
     HWND list = control(main, kSidePrinter);
     ASSERT_NE(list, nullptr);
