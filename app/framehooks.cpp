@@ -23,6 +23,7 @@
 // ---- start-up and shut-down -----------------------------------------------------------------
 void frameRebuildMenuIcons(HWND frame, HMENU menu) { frameMenuIconsRebuild(frame, menu); }
 void frameSetTextWinInfo(HWND, const TextInfo* info, WORD kind) { jTextWinSetInfo(info, kind); }
+int frameGetTextWinInfo(HWND, TextInfo* out) { return jTextWinGetInfo(out); }
 void frameReadWizardList(HWND frame, FrameInfo* fi) { frameLoadWizards(frame, fi); }
 // The font list's fonts with the font folder of the settings (read before this step).
 void frameRegisterFonts(HWND frame)

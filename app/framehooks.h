@@ -45,6 +45,7 @@ void framePenWinRefresh(HWND frame);                              // pen window 
 // ---- menus and text attributes --------------------------------------------------------------
 void frameRebuildMenuIcons(HWND frame, HMENU menu);               // owner-drawn icon record of the menu
 void frameSetTextWinInfo(HWND frame, const TextInfo* info, WORD kind);  // text window takes the attributes
+int frameGetTextWinInfo(HWND frame, TextInfo* out);                // the text window's attributes; 1
 
 // ---- printing ---------------------------------------------------------------------------------
 void frameIndexPrint(HWND frame, HTLN paths);                     // index print of browsed files

@@ -526,6 +526,9 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             frameSetTextWinInfo(frame, reinterpret_cast<const TextInfo*>(lParam), static_cast<WORD>(wParam));
         *result = 0;
         return 1;
+    case JM_FRAME_GETTEXTINFO:
+        *result = lParam ? frameGetTextWinInfo(frame, reinterpret_cast<TextInfo*>(lParam)) : 0;
+        return 1;
     case JM_DOCSTATUS:
         if (reinterpret_cast<HWND>(lParam) == jFrameGetActiveDoc(frame))
         {

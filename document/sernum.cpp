@@ -250,7 +250,7 @@ int serNumCreateIn(HWND owner, HWND view)
     if (!gdb)
         return 0;
     SerialTextParam* p = serNumKept();
-    serNewTextInfo(view, gdb, &p->ti);
+    serNewTextInfo(view, &p->ti);
     SendMessageA(view, JM_VIEW_CLEARFLAGS, DFLG_NEW, 0);
     jObjDownFlg(gdb, -1, DFLG_NEW);
     if (!jSerialDlg(owner, gdb, p))

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "csv.h"
+#include "framerec.h"
 #include "dlgtext.h"
 #include "jbase.h"
 #include "jtessel.h"
@@ -22,6 +23,7 @@
 #include "serdlg.h"
 #include "sercsv.h"
 #include "sernum.h"
+#include "textattr.h"
 #include "trans.h"
 #include "winfind.h"
 
@@ -547,13 +549,15 @@ int jViewGetNewPaint(HWND view, PAINTINFO* out)
     return 1;
 }
 
-int serNewTextInfo(HWND view, HGDB gdb, TextInfo* out)
+int serNewTextInfo(HWND view, TextInfo* out)
 {
     if (!out)
         return 0;
     memset(out, 0, sizeof *out);
-    if (!jTextGetNewTextInfo(gdb, out))
-        jTextInfoInitDefault(out);
+    // The text tool window's attributes, asked of the frame; a document without the frame (its
+    // own tests) takes the program's current record, the one that window edits.
+    if (!jFrameGetTextInfo(NULL, out))
+        jTextAttrGet(out);
     // The record's own text buffer is not handed on.
     out->pszText = NULL;
     out->nTextMax = 0;
@@ -721,7 +725,7 @@ int serTextCreateIn(HWND owner, HWND view)
         return 0;
     jObjDownFlg(gdb, -1, DFLG_NEW);
     TextInfo ti;
-    serNewTextInfo(view, gdb, &ti);
+    serNewTextInfo(view, &ti);
     int three = 3;
     Dtxt* d = jDtxtOpen(1, &three);
     if (d) {
@@ -764,7 +768,7 @@ int serTextCreateFromCsvIn(HWND owner, HWND view, const char* givenPath)
         return 0;
     jObjDownFlg(gdb, -1, DFLG_NEW);
     TextInfo ti;
-    serNewTextInfo(view, gdb, &ti);
+    serNewTextInfo(view, &ti);
     char path[260] = "";
     if (givenPath)
         jStrCopyBounded(path, sizeof path, givenPath);

@@ -36,10 +36,10 @@ int jViewGetNewPaint(HWND view, PAINTINFO* out);
 int jSerObjFitFrame(HGDB gdb, int id);
 // The sheet of the strip tool window (window 470), or 0 when that window is not open.
 int jTanzakuGetSheet(int unused);
-// Attributes for new series texts and serial numbers. The text tool window (jTextWinGetInfo)
-// is not part of the program yet; until it is, this is the document's current TextInfo, which
-// is what that window starts from.
-int serNewTextInfo(HWND view, HGDB gdb, TextInfo* out);
+// Attributes for new series texts and serial numbers: the text tool window's current ones (its
+// face, size, spacing and layout, asked of the frame), no automatic line break, and the pen and
+// fill the view gives new objects.
+int serNewTextInfo(HWND view, TextInfo* out);
 // Text, extent, frame, rebuild for the series index, placement and selection of a new type-13
 // object; 0 when its text could not be made.
 int serFinishNew(HWND view, HGDB gdb, HBOX box);

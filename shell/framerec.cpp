@@ -109,6 +109,17 @@ int jFrameSetTextInfo(HWND frame, const TextInfo* info, WORD kind)
     return 1;
 }
 
+int jFrameGetTextInfo(HWND frame, TextInfo* out)
+{
+    if (!out)
+        return 0;
+    if (!frame)
+        frame = jAppGetFrame();
+    if (!frame || !IsWindow(frame))
+        return 0;
+    return SendMessageA(frame, JM_FRAME_GETTEXTINFO, 0, reinterpret_cast<LPARAM>(out)) == 1 ? 1 : 0;
+}
+
 int jFrameGetEditMax(const char* machine)
 {
     FrameInfo* fi = jFrameGetMainInfo();

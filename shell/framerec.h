@@ -100,6 +100,9 @@ EnvSettings* jFrameGetEnvPtr(HWND frame);
 // the frame (frame NULL: the program's frame); 0 for a NULL record, else 1.
 struct TextInfo;
 int jFrameSetTextInfo(HWND frame, const TextInfo* info, WORD kind);
+// Copies the text tool window's current attributes (asked of the frame; frame NULL: the
+// program's frame) into out; 0 when no frame answered (out is then unchanged) or out is NULL.
+int jFrameGetTextInfo(HWND frame, TextInfo* out);
 
 // ---- machine edit limits ------------------------------------------------------------------
 enum : int { jFrameEditMaxDefault = 30000 };

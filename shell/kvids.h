@@ -415,6 +415,10 @@ JM_DECLARE_APP(JM_TOOLRAISE, 0xBFF2);
 // To the frame: hand the text attributes of the selection to the text tool window; wParam the
 // kind (0xB text frame, 0xD series text), lParam the TextInfo (jFrameSetTextInfo sends it).
 JM_DECLARE_APP(JM_FRAME_TEXTINFO, 0xBFF3);
+// To the frame: copy the text tool window's current attributes (what new texts, series texts and
+// serial numbers take) into the TextInfo lParam points to; result 1, 0 for a NULL record
+// (jFrameGetTextInfo sends it).
+JM_DECLARE_APP(JM_FRAME_GETTEXTINFO, 0xBFF7);
 // Frame to a document window before a shutdown: ask the save question, close nothing; result 1
 // when the document's changes are safe (saved, unchanged or "No"), 0 when it must stay.
 JM_DECLARE_APP(JM_DOC_QUERYSAVE, 0xBFF4);

@@ -28,6 +28,10 @@
 #include "palettewin.h"
 #include "penshape.h"
 #include "ribbon.h"
+#include "selection.h"
+#include "serdlg.h"
+#include "sernum.h"
+#include "sertext.h"
 #include "spotcolor.h"
 #include "textattr.h"
 #include "textwin.h"
@@ -1114,6 +1118,69 @@ TEST_F(ToolWinAttr, LayoutBoxFitsTheSelectionToThePaperInOneStep)
     MinMax back;
     jObjGetFrame(gdb(), rect, &back);
     EXPECT_FLOAT_EQ(before.x1, back.x1) << "one Undo restores it";
+}
+
+// The face and size chosen in the text window are what a new serial number and a new series
+// text carry: in their records and in the text the drawing shows.
+TEST_F(ToolWinAttr, SerialNumbersAndSeriesTextsTakeTheTextWindowsFaceAndSize)
+{
+    registerFonts();
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    SendMessageA(tab(tw), TCM_SETCURSEL, 0, 0);
+    NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+    pump();
+    HWND page0 = textWinGetPage(0);
+    ASSERT_NE(page0, nullptr);
+    HWND libs = GetDlgItem(page0, kTxtLibrary), faces = GetDlgItem(page0, kTxtFace);
+    SendMessageA(libs, CB_SETCURSEL, 1, 0);
+    SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtLibrary, CBN_SELCHANGE), reinterpret_cast<LPARAM>(libs));
+    pump();
+    const int n = static_cast<int>(SendMessageA(faces, LB_GETCOUNT, 0, 0));
+    ASSERT_GT(n, 1) << "the Latin library has faces to choose from";
+    char face[64] = "";
+    SendMessageA(faces, LB_GETTEXT, n - 1, reinterpret_cast<LPARAM>(face));
+    SendMessageA(faces, LB_SETCURSEL, n - 1, 0);
+    SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtFace, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+    pump();
+    TextInfo fresh = {};
+    jTextGetNewTextInfo(gdb(), &fresh);
+    ASSERT_STRNE(fresh.szFont, face) << "the chosen face differs from the drawing's own default";
+    HWND w = GetDlgItem(page0, kTxtWidth), h = GetDlgItem(page0, kTxtHeight);
+    type(w, "30");
+    key(w, VK_TAB);
+    type(h, "30");
+    key(h, VK_TAB);
+
+    auto okWhen = [](int control) {
+        return [control] {
+            if (HWND dlg = kvWaitDialog(control))
+                kvClick(dlg, control == IDC_TL_LIST ? IDC_TL_OK : IDOK);
+        };
+    };
+    auto made = [&](const char* what) {
+        HBOX box = jSelGetFirstBox(gdb());
+        EXPECT_NE(nullptr, box) << what << ": made and selected";
+        if (!box)
+            return;
+        const Dtxt* d = static_cast<const Dtxt*>(jObjBOXGetPos(box));
+        ASSERT_NE(nullptr, d) << what;
+        TextInfo ti = {};
+        jDtxtGetTextInfo(d, &ti);
+        EXPECT_STREQ(face, ti.szFont) << what;
+        EXPECT_FLOAT_EQ(30.0f, ti.fCharW) << what;
+        EXPECT_FLOAT_EQ(30.0f, ti.fCharH) << what;
+        HBOX shown = jObjGetChild(box, 0);
+        const TextRec* rec = shown ? static_cast<const TextRec*>(jObjBOXGetPos(shown)) : NULL;
+        ASSERT_NE(nullptr, rec) << what << ": its text is drawn";
+        EXPECT_STREQ(face, rec->ti.szFont) << what;
+        EXPECT_FLOAT_EQ(30.0f, rec->ti.fCharH) << what;
+    };
+    EXPECT_EQ(0, kvRunModal([&] { return jSerNumCreate(g_frame); }, okWhen(IDC_SN_PREVIEW)));
+    made("serial number");
+    EXPECT_EQ(0, kvRunModal([&] { return jSerTextCreate(g_frame); }, okWhen(IDC_TL_LIST)));
+    made("series text");
 }
 
 }  // namespace
