@@ -95,7 +95,29 @@ int readCommandLine(StripAppInfo* a, const char* cmd, char* path, int size)
     return 1;
 }
 
-// A document handed over by a second start replaces the strip's design.
+// Posted by WM_CREATE when the document of the command line did not load: the message shows
+// over the main window once it is up.
+constexpr UINT kMsgLoadFailed = WM_APP + 1;
+
+void loadFailed(StripAppInfo* a, const char* path)
+{
+    wchar_t wpath[260], text[400];
+    srWide(path, wpath, 260);
+    _snwprintf(text, 400, L"ファイルを開けませんでした。\n%ls", wpath);
+    text[399] = 0;
+    srMessage(a->hMain, text, MB_ICONEXCLAMATION | MB_OK);
+}
+
+// Print and its tool button only with a document the user loaded.
+void enablePrint(const StripAppInfo* a)
+{
+    if (a->hToolbar)
+        SendMessageW(a->hToolbar, TB_ENABLEBUTTON, SR_CMD_PRINT, MAKELPARAM(a->szDocPath[0] != 0, 0));
+}
+
+// A document handed over by a second start replaces the strip's design. The sender waits for
+// the answer (a second start, and KVFRONT waiting for it), so the data is copied and the
+// message answered before anything may show a message.
 void openHandedOver(StripAppInfo* a, const COPYDATASTRUCT* cd)
 {
     if (!cd || !cd->lpData || cd->cbData == 0)
@@ -104,15 +126,17 @@ void openHandedOver(StripAppInfo* a, const COPYDATASTRUCT* cd)
     size_t n = cd->cbData < 1024 ? cd->cbData : 1024;
     memcpy(cmd, cd->lpData, n);
     cmd[n] = 0;
+    ReplyMessage(1);
     char path[260];
     int landscape = a->bLandscape;
     if (readCommandLine(a, cmd, path, sizeof path) != 1)
         return;
     if (!srLoadDocument(a, path)) {
         a->bLandscape = landscape;
-        srMessage(a->hMain, L"ファイルを開けませんでした。", MB_ICONEXCLAMATION | MB_OK);
+        loadFailed(a, path);
         return;
     }
+    enablePrint(a);
     a->srunv.nRotate = a->bLandscape != a->bRotate90 ? 1 : 0;
     if (srSidePrintPage())
         srSideDocumentChanged();
@@ -131,14 +155,19 @@ int mainCreate(HWND hwnd)
     if (readCommandLine(a, GetCommandLineA(), path, sizeof path) != 1)
         path[0] = 0;
     a->srunv.nRotate = a->bLandscape != a->bRotate90 ? 1 : 0;
-    if (path[0])
-        srLoadDocument(a, path);
+    if (path[0] && !srLoadDocument(a, path)) {
+        static char failed[260];
+        jStrCopyBounded(failed, sizeof failed, path);
+        PostMessageW(hwnd, kMsgLoadFailed, 0, reinterpret_cast<LPARAM>(failed));
+    }
     a->hSide = srCreateSide(hwnd);
     if (a->hSide)
         ShowWindow(a->hSide, SW_SHOW);
     a->hToolbar = srCreateToolbar(hwnd);
-    if (a->hToolbar)
+    if (a->hToolbar) {
+        enablePrint(a);
         ShowWindow(a->hToolbar, SW_SHOW);
+    }
     a->hStatus = srCreateStatus(hwnd);
     if (a->hStatus)
         ShowWindow(a->hStatus, SW_SHOW);
@@ -189,7 +218,11 @@ void mainCommand(HWND hwnd, int id)
     HWND view = srView();
     switch (id) {
     case SR_CMD_PRINT:
-        srPrint(g_sr);
+        // An empty strip (no document, or one that did not load) is never printed.
+        if (g_sr->szDocPath[0])
+            srPrint(g_sr);
+        else
+            srMessage(hwnd, L"プリントする文書がありません。", MB_ICONEXCLAMATION | MB_OK);
         break;
     case SR_CMD_VIEWALL:
         if (view)
@@ -259,6 +292,9 @@ LRESULT CALLBACK srMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
         openHandedOver(g_sr, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         return 1;
+    case kMsgLoadFailed:
+        loadFailed(g_sr, reinterpret_cast<const char*>(lParam));
+        return 0;
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {550, 500};
         return 0;

@@ -105,6 +105,7 @@ int srSetTextA(HWND hwnd, const char* sjis);
 int srMessage(HWND owner, const wchar_t* text, UINT type);
 
 // ---- strip (srstrip.cpp) --------------------------------------------------------------------------
+// The document of path as the strip's design; 0 (the design as it was) when it does not load.
 int srLoadDocument(StripAppInfo* a, const char* path);
 HWND srView(void);
 HGDB srViewGdb(void);

@@ -12,7 +12,8 @@ int srLoadDocument(StripAppInfo* a, const char* path)
 {
     if (!a->gdb || !path)
         return 0;
-    jEditDelete(a->gdb, -1);
+    // The load replaces the whole drawing, and only once the file has been read whole: a file
+    // that does not load leaves the strip's document as it was.
     if (!jFileLoadDGX(a->gdb, path, NULL))
         return 0;
     const ViewPaper* p = jdxGDB_GetPaper(a->gdb);

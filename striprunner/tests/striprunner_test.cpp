@@ -409,6 +409,74 @@ TEST_F(StripRun, AnOverLongPathIsRefusedWithAMessage)
     EXPECT_EQ(kvWaitExit(p), 0u);
 }
 
+// A document that does not load: a saved design cut in the middle.
+bool writeDamagedDoc(const std::string& path)
+{
+    if (!writeDoc(path, 100, 50))
+        return false;
+    std::wstring w(path.begin(), path.end());
+    std::string bytes = kvReadFile(w);
+    return bytes.size() > 40 && kvWriteFile(w, bytes.substr(0, bytes.size() / 2));
+}
+
+bool printEnabled(HWND main)
+{
+    HWND bar = FindWindowExW(main, NULL, TOOLBARCLASSNAMEW, NULL);
+    return bar && SendMessageW(bar, TB_ISBUTTONENABLED, 102, 0) != 0;
+}
+
+// Started with a document it cannot read, the program says so, opens with nothing to print
+// and refuses the print command with a message (no empty strip reaches the printer).
+TEST_F(StripRun, AFirstStartWithADamagedDocumentSaysSoAndPrintsNothing)
+{
+    std::string doc = kvNarrow(dir) + "\\broken.dgx";
+    ASSERT_TRUE(writeDamagedDoc(doc));
+    KvProcess p;
+    ASSERT_TRUE(kvStart(p, exe, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0", dir));
+    HWND box = waitBox(p.pi.dwProcessId, 30000);
+    ASSERT_NE(box, nullptr) << "no word of the document that did not load";
+    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"ファイルを開けませんでした"), std::wstring::npos)
+        << kvNarrow(text(GetDlgItem(box, 0xFFFF)));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HWND main = kvWaitTop(p, "VT_STRIPRUNNER", 20000, true);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !text(control(main, kPrnPages)).empty(); }));
+    EXPECT_FALSE(printEnabled(main));
+    PostMessageW(main, WM_COMMAND, 102, 0);
+    box = waitBox(p.pi.dwProcessId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text(GetDlgItem(box, 0xFFFF)).find(L"プリントを実行します"), std::wstring::npos) << "no print question";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    Sleep(500);
+    EXPECT_EQ(kvReadFile(std::wstring(port.begin(), port.end())), "<none>") << "nothing went to the printer";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+// A second start naming a document that does not load is answered before the message shows
+// (the second start, and KVFRONT waiting for it, go on at once); the running strip keeps its
+// document.
+TEST_F(StripRun, ADamagedDocumentHandedOverIsAnsweredAtOnce)
+{
+    KvProcess p;
+    HWND main = startWithDesign(p);
+    ASSERT_NE(main, nullptr);
+    HWND copies = control(main, kPrnCopies);
+    std::string doc = kvNarrow(dir) + "\\broken.dgx";
+    ASSERT_TRUE(writeDamagedDoc(doc));
+    KvProcess second;
+    ASSERT_TRUE(kvStart(second, exe, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L1", dir));
+    EXPECT_EQ(kvWaitExit(second, 15000), 0u) << "the second start waits for the message";
+    HWND box = waitBox(p.pi.dwProcessId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"ファイルを開けませんでした"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(text(sibling(copies, kPrnDataW)), L"100.00mm") << "the strip's document stays, portrait";
+    EXPECT_TRUE(printEnabled(main));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
 int machineIndex(HWND list, const wchar_t* prefix)
 {
     int n = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
