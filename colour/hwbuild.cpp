@@ -144,14 +144,6 @@ KVAPI LinkProfile* jHuewayCombineCmykProfile(CmsSettings* cms)
     s.dstLut = loadLut(s.dst, intentSig('B', 'A', cms->nIntent), 3, 4);
     if (!s.srcLut || !s.dstLut) return NULL;
     const uint32_t srcPcs = s.src->header.dwPcs, dstPcs = s.dst->header.dwPcs;
-    double white[3] = {0, 0, 0};
-    if (srcPcs != dstPcs) {
-        // Without the source's media white there is no white point to convert with.
-        IccXYZ* wt =
-            hasTag(s.src, HW_SIG('w', 't', 'p', 't')) ? (IccXYZ*)jIccLoadTag(s.src, HW_SIG('w', 't', 'p', 't')) : NULL;
-        if (!wt || !(wt->X > 0) || !(wt->Y > 0) || !(wt->Z > 0)) return NULL;
-        white[0] = wt->X * 100.0, white[1] = wt->Y * 100.0, white[2] = wt->Z * 100.0;
-    }
 
     HwWaitCursor wait;
     int index = 0;
@@ -165,10 +157,11 @@ KVAPI LinkProfile* jHuewayCombineCmykProfile(CmsSettings* cms)
                         int v[4] = {hwNode16(c), hwNode16(m), hwNode16(y), hwNode16(k)};
                         jIccLutColor16(s.srcLut, v);
                         if (srcPcs != dstPcs) {
+                            // From one connection space to the other, both relative to D50.
                             double d[3];
                             if (srcPcs == kXyz) {
                                 for (int i = 0; i < 3; ++i) d[i] = v[i] * 100.0 / 32768.0;
-                                jIccXYZtoLab(d, white);
+                                jIccXYZtoLab(d, kPcsWhite100);
                                 v[0] = (int)(d[0] * 65280.0 / 100.0);  // x 652.8, exact at L* 100
                                 v[1] = (int)(d[1] + 128.0) * 256;
                                 v[2] = (int)(d[2] + 128.0) * 256;
@@ -176,7 +169,7 @@ KVAPI LinkProfile* jHuewayCombineCmykProfile(CmsSettings* cms)
                                 d[0] = v[0] * 100.0 / 65280.0;
                                 d[1] = v[1] / 256.0 - 128.0;
                                 d[2] = v[2] / 256.0 - 128.0;
-                                jIccLabtoXYZ(d, white);
+                                jIccLabtoXYZ(d, kPcsWhite100);
                                 for (int i = 0; i < 3; ++i) v[i] = (int)(d[i] * 327.68);
                             }
                         }

@@ -241,8 +241,6 @@ KVAPI CmykProfile* jPFCmykCombineIccProfile(CmsSettings* cms)
     IccGuard target, printer;
     IccLut* a2b = nullptr;
     IccLut* b2a = nullptr;
-    double white[3] = {0, 0, 0};
-    int haveWhite = 0;
     if (both) {
         target.p = jIccLoadHeader(cms->szTarget);
         if (!target.p || !cmykSpaces(target.p)) return NULL;
@@ -251,19 +249,10 @@ KVAPI CmykProfile* jPFCmykCombineIccProfile(CmsSettings* cms)
         const uint32_t a2bSig[3] = {HW_SIG('A', '2', 'B', '0'), HW_SIG('A', '2', 'B', '1'), HW_SIG('A', '2', 'B', '2')};
         const uint32_t b2aSig[3] = {HW_SIG('B', '2', 'A', '0'), HW_SIG('B', '2', 'A', '1'), HW_SIG('B', '2', 'A', '2')};
         a2b = findLut(target.p, a2bSig[cms->nIntent]);
-        for (int i = 0; i < target.p->nTagCount; ++i)
-            if (target.p->pTags[i].sig == HW_SIG('w', 't', 'p', 't')) {
-                if (IccXYZ* w = (IccXYZ*)jIccLoadTag(target.p, HW_SIG('w', 't', 'p', 't'))) {
-                    white[0] = w->X * 100.0, white[1] = w->Y * 100.0, white[2] = w->Z * 100.0;
-                    haveWhite = 1;
-                }
-                break;
-            }
         b2a = findLut(printer.p, b2aSig[cms->nIntent]);
         if (!a2b || !b2a) return NULL;
         // Both tables carry three connection-space values between them.
         if (a2b->nIn != 4 || a2b->nOut != 3 || b2a->nIn != 3 || b2a->nOut != 4) return NULL;
-        if (target.p->header.dwPcs != printer.p->header.dwPcs && !haveWhite) return NULL;
     }
     if (!cb.loadKCurve()) return NULL;
 
@@ -300,7 +289,7 @@ KVAPI CmykProfile* jPFCmykCombineIccProfile(CmsSettings* cms)
                             } else if (!targetLab) {
                                 const double s = t16 ? 0.0030517578125 : 0.78125;
                                 double x[3] = {v[0] * s, v[1] * s, v[2] * s};
-                                jIccXYZtoLab(x, white);
+                                jIccXYZtoLab(x, kPcsWhite100);  // both spaces relative to D50
                                 if (p16) {
                                     v[0] = (int)(x[0] * 652.8);
                                     v[1] = (int)(x[1] + 128) << 8;
@@ -321,7 +310,7 @@ KVAPI CmykProfile* jPFCmykCombineIccProfile(CmsSettings* cms)
                                     x[1] = v[1] - 128.0;
                                     x[2] = v[2] - 128.0;
                                 }
-                                jIccLabtoXYZ(x, white);
+                                jIccLabtoXYZ(x, kPcsWhite100);
                                 const double s = p16 ? 327.68 : 1.28;
                                 for (int j = 0; j < 3; ++j) v[j] = (int)(x[j] * s);
                             }

@@ -12,6 +12,10 @@ void hwRevCopy(void* dst, const void* src, size_t n, size_t w);
 // Reverses every multi-byte field of a profile header in place.
 void hwSwapHeader(IccHeader* h);
 int hwIsLutSig(uint32_t sig);
+// The white of both connection spaces, the D50 illuminant, on the x 100 scale the links
+// convert with. XYZ and CIELAB of a profile are relative to it, not to the medium's white:
+// converting with a paper's white would carry the paper's tint into every colour.
+constexpr double kPcsWhite100[3] = {96.42, 100.0, 82.49};
 // Bytes of a lut's tables, 0 when the dimensions are not usable.
 uint64_t hwLutTableBytes(int prec, int nIn, int nOut, int nGrid, int nInEntries, int nOutEntries);
 // A lut block with an identity matrix and zeroed tables, NULL when not usable.

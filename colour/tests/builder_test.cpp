@@ -192,7 +192,8 @@ TEST(OwnBuild, Refusals)
         {"intent 1 without A2B1", lab, lab, 1, false},
         {"intent 3", lab, lab, 3, false},
         {"connection spaces differ, white known", xyz, lab, 0, true},
-        {"connection spaces differ, no media white", xyzNoWhite, lab, 0, false},
+        // The connection spaces meet on D50: the medium's white takes no part.
+        {"connection spaces differ, no media white", xyzNoWhite, lab, 0, true},
         {"destination connection space unknown", lab, odd, 0, false},
         {"RGB source", srgb(), lab, 0, false},
         {"missing file", hwTempPath("none.icc"), lab, 0, false},
@@ -208,6 +209,23 @@ TEST(OwnBuild, Refusals)
         jHuewayReleaseProfile(l);
         EXPECT_EQ(jMemLiveCount(), before);
     }
+}
+
+// From a Lab-based printer profile (whose paper is tinted: media white X 0.708, Y 0.736,
+// Z 0.571) to an XYZ-based one: blank paper takes no ink, and full cyan is what an ICC engine
+// makes of it (Little CMS: C 93.6 M 57.2 Y 16.1 per cent, no K).
+TEST(OwnBuild, LinkBetweenConnectionSpacesPutsNoInkOnPaper)
+{
+    CmsSettings cms = settings(hwUnixPath("/usr/share/color/icc/ghostscript/default_cmyk.icc"),
+        hwUnixPath("/usr/share/color/icc/ghostscript/ps_cmyk.icc"));
+    cms.nPaperMode = 0;  // the paper as the profiles give it
+    LinkGuard g {jHuewayCombineCmykProfile(&cms)};
+    ASSERT_NE(g.p, nullptr);
+    const uint16_t* paper = point4(g.p, 0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_LE(paper[i], 8) << i;
+    const uint16_t* cyan = point4(g.p, 16, 0, 0, 0);
+    const double want[4] = {93.6, 57.2, 16.1, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(cyan[i] * 100.0 / 4080, want[i], 1.5) << i;
 }
 
 TEST(OwnBuild, RgbMatrixAndCurvesSource)

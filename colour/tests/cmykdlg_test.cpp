@@ -213,6 +213,40 @@ TEST(HuewayLinkDlg, CreatedLinkReadsBackThroughTheIccReader)
     jPFCmykReleaseProfile(got);
 }
 
+// A link from a Lab-based printer profile to an XYZ-based one: blank paper takes no ink (the
+// paper's own tint is no colour to print), and full cyan is what an ICC engine makes of it
+// (Little CMS: C 93.6 M 57.2 Y 16.1 per cent).
+TEST(HuewayLinkDlg, LinkBetweenConnectionSpacesPutsNoInkOnPaper)
+{
+    const std::string target = hwUnixPath("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+    const std::string printer = hwUnixPath("/usr/share/color/icc/ghostscript/ps_cmyk.icc");
+    const std::string out = hwTempPath("dialog-pcs-link.icc");
+    DeleteFileA(out.c_str());
+    CmsSettings cms = linkSettings();
+    std::wstring box;
+    int r = runDialog([&] { return jCmsDeviceLinkDlg(NULL, &cms); },
+        [&](HWND dlg) {
+            typeInto(dlg, IDC_LINK_TARGET, target.c_str());
+            typeInto(dlg, IDC_LINK_PRINTER, printer.c_str());
+            typeInto(dlg, IDC_LINK_OUTPUT, out.c_str());
+            clickButton(dlg, IDC_LINK_PAPER0);  // the paper as the profiles give it
+            clickButtonAsync(dlg, IDOK);
+            box = answerBox(dlg, IDOK);
+        });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(box, L"ﾌﾟﾛﾌｧｲﾙを作成しました。");
+    CmykProfile* got = jPFCmykCreateProfile();
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(jPFCmykLoadProfile(got, out.c_str()), 1);
+    EXPECT_EQ(got->grid[0][0][0][0], 0u);
+    const uint32_t cyan = got->grid[32][0][0][0];
+    EXPECT_NEAR((int)(cyan >> 24), 239, 4);
+    EXPECT_NEAR((int)(cyan >> 16 & 0xFF), 146, 4);
+    EXPECT_NEAR((int)(cyan >> 8 & 0xFF), 41, 4);
+    EXPECT_EQ(cyan & 0xFF, 0u);
+    jPFCmykReleaseProfile(got);
+}
+
 TEST(HuewayLinkDlg, FailuresKeepTheDialogOpen)
 {
     CmsSettings cms = linkSettings();
