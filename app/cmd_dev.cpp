@@ -15,7 +15,7 @@
 #include "chartgen.h"
 #include "devdlgs.h"
 #include "fnxtools.h"
-#include "framehooks.h"
+#include "framesteps.h"
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jdrawpaper.h"

@@ -1,6 +1,7 @@
 // Editing commands whose handlers do more than send the view one message.
 #include <windows.h>
 
+#include "bars.h"
 #include "choicedlg.h"
 #include "cmd_int.h"
 #include "command.h"
@@ -115,7 +116,7 @@ int cmdEditCrossCursor(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     if (SendMessageA(view, JM_VIEW_CROSSCURSOR, 0, 0) != 8)
         return 1;
-    HWND bar = frameVectFixToolbar();
+    HWND bar = jVectFixGetToolbar();
     if (bar)
         EnableWindow(bar, FALSE);
     SendMessageA(view, JM_VIEW_TOOLSETUPDLG, reinterpret_cast<WPARAM>(frame), 0);
@@ -126,7 +127,7 @@ int cmdEditCrossCursor(HWND frame, UINT, WPARAM, LPARAM)
 
 int cmdEditVectSetup(HWND frame, UINT, WPARAM, LPARAM)
 {
-    HWND bar = frameVectFixToolbar();
+    HWND bar = jVectFixGetToolbar();
     if (bar)
         EnableWindow(bar, FALSE);
     SendMessageA(jFrameGetActiveView(frame), JM_VIEW_VEDIT_SETUPDLG, reinterpret_cast<WPARAM>(frame), 0);

@@ -5,11 +5,12 @@
 
 #include "cmd_int.h"
 #include "command.h"
-#include "framehooks.h"
+#include "choicedlg.h"
 #include "frameinfo.h"
 #include "jviewmsg.h"
 #include "kvids.h"
 #include "menus.h"
+#include "toolhost.h"
 #include "winfind.h"
 
 // The menu set of the interface and view modes, again (recent files, document state).
@@ -26,7 +27,7 @@ int cmdFrameReloadMenu(HWND frame, UINT, WPARAM, LPARAM)
 int cmdFrameNetEnv(HWND frame, UINT, WPARAM, LPARAM)
 {
     EnvSettings env;
-    if (jFrameGetEnv(frame, &env) && env.nNetEnv == -1 && frameNetEnvDlg(frame, &env.nNetEnv))
+    if (jFrameGetEnv(frame, &env) && env.nNetEnv == -1 && jNetEnvDlg(frame, &env.nNetEnv))
         jFrameSetEnv(frame, &env);
     return 0;
 }
@@ -47,24 +48,24 @@ int cmdFrameRefreshTanzaku(HWND frame, UINT, WPARAM, LPARAM)
 
 int cmdFrameRefreshLayBox(HWND frame, UINT, WPARAM, LPARAM)
 {
-    frameRefreshLayBox(frame);
+    toolWinLayBoxRefresh(frame);
     return 1;
 }
 
 int cmdFrameRefreshPalette(HWND frame, UINT, WPARAM, LPARAM)
 {
-    framePaletteWinLoadCurrent(frame);
+    toolWinPaletteLoadCurrent(frame);
     return 1;
 }
 
 int cmdFrameRefreshLayers(HWND frame, UINT, WPARAM, LPARAM)
 {
-    frameRefreshLayerList(frame);
+    toolWinLayerRefresh(frame);
     return 1;
 }
 
 int cmdFrameRefreshPen(HWND frame, UINT, WPARAM, LPARAM)
 {
-    framePenWinRefresh(frame);
+    toolWinPenRefresh(frame);
     return 1;
 }

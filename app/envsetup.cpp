@@ -2,7 +2,7 @@
 // the colour profiles and tells the open views.
 #include "envsetup.h"
 
-#include "framehooks.h"
+#include "framesteps.h"
 
 #include <commctrl.h>
 #include <stdio.h>

@@ -25,7 +25,9 @@
 #include "menuicons.h"
 #include "notify.h"
 #include "trans.h"
+#include "twbase.h"
 #include "winfind.h"
+#include "wizards.h"
 
 namespace {
 
@@ -58,8 +60,7 @@ LRESULT defFrame(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 // ---- WM_CREATE ------------------------------------------------------------------------------
 
-// The whole start-up of the program, in its order. Steps whose readers or windows belong to
-// other parts call them through framesteps.h.
+// The whole start-up of the program, in its order.
 LRESULT frameOnCreate(HWND hwnd)
 {
     g_startLog[0] = '\0';
@@ -77,7 +78,7 @@ LRESULT frameOnCreate(HWND hwnd)
     }
     startLog("info");
     // 3-9: lists and settings read before the boot screen.
-    frameReadWizardList(hwnd, fi);
+    frameLoadWizards(hwnd, fi);
     startLog("wizards");
     frameLoadDefaultPalette(hwnd, fi);
     startLog("palette");
@@ -134,20 +135,20 @@ LRESULT frameOnCreate(HWND hwnd)
     // 20-23: fonts, children, menus, text attributes.
     frameRegisterFonts(hwnd);
     startLog("fonts");
-    frameCreateBars(hwnd, fi);
+    toolWinCreateFrameChildren(hwnd, fi);
     jMdiClientCreate(hwnd, hInst, ID_MDICLIENT);
     fi->hMdiClient = jFrameGetMdiClient(hwnd);
     startLog(fi->hMdiClient ? "mdi" : "nomdi");
     frameLoadMenus(hwnd, fi);
     startLog("menus");
-    frameSetDefaultTextInfo();
+    toolWinDefaultTextInfo();
     startLog("textinfo");
     // 24: tool windows marked open in the built-in table.
     int ids[kToolWinSeedCount];
     int n = frameToolWinsToOpen(fi->hToolWins, fi->nUiMode, fi->pEnv ? fi->pEnv->szPrnNameRJ : "", ids,
                                 kToolWinSeedCount);
     for (int i = 0; i < n; ++i)
-        frameOpenToolWin(hwnd, ids[i], 6, fi->nUiMode, fi->nViewMode);
+        toolWinOpen(hwnd, hInst, ids[i], 6, fi->nUiMode, fi->nViewMode);
     startLog("toolwins");
     // 25: a new document unless the command line names one WinMain will open.
     if (!frameDocOpenPath(NULL, GetCommandLineA(), 1))
@@ -157,7 +158,7 @@ LRESULT frameOnCreate(HWND hwnd)
     g_layoutHeld = true;
     ShowWindow(hwnd, SW_SHOW);
     g_layoutHeld = false;
-    frameShowBars(hwnd, fi);
+    toolWinShowBars(hwnd);
     DragAcceptFiles(hwnd, TRUE);
     frameCheckDrives();
     PostMessageA(hwnd, WM_COMMAND, IDM_CHECKPRINTER, 0);
@@ -313,7 +314,7 @@ LRESULT frameOnNotify(HWND hwnd, WPARAM wParam, LPARAM lParam, bool* handled)
     *handled = false;
     if (!hdr)
         return 0;
-    frameToolTipText(hwnd, wParam, hdr);
+    jToolTipGetText(hwnd, wParam, hdr);
     if (hdr->code != static_cast<UINT>(NM_CUSTOMDRAW))
         return 0;
     FrameInfo* fi = jFrameGetInfo(hwnd);

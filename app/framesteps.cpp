@@ -1,6 +1,6 @@
 // Steps of the frame that call other parts of the program: recent files, colour profiles,
 // the drawing library's formats, the frame's place, documents opened for the frame and the
-// clipboard offer. The hooks still waiting for their parts are in framehooks.cpp.
+// clipboard offer.
 #include "framesteps.h"
 
 #include <string.h>
@@ -33,7 +33,7 @@ void remember(const char* path)
 }  // namespace
 
 
-// Recent-file list: nothing to empty yet.
+// The recent-file list starts empty; the settings file fills it afterwards.
 void frameClearRecentFiles(HWND frame)
 {
     jRecentFileInit(jFrameRecentFiles(frame));
@@ -46,7 +46,7 @@ int frameSetupProfiles(const PfSettings* pf)
 
 
 // The edition's DGX filter, the clipboard's paste types, the DGX writer's creator text. The
-// print devices' machine folder has no setter in the drawing library yet: its default stays.
+// print devices' machine folder is set with the frame's record (frameinfo.cpp).
 void frameSetupDrawFormats(HWND, int edition)
 {
     int index = jFileGetFinfoNum(static_cast<DWORD>(DFK_DGX), 0);
@@ -69,7 +69,7 @@ int frameOpenDrawLib(HWND frame)
 {
     int param = 600;
     int ok = jDrawOpen(frame, &param);
-    // Format filter, paste types, DGX creator text and the machine folder of the print devices.
+    // Format filter, paste types and DGX creator text.
     frameSetupDrawFormats(frame, jAppGetEdition());
     return ok;
 }

@@ -1,12 +1,11 @@
 // Steps of the frame's start-up, shut-down and message handling: the settings and list files,
 // the drawing library's set-up, the placing of the frame, documents opened for the frame,
-// commands, keys and menus. The steps that wait for tool windows, bars, printing and dialogs
-// still to come are the frame's hooks, listed in framehooks.h.
+// commands, keys and menus. The tool windows, bars, printing and dialogs the frame calls are
+// declared by their own headers (toolhost.h, the tool-window, print and document folders).
 #pragma once
 
 #include <windows.h>
 
-#include "framehooks.h"
 #include "frameinfo.h"
 
 // ---- start-up readers (settings and list files) ---------------------------------------------
@@ -21,6 +20,10 @@ void frameReadUserPapers(HWND frame, FrameInfo* fi);
 // Hands the colour profiles to the drawing library; 0 when it refuses them.
 int frameSetupProfiles(const PfSettings* pf);
 void frameReadStartLists(HWND frame, FrameInfo* fi);
+// The outline fonts of the font list file, with the font folder of the settings.
+void frameRegisterFonts(HWND frame);
+// The drive snapshot of the developer tools (cmd_dev.cpp): the first call only stores it.
+void frameCheckDrives(void);
 
 // ---- drawing library set-up ----------------------------------------------------------------
 // Paper catalogue (1) and user papers (0), the folder list: opened and closed with the record.

@@ -322,7 +322,7 @@ int LayoutFrame(HWND frame)
     }
 }
 
-int frameMapToolRectIn(HWND frame, HWND tool, int id, RECT* out)
+int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!fi || !out)

@@ -10,7 +10,7 @@ int frameLayoutInlay(HWND frame);
 int frameLayoutBrowse(HWND frame);
 // The drag area of a drag bar in screen coordinates (TN_GETRECT); 0 without a record, or for
 // an item bar with no item above it.
-int frameMapToolRectIn(HWND frame, HWND tool, int id, RECT* out);
+int frameMapToolRect(HWND frame, HWND tool, int id, RECT* out);
 // Moves the window to r and leaves r empty at its top-left corner.
 int layoutPlaceFill(HWND hwnd, RECT* r);
 // The bottom 22 pixels of r to a shown window; r loses them. 0 (r unchanged) for a hidden one.

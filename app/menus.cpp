@@ -190,11 +190,11 @@ void jMenuApplyViewChecks(HMENU menu, const MenuState* state)
 // ---- frame side -------------------------------------------------------------------------------
 #include "dirprn.h"
 #include "docwin.h"
-#include "framehooks.h"
 #include "frameinfo.h"
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jviewmsg.h"
+#include "menuicons.h"
 #include "twbase.h"
 #include "kvapp.h"
 #include "recent.h"
@@ -300,7 +300,7 @@ int frameInsertWizardMenu(HWND frame, HMENU bar, int index)
 
 int jFrameRefreshMenuBar(HWND frame)
 {
-    frameRebuildMenuIcons(frame, GetMenu(frame));
+    frameMenuIconsRebuild(frame, GetMenu(frame));
     DrawMenuBar(frame);
     return 1;
 }

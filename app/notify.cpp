@@ -4,15 +4,24 @@
 
 #include <string.h>
 
+#include "bars.h"
 #include "frame.h"
 #include "frameinfo.h"
 #include "framesteps.h"
+#include "imginlay.h"
+#include "indexdlg.h"
 #include "jknobset.h"
 #include "kvids.h"
 #include "jtessel.h"
 #include "keys.h"
 #include "kvapp.h"
+#include "layers.h"
+#include "layout.h"
+#include "listfiles.h"
 #include "lists.h"
+#include "palsheet.h"
+#include "panels.h"
+#include "textwin.h"
 #include "toolhost.h"
 #include "trans.h"
 #include "winfind.h"
@@ -23,6 +32,8 @@ namespace {
 constexpr int kLayerRowSize = 66;
 constexpr WORD kLayerCurrent = 0x8000;
 static_assert(sizeof(LayerRow) == kLayerRowSize, "layer rows are 66 bytes");
+// The control library's blank tool window sends its caption gestures with its own names.
+static_assert(int{TN_TOGGLE} == int{JKS_TN_TOGGLE} && int{TN_TOGGLE2} == int{JKS_TN_TOGGLE2}, "one code per gesture");
 
 // A non-empty folder from a tool window becomes the source finder's folder (bounded).
 void rememberSosDir(HWND frame, const char* folder)
@@ -45,12 +56,12 @@ HWND showBrowser(HWND frame, FrameInfo* fi)
 {
     HWND brw = jWinFindById(frame, ID_BROWSER);
     if (!brw) {
-        frameOpenToolWin(frame, ID_BROWSER, 6, fi->nUiMode, fi->nViewMode);
+        toolWinOpen(frame, jAppGetInstance(), ID_BROWSER, 6, fi->nUiMode, fi->nViewMode);
         brw = jWinFindById(frame, ID_BROWSER);
     }
     if (brw && !jTW_IsFLT(brw)) {
         frameLayout(frame, frameMdiClient());
-        frameRepaintBars(frame);
+        toolWinRepaintBars(frame);
     }
     return brw;
 }
@@ -107,11 +118,11 @@ LRESULT onDragMoved(HWND frame, FrameInfo* fi, const TnDragMoved* r)
 LRESULT onOpened(HWND frame, FrameInfo* fi, HWND sender, int id)
 {
     if (jTW_IsFLT(sender))
-        frameClampToolWin(frame, sender, id);
+        toolWinClampPlace(frame, sender, id, 0);
     EnvSettings* env = fi->pEnv;
     switch (id) {
     case ID_PALETTE: PostMessageA(frame, WM_COMMAND, IDM_REFRESH_PALETTE, 0); break;
-    case ID_SPOTCOLOR: frameSpotColorRefresh(frame, sender); break;
+    case ID_SPOTCOLOR: toolWinSpotColorRefresh(frame, sender); break;
     case ID_PEN: PostMessageA(frame, WM_COMMAND, IDM_REFRESH_PEN, 0); break;
     case ID_SRCFINDER:
     case ID_SRCFINDER2:
@@ -149,7 +160,7 @@ LRESULT onClosed(HWND frame, FrameInfo* fi, HWND sender, int id)
 
 LRESULT onPaletteMenu(HWND frame, FrameInfo* fi)
 {
-    frameRefreshPaletteFiles(frame, fi);
+    jFrameListPalettes(frame);
     HMENU menu = CreatePopupMenu();
     if (!menu)
         return 1;
@@ -181,7 +192,7 @@ LRESULT onIndexPrint(HWND frame)
             jmtTLN_SetText(list, -1, path);
         }
     }
-    frameIndexPrint(frame, list);
+    jIndexPrintDlg(frame, list);
     jmtTLN_Close(list);
     return 1;
 }
@@ -241,29 +252,31 @@ int onToolNotify(HWND frame, LPARAM lParam, LRESULT* result)
         TnPlaces* p = reinterpret_cast<TnPlaces*>(hdr);
         if (!p->pRects || p->nMax <= 0)
             return answer(0);
-        p->nCount = frameCollectToolRects(frame, p->pRects, p->nMax, id);
+        p->nCount = jToolWinCollectRects(frame, p->pRects, p->nMax, id);
         return answer(1);
     }
     case TN_OPENED:
         return answer(fi ? onOpened(frame, fi, sender, id) : 0);
     case TN_CLOSED:
         return answer(fi ? onClosed(frame, fi, sender, id) : 0);
-    case TN_PLACE:
-    case TN_PLACE2: {
+    case TN_TOGGLE:
+    case TN_TOGGLE2: {
         int kind = 0;
         if (!fi || !jToolWinDescGet(fi->hToolWins, id, &kind, NULL, NULL, NULL, NULL))
             return answer(0);
+        // The sender is inside its own gesture: docking closes and re-opens it, so that runs
+        // from a posted message.
         if (kind == 2)
-            frameToggleDock(frame, sender, id);
+            toolWinPostToggleDock(frame, id);
         else
-            frameSaveMoved(frame, sender, id);
+            toolWinToggleRoll(frame, sender, id);
         return 0;
     }
     case TN_TABCLICK:
         if (GetDlgCtrlID(sender) == ID_MODETAB)
-            frameModeBarPostCommand(frame, sender);
+            toolWinModeTabClicked(frame, sender);
         else if (GetDlgCtrlID(sender) == ID_SCREENTAB)
-            frameScreenBarPostCommand(frame, sender);
+            toolWinSideTabClicked(frame, sender);
         return 0;
     case TN_SRCBUTTON: {
         if (!fi)
@@ -286,7 +299,10 @@ int onToolNotify(HWND frame, LPARAM lParam, LRESULT* result)
     case TN_SHAPE: return answer(frameToolShape(frame, hdr));
     case TN_PALETTEMENU: return answer(fi ? onPaletteMenu(frame, fi) : 0);
     case TN_PALETTECHART:
-        framePaletteChart(frame, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+        if (GetKeyState(VK_CONTROL) & 0x8000)
+            jPalChartCreate2(frame);
+        else
+            jPalChartCreate(frame);
         return answer(1);
     case TN_TANZAKU: return answer(frameToolTanzaku(frame, hdr));
     case TN_BRWTIPSIZE:
@@ -393,10 +409,11 @@ LRESULT onLayerLoad(HWND frame)
         memcpy(table->pRows, cur->pRows, sizeof(LayerRow) * static_cast<size_t>(cur->nCount));
     // Rows of the layer window replace the rows of the same index; a list longer than the
     // view's table (or left over from before a change) stops at the table's end.
-    int n = frameLayerWinRowCount();
+    HWND list = jLayerWinGetWnd();
+    int n = jLayerWinGetCount(list);
     for (int i = 0; i < n && i < table->nCount; ++i) {
         LayerRow row;
-        if (!frameLayerWinGetRow(i, &row))
+        if (!jLayerWinGetRow(list, i, &row))
             continue;
         table->pRows[i] = row;
         if (row.wFlags & kLayerCurrent)
@@ -462,7 +479,7 @@ int frameToolCodeToCmd(int code)
 
 int frameSetToolButton(int cmd)
 {
-    HWND bar = frameVectFixToolbar();
+    HWND bar = jVectFixGetToolbar();
     if (!bar)
         return 0;
     int count = static_cast<int>(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0));
@@ -487,7 +504,7 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     case JM_DOC_NOTIFYDROP: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr && hdr->code == 0) {
-            *result = frameImgInlayDrop(frame, wParam, lParam);
+            *result = jImgInlayDrop(frame, wParam, reinterpret_cast<const DropNotify*>(lParam));
             return 1;
         }
         return 0;
@@ -516,23 +533,23 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             DestroyWindow(tool);
         if (lParam) {
             postSize(frame);
-            frameRepaintBars(frame);
+            toolWinRepaintBars(frame);
         }
         *result = 0;
         return 1;
     }
     case JM_FRAME_TEXTINFO:
         if (lParam)
-            frameSetTextWinInfo(frame, reinterpret_cast<const TextInfo*>(lParam), static_cast<WORD>(wParam));
+            jTextWinSetInfo(reinterpret_cast<const TextInfo*>(lParam), static_cast<WORD>(wParam));
         *result = 0;
         return 1;
     case JM_FRAME_GETTEXTINFO:
-        *result = lParam ? frameGetTextWinInfo(frame, reinterpret_cast<TextInfo*>(lParam)) : 0;
+        *result = lParam ? jTextWinGetInfo(reinterpret_cast<TextInfo*>(lParam)) : 0;
         return 1;
     case JM_DOCSTATUS:
         if (reinterpret_cast<HWND>(lParam) == jFrameGetActiveDoc(frame))
         {
-            framePenWinRefresh(frame);
+            toolWinPenRefresh(frame);
             toolWinTextRefresh(frame);
             // Undo, redo and the view's own edits may change the layers too.
             toolWinLayerRefresh(frame);
@@ -553,7 +570,7 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     case JM_TASKLOG: {
         HWND log = jWinFindChild(frame, ID_TASKLOG);
         if (log && lParam)
-            frameTaskLogAddLine(log, reinterpret_cast<const char*>(lParam));
+            jTaskLogAddLine(log, reinterpret_cast<const char*>(lParam));
         return 0;
     }
     }

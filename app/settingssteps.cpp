@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "envfile.h"
+#include "fontlist.h"
 #include "jdrawpaper.h"
 #include "kvapp.h"
 #include "listfiles.h"
@@ -67,6 +68,14 @@ void frameReadStartLists(HWND frame, FrameInfo* fi)
     frameLoadPrinterLists(frame, fi);
     frameLoadMcnHelp(frame, fi);
     frameLoadEditMax(frame, fi);
+}
+
+void frameRegisterFonts(HWND frame)
+{
+    char list[260];
+    EnvSettings env;
+    if (jFrameGetFontIniPath(jAppGetInstance(), list) && jFrameGetEnv(frame, &env))
+        jFontListLoad(list, env.szFontFolder);
 }
 
 void frameOpenPaperLists(FrameInfo* fi)

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "docwin.h"
-#include "framehooks.h"
 #include "jbase.h"
 #include "jnet.h"
 #include "jtessel.h"
@@ -20,6 +19,7 @@
 #include "menus.h"
 #include "palettefile.h"
 #include "selection.h"
+#include "toolhost.h"
 #include "trans.h"
 #include "winfind.h"
 
@@ -117,7 +117,7 @@ int frameRebuildWizards(HWND frame)
     jWizardListClear(fi->hWizards);
     frameLoadWizards(frame, fi);
     jFrameLoadMenu(frame, fi->nUiMode, fi->nViewMode);
-    frameRepaintBars(frame);
+    toolWinRepaintBars(frame);
     return 1;
 }
 
@@ -279,7 +279,7 @@ int frameSelectPalette(HWND frame, UINT id)
         env.nPaletteParam = strncmp(name, "KV", 2) == 0 ? 12 : 0;
         jFrameSetEnv(frame, &env);
     }
-    framePaletteWinLoadCurrent(frame);
+    toolWinPaletteLoadCurrent(frame);
     jPaletteClose(read);
     return 1;
 }

@@ -474,8 +474,8 @@ enum : UINT {
     TN_GETPLACES = 0x05,     // RECT* buffer; int nMax; int nCount written
     TN_OPENED = 0x06,
     TN_CLOSED = 0x07,
-    TN_PLACE = 0x0B,
-    TN_PLACE2 = 0x0C,
+    TN_TOGGLE = 0x0B,        // a gesture on a tool window's caption: roll up, or dock and float
+    TN_TOGGLE2 = 0x0C,       // the second gesture, taken like TN_TOGGLE
     TN_TABCLICK = 0x0D,
     TN_SRCBUTTON = 0x65,     // char* folder
     TN_PAINT = 0x66,

@@ -806,7 +806,7 @@ TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
     ASSERT_NE(bar, nullptr);
     int width = fi_->side1.nWidth;
     RECT area;
-    ASSERT_EQ(frameMapToolRectIn(frame_, bar, ID_SIDEBAR1, &area), 1);
+    ASSERT_EQ(frameMapToolRect(frame_, bar, ID_SIDEBAR1, &area), 1);
     RECT work = fi_->rcWork;
     MapWindowPoints(frame_, NULL, reinterpret_cast<POINT*>(&work), 2);
     EXPECT_EQ(area.left, work.left + 20);
@@ -828,7 +828,7 @@ TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
     SendMessageA(frame_, WM_SIZE, 0, 0);
     // An item drag bar with no item above it has no drag area.
     RECT none;
-    EXPECT_EQ(frameMapToolRectIn(frame_, find(ID_ITEMBAR1_FIRST), ID_ITEMBAR1_FIRST, &none), 0);
+    EXPECT_EQ(frameMapToolRect(frame_, find(ID_ITEMBAR1_FIRST), ID_ITEMBAR1_FIRST, &none), 0);
 }
 
 
