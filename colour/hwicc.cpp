@@ -297,18 +297,8 @@ int tagTableSound(const IccTagEntry* tags, uint32_t count)
 int parseHeaderImpl(const uint8_t* b, uint64_t size, IccProfile* icc)
 {
     if (size < 132) return 0;
-    memcpy(&icc->header, b, 128);
-    // The file signature: "acsp" in the file's order is the standard, big-endian profile;
-    // "acsp" in the host's order is a profile that lies as it is read; anything else is not
-    // an ICC profile.
-    if (memcmp(b + 36, "acsp", 4) == 0) {
-        icc->bSwapped = 1;
-        hwSwapHeader(&icc->header);
-    } else if (icc->header.dwMagic == HW_SIG('a', 'c', 's', 'p')) {
-        icc->bSwapped = 0;
-    } else {
-        return 0;
-    }
+    icc->bSwapped = hwIccHeaderFrom(b, &icc->header);
+    // The checks of the tag table keep a header read as it lies within the file's bounds.
     const int sw = icc->bSwapped;
     const uint32_t count = u32(b + 128, sw);
     // The table has to fit into the file behind the header.
@@ -411,6 +401,17 @@ void* parseTagImpl(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int sw)
 }
 
 }  // namespace
+
+int hwIccHeaderFrom(const uint8_t* bytes, IccHeader* h)
+{
+    memcpy(h, bytes, 128);
+    // "acsp" in the file's order is the standard, big-endian profile. Any other header is read
+    // as it lies, in the host's order (profiles written that way have "acsp" in the host's
+    // order there); the signature is not otherwise tested.
+    if (memcmp(bytes + 36, "acsp", 4) != 0) return 0;
+    hwSwapHeader(h);
+    return 1;
+}
 
 int hwIccParseHeader(const uint8_t* bytes, uint64_t size, IccProfile* icc)
 {

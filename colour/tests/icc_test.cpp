@@ -412,31 +412,42 @@ TEST(IccRead, DamagedTagBodies)
     EXPECT_EQ(jIccLoadTag(g2.p, sig4("desc")), nullptr);
 }
 
-// A profile whose signature is in the host's order is read as it lies.
-TEST(IccRead, LittleEndianAsItLies)
+// A header whose signature is not "acsp" in the file's order is read as it lies, whatever it
+// holds there: "acsp" in the host's order, nothing, or another text.
+TEST(IccRead, OtherSignaturesAreReadAsTheyLie)
 {
-    std::vector<uint8_t> b(132 + 12, 0);
-    uint32_t space = sig4("CMYK"), magic = sig4("acsp");
-    memcpy(&b[16], &space, 4);
-    memcpy(&b[36], &magic, 4);
-    b[128] = 1;  // one tag, host order
-    uint32_t s = sig4("desc"), off = 0, size = 0;
-    memcpy(&b[132], &s, 4);
-    memcpy(&b[136], &off, 4);
-    memcpy(&b[140], &size, 4);
-    std::string path = writeProfile("le.icc", b);
-    IccGuard g {jIccLoadHeader(path.c_str())};
-    ASSERT_NE(g.p, nullptr);
-    EXPECT_EQ(g.p->bSwapped, 0);
-    EXPECT_EQ(g.p->header.dwColorSpace, sig4("CMYK"));
-    ASSERT_EQ(g.p->nTagCount, 1);
-    EXPECT_EQ(g.p->pTags[0].sig, sig4("desc"));
-    EXPECT_EQ(jIccLoadTag(g.p, sig4("desc")), nullptr);  // size 0
+    const struct {
+        const char* name;
+        uint32_t magic;  // as the host reads it
+    } cases[] = {{"host order", sig4("acsp")}, {"none", 0}, {"another", sig4("ascp")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> b(132 + 12, 0);
+        uint32_t space = sig4("CMYK");
+        memcpy(&b[16], &space, 4);
+        memcpy(&b[36], &c.magic, 4);
+        b[128] = 1;  // one tag, host order
+        uint32_t s = sig4("desc"), off = 0, size = 0;
+        memcpy(&b[132], &s, 4);
+        memcpy(&b[136], &off, 4);
+        memcpy(&b[140], &size, 4);
+        std::string path = writeProfile("le.icc", b);
+        IccGuard g {jIccLoadHeader(path.c_str())};
+        ASSERT_NE(g.p, nullptr);
+        EXPECT_EQ(g.p->bSwapped, 0);
+        EXPECT_EQ(g.p->header.dwColorSpace, sig4("CMYK"));
+        EXPECT_EQ(g.p->header.dwMagic, c.magic);
+        ASSERT_EQ(g.p->nTagCount, 1);
+        EXPECT_EQ(g.p->pTags[0].sig, sig4("desc"));
+        EXPECT_EQ(jIccLoadTag(g.p, sig4("desc")), nullptr);  // size 0
+    }
 }
 
-// The header and the tag table are checked as a whole before anything is loaded: a file
-// that is not an ICC profile, a signature listed twice or tag data that overlap other data
-// are refused; tags that share their data (same offset and size) are legal.
+// The header and the tag table are checked as a whole before anything is loaded: a tag
+// table that does not fit the file, a signature listed twice or tag data that overlap other
+// data are refused; tags that share their data (same offset and size) are legal. A standard
+// profile whose signature is damaged is read as it lies: its tag count, read in the host's
+// order, is far more than the file holds.
 TEST(IccRead, DamagedTagTables)
 {
     auto g0 = [](int, int) { return 0; };
