@@ -25,10 +25,13 @@ IccLut* hwLutAlloc(int prec, int nIn, int nOut, int nGrid, int nInEntries, int n
 // included) into its in-memory form (a jMemAlloc block, NULL when the type is not the one the
 // signature needs or the body does not hold what it claims).
 int hwIccParseHeader(const uint8_t* bytes, uint64_t size, IccProfile* icc);
+void* hwIccParseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int swapped);
 // The 128 header bytes into a header in host order: 1 when they were big-endian ("acsp" in the
 // file's order) and have been reversed, 0 when they are taken as they lie.
 int hwIccHeaderFrom(const uint8_t* bytes, IccHeader* h);
-void* hwIccParseTag(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int swapped);
+// The header of a profile file alone, under the library's mutex; 0 when the file cannot be
+// read or is shorter than a header.
+int hwIccReadHeader(const char* path, IccHeader* h);
 // The profile's file as the writers make it (0 the general writer, 1 the output-device writer,
 // 2 the device-link writer): a jMemAlloc block of *size bytes, NULL when nothing is bound or
 // memory runs out. hwiccfile.cpp writes it.

@@ -128,6 +128,17 @@ KVAPI IccProfile* jIccLoadHeader(const char* path)
     return icc;
 }
 
+int hwIccReadHeader(const char* path, IccHeader* h)
+{
+    if (!path || !path[0] || !h) return 0;
+    HwFileLock lock;
+    BlockGuard head;
+    head.p = readBytes(path, 0, 128, NULL);
+    if (!head.p) return 0;
+    hwIccHeaderFrom(head.p, h);
+    return 1;
+}
+
 static int loadAccepted(uint32_t sig)
 {
     if (hwIsLutSig(sig)) return 1;

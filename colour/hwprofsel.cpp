@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "hwicc.h"
 #include "hwint.h"
 #include "hwres.h"
 #include "jbase.h"
@@ -175,15 +176,11 @@ KVAPI int jColorLoadIccFileList(char* buffer, int max, const char* space)
         if (sep)
             full[at++] = '\\';
         memcpy(full + at, fd.cFileName, nl + 1);
-        if (space) {
-            IccProfile* icc = jIccLoadHeader(full);
-            if (icc) {
-                bool match = spaceMatches(icc->header.dwColorSpace, space);
-                jIccRelease(icc);
-                if (!match)
-                    continue;
-            }
-        }
+        // A file is taken by the colour space of its header alone (whatever else it holds); a
+        // file too short for a header is listed without the test.
+        IccHeader head;
+        if (space && hwIccReadHeader(full, &head) && !spaceMatches(head.dwColorSpace, space))
+            continue;
         memcpy(buffer + (size_t)count * kSlot, full, strlen(full) + 1);
         ++count;
     } while (FindNextFileA(find, &fd));

@@ -122,6 +122,31 @@ TEST(HuewayProfiles, ListsByColourSpace)
     EXPECT_EQ(lib().folder + "\\c.icm", std::string(buf.data()));
 }
 
+// Each file goes by the colour space at its offset in the header, whatever the rest holds:
+// junk that is long enough for a header goes into no list, a CMYK header over a damaged tag
+// table into the CMYK list only, a header written in the host's order by its own space.
+TEST(HuewayProfiles, ColourSpaceOfTheHeaderDecides)
+{
+    const std::string dir = lib().folder + "\\headers";
+    CreateDirectoryA(dir.c_str(), NULL);
+    std::vector<uint8_t> junk(300);
+    uint32_t seed = 12345;
+    for (uint8_t& b : junk) b = (uint8_t)((seed = seed * 1103515245u + 12345u) >> 16);
+    hwWriteAll(dir + "\\junk.icc", junk.data(), junk.size());
+    std::vector<uint8_t> damaged = iccFile("CMYK", "Lab ", {});
+    damaged[128] = 0x7F;  // a tag count far beyond the file
+    hwWriteAll(dir + "\\damaged.icc", damaged.data(), damaged.size());
+    std::vector<uint8_t> host(132, 0);
+    const uint32_t rgb = sig4("RGB "), magic = sig4("acsp");
+    memcpy(&host[16], &rgb, 4);
+    memcpy(&host[36], &magic, 4);
+    hwWriteAll(dir + "\\host.icc", host.data(), host.size());
+    const std::string all = dir + "\\*.icc";
+    EXPECT_EQ((std::set<std::string>{"host.icc"}), listOf(all, "RGB "));
+    EXPECT_EQ((std::set<std::string>{"damaged.icc"}), listOf(all, "CMYK"));
+    EXPECT_EQ((std::set<std::string>{"junk.icc", "damaged.icc", "host.icc"}), listOf(all, NULL));
+}
+
 // A name whose full path would not fit into its 260-byte slot is left out, never cut.
 TEST(HuewayProfiles, OverlongPathsAreLeftOut)
 {
