@@ -48,15 +48,16 @@ inline int isSeparator(char c)
     return c == '\t' || c == ' ' || c == ',';
 }
 
-// The numbers of a node line. -1 when a field holds something else than a
-// decimal integer, else the count read (at most max).
+// The numbers of a node line, at most max of them; the count read. Fields are split at runs of
+// tabs, spaces and commas; each is read as a decimal integer: an optional sign, then digits
+// (what follows them in the field is not read, and a field without digits gives 0). Fields
+// beyond max are not read.
 int readNumbers(const char* p, int* out, int max)
 {
     int n = 0;
     for (;;) {
         while (isSeparator(*p)) ++p;
-        if (!*p) return n;
-        const char* start = p;
+        if (!*p || n >= max) return n;
         int neg = 0;
         if (*p == '+' || *p == '-') neg = *p++ == '-';
         long v = 0;
@@ -64,9 +65,7 @@ int readNumbers(const char* p, int* out, int max)
             if (v < 100000000) v = v * 10 + (*p - '0');
             ++p;
         }
-        if (*p && !isSeparator(*p)) return -1;
-        if (p == start) return -1;
-        if (n >= max) return -1;  // too many fields: not a node line of this table
+        while (*p && !isSeparator(*p)) ++p;
         out[n++] = (int)(neg ? -v : v);
     }
 }
@@ -112,6 +111,7 @@ int hwLutParseTable(uint32_t* cells, size_t count, int inputs, const char* bytes
         int v[8];
         const int n = readNumbers(line, v, fields);
         if (n == 0) continue;  // a blank line is no node
+        // A line cut short has no output to give its node: the file is damaged.
         if (n != fields) {
             ok = 0;
             break;

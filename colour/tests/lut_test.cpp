@@ -106,6 +106,12 @@ TEST(Lut, TextFormsThatRead)
         {"lf only", "#begindata\n240 240 240 240 300 -1 256 0\n", 15, 15, 15, 15, pack(44, 255, 0, 0)},
         {"blank lines", "#begindata\r\n\r\n \r\n32\t32\t32\t32\t5\t5\t5\t5\r\n", 2, 2, 2, 2, pack(5, 5, 5, 5)},
         {"signed", "#begindata\r\n+16\t0\t0\t0\t+1\t2\t3\t4\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
+        // Numbers are read as far as their digits go; a field without digits is 0, a field
+        // beyond the node's numbers is not read.
+        {"no digits", "#begindata\r\n16\t0\t0\t0\t1\tx\t3\t4\r\n", 1, 0, 0, 0, pack(1, 0, 3, 4)},
+        {"digits then more", "#begindata\r\n16\t0\t0\t0\t1\t2z\t3.9\t4\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
+        {"sign alone", "#begindata\r\n16\t0\t-\t0\t1\t2\t3\t4\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
+        {"one field more", "#begindata\r\n16\t0\t0\t0\t1\t2\t3\t4\t99\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
     };
     for (const Case& t : cases) {
         const std::string path = hwTempPath("case.txt");
@@ -128,8 +134,6 @@ TEST(Lut, DamagedFilesFailAndLeaveTheTable)
         {"node outside", "#begindata\r\n256\t0\t0\t0\t1\t1\t1\t1\r\n"},
         {"negative node", "#begindata\r\n0\t-16\t0\t0\t1\t1\t1\t1\r\n"},
         {"too few", "#begindata\r\n0\t0\t0\t0\t1\t1\t1\r\n"},
-        {"too many", "#begindata\r\n0\t0\t0\t0\t1\t1\t1\t1\t1\r\n"},
-        {"not a number", "#begindata\r\n0\t0\t0\t0\t1\tx\t1\t1\r\n"},
         {"later damage", "#begindata\r\n0\t0\t0\t0\t9\t9\t9\t9\r\n0\t0\t0\t999\t1\t1\t1\t1\r\n"},
         {"short raw", std::string("\x01\x02\x03\x04", 4)},
         {"empty", ""},
