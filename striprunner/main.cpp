@@ -7,6 +7,9 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
+#include "fontlist.h"
 #include "jbase.h"
 #include "jdevice.h"
 #include "jpenwork.h"
@@ -21,34 +24,46 @@ namespace {
 
 const wchar_t kClass[] = L"VT_STRIPRUNNER";
 constexpr int kSideWidth = 300;
+constexpr size_t kFontListMax = 4u << 20;  // far more than any list of fonts
 
 static_assert(offsetof(StripAppInfo, srunv) % 4 == 0, "SRUNV inside the record");
 static_assert(sizeof(SRUNV) == 130, "SRUNV block");
 
-// StripRunner's own font list: the TrueType groups of the system, the Japanese gothic face
-// current (its texts are Japanese only).
+// The program's font list, as KVFRONT's Japanese interface registers it (StripRunner's texts
+// are Japanese only): the system's Japanese and western TrueType faces, then the outline fonts
+// of ini\KVFRONT.ini in the FONT folder; the Japanese gothic face current. A missing or
+// unreadable list leaves the TrueType faces.
 void loadFonts(const StripAppInfo* a)
 {
     jFontClear();
-    FontRegistInfo g = {};
-    g.nKind = 1;
-    g.nStyle = 1;
-    WideCharToMultiByte(932, 0, L"日本語TrueType一覧表", -1, g.szName, sizeof g.szName, NULL, NULL);
+    char name[64];
+    FontRegistInfo g;
+    WideCharToMultiByte(932, 0, L"日本語TrueType一覧表", -1, name, sizeof name, NULL, NULL);
+    jFontListHeading(name, &g);
     jFontRegist(-2, g);
-    FontRegistInfo t = {};
-    t.nKind = 21;
-    t.nClass = 4;
-    t.nStyle = 1;
+    FontRegistInfo t = {21, "", "", 4, 1};
     jFontRegistTTF(t);
-    WideCharToMultiByte(932, 0, L"欧文TrueType一覧表", -1, g.szName, sizeof g.szName, NULL, NULL);
+    WideCharToMultiByte(932, 0, L"欧文TrueType一覧表", -1, name, sizeof name, NULL, NULL);
+    jFontListHeading(name, &g);
     jFontRegist(-2, g);
     t.nClass = 3;
     jFontRegistTTF(t);
+    char list[MAX_PATH], folder[MAX_PATH];
+    snprintf(list, sizeof list, "%s\\ini\\KVFRONT.ini", a->szModuleDir);
+    snprintf(folder, sizeof folder, "%s\\FONT", a->szModuleDir);
+    size_t size = 0;
+    if (char* bytes = jFilesReadWhole(list, kFontListMax, &size)) {
+        std::vector<FontRegistInfo> fonts;
+        jFontListParse(reinterpret_cast<const unsigned char*>(bytes), size, folder, &fonts);
+        jMemFree(bytes);
+        // The library refuses a font file it cannot read; the others stay.
+        for (const FontRegistInfo& r : fonts)
+            jFontRegist(-2, r);
+    }
     char gothic[32];
     WideCharToMultiByte(932, 0, L"ＭＳ ゴシック", -1, gothic, sizeof gothic, NULL, NULL);
     int n = jFontGetFontNum(gothic);
     jFontSetCurrent(n > 0 ? n : 1);
-    (void)a;
 }
 
 void releaseAll(StripAppInfo* a)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "drawtest.h"
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawfile.h"
@@ -405,6 +406,44 @@ TEST_F(StripRun, AnOverLongPathIsRefusedWithAMessage)
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND main = kvWaitTop(p, "VT_STRIPRUNNER", 20000, true);
     ASSERT_NE(main, nullptr) << "the program opens empty";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+// The outline fonts of the installation's font list (ini\KVFRONT.ini names KvSans.fnx in the
+// FONT folder): a text set in one prints its glyphs. The font's "A" is a filled square 16 mm
+// wide at a character size of 20 mm, so the text's middle raster line holds one 16 mm run of
+// dots per letter; a TrueType face's "A" would give two thin strokes.
+TEST_F(StripRun, ATextInARegisteredOutlineFontPrintsInItsFace)
+{
+    CreateDirectoryW((dir + L"\\FONT").c_str(), NULL);
+    ASSERT_TRUE(testWriteSquareFnx((dir + L"\\FONT\\KvSans.fnx").c_str()));
+    HGDB gdb = testOpenGdb(1);
+    ASSERT_NE(gdb, nullptr);
+    ViewPaper* paper = jdxGDB_GetPaper(gdb);
+    paper->x = paper->ix = paper->y = paper->iy = 0;
+    paper->w = paper->iw = 100;
+    paper->h = paper->ih = 50;
+    ASSERT_GE(testText(gdb, "AAAA", 10, 40, 20, 20, 0, "KvSans"), 0);
+    std::string doc = kvNarrow(dir) + "\\outline.dgx";
+    ASSERT_EQ(jFileSave(gdb, 0x10, 0, doc.c_str(), -1), 1);
+    jDrawGDBClose(gdb);
+    KvProcess p;
+    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    ASSERT_NE(main, nullptr);
+    typeInto(control(main, kPrnCopies), L"1");
+    std::vector<RjCmd> cmds;
+    ASSERT_NO_FATAL_FAILURE(printDecoded(p, main, port, &cmds));
+    ASSERT_GT(dpiX, 0);
+    const double dpm = dpiX / 25.4;
+    std::vector<Band> b = bands(cmds, static_cast<int>(dpm));
+    ASSERT_EQ(b.size(), 1u) << "one line of text";
+    ASSERT_EQ(b[0].runs.size(), 4u) << "one run per letter";
+    for (size_t i = 0; i < b[0].runs.size(); ++i) {
+        EXPECT_NEAR(b[0].runs[i].second - b[0].runs[i].first, 16 * dpm, 1.5 * dpm) << "letter " << i;
+        EXPECT_NEAR(b[0].runs[i].first, (10 + 20.0 * static_cast<double>(i)) * dpm, 0.06 * (10 + 20.0 * i) * dpm + 8)
+            << "letter " << i;
+    }
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(kvWaitExit(p), 0u);
 }

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "jbase.h"
+
 HGDB testOpenGdb(int layers, int undoMax)
 {
     DrawGDBOpenInfo info = {};
@@ -34,7 +36,7 @@ int testRect(HGDB gdb, float x0, float y0, float x1, float y1, DWORD rgb)
     return id;
 }
 
-int testText(HGDB gdb, const char* text, float x, float y, float w, float h, int vertical)
+int testText(HGDB gdb, const char* text, float x, float y, float w, float h, int vertical, const char* face)
 {
     TextRec* r = jTextOpen(static_cast<int>(strlen(text)) + 1);
     if (!r)
@@ -46,6 +48,8 @@ int testText(HGDB gdb, const char* text, float x, float y, float w, float h, int
     r->ti.fCharH = h;
     r->ti.bVertical = static_cast<short>(vertical);
     r->ti.fLinePitch = 0;
+    if (face)
+        jStrCopyBounded(r->ti.szFont, sizeof r->ti.szFont, face);
     int id = jTextCreate(gdb, r);
     jTextClose(r);
     return id;
@@ -138,4 +142,25 @@ std::string testDump(HGDB gdb)
     snprintf(line, sizeof line, " write=%d\n", jViewGetWriteLayer(gdb));
     s += line;
     return s;
+}
+
+bool testWriteSquareFnx(const wchar_t* path)
+{
+    HANDLE f = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    FnxInfo info;
+    bool ok = jFontFNXInit(f, 94, &info) == 1;
+    DrawVect* v = jdxVectOpen(16);
+    jVectAddPoint(v, 0, 0, DPT_START);
+    jVectAddPoint(v, 8000, 0, DPT_LINE);
+    jVectAddPoint(v, 8000, 10000, DPT_LINE);
+    jVectAddPoint(v, 0, 10000, DPT_LINE);
+    jVectSetLoop(v);
+    BYTE header[14] = {0, 0, 0, 1};
+    FnxMetrics m = {};
+    m.half[0].nAdvance = m.half[1].nAdvance = 10000;
+    ok = ok && jFontFNXWriteGlyf(f, 0, 'A', 1, 0, header, &m, v, &info) == 1;
+    jdxVectClose(v);
+    return CloseHandle(f) && ok;
 }

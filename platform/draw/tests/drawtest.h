@@ -9,9 +9,13 @@
 HGDB testOpenGdb(int layers = 4, int undoMax = 0);
 // A closed rectangle shape (x0, y0)-(x1, y1) mm filled with rgb, no pen; its id.
 int testRect(HGDB gdb, float x0, float y0, float x1, float y1, DWORD rgb);
-// A text object at (x, y) (top-left), character size w x h mm.
-int testText(HGDB gdb, const char* text, float x, float y, float w, float h, int vertical);
+// A text object at (x, y) (top-left), character size w x h mm; in face (the library's
+// default when NULL).
+int testText(HGDB gdb, const char* text, float x, float y, float w, float h, int vertical, const char* face = nullptr);
 // An image object of w x h pixels in one colour, its corners at (x0, y0)-(x1, y1) mm.
 int testImage(HGDB gdb, int w, int h, DWORD rgb, float x0, float y0, float x1, float y1);
+// An FNX font of one glyph at path: "A" (code 0x41), a square 8,000 wide and 10,000 high
+// (the character height), advance 10,000; false when it could not be written.
+bool testWriteSquareFnx(const wchar_t* path);
 // Every object with its place in the tree, flags, layer, frame and own record; paper and layers.
 std::string testDump(HGDB gdb);

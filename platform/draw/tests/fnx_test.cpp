@@ -128,25 +128,11 @@ TEST(Fnx, FileRoundTrip)
 
 namespace {
 
-// A font of one glyph: "A" (code 0x41) as a square 8,000 wide and 10,000 high, advance 10,000.
+// The bytes of a font of one glyph (testWriteSquareFnx).
 std::string oneGlyphFont()
 {
     std::wstring path = kvTempDir() + L"\\one.fnx";
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    FnxInfo info;
-    jFontFNXInit(f, 94, &info);
-    DrawVect* v = jdxVectOpen(16);
-    jVectAddPoint(v, 0, 0, DPT_START);
-    jVectAddPoint(v, 8000, 0, DPT_LINE);
-    jVectAddPoint(v, 8000, 10000, DPT_LINE);
-    jVectAddPoint(v, 0, 10000, DPT_LINE);
-    jVectSetLoop(v);
-    BYTE header[14] = {0, 0, 0, 1};
-    FnxMetrics m = {};
-    m.half[0].nAdvance = m.half[1].nAdvance = 10000;
-    jFontFNXWriteGlyf(f, 0, 'A', 1, 0, header, &m, v, &info);
-    jdxVectClose(v);
-    CloseHandle(f);
+    testWriteSquareFnx(path.c_str());
     return kvReadFile(path);
 }
 
