@@ -1,15 +1,19 @@
 // The installed module, loaded by full path, and the device library's machine calls into it.
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "hueway.h"
+#include "jbase.h"
 #include "jdevice.h"
 #include "jregs.h"
 #include "kvtest.h"
+#include "rjcolour.h"
 #include "rjdecode.h"
 #include "rjr50.h"
 
@@ -241,4 +245,191 @@ TEST_F(ModuleTest, TheTransformGridComesFromTheSeparationCallback)
     jColorCmsRelease(cmyk);
     EXPECT_EQ(jColorCmsRelease(NULL), 0);
     EXPECT_EQ(jColorCmsSetupEx(&p, NULL), nullptr);
+}
+
+// ---- the paper profile's colour table and calibration --------------------------------------
+
+namespace {
+
+std::string tempFile(const char* name)
+{
+    return narrowPath(kvTempDir()) + "\\" + name;
+}
+
+const uint16_t* gridPoint(const LinkProfile* l, const int* n)
+{
+    size_t at = 0;
+    for (int i = 0; i < l->nInputs; ++i)
+        at = at * 17 + static_cast<size_t>(n[i]);
+    return l->pGrid + 4 * at;
+}
+
+// The share of dots of a page of w x h dots in one RGB colour, printed through the module on
+// machine m (its current paper profile), read back from the stream.
+double printShare(HMODULE module, MachineRecord* m, unsigned char r, unsigned char g, unsigned char b, int w, int h)
+{
+    static unsigned char colour[3];
+    colour[0] = r, colour[1] = g, colour[2] = b;
+    std::string port = narrowPath(kvTempDir()) + "\\share.prn";
+    DeleteFileA(port.c_str());
+    strcpy(m->pPrivate->szPort, port.c_str());
+    GdcContext ctx = {};
+    ctx.nSize = sizeof ctx;
+    ctx.extent[2] = w - 1;
+    ctx.extent[3] = h - 1;
+    ctx.pfnBand = [](void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float) {
+        for (int i = 0; i < (r - l) * (b - t); ++i)
+            buf[i] = GdcPixel{{colour[0], colour[1], colour[2], 0}, {0, 0, 0}, GDC_RGB};
+        return 1;
+    };
+    m->bDirectUnit = 1;  // page units are dots
+    m->nDpiX = m->nDpiY = 1;
+    PrintJob job = {};
+    strcpy(job.szDocName, "share");
+    job.pContext = &ctx;
+    job.pMachine = m;
+    auto rect = kvProc<int (*)(PrintJob*, float, float, float, float)>;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    m->pPrivate->dpiX = m->pPrivate->dpiY = 1;
+    if (kvProc<int (*)(PrintJob*)>(module, "jPrintSetup")(&job) != 1 || kvProc<int (*)(PrintJob*)>(module, "jPrintStartDoc")(&job) != 1)
+        return -1;
+    EXPECT_EQ(rect(module, "jPrintStartPage")(&job, 0, 0, fw, fh), 1);
+    EXPECT_EQ(rect(module, "jPrintDrawPage")(&job, 0, 0, fw, fh), 1);
+    kvProc<int (*)(PrintJob*, int)>(module, "jPrintEndPage")(&job, 0);
+    kvProc<int (*)(PrintJob*)>(module, "jPrintEndDoc")(&job);
+    std::string bytes = kvReadFile(std::wstring(port.begin(), port.end()));
+    std::vector<RjCmd> cmds;
+    EXPECT_TRUE(rjDecode(bytes, cmds));
+    const auto rows = rjDotRows(cmds, w);
+    return rjDotShare(rows, 0, 0, w, static_cast<int>(rows.size()));
+}
+
+}  // namespace
+
+TEST_F(ModuleTest, ThePaperCalibrationMapsEachInkOfTheTransform)
+{
+    const std::string calib = tempFile("half-cyan.clb");
+    const int top[4] = {128, 255, 255, 64};  // cyan halved, black to a quarter
+    ASSERT_TRUE(rjWriteCalibration(calib, top));
+    SepFunc sep = kvProc<SepFunc>(module, "RgbToCmykFunc16");
+    for (int mode : {255, 254}) {
+        SCOPED_TRACE(mode);
+        ColorProfile p;
+        jColorProfileInit(&p);
+        p.nColorMode = mode;
+        LinkProfile* plain = jColorCmsSetupEx(&p, sep);
+        jStrCopyBounded(p.szFile2, sizeof p.szFile2, calib.c_str());
+        LinkProfile* cal = jColorCmsSetupEx(&p, sep);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(cal, nullptr);
+        const int points = mode == 254 ? 17 * 17 * 17 * 17 : 17 * 17 * 17;
+        int wrong = 0;
+        for (int i = 0; i < points; ++i) {
+            const uint16_t* a = plain->pGrid + 4 * i;
+            const uint16_t* b = cal->pGrid + 4 * i;
+            // Inks past 4080 (the separation's boost) are calibrated as 4080. A straight curve
+            // to 128 (or 64) of 255 in Value16, rounded; a straight curve to 255 keeps the ink.
+            int in[4];
+            for (int k = 0; k < 4; ++k)
+                in[k] = a[k] > 4080 ? 4080 : a[k];
+            wrong += b[0] != static_cast<int>(floor(in[0] * 128.0 / 255 + 0.5)) || b[1] != in[1] || b[2] != in[2] ||
+                     b[3] != static_cast<int>(floor(in[3] * 64.0 / 255 + 0.5));
+        }
+        EXPECT_EQ(wrong, 0);
+        jColorCmsRelease(plain);
+        jColorCmsRelease(cal);
+    }
+}
+
+TEST_F(ModuleTest, ACalibrationThatHalvesCyanPrintsHalfTheCyanDots)
+{
+    g_records.clear();
+    kvProc<int (*)(EnumMachineFn)>(module, "jPrintEnumMachine")(keep);
+    MachineRecord m = g_records[0];
+    ASSERT_NE(jPdeviceOpenMachine(&m), 0);
+    const double plain = printShare(module, &m, 0, 255, 255, 480, 480);
+    const std::string calib = tempFile("cyan-half.clb");
+    const int top[4] = {128, 255, 255, 255};
+    ASSERT_TRUE(rjWriteCalibration(calib, top));
+    jStrCopyBounded(m.pPrivate->cpf.szFile2, sizeof m.pPrivate->cpf.szFile2, calib.c_str());
+    const double halved = printShare(module, &m, 0, 255, 255, 480, 480);
+    jPdeviceCloseMachine(&m);
+    ASSERT_GT(plain, 0.2);
+    // Half the cyan ink: about half the dots (the ink amount is the grey of the colour).
+    EXPECT_NEAR(halved / plain, 0.5, 0.05) << plain << " " << halved;
+    // And exactly the screen's share of the calibrated ink's grey.
+    const int g = jColorCMYKtoGRAY(2048 / 16, 0, 0, 0) * 16;
+    EXPECT_NEAR(halved, rjScreenShare(g, 12), 0.01);
+}
+
+TEST_F(ModuleTest, ThePaperColourTableCorrectsTheInks)
+{
+    // A correction made with the colour engine: cyan and magenta swap places.
+    CmykProfile* swap = jPFCmykCreateProfile();
+    ASSERT_NE(swap, nullptr);
+    for (int c = 0; c < 33; ++c)
+        for (int mg = 0; mg < 33; ++mg)
+            for (int y = 0; y < 33; ++y)
+                for (int k = 0; k < 33; ++k) {
+                    uint32_t v = swap->grid[c][mg][y][k];
+                    swap->grid[c][mg][y][k] = (v & 0x0000FFFFu) | (v >> 8 & 0x00FF0000u) | (v << 8 & 0xFF000000u);
+                }
+    const std::string table = tempFile("swap-cm.icc");
+    ASSERT_EQ(jPFCmykSaveProfile(swap, table.c_str()), 1);
+    jPFCmykReleaseProfile(swap);
+    ColorProfile p;
+    jColorProfileInit(&p);
+    SepFunc sep = kvProc<SepFunc>(module, "RgbToCmykFunc16");
+    LinkProfile* plain = jColorCmsSetupEx(&p, sep);
+    jStrCopyBounded(p.szFile1, sizeof p.szFile1, table.c_str());
+    LinkProfile* corrected = jColorCmsSetupEx(&p, sep);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(corrected, nullptr);
+    int wrong = 0;
+    for (int i = 0; i < 17 * 17 * 17; ++i) {
+        const uint16_t* a = plain->pGrid + 4 * i;
+        const uint16_t* b = corrected->pGrid + 4 * i;
+        // Inks through a byte and back (the table's inputs): within half a step of 16.
+        wrong += abs(b[0] - a[1]) > 8 || abs(b[1] - a[0]) > 8 || abs(b[2] - a[2]) > 8 || abs(b[3] - (a[3] > 4080 ? 4080 : a[3])) > 8;
+    }
+    EXPECT_EQ(wrong, 0);
+    const int cyan[3] = {0, 16, 16};
+    EXPECT_EQ(gridPoint(corrected, cyan)[0], 0);
+    EXPECT_EQ(gridPoint(corrected, cyan)[1], 4080);
+    jColorCmsRelease(plain);
+    jColorCmsRelease(corrected);
+}
+
+TEST_F(ModuleTest, APaperFileThatCannotBeReadRefusesTheTransform)
+{
+    const std::string junk = tempFile("junk.clb");
+    kvWriteFile(std::wstring(junk.begin(), junk.end()), "not a calibration\n");
+    struct Case {
+        const char* what;
+        std::string table, calib;
+        int error;
+        std::string file;
+    } cases[] = {
+        {"a missing colour table", tempFile("none.icc"), "", CMS_ERROR_TABLE, tempFile("none.icc")},
+        {"a calibration that is none", "", junk, CMS_ERROR_CALIBRATION, junk},
+        {"a missing calibration", "", tempFile("none.clb"), CMS_ERROR_CALIBRATION, tempFile("none.clb")},
+    };
+    SepFunc sep = kvProc<SepFunc>(module, "RgbToCmykFunc16");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColorProfile p;
+        jColorProfileInit(&p);
+        jStrCopyBounded(p.szFile1, sizeof p.szFile1, c.table.c_str());
+        jStrCopyBounded(p.szFile2, sizeof p.szFile2, c.calib.c_str());
+        EXPECT_EQ(jColorCmsSetupEx(&p, sep), nullptr);
+        char file[260];
+        EXPECT_EQ(jColorCmsGetError(file), c.error);
+        EXPECT_EQ(std::string(file), c.file);
+    }
+    ColorProfile ok;
+    jColorProfileInit(&ok);
+    LinkProfile* link = jColorCmsSetupEx(&ok, sep);
+    EXPECT_NE(link, nullptr);
+    EXPECT_EQ(jColorCmsGetError(NULL), CMS_ERROR_NONE);
+    jColorCmsRelease(link);
 }

@@ -1,5 +1,5 @@
 // Print jobs (.psx): any bytes read as a job file (DGX container, in a block of exactly their
-// size) for its device blocks and strip-run block, which are then laid out into pages as the
+// size) for its device blocks (machine, settings, colour profiles) and strip-run block, which are then laid out into pages as the
 // station prints them (whole, divided into tiles, or copies along the roll). Sound blocks
 // bound a second time stay as they are, and a job written again with the decoded blocks reads
 // back to the same blocks. Seeds: jobs written by the container and block writers with the
@@ -22,7 +22,7 @@ namespace {
 // A job as the print command writes it: the drawing's chunks, then the device blocks as
 // named blocks (u8 name length, name, data) of the sizes given.
 std::vector<uint8_t> writeJobBytes(const void* dev, size_t devSize, const void* set, size_t setSize,
-                                   const STRIPRUN* srun = nullptr)
+                                   const STRIPRUN* srun = nullptr, const PdevJobColour* colour = nullptr)
 {
     DgxOut o;
     dgxOutBegin(&o);
@@ -38,6 +38,8 @@ std::vector<uint8_t> writeJobBytes(const void* dev, size_t devSize, const void* 
         named(kPdevJobDevBlock, dev, devSize);
     if (set)
         named(kPdevJobSettingBlock, set, setSize);
+    if (colour)
+        named(kPdevJobColourBlock, colour, sizeof *colour);
     if (!dgxOutEnd(&o))
         return {};
     if (!srun)
@@ -94,6 +96,11 @@ void readJob(const std::vector<uint8_t>& file)
         KV_FUZZ_CHECK(memcmp(&again, &job->setting.di, sizeof again) == 0);
         KV_FUZZ_CHECK(job->setting.nSpc >= 0 && job->setting.nSpc <= 16);
     }
+    if (job->hasColour == 1) {
+        const PfSettings& pf = job->colour.pf;
+        KV_FUZZ_CHECK(pf.nPfIntent >= 0 && pf.nPfIntent <= 3);
+        KV_FUZZ_CHECK(memchr(pf.szPfRgb, 0, sizeof pf.szPfRgb) && memchr(pf.szPfCmyk, 0, sizeof pf.szPfCmyk));
+    }
     if (job->hasDev && job->hasSetting) {
         std::unique_ptr<PdevLayoutIn> in(new PdevLayoutIn);
         memcpy(in->area, area, sizeof area);
@@ -134,11 +141,14 @@ void readJob(const std::vector<uint8_t>& file)
     // Written again: the same blocks.
     std::vector<uint8_t> out = writeJobBytes(job->hasDev ? &job->dev : nullptr, sizeof job->dev,
                                              job->hasSetting ? &job->setting : nullptr, sizeof job->setting,
-                                             hasRun ? &srun : nullptr);
+                                             hasRun ? &srun : nullptr, job->hasColour == 1 ? &job->colour : nullptr);
     KV_FUZZ_CHECK(!out.empty());
     std::unique_ptr<PdevJob> back(new PdevJob);
     KV_FUZZ_CHECK(pdevJobRead(out.data(), out.size(), back.get()));
     KV_FUZZ_CHECK(back->hasDev == job->hasDev && back->hasSetting == job->hasSetting);
+    KV_FUZZ_CHECK(back->hasColour == (job->hasColour == 1 ? 1 : 0));
+    if (job->hasColour == 1)
+        KV_FUZZ_CHECK(memcmp(&back->colour, &job->colour, sizeof back->colour) == 0);
     if (job->hasDev)
         KV_FUZZ_CHECK(memcmp(&back->dev, &job->dev, sizeof back->dev) == 0);
     if (job->hasSetting)
@@ -156,9 +166,9 @@ void readJob(const std::vector<uint8_t>& file)
 #ifdef KV_FUZZ_SEEDS
 namespace {
 
-std::vector<uint8_t> writeJob(const PdevJobDev* dev, const PdevJobSetting* set)
+std::vector<uint8_t> writeJob(const PdevJobDev* dev, const PdevJobSetting* set, const PdevJobColour* colour)
 {
-    return writeJobBytes(dev, sizeof *dev, set, sizeof *set);
+    return writeJobBytes(dev, sizeof *dev, set, sizeof *set, nullptr, colour);
 }
 
 }  // namespace
@@ -199,7 +209,15 @@ int kvFuzzWriteSeeds(const char* dir)
             set->di.fAreaW = 200;
             set->di.fAreaH = 100;
         }
-        std::vector<uint8_t> job = writeJob(&dev, set.get());
+        // Jobs carry the colour profiles of their print (none in the first variant).
+        PdevJobColour colour = {};
+        memcpy(colour.tag, "PCL1", 4);
+        if (variant > 0) {
+            strcpy(colour.pf.szPfRgb, "C:\\Kavira\\sRGB.icc");
+            strcpy(colour.pf.szPfCmyk, "C:\\Kavira\\press.icc");
+            colour.pf.nPfIntent = variant - 1;
+        }
+        std::vector<uint8_t> job = writeJob(&dev, set.get(), &colour);
         n += kvFuzzSeed(dir, "psx", job.data(), job.size());
         // The same with a strip run of copies along a roll.
         STRIPRUN sr = {};

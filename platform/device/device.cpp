@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "hueway.h"
 #include "jbase.h"
 #include "jdevice.h"
 #include "jdraw.h"
@@ -111,11 +110,6 @@ int countMachine(MachineRecord* machine, const char* name, int delta)
         m->path[0] = 0;
     }
     return r;
-}
-
-uint16_t clampGrid(int v)
-{
-    return static_cast<uint16_t>(v < 0 ? 0 : v > 4095 ? 4095 : v);
 }
 
 // ---- Profile keys ---------------------------------------------------------------------------
@@ -379,53 +373,6 @@ KVAPI int jColorSaveProfiles(const char* path, const ColorProfile* profiles, int
     int ok = jRegsFlash(regs);
     jRegsClose(regs);
     return ok;
-}
-
-// The link a device module evaluates per pixel: a 17-point grid filled through its separation
-// callback. RGB road: inputs R, G, B. CMYK road (mode 254): inputs C, M, Y, K, handed to the
-// callback as their complements 4080 - C, 4080 - M, 4080 - Y with K, so one callback serves both.
-KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separation)
-{
-    if (!profile || !separation)
-        return NULL;
-    const int inputs = profile->nColorMode == 254 ? 4 : 3;
-    const int grid = 17;
-    LinkProfile* link = jHuewayCreateProfile(inputs, grid);
-    if (!link)
-        return NULL;
-    uint16_t* out = link->pGrid;
-    int node[17];
-    for (int k = 0; k < grid; ++k)
-        node[k] = k * 255 / (grid - 1) * 16;
-    if (inputs == 3) {
-        for (int r = 0; r < grid; ++r)
-            for (int g = 0; g < grid; ++g)
-                for (int b = 0; b < grid; ++b, out += 4) {
-                    int v[4] = {node[r], node[g], node[b], 0};
-                    separation(v);
-                    for (int i = 0; i < 4; ++i)
-                        out[i] = clampGrid(v[i]);
-                }
-    } else {
-        for (int c = 0; c < grid; ++c)
-            for (int m = 0; m < grid; ++m)
-                for (int y = 0; y < grid; ++y)
-                    for (int k = 0; k < grid; ++k, out += 4) {
-                        int v[4] = {4080 - node[c], 4080 - node[m], 4080 - node[y], node[k]};
-                        separation(v);
-                        for (int i = 0; i < 4; ++i)
-                            out[i] = clampGrid(v[i]);
-                    }
-    }
-    jStrCopyBounded(link->szName, sizeof link->szName, profile->szName);
-    return link;
-}
-
-KVAPI int jColorCmsRelease(LinkProfile* transform)
-{
-    if (!transform)
-        return 0;
-    return jHuewayReleaseProfile(transform);
 }
 
 // ---- Machine records ------------------------------------------------------------------------

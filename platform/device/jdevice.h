@@ -121,9 +121,13 @@ KVAPI int jColorProfileDlg(void* owner, ColorProfile* profile);
 // Profile keys in the current directory of a settings handle.
 KVAPI int jColorReadCpfParam(void* regs, ColorProfile* profile);
 KVAPI int jColorWriteCpfParam(void* regs, const ColorProfile* profile);
-// Colour transform of a profile through a separation callback; 0 on failure.
+// Colour transform of a profile through a separation callback, the paper's colour table
+// (szFile1) and calibration (szFile2) applied when named; 0 on failure.
 KVAPI LinkProfile* jColorCmsSetupEx(const ColorProfile* profile, SepFunc separation);
 KVAPI int jColorCmsRelease(LinkProfile* transform);
+// Why the last jColorCmsSetupEx failed, and the file it could not read (file may be NULL).
+enum { CMS_ERROR_NONE = 0, CMS_ERROR_TABLE = 1, CMS_ERROR_CALIBRATION = 2, CMS_ERROR_MEMORY = 3 };
+KVAPI int jColorCmsGetError(char file[260]);
 
 // Machine records in the current directory of a settings handle.
 KVAPI int jPdeviceWriteMachineParam(const MachineRecord* machine, void* regs);

@@ -223,14 +223,6 @@ INT_PTR CALLBACK ProfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     return FALSE;
 }
 
-std::string g_pfRgb, g_pfCmyk;
-int g_pfIntent = 0;
-
-bool fileExists(const char* path)
-{
-    DWORD a = GetFileAttributesA(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 }  // namespace
 
@@ -277,30 +269,6 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf)
     return DialogBoxIndirectParamA(selfInstance(), t.get(), owner, ProfileDlgProc, reinterpret_cast<LPARAM>(pf)) == 1
                ? 1
                : 0;
-}
-
-// Installs the default profiles of the library; 0 (nothing changed) when a named file is missing
-// or the intent is out of range. Empty paths mean no profile.
-KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent)
-{
-    if (intent < 0 || intent > 3)
-        return 0;
-    if ((rgbPath && rgbPath[0] && !fileExists(rgbPath)) || (cmykPath && cmykPath[0] && !fileExists(cmykPath)))
-        return 0;
-    g_pfRgb = rgbPath ? rgbPath : "";
-    g_pfCmyk = cmykPath ? cmykPath : "";
-    g_pfIntent = intent;
-    return 1;
-}
-
-KVAPI int jCol2GetProfile(PfSettings* out)
-{
-    if (!out)
-        return 0;
-    jStrCopyBounded(out->szPfRgb, sizeof out->szPfRgb, g_pfRgb.c_str());
-    jStrCopyBounded(out->szPfCmyk, sizeof out->szPfCmyk, g_pfCmyk.c_str());
-    out->nPfIntent = g_pfIntent;
-    return 1;
 }
 
 // Paints a colour chip over the client area of a (static) control, now and at its next paints.

@@ -18,6 +18,7 @@
 #include "jdrawpdev.h"
 #include "dgx_codec.h"
 #include "dgx_internal.h"
+#include "pdev_colour.h"
 #include "pdev_job.h"
 #include "pdev_layout.h"
 
@@ -40,6 +41,7 @@ struct PdevDevice {
     int lastStatus;  // 1 printed, 0 failed, 2 cancelled
     char lastError[256];
     int quiet;
+    PfSettings pf;  // the colour profiles its prints convert with
 };
 
 namespace {
@@ -67,6 +69,9 @@ enum PdevText {
     PT_MODULE_PAGE,
     PT_PROGRESS,
     PT_TITLE,
+    PT_PROFILES,
+    PT_PAPER_TABLE,
+    PT_PAPER_CALIB,
 };
 
 const char* text(PdevText t)
@@ -85,6 +90,9 @@ const char* text(PdevText t)
         "\x8b\x40\x8a\x42\x82\xaa\x83\x79\x81\x5b\x83\x57\x82\xf0\x8e\xf3\x82\xaf\x95\x74\x82\xaf\x82\xdc\x82\xb9\x82\xf1",  // 機械がページを受け付けません
         "\x8f\x6f\x97\xcd\x92\x86 %d / %d \x83\x79\x81\x5b\x83\x57 %d%%",                            // 出力中 %d / %d ページ %d%%
         "\x88\xf3\x8d\xfc",                                                                          // 印刷
+        "\x83\x4a\x83\x89\x81\x5b\x83\x76\x83\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x90\xdd\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1: %s / %s",  // カラープロファイルを設定できません
+        "\x97\x70\x8e\x86\x83\x76\x83\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x4a\x83\x89\x81\x5b\x83\x65\x81\x5b\x83\x75\x83\x8b\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1: %s",  // 用紙プロファイルのカラーテーブルを読めません
+        "\x97\x70\x8e\x86\x83\x76\x83\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x4c\x83\x83\x83\x8a\x83\x75\x83\x8c\x81\x5b\x83\x56\x83\x87\x83\x93\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1: %s",  // 用紙プロファイルのキャリブレーションを読めません
     };
     static const char* const en[] = {
         "No machine is chosen.",
@@ -100,6 +108,9 @@ const char* text(PdevText t)
         "The machine does not accept the page.",
         "Printing page %d of %d: %d%%",
         "Print",
+        "The colour profiles cannot be set up: %s / %s",
+        "The paper profile's colour table cannot be read: %s",
+        "The paper profile's calibration cannot be read: %s",
     };
     return japanese() ? ja[t] : en[t];
 }
@@ -112,6 +123,14 @@ bool deviceOk(const PdevDevice* d)
 void setError(PdevDevice* d, PdevText t)
 {
     lstrcpynA(d->lastError, text(t), sizeof d->lastError);
+}
+
+// An error whose text names files (Shift-JIS paths are cut on a character boundary).
+void setErrorFiles(PdevDevice* d, PdevText t, const char* a, const char* b = "")
+{
+    char line[1024];
+    snprintf(line, sizeof line, text(t), a, b);
+    jStrCopyBounded(d->lastError, sizeof d->lastError, line);
 }
 
 // ---- the band renderer ------------------------------------------------------------------------
@@ -537,8 +556,19 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
     job.pfnContinue = jobContinue;
     PlainDraw plain(gdb);
     int status = 1, done = 0;
+    // The module converts through the colour engine's pair: the one this print names.
+    if (!pdevColourUse(&dev->pf)) {
+        setErrorFiles(dev, PT_PROFILES, dev->pf.szPfRgb, dev->pf.szPfCmyk);
+        jPdeviceCloseMachine(&m);
+        return finish(dev, owner, 0, 0);
+    }
     if (!jPdeviceSetup(&job) || !jPdeviceStartDoc(&job)) {
-        setError(dev, PT_MODULE_DOC);
+        char file[260];
+        const int why = jColorCmsGetError(file);
+        if (why == CMS_ERROR_TABLE || why == CMS_ERROR_CALIBRATION)
+            setErrorFiles(dev, why == CMS_ERROR_TABLE ? PT_PAPER_TABLE : PT_PAPER_CALIB, file);
+        else
+            setError(dev, PT_MODULE_DOC);
         jPdeviceCloseMachine(&m);
         return finish(dev, owner, 0, 0);
     }
@@ -624,6 +654,7 @@ KVAPI HPDEV jPdevOpen(void)
     jCref2Init(&d->tombo);
     jCref2SetRGB(&d->tombo, 0);
     d->lastStatus = 1;
+    pdevColourDefault(&d->pf);
     return d;
 }
 
@@ -1139,6 +1170,12 @@ KVAPI int jFileSaveDGXDevSetting(const char* path, HPDEV dev)
     for (int i = 0; i < b->nSpc; ++i)
         b->spc[i] = dev->spc.items[static_cast<size_t>(i)];
     int ok = jFileSaveDGXTag(path, kPdevJobSettingBlock, b, sizeof *b);
+    // The profiles the print converts with go with the job: the station prints with the
+    // user's colours.
+    PdevJobColour colour;
+    memcpy(colour.tag, "PCL1", 4);
+    colour.pf = dev->pf;
+    ok = ok && jFileSaveDGXTag(path, kPdevJobColourBlock, &colour, sizeof colour);
     jMemFree(b);
     return ok;
 }
@@ -1167,7 +1204,7 @@ KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev)
     if (!job)
         return 0;
     const PdevJobSetting* b = &job->setting;
-    int ok = readJob(path, job) && job->hasSetting && jPdevSetDevInfo(dev, &b->di);
+    int ok = readJob(path, job) && job->hasSetting && job->hasColour >= 0 && jPdevSetDevInfo(dev, &b->di);
     if (ok) {
         dev->tombo = b->tombo;
         dev->hasBg = b->hasBg ? 1 : 0;
@@ -1175,6 +1212,9 @@ KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev)
         dev->spc.items.clear();
         for (int i = 0; i < b->nSpc; ++i)
             jPdevSpcSetItem(&dev->spc, -1, &b->spc[i]);
+        // A job written before it carried its profiles prints with this library's own.
+        if (job->hasColour == 1)
+            dev->pf = job->colour.pf;
     }
     jMemFree(job);
     return ok;

@@ -10,6 +10,7 @@
 
 const char kPdevJobDevBlock[] = "kvpdev";
 const char kPdevJobSettingBlock[] = "kvpdevset";
+const char kPdevJobColourBlock[] = "kvpdevcol";
 
 int pdevAreaNormalise(const float* r, float* area)
 {
@@ -76,13 +77,26 @@ int pdevJobSettingDecode(const uint8_t* p, size_t n, PdevJobSetting* out)
     return 1;
 }
 
+int pdevJobColourDecode(const uint8_t* p, size_t n, PdevJobColour* out)
+{
+    PdevJobColour c;
+    if (!p || n != sizeof c)
+        return 0;
+    memcpy(&c, p, sizeof c);
+    if (memcmp(c.tag, "PCL1", 4) != 0 || c.pf.nPfIntent < 0 || c.pf.nPfIntent > 3 ||
+        !memchr(c.pf.szPfRgb, 0, sizeof c.pf.szPfRgb) || !memchr(c.pf.szPfCmyk, 0, sizeof c.pf.szPfCmyk))
+        return 0;
+    *out = c;
+    return 1;
+}
+
 int pdevJobRead(const uint8_t* file, size_t n, PdevJob* job)
 {
-    job->hasDev = job->hasSetting = 0;
+    job->hasDev = job->hasSetting = job->hasColour = 0;
     DgxDoc doc;
     if (!dgxParse(file, n, &doc))
         return 0;
-    bool seenDev = false, seenSetting = false;
+    bool seenDev = false, seenSetting = false, seenColour = false;
     for (const DgxChunk& c : doc.chunks) {
         std::string name;
         const uint8_t* p = nullptr;
@@ -96,6 +110,9 @@ int pdevJobRead(const uint8_t* file, size_t n, PdevJob* job)
         } else if (name == kPdevJobSettingBlock && !seenSetting) {
             seenSetting = true;
             job->hasSetting = pdevJobSettingDecode(p, len, &job->setting);
+        } else if (name == kPdevJobColourBlock && !seenColour) {
+            seenColour = true;
+            job->hasColour = pdevJobColourDecode(p, len, &job->colour) ? 1 : -1;
         }
     }
     return 1;

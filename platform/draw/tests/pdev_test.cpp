@@ -24,6 +24,7 @@
 #include "kvtest.h"
 #include "pdev_layout.h"
 #include "rjdecode.h"
+#include "rollfolder.h"
 
 namespace {
 
@@ -257,46 +258,6 @@ TEST(PdevDevice, SettingsAreBoundedAndJobBlocksRoundTrip)
 // ---- the roll-printer road --------------------------------------------------------------------
 
 namespace {
-
-// A machine folder of its own with the installed module, its first machine writing its
-// stream into a file.
-struct RollFolder {
-    std::string folder, port;
-    HMCNDIR dir = NULL;
-    int index = -1;
-    MachineRecord machine = {};
-    bool setUp(const char* name)
-    {
-        folder = narrow(kvTempDir()) + "\\" + name;
-        CreateDirectoryA(folder.c_str(), NULL);
-        kvCopyTree(kvDistPath(L"printer"), std::wstring(folder.begin(), folder.end()));
-        port = folder + "\\out.prn";
-        jPdevSetMcnFolder(folder.c_str());
-        dir = jdxPdevMcnOpenDir(folder.c_str(), 7);
-        if (!dir)
-            return false;
-        for (int i = 0; i < jdxPdevMcnGetNum(dir) && index < 0; ++i)
-            if (!jPdeviceIsWinPrinter(jdxPdevMcnGetMcnInfo(dir, i)))
-                index = i;
-        if (index < 0)
-            return false;
-        machine = *jdxPdevMcnGetMcnInfo(dir, index);
-        // The port is the machine's stored setting, as its set-up dialog leaves it.
-        MachineRecord m = machine;
-        if (!jPdeviceLoadMachine(&m) && !jPdeviceOpenMachine(&m))
-            return false;
-        typedef int (*SetPortFn)(MachineRecord*, const char*, const char*);
-        auto setPort = kvProc<SetPortFn>(GetModuleHandleW(L"RJR50.dll"), "jPrintSetPort");
-        bool ok = setPort && setPort(&m, "", port.c_str()) && jPdeviceSaveMachine(&m);
-        jPdeviceCloseMachine(&m);
-        return ok;
-    }
-    ~RollFolder()
-    {
-        if (dir)
-            jdxPdevMcnClose(dir);
-    }
-};
 
 struct Dots {
     int rows = 0, minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
