@@ -76,6 +76,28 @@ const char* kindText(HWND view, HGDB gdb, int type)
     }
 }
 
+// The name of the selection's layer; empty when nothing is selected.
+const char* layerText(HWND view, HGDB gdb)
+{
+    const int layer = static_cast<int>(SendMessageA(view, JM_VIEW_GETSELLAYER, 0, 0));
+    const char* name = layer >= 0 && gdb ? jViewGetLayerName(gdb, layer) : NULL;
+    return name ? name : "";
+}
+
+// New objects take the pen and fill of the one selected object, so that the next shape drawn
+// looks like it.
+void newObjectsFollow(HWND view)
+{
+    PAINTINFO paint;
+    memset(&paint, 0, sizeof paint);
+    if (SendMessageA(view, JM_VIEW_GETSELPAINT, 0, reinterpret_cast<LPARAM>(&paint)) != 1)
+        return;
+    SendMessageA(view, JM_VIEW_SETPENCOLOR, 0, reinterpret_cast<LPARAM>(&paint.pen.crPen));
+    SendMessageA(view, JM_VIEW_SETPENUSE, paint.pen.nLineType != 0 ? 1 : 0, 0);
+    SendMessageA(view, JM_VIEW_SETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&paint.fill.crFill));
+    SendMessageA(view, JM_VIEW_SETFILLUSE, paint.fill.dwKind != 0 ? 1 : 0, 0);
+}
+
 }  // namespace
 
 int docStatusFormatOrigin(char* out, float x, float y, int translate)
@@ -129,7 +151,15 @@ int docStatusUpdate(HWND doc, HWND view, int preview, int translate)
     setPart(bar, 3, size, translate);
     if (translate)
         setPart(bar, 4, maybe(preview ? "単色ﾘﾎﾞﾝﾌﾟﾚﾋﾞｭｰ" : "標準ﾌﾟﾚﾋﾞｭｰ", 1), 1);
+    else
+        setPart(bar, 4, layerText(view, gdb), 0);
     setPart(bar, 5, "", 1);
+    if (n == 1)
+        newObjectsFollow(view);
+    if (!translate) {
+        SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+        InvalidateRect(view, NULL, FALSE);
+    }
     return 1;
 }
 

@@ -26,6 +26,7 @@
 #include "recent.h"
 #include "selection.h"
 #include "serdlg.h"
+#include "chartgen.h"
 #include "ctxmenu.h"
 #include "ruler.h"
 #include "trans.h"
@@ -248,6 +249,26 @@ protected:
                 return t;
         }
         return "";
+    }
+    // The single document window of the image-inlay screen, shown.
+    HWND singleWindow()
+    {
+        DocCreateInfo ci;
+        jDocInitCreateInfo(&ci);
+        ci.nParam0 = 1;
+        HWND d = jDocCreateWindow(frame_, GetModuleHandleA(NULL), FALSE, &ci);
+        pump();
+        return d;
+    }
+    // A part of the frame's status bar; "<too long>" past 63 characters.
+    static std::wstring statusPart(int part)
+    {
+        HWND bar = jFrameGetStatusBar(frame_);
+        wchar_t t[64] = L"";
+        if (LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, part, 0)) >= 64)
+            return L"<too long>";
+        SendMessageW(bar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(t));
+        return t;
     }
     static std::string caption(HWND w)
     {
@@ -946,19 +967,100 @@ TEST_F(DocWinTest, TheSingleWindowHasRulersAndNoScrollBarsAndNoQuestion)
 // every locale (DocWinEnTest runs this in code page 1252), never as its garbage.
 TEST_F(DocWinTest, TheSingleWindowsStatusReadsInJapaneseInEveryLocale)
 {
-    DocCreateInfo ci;
-    jDocInitCreateInfo(&ci);
-    ci.nParam0 = 1;
-    HWND d = jDocCreateWindow(frame_, GetModuleHandleA(NULL), FALSE, &ci);
+    HWND d = singleWindow();
     ASSERT_TRUE(d);
-    pump();
-    HWND bar = jFrameGetStatusBar(frame_);
-    ASSERT_TRUE(bar);
+    ASSERT_TRUE(jFrameGetStatusBar(frame_));
     SendMessageA(d, JM_DOC_UPDATESTATUS, 0, 0);
-    wchar_t kind[32] = L"";
-    ASSERT_LT(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0)), 32);
-    SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(kind));
-    EXPECT_STREQ(L"\u9078\u629e\u7121\u3057", kind);  // "no selection"
+    EXPECT_EQ(L"\u9078\u629e\u7121\u3057", statusPart(1));  // "no selection"
+    SendMessageA(d, WM_CLOSE, 0, 0);
+    pump();
+}
+
+// One selected object hands its pen and fill to the objects drawn next; a selection of several
+// leaves the colours for new objects as they were.
+TEST_F(DocWinTest, NewShapesTakeTheColoursOfTheSelectedObject)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    HWND v = jDocGetView(d);
+    HGDB g = gdb(d);
+    auto ids = [&] {
+        int n = 0;
+        int* all = jObjIDOpen(g, &n);
+        n = jObjSelectByScope(g, n, all, -1, 2);
+        std::vector<int> out(all, all + n);
+        jObjIDClose(all);
+        return out;
+    };
+    auto click = [&](int x, int y) {
+        SendMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        pump();
+    };
+    auto fillOf = [&](int id) {
+        FILLINFO f = {};
+        jObjGetFillInfo(g, id, &f);
+        return jCref2GetRGB(&f.crFill);
+    };
+    auto penOf = [&](int id) {
+        PENINFO p = {};
+        jObjGetPenInfo(g, id, &p);
+        return jCref2GetRGB(&p.crPen);
+    };
+    drawRect(d, 40, 40, 120, 100);
+    ASSERT_EQ(1u, ids().size());
+    const int red = ids()[0];
+    jEditSetColorRGB(g, red, RGB(255, 0, 0));
+    SendMessageA(v, WM_KEYDOWN, VK_ESCAPE, 0);  // the selection tool
+    click(400, 400);                           // nothing there: nothing selected
+    click(80, 70);                             // the red rectangle
+    ASSERT_EQ(jObjGetBox(g, red), jSelGetFirstBox(g));
+    drawRect(d, 150, 60, 200, 160);
+    std::vector<int> now = ids();
+    ASSERT_EQ(2u, now.size());
+    const int second = now[0] == red ? now[1] : now[0];
+    EXPECT_EQ(static_cast<DWORD>(RGB(255, 0, 0)), fillOf(second)) << "filled red as the selected one";
+    EXPECT_EQ(static_cast<DWORD>(RGB(255, 0, 0)), penOf(second)) << "outlined red as the selected one";
+
+    // Two selected: the view's colours for new objects stay what they were.
+    jEditSetColorRGB(g, second, RGB(0, 0, 255));
+    Cref2 green;
+    jCref2Init(&green);
+    jCref2SetRGB(&green, RGB(0, 255, 0));
+    SendMessageA(v, JM_VIEW_SETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&green));
+    SendMessageA(v, JM_VIEW_SELECTALL, 0, 0);
+    pump();
+    Cref2 fill;
+    jCref2Init(&fill);
+    SendMessageA(v, JM_VIEW_GETFILLCOLOR, 0, reinterpret_cast<LPARAM>(&fill));
+    EXPECT_EQ(static_cast<DWORD>(RGB(0, 255, 0)), jCref2GetRGB(&fill));
+}
+
+// The single document window shows the selection's layer in part 4 and redraws its view with
+// every status refresh.
+TEST_F(DocWinTest, TheSingleWindowShowsTheSelectionsLayer)
+{
+    HWND d = singleWindow();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(jFrameGetStatusBar(frame_));
+    HGDB g = gdb(d);
+    HWND v = jDocGetView(d);
+    ShowWindow(d, SW_SHOW);
+    MoveWindow(d, 0, 0, 500, 400, TRUE);
+    jViewSetLayerName(g, 0, "\x89\xBA\x92\x6E");  // 下地
+    const int id = jPolyCreate(g, 10, 10, 60, 40);
+    ASSERT_GE(id, 0);
+    jObjDownFlg(g, -1, DFLG_NEW | DFLG_SELECTED);
+    jObjUpFlg(g, id, DFLG_SELECTED);
+    UpdateWindow(v);
+    ValidateRect(v, NULL);
+    SendMessageA(d, JM_DOC_UPDATESTATUS, 0, 0);
+    EXPECT_EQ(L"\u4E0B\u5730", statusPart(4));
+    RECT dirty;
+    EXPECT_TRUE(GetUpdateRect(v, &dirty, FALSE)) << "the view is invalidated";
+    jObjDownFlg(g, -1, DFLG_SELECTED);
+    SendMessageA(d, JM_DOC_UPDATESTATUS, 0, 0);
+    EXPECT_EQ(L"", statusPart(4)) << "nothing selected: an empty part";
     SendMessageA(d, WM_CLOSE, 0, 0);
     pump();
 }
