@@ -976,6 +976,25 @@ TEST_F(DocWinTest, TheSingleWindowsStatusReadsInJapaneseInEveryLocale)
     pump();
 }
 
+// New texts take the default face of the interface's language: a Japanese gothic face in the
+// Japanese interface, "Century" in the English one (never a Japanese face name there).
+TEST_F(DocWinTest, NewTextsTakeTheDefaultFaceOfTheLanguage)
+{
+    struct Case {
+        int lang;
+        const char* face;
+    } cases[] = {{1, "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E"}, {0, "Century"}};  // ＭＳ ゴシック
+    for (const Case& c : cases) {
+        jTransSetLang(c.lang);
+        TextInfo ti;
+        memset(&ti, 0, sizeof ti);
+        jTextInfoInit(&ti);
+        EXPECT_STREQ(c.face, ti.szFont) << "language " << c.lang;
+        EXPECT_FLOAT_EQ(10.0f, ti.fCharH);
+    }
+    jTransSetLang(1);
+}
+
 // One selected object hands its pen and fill to the objects drawn next; a selection of several
 // leaves the colours for new objects as they were.
 TEST_F(DocWinTest, NewShapesTakeTheColoursOfTheSelectedObject)
