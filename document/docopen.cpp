@@ -4,6 +4,7 @@
 #include "docfile.h"
 
 #include "choicedlg.h"
+#include "fitalign.h"
 #include "ltconv.h"
 
 #include <string.h>
@@ -40,38 +41,6 @@ int docImportSizeAsk(HWND frame)
         return -1;
     g_importSize = value ? 1 : 0;
     return g_importSize;
-}
-
-// Fits the objects flagged new into the rectangle, keeping their proportions, and centres them.
-void fitNewInto(HGDB gdb, const MinMax* box)
-{
-    int count = 0;
-    int* ids = jObjIDOpen(gdb, &count);
-    if (!ids)
-        return;
-    count = jObjSelectByFlag(gdb, count, ids, 1, 0x10);
-    count = jObjSelectByScope(gdb, count, ids, -1, 2);
-    MinMax f;
-    if (count > 0 && jSelGetUnionFrame(gdb, count, ids, &f)) {
-        float fw = f.x1 - f.x0, fh = f.y1 - f.y0;
-        float bw = box->x1 - box->x0, bh = box->y1 - box->y0;
-        float s = 1.0f;
-        // A line of no width or height keeps that axis out of the ratio.
-        if (fw > 0.0f && fh > 0.0f)
-            s = (bw / fw < bh / fh) ? bw / fw : bh / fh;
-        else if (fw > 0.0f)
-            s = bw / fw;
-        else if (fh > 0.0f)
-            s = bh / fh;
-        if (s > 0.0f && s != 1.0f)
-            for (int i = 0; i < count; ++i)
-                jEditResize(gdb, ids[i], f.x0, f.y0, s, s, NULL);
-        float cx = (box->x0 + box->x1) / 2.0f, cy = (box->y0 + box->y1) / 2.0f;
-        float nx = f.x0 + fw * s / 2.0f, ny = f.y0 + fh * s / 2.0f;
-        for (int i = 0; i < count; ++i)
-            jEditMove(gdb, ids[i], cx - nx, cy - ny);
-    }
-    jObjIDClose(ids);
 }
 
 // The paper of a loaded document with the border and flag the window had before.
@@ -266,8 +235,10 @@ int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD k
     HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
     SendMessageA(view, JM_VIEW_CLEARFLAGS, 8, 0);
     if (mode == 0) {
+        // The new objects that can be selected, scaled as one into the paper and centred; their
+        // line widths follow the scale.
         jSelPlaceNew(gdb, 1, view);
-        fitNewInto(gdb, &paperBox);
+        jSelFitAlign(gdb, &paperBox, kFitUniform | 0x30 | 0x3, 0);
     } else {
         jSelPlaceNew(gdb, 3, view);
     }

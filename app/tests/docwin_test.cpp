@@ -846,6 +846,58 @@ TEST_F(DocWinTest, ImportKeepsThePaperAndSelectsTheNewObjects)
     RemoveDirectoryA(dir.c_str());
 }
 
+// An import fitted to the paper scales the new objects as one and their line widths with them;
+// a new object that cannot be selected (locked) is neither fitted nor moved.
+TEST_F(DocWinTest, FittedImportScalesTheLinesAndLeavesLockedObjects)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "lines.dgx";
+    HWND src = newDoc();
+    HGDB s = gdb(src);
+    const int line = jPolyCreate(s, 10, 10, 60, 30);
+    const int locked = jPolyCreate(s, 100, 100, 110, 110);
+    ASSERT_GE(line, 0);
+    ASSERT_GE(locked, 0);
+    PENINFO pen;
+    jPENINFOInit(&pen);
+    pen.fWidth = 1.0f;
+    PenChange pc = {DPEN_WIDTH, pen};
+    jEditSetPenInfoEx(s, line, &pc);
+    jObjUpFlg(s, locked, DFLG_LOCKED);
+    jObjDownFlg(s, -1, DFLG_NEW | DFLG_SELECTED);
+    MinMax lineBefore, lockedBefore;
+    ASSERT_TRUE(jObjGetFrame(s, line, &lineBefore));
+    ASSERT_TRUE(jObjGetFrame(s, locked, &lockedBefore));
+    ASSERT_EQ(1, jDocWriteFile(src, 0x10, 0, path.c_str()));
+
+    HWND d = newDoc();
+    jFrameGetEnvPtr(frame_)->nImportSize = 0;  // fit to the paper
+    ASSERT_EQ(1, jDocImportFile(frame_, d, path.c_str(), 0x10, 0));
+    HGDB g = gdb(d);
+    int n = 0;
+    int* ids = jObjIDOpen(g, &n);
+    n = jObjSelectByScope(g, n, ids, -1, 2);
+    std::vector<int> got(ids, ids + n);
+    jObjIDClose(ids);
+    ASSERT_EQ(2u, got.size());
+    const int fitted = (jObjGetFlg(g, got[0]) & DFLG_LOCKED) ? got[1] : got[0];
+    const int kept = fitted == got[0] ? got[1] : got[0];
+    MinMax f, k;
+    ASSERT_TRUE(jObjGetFrame(g, fitted, &f));
+    ASSERT_TRUE(jObjGetFrame(g, kept, &k));
+    const float scale = 210.0f / (lineBefore.x1 - lineBefore.x0);
+    EXPECT_NEAR(210.0f, f.x1 - f.x0, 0.05f) << "the line fills the paper's width";
+    EXPECT_NEAR(297.0f / 2, (f.y0 + f.y1) / 2, 0.05f) << "centred on the paper";
+    PENINFO now;
+    ASSERT_TRUE(jObjGetPenInfo(g, fitted, &now));
+    EXPECT_NEAR(1.0f * scale, now.fWidth, 0.01f) << "the 1 mm line follows the fit";
+    EXPECT_FLOAT_EQ(lockedBefore.x0, k.x0) << "the locked object stays as it was";
+    EXPECT_FLOAT_EQ(lockedBefore.x1, k.x1);
+    EXPECT_FLOAT_EQ(lockedBefore.y1, k.y1);
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
 TEST_F(DocWinTest, SelectionQueriesAndPlacementOfNewObjects)
 {
     HWND d = newDoc();
