@@ -235,6 +235,9 @@ int jFnxExtractFile(const char* source, const char* output, const char* list)
     }
     if (count == 0) {
         fnxScratchDiscard(&out);
+        // The font holds none of the characters: an older parts file of it would be merged back
+        // as if this run had made it.
+        DeleteFileA(output);
         return 0;
     }
     return fnxScratchCommit(&out, output) ? count : -2;

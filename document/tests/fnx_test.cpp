@@ -517,6 +517,9 @@ TEST(FnxExtract, CharactersIntoPartsFiles)
     const std::string earlier = kvReadFile(std::wstring(parts.begin(), parts.end()));
     EXPECT_EQ(jFnxExtractFile(tempPath("missing.fnx").c_str(), parts.c_str(), "A"), -2);
     EXPECT_EQ(kvReadFile(std::wstring(parts.begin(), parts.end())), earlier);
+    // A later extract that copies nothing removes it.
+    EXPECT_EQ(jFnxExtractFile(font.c_str(), parts.c_str(), "xyz"), 0);
+    EXPECT_FALSE(exists(parts)) << "no stale parts file for a merge to take";
     // A font with fewer rows has no entry for characters of later rows.
     std::string shortFont = writeFont("exshort.fnx", 2, {{0, 'A', 0, 1000}});
     std::string shortParts = shortFont + ".parts";
@@ -558,13 +561,15 @@ TEST(FnxFolders, WalksCountFilesAndFailures)
     CreateDirectoryA((dir + "\\sub.fnx").c_str(), NULL);
     std::string a = writeFont("fnxdir\\a.fnx", 94, {{0, 'A', 0, 1000}});
     std::string b = writeFont("fnxdir\\b.fnx", 94, {{0, 'B', 0, 1000}});
+    // Left by an earlier extract of another list: this one copies nothing from b.
+    writeFont("fnxdir\\b.fnx.parts", 94, {{0, 'B', 0, 3000}});
     ASSERT_TRUE(kvWriteFile(std::wstring(dir.begin(), dir.end()) + L"\\broken.fnx", "not a font"));
     int files = -1, failed = -1;
     EXPECT_EQ(jFnxExtractDir(dir.c_str(), "A", &files, &failed), 4);
     EXPECT_EQ(files, 3);
     EXPECT_EQ(failed, 1) << "the broken font";
     EXPECT_TRUE(exists(a + ".parts"));
-    EXPECT_FALSE(exists(b + ".parts")) << "b has no A";
+    EXPECT_FALSE(exists(b + ".parts")) << "b has no A: its older parts file is gone";
     EXPECT_EQ(jFnxMergeDir(dir.c_str(), &files, &failed), 1);
     EXPECT_EQ(files, 1);
     EXPECT_EQ(failed, 0);
