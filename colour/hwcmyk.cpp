@@ -174,7 +174,7 @@ KVAPI int jPFCmykInitProfile(CmykProfile* p)
 {
     if (!p) return 0;
     memset(p, 0, sizeof *p);
-    strcpy(p->szName, "\x96\xb3\x91\xe8");  // "無題" (untitled)
+    strcpy(p->szName, hwUntitled());
     for (int n = 0; n < 8; ++n) hwCmykIdentityCurve(p, n);
     for (int c = 0; c < 33; ++c)
         for (int m = 0; m < 33; ++m)

@@ -416,6 +416,16 @@ int hwMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flag
     return MessageBoxW(owner, text, caption, flags);
 }
 
+int hwFileDialog(HWND owner, int mode, char* path, const wchar_t* japanese, const char* english)
+{
+    char filter[512];
+    BOOL lost = FALSE;
+    if (g_hwJapanese &&
+        WideCharToMultiByte(CP_ACP, 0, japanese, -1, filter, sizeof filter, NULL, &lost) > 0 && !lost)
+        return jFilesOpen(owner, mode, path, filter);
+    return jFilesOpen(owner, mode, path, english);
+}
+
 void hwSetCaption(HWND dlg, const wchar_t* format, const char* path)
 {
     wchar_t caption[400];

@@ -76,3 +76,7 @@ int hwEditorFolder(char* path, char* folder);
 // A path that does not end in ext (compared without case) gets it appended; 0 when it would
 // not fit.
 int hwEnsureExtension(char* path, size_t size, const char* ext);
+// Base's file dialog on path (mode 0 open, 1 save; -1 after Cancel). Its filter is text of the
+// ANSI code page: the Japanese labels with the Japanese interface, the English ones otherwise
+// (and wherever the code page cannot hold the Japanese), so that the file type reads right.
+int hwFileDialog(HWND owner, int mode, char* path, const wchar_t* japanese, const char* english);

@@ -18,7 +18,7 @@ KVAPI int jPFDevsInitProfile(DeviceProfile* p)
 {
     if (!p) return 0;
     memset(p, 0, sizeof *p);
-    strcpy(p->szName, "\x96\xb3\x91\xe8");  // "無題" (untitled)
+    strcpy(p->szName, hwUntitled());
     return 1;
 }
 

@@ -4,12 +4,12 @@
 #include <windows.h>
 
 #include "hueway.h"
+#include "hwtext.h"
 
 // Process-wide state set at attach.
 extern HINSTANCE g_hwInstance;
 extern char g_hwModulePath[260];
 extern char g_hwModuleFolder[260];
-extern int g_hwJapanese;
 extern HANDLE g_hwMutex;
 
 #define HW_MUTEX_NAME "_HUEWAY_MUTEX"

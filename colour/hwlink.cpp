@@ -20,7 +20,7 @@ KVAPI LinkProfile* jHuewayCreateProfile(int nInputs, int nGrid)
     LinkProfile* link = (LinkProfile*)jMemAlloc(sizeof(LinkProfile));
     if (!link) return NULL;
     memset(link, 0, sizeof *link);
-    strcpy(link->szName, "\x96\xb3\x91\xe8");  // "無題" (untitled)
+    strcpy(link->szName, hwUntitled());
     link->nInputs = nInputs;
     link->nGrid = nGrid;
     for (int c = 0; c < 8; ++c) {

@@ -20,7 +20,8 @@ const wchar_t kCaption[] = L"ﾃﾞﾊﾞｲｽﾘﾝｸ";
 struct PathField {
     int edit, browse;
     size_t offset;
-    const wchar_t* filter;
+    const wchar_t* filter;  // the browse dialog's file types in Japanese
+    const char* english;    // and in English
     int mode;
 };
 
@@ -28,27 +29,23 @@ struct PathField {
 // would only accept files that already exist).
 const PathField kPaths[5] = {
     {IDC_LINK_CORRECTION, IDC_LINK_BROWSE_CORRECTION, offsetof(CmsSettings, szCorrection),
-        L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|LUTﾌｧｲﾙ (*.LUT)|*.lut|", 0},
+        L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|LUTﾌｧｲﾙ (*.LUT)|*.lut|",
+        "ICC profile (*.icc, *.icm)|*.icc;*.icm|LUT file (*.LUT)|*.lut|", 0},
     {IDC_LINK_TARGET, IDC_LINK_BROWSE_TARGET, offsetof(CmsSettings, szTarget),
-        L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|QZPﾌｧｲﾙ (*.qzp)|*.qzp|", 0},
+        L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|QZPﾌｧｲﾙ (*.qzp)|*.qzp|",
+        "ICC profile (*.icc, *.icm)|*.icc;*.icm|QZP file (*.qzp)|*.qzp|", 0},
     {IDC_LINK_PRINTER, IDC_LINK_BROWSE_PRINTER, offsetof(CmsSettings, szPrinter),
-        L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|DCCﾌｧｲﾙ (*.dcc)|*.dcc|", 0},
+        L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|DCCﾌｧｲﾙ (*.dcc)|*.dcc|",
+        "ICC profile (*.icc, *.icm)|*.icc;*.icm|DCC file (*.dcc)|*.dcc|", 0},
     {IDC_LINK_KCORRECTION, IDC_LINK_BROWSE_KCORRECTION, offsetof(CmsSettings, szKCorrection),
-        L"LUTﾌｧｲﾙ (*.bkc)|*.bkc|", 0},
-    {IDC_LINK_OUTPUT, IDC_LINK_BROWSE_OUTPUT, offsetof(CmsSettings, szOutput), L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|",
-        1},
+        L"LUTﾌｧｲﾙ (*.bkc)|*.bkc|", "LUT file (*.bkc)|*.bkc|", 0},
+    {IDC_LINK_OUTPUT, IDC_LINK_BROWSE_OUTPUT, offsetof(CmsSettings, szOutput),
+        L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)|*.icc;*.icm|", "ICC profile (*.icc, *.icm)|*.icc;*.icm|", 1},
 };
 
 char* field(CmsSettings* cms, const PathField& f)
 {
     return (char*)cms + f.offset;
-}
-
-std::string ansiOf(const wchar_t* w)
-{
-    char buf[512];
-    int n = WideCharToMultiByte(CP_ACP, 0, w, -1, buf, sizeof buf, NULL, NULL);
-    return n > 0 ? std::string(buf) : std::string();
 }
 
 // The stored attenuation runs to 1020 (400 %): shown with a conversion that does not stop
@@ -207,7 +204,7 @@ KVAPI INT_PTR WINAPI jCmsDeviceLinkDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM
         for (const PathField& f : kPaths)
             if (f.browse == id) {
                 char* path = field(g_link, f);
-                if (jFilesOpen(dlg, f.mode, path, ansiOf(f.filter).c_str()) != -1) SetDlgItemTextA(dlg, f.edit, path);
+                if (hwFileDialog(dlg, f.mode, path, f.filter, f.english) != -1) SetDlgItemTextA(dlg, f.edit, path);
                 return TRUE;
             }
         switch (id) {

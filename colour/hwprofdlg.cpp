@@ -771,9 +771,7 @@ int saveAsProfile(HWND d)
 {
     char path[MAX_PATH] = "";
     if (g_pe.folder[0]) snprintf(path, sizeof path, "%s\\", g_pe.folder);
-    char filter[128];
-    WideCharToMultiByte(CP_ACP, 0, L"ICCﾌﾟﾛﾌｧｲﾙ (*.ICC)|*.icc|", -1, filter, sizeof filter, NULL, NULL);
-    if (jFilesOpen(d, 1, path, filter) == -1) return 0;
+    if (hwFileDialog(d, 1, path, L"ICCﾌﾟﾛﾌｧｲﾙ (*.ICC)|*.icc|", "ICC profile (*.ICC)|*.icc|") == -1) return 0;
     if (!hwEnsureExtension(path, sizeof path, ".icc")) return 0;
     if (!writeProfile(d, path)) return 0;
     g_pe.hasFile = 1;

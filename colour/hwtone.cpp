@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "jbase.h"
+#include "hwtext.h"
 #include "hwtone.h"
 
 namespace {
@@ -137,7 +138,7 @@ KVAPI int jPFToneInitToneCurve(ToneCurve* tc)
 {
     if (!tc || !tc->pItems) return 0;
     memset(tc->szTitle, 0, sizeof tc->szTitle);
-    strcpy(tc->szTitle, "\x96\xb3\x91\xe8");  // "無題" (untitled)
+    strcpy(tc->szTitle, hwUntitled());
     memset(tc->szPath, 0, sizeof tc->szPath);
     for (int c = 0; c < tc->nCurves; ++c) {
         short* flags = flagsOf(tc, c);

@@ -37,11 +37,14 @@ struct ToneKindInfo {
     int titleId;
 };
 
-// The filter labels in Japanese, as UTF-16 (turned into the ANSI code page for the dialog).
-const wchar_t* const kFilters[3] = {
-    L"BKCﾌｧｲﾙ (*.BKC)|*.bkc|",
-    L"DCCﾌｧｲﾙ (*.dcc)|*.dcc|",
-    L"ﾄｰﾝｶｰﾌﾞﾌｧｲﾙ (*.tnc)|*.tnc|",
+// The Save As filters in Japanese (as UTF-16) and in English.
+const struct {
+    const wchar_t* japanese;
+    const char* english;
+} kFilters[3] = {
+    {L"BKCﾌｧｲﾙ (*.BKC)|*.bkc|", "BKC file (*.BKC)|*.bkc|"},
+    {L"DCCﾌｧｲﾙ (*.dcc)|*.dcc|", "DCC file (*.dcc)|*.dcc|"},
+    {L"ﾄｰﾝｶｰﾌﾞﾌｧｲﾙ (*.tnc)|*.tnc|", "Tone curve file (*.tnc)|*.tnc|"},
 };
 
 const ToneKindInfo kKinds[3] = {
@@ -83,13 +86,6 @@ int saveFile(ToneEditor* te, const char* path)
     }
 }
 
-std::string ansi(const wchar_t* w)
-{
-    char buf[512];
-    int n = WideCharToMultiByte(CP_ACP, 0, w, -1, buf, sizeof buf, NULL, NULL);
-    return n > 0 ? std::string(buf) : std::string();
-}
-
 void showFields(ToneEditor* te)
 {
     const ToneKindInfo& k = kKinds[te->kind];
@@ -123,7 +119,7 @@ void saveAs(ToneEditor* te)
     const ToneKindInfo& k = kKinds[te->kind];
     char path[MAX_PATH] = "";
     if (te->folder[0]) snprintf(path, sizeof path, "%s\\", te->folder);
-    if (jFilesOpen(te->ce.dlg, 1, path, ansi(kFilters[te->kind]).c_str()) == -1) return;
+    if (hwFileDialog(te->ce.dlg, 1, path, kFilters[te->kind].japanese, kFilters[te->kind].english) == -1) return;
     if (!hwEnsureExtension(path, sizeof path, k.ext)) return;
     if (!writeTo(te, path)) return;
     te->hasFile = 1;

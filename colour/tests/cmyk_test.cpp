@@ -91,7 +91,7 @@ TEST(CmykProfile, IdentityMapsEveryInputToSixteenTimes)
 {
     Profile p;
     ASSERT_NE(p.p, nullptr);
-    EXPECT_STREQ(p->szName, "\x96\xb3\x91\xe8");
+    EXPECT_EQ(std::string(p->szName), hwUntitledName());
     EXPECT_STREQ(p->szPath, "");
     EXPECT_STREQ(p->szComment, "");
     int v[4] = {0, 100, 200, 255};
@@ -329,7 +329,7 @@ TEST(CmykCombine, PlainCorrectionIsCopiedThrough)
     CmsSettings cms = cmsWith(inkyLut());
     Profile r(jPFCmykCombineProfile(&cms));
     ASSERT_NE(r.p, nullptr);
-    EXPECT_STREQ(r->szName, "\x96\xb3\x91\xe8");
+    EXPECT_EQ(std::string(r->szName), hwUntitledName());
     EXPECT_EQ(r->grid[8][0][0][0], inky(8, 0, 0, 0));
     EXPECT_EQ(r->grid[20][3][9][32], inky(20, 3, 9, 32));
     EXPECT_EQ(r->grid[0][0][0][0], inky(0, 0, 0, 0));

@@ -432,12 +432,14 @@ TEST(HuewayToneDlg, BkcOpenedOnAFolderAsksForAName)
             clickButton(dlg, IDOK);
         });
     EXPECT_EQ(r, 1);
-    EXPECT_EQ(title, "\x96\xb3\x91\xe8");
+    EXPECT_EQ(title, hwUntitledName());
     EXPECT_EQ(value, "50");
     EXPECT_EQ(sawFileDialog, 1);
     const std::string saved = folder + "\\ktable.bkc";
     EXPECT_STREQ(buf, saved.c_str());
     EXPECT_EQ(caption, L"K補正ﾃｰﾌﾞﾙの編集 - [" + hwWideOf(saved) + L"]|K補正ﾃｰﾌﾞﾙの編集 - []");
+    // The new table's title, as the file keeps it.
+    EXPECT_NE(readText(saved).find("TITLE  = " + hwUntitledName()), std::string::npos) << readText(saved);
     EXPECT_NE(readText(saved).find("TONE   =   0,128"), std::string::npos) << readText(saved);
 }
 
@@ -477,6 +479,61 @@ TEST(HuewayToneDlg, MissingFileAndFailedSave)
         });
     EXPECT_EQ(saveBox, L"ﾌｧｲﾙを保存できませんでした。\n[" + hwWideOf(path) + L"]");
     EXPECT_EQ(caption, L"K補正ﾃｰﾌﾞﾙの編集 - [" + hwWideOf(path) + L"]");
+}
+
+namespace {
+
+// The file type the file dialog that `button` opens offers first; the file dialog is cancelled.
+std::wstring fileTypeOffered(HWND dlg, int button)
+{
+    clickButtonAsync(dlg, button);
+    HWND fd = waitDialog(GetWindowThreadProcessId(dlg, NULL), dlg);
+    if (!fd) return L"<no file dialog>";
+    std::wstring type = windowTextW(GetDlgItem(fd, 0x470));  // the file type box
+    SendMessageA(fd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(fd, IDCANCEL));
+    for (int i = 0; i < 300 && IsWindow(fd); ++i) Sleep(10);
+    return type;
+}
+
+}  // namespace
+
+// The file type a Save As (or browse) dialog of the editors offers, in the interface language:
+// the file dialog takes its filter in the ANSI code page, which holds no Japanese under the
+// English interface.
+TEST(HuewayEditors, FileTypesReadInTheInterfaceLanguage)
+{
+    const bool ja = jLangDecideJapanese() != 0;
+    struct Case {
+        const char* name;
+        int (*open)(HWND, char*);
+        int button;
+        const wchar_t *japanese, *english;
+    } cases[] = {
+        {"CMYK profile", jPFCmykProfileDlg, IDC_FILE_SAVEAS, L"ICCﾌﾟﾛﾌｧｲﾙ (*.ICC)", L"ICC profile (*.ICC)"},
+        {"K correction", jPFToneBkcCurveDlg, IDC_FILE_SAVEAS, L"BKCﾌｧｲﾙ (*.BKC)", L"BKC file (*.BKC)"},
+        {"device curves", jPFToneDccDlg, IDC_FILE_SAVEAS, L"DCCﾌｧｲﾙ (*.dcc)", L"DCC file (*.dcc)"},
+        {"tone curves", jPFToneCmykToneCurveDlg, IDC_FILE_SAVEAS, L"ﾄｰﾝｶｰﾌﾞﾌｧｲﾙ (*.tnc)", L"Tone curve file (*.tnc)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buf[MAX_PATH] = "";
+        std::wstring type;
+        runDialog([&] { return c.open(NULL, buf); },
+            [&](HWND dlg) {
+                type = fileTypeOffered(dlg, c.button);
+                clickButton(dlg, IDCANCEL);
+            });
+        EXPECT_EQ(type, ja ? c.japanese : c.english);
+    }
+    // The device-link dialog's browse for its output.
+    CmsSettings cms = linkSettings();
+    std::wstring type;
+    runDialog([&] { return jCmsDeviceLinkDlg(NULL, &cms); },
+        [&](HWND dlg) {
+            type = fileTypeOffered(dlg, IDC_LINK_BROWSE_OUTPUT);
+            clickButton(dlg, IDCANCEL);
+        });
+    EXPECT_EQ(type, ja ? L"ICCﾌﾟﾛﾌｧｲﾙ (*.icc, *.icm)" : L"ICC profile (*.icc, *.icm)");
 }
 
 // ---- CMYK profile editor ----------------------------------------------------------------------------
@@ -627,7 +684,7 @@ TEST(HuewayProfileDlg, NewAsksAndMissingFileIsReported)
         });
     EXPECT_EQ(ask, L"初期化します。いいですか？");
     EXPECT_EQ(afterNo, "keep me");
-    EXPECT_EQ(afterYes, "\x96\xb3\x91\xe8");
+    EXPECT_EQ(afterYes, hwUntitledName());
     EXPECT_EQ(caption, L"ﾌﾟﾛﾌｧｲﾙ編集 - []");
 }
 

@@ -32,7 +32,7 @@ TEST(DeviceProfile, FreshProfileWritesAValidEmptyFile)
 {
     Devs d;
     ASSERT_NE(d.p, nullptr);
-    EXPECT_STREQ(d.p->szName, "\x96\xb3\x91\xe8");
+    EXPECT_EQ(std::string(d.p->szName), hwUntitledName());
     EXPECT_STREQ(d.p->szPath, "");
     EXPECT_EQ(d.p->fWhiteX, 0.0f);
     const std::string path = hwTempPath("fresh-prtr.icc");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "jbase.h"
 #include "kvtest.h"
 
 // ANSI path of a file in the test program's temporary folder.
@@ -52,4 +53,10 @@ inline std::string hwUnixPath(const char* unixPath)
     std::string s = "Z:";
     for (const char* p = unixPath; *p; ++p) s += (*p == '/') ? '\\' : *p;
     return s;
+}
+
+// The name a new record of the engine takes in the interface language the test runs in.
+inline std::string hwUntitledName()
+{
+    return jLangDecideJapanese() ? "\x96\xb3\x91\xe8" : "Untitled";  // 無題 in Shift-JIS
 }

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "hueway.h"
+#include "hwtest.h"
 #include "jbase.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(Link, CreationDefaults)
 {
     LinkGuard g {jHuewayCreateProfile(4, 17)};
     ASSERT_NE(g.p, nullptr);
-    EXPECT_STREQ(g.p->szName, "\x96\xb3\x91\xe8");  // 無題 in Shift-JIS
+    EXPECT_EQ(std::string(g.p->szName), hwUntitledName());
     EXPECT_STREQ(g.p->szPath, "");
     EXPECT_STREQ(g.p->szComment, "");
     EXPECT_EQ(g.p->nInputs, 4);

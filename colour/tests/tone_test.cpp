@@ -35,7 +35,7 @@ TEST(Tone, FreshSetIsIdentity)
     ToneGuard g {jPFToneCreateToneCurve(6)};
     ASSERT_NE(g.p, nullptr);
     EXPECT_EQ(g.p->nCurves, 6);
-    EXPECT_STREQ(g.p->szTitle, "\x96\xb3\x91\xe8");
+    EXPECT_EQ(std::string(g.p->szTitle), hwUntitledName());
     EXPECT_STREQ(g.p->szPath, "");
     for (int c = 0; c < 6; ++c)
         for (int x = 0; x < 256; ++x) {
