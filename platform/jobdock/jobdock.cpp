@@ -7,6 +7,13 @@
 // Every outcome is a line in HotFolder\Jobdock.log. Jobs are complete when they appear: the
 // program writing them gives them the .psx name only once they are whole.
 //
+// A job is never printed twice: right before its stream begins it is renamed
+// "<job>.psx.printing", and only a finished print moves it on (into Done) or back (failed or
+// cancelled). A station that stops in between (killed, crashed, logged off, power lost) leaves
+// that name behind; the next start moves such a job into Done as printed but unconfirmed and
+// says so, since its stream may have reached the printer whole, in part or not at all, and a
+// second print would waste media. A job whose print never began keeps its name and waits.
+//
 // Started with no arguments by KVFRONT after each job. A second start while one runs waits for
 // it and then looks at the folder again, so no job is left waiting.
 // Started while no other station runs and with nothing to print (File > Printer Window), the
@@ -82,12 +89,12 @@ bool exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Moves the printed job into Done without replacing an older job of the same name.
-bool moveDone(const std::string& hot, const std::string& name)
+// Moves a printed job (the file `from`, job name `name`) into Done without replacing an older
+// job of the same name.
+bool moveDone(const std::string& hot, const std::string& from, const std::string& name)
 {
     std::string done = hot + "\\Done";
     CreateDirectoryA(done.c_str(), NULL);
-    std::string from = hot + "\\" + name;
     std::string stem = name.substr(0, name.size() - 4);
     for (int k = 0; k < 1000; ++k) {
         std::string to = done + "\\" + (k ? stem + "-" + std::to_string(k) + ".psx" : name);
@@ -110,10 +117,18 @@ void status(const char* text)
     }
 }
 
-// 1 printed, 0 failed, 2 cancelled; reason filled when not printed.
-int printJob(const std::string& path, std::string* reason)
+// The name a job has while its stream may be under way.
+std::string printingPath(const std::string& path)
+{
+    return path + ".printing";
+}
+
+// 1 printed, 0 failed, 2 cancelled; reason filled when not printed. The job is read whole
+// first; *begun turns true once it was renamed for its print (it then lies at printingPath).
+int printJob(const std::string& path, std::string* reason, bool* begun)
 {
     const bool ja = japanese();
+    *begun = false;
     DrawGDBOpenInfo info = {};
     info.hOwner = g_main;
     info.nMaxObjects = 10000;
@@ -126,15 +141,18 @@ int printJob(const std::string& path, std::string* reason)
     STRIPRUN sr;
     int run = 0;
     if (!dev) {
-        *reason = ja ? "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1" : "Not enough memory.";
+        *reason = ja ? "メモリが足りません" : "Not enough memory.";
     } else if (!jFileLoadDGX(gdb, path.c_str(), NULL)) {
-        *reason = ja ? "\x83\x57\x83\x87\x83\x75\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1" : "The job cannot be read.";
+        *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
     } else if (!jFileLoadDGXDev(path.c_str(), dev) || !jFileLoadDGXDevSetting(path.c_str(), dev)) {
-        *reason = ja ? "\x83\x57\x83\x87\x83\x75\x82\xcc\x8b\x40\x8a\x42\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"
-                     : "The machine the job names is not in the machine folder.";
+        *reason = ja ? "ジョブの機械がありません" : "The machine the job names is not in the machine folder.";
     } else if ((run = jFileLoadDGXJobSrun(path.c_str(), &sr)) < 0) {
-        *reason = ja ? "\x83\x57\x83\x87\x83\x75\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1" : "The job cannot be read.";
+        *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
+    } else if (!MoveFileExA(path.c_str(), printingPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        // Without its mark a job is not printed: a stop during the print would print it again.
+        *reason = ja ? "ジョブに印刷中の印を付けられません" : "The job could not be marked as being printed.";
     } else {
+        *begun = true;
         jPdevSetQuiet(dev, 1);
         int ok = run == 1 ? jPdevPrintTile(g_main, gdb, dev, &sr, 0, 0) : jPdevPrint(g_main, gdb, dev, 0, 0);
         result = ok ? 1 : jPdevGetLastStatus(dev) == PDEV_CANCELLED ? 2 : 0;
@@ -241,7 +259,7 @@ void createWindow(HINSTANCE inst)
     wc.lpszClassName = "KvJobdock";
     RegisterClassA(&wc);
     const bool ja = japanese();
-    g_main = CreateWindowExA(0, "KvJobdock", ja ? "\x83\x76\x83\x8a\x83\x93\x83\x5e\x83\x58\x83\x65\x81\x5b\x83\x56\x83\x87\x83\x93"
+    g_main = CreateWindowExA(0, "KvJobdock", ja ? "プリンタステーション"
                                                 : "Printer Station",
                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2 - 210,
                              GetSystemMetrics(SM_CYSCREEN) / 3, 420, 110, NULL, NULL,
@@ -268,24 +286,58 @@ void printWaiting(const std::string& hot, int* printed, int* failed)
         for (const std::string& name : jobs) {
             std::string path = hot + "\\" + name;
             char line[400];
-            snprintf(line, sizeof line, ja ? "\x88\xf3\x8d\xfc\x92\x86: %s" : "Printing %s", name.c_str());
+            snprintf(line, sizeof line, ja ? "印刷中: %s" : "Printing %s", name.c_str());
             status(line);
             std::string reason;
-            int r = printJob(path, &reason);
-            if (r == 1 && moveDone(hot, name)) {
+            bool begun = false;
+            int r = printJob(path, &reason, &begun);
+            // The outcome is logged before the job moves: a stop in between leaves it to the next
+            // start, which adds that it was not confirmed.
+            if (r == 1)
                 logLine(hot, name.c_str(), "printed", "");
+            if (r == 1 && moveDone(hot, printingPath(path), name)) {
                 ++*printed;
                 continue;
             }
             if (r == 1)
-                reason = ja ? "\x88\xf3\x8d\xfc\x8d\xcf\x82\xdd\x82\xcc\x83\x57\x83\x87\x83\x75\x82\xf0\x88\xda\x82\xb9\x82\xdc\x82\xb9\x82\xf1"
-                            : "Printed, but the job could not be moved to Done.";
+                reason = ja ? "印刷済みのジョブを移せません" : "Printed, but the job could not be moved to Done.";
+            // Back under its own name and marked: it waits for the user and is never printed
+            // again by itself.
+            if (begun && !MoveFileExA(printingPath(path).c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+                path = printingPath(path);
             const char* outcome = r == 2 ? "cancelled" : "failed";
             markFailed(path, reason.c_str());
             logLine(hot, name.c_str(), outcome, reason.c_str());
             ++*failed;
         }
     }
+}
+
+// Jobs a stopped station left in the middle of their print go into Done as printed but
+// unconfirmed; the station never prints them again. Their count.
+int settleUnconfirmed(const std::string& hot)
+{
+    const bool ja = japanese();
+    const char* reason = ja ? "印刷中にプリンタステーションが止まりました。再印刷していません。出力を確かめてください。"
+                            : "The printer station stopped while printing this job; it was not printed again. Check the output.";
+    const char kTail[] = ".psx.printing";
+    int n = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((hot + "\\*.psx.printing").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string file = fd.cFileName;
+        const size_t tail = sizeof kTail - 1;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || file.size() <= tail ||
+            _stricmp(file.c_str() + file.size() - tail, kTail) != 0)
+            continue;
+        const std::string name = file.substr(0, file.size() - (tail - 4));
+        logLine(hot, name.c_str(), "unconfirmed", reason);
+        n += moveDone(hot, hot + "\\" + file, name);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return n;
 }
 
 // The station lock's name for a hot folder: the folder's full path, case folded, hashed
@@ -323,6 +375,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
     }
     // Job files a killed writer left (their guard is gone) are no jobs: removed at the start.
     jFilesJobSweep(hot.c_str(), "KV3");
+    settleUnconfirmed(hot);
     jDrawOpen(NULL, NULL);
     jPdevSetMcnFolder((g_dir + "\\Printer").c_str());
     createWindow(inst);
@@ -331,16 +384,17 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
     if (alone && printed == 0 && failed == 0 && g_main) {
         // Opened by the user with nothing to print: wait for jobs until closed.
         const bool ja = japanese();
-        const char* none = ja ? "\x91\xd2\x8b\x40\x92\x86\x82\xcc\x83\x57\x83\x87\x83\x75\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"
+        const char* none = ja ? "待機中のジョブはありません。"
                               : "No jobs waiting.";
         // The log's last outcome first, then the first line: a reader seeing the line sees both.
         auto showIdle = [&] {
             const std::string last = lastLogLine(hot);
-            const std::string text = last.empty() ? "" : (ja ? "\x8d\xc5\x8c\xe3: " : "Last: ") + last;
+            const std::string text = last.empty() ? "" : (ja ? "最後: " : "Last: ") + last;
             if (g_last)
                 SetWindowTextA(g_last, text.c_str());
-            status(none);
+            // Closable before the line shows: a close that comes as soon as it reads is taken.
             setIdle(true);
+            status(none);
         };
         showIdle();
         SetTimer(g_main, 1, 1000, NULL);

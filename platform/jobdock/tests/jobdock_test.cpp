@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -465,4 +466,183 @@ TEST(Jobdock, DamagedJobsStayMarkedFailed)
         EXPECT_NE(log.find(std::string(name) + "\tfailed\t" + mark), std::string::npos) << log;
     }
     EXPECT_TRUE(readAll(narrow(kvTempDir()) + "\\damaged.prn").empty()) << "nothing printed";
+}
+
+// ---- a station stopped while it prints -------------------------------------------------------
+
+namespace {
+
+// The bytes of a port file another program may still be writing ("" while there is none).
+std::string readShared(const std::string& path)
+{
+    const std::string bytes = kvReadFile(std::wstring(path.begin(), path.end()));
+    return bytes == "<none>" ? "" : bytes;
+}
+
+// The page streams a port file holds, in order: the page width in dots of each and whether it
+// is whole (header to trailer) or a fragment a stopped print left.
+struct PortStream {
+    int width = -1;
+    bool whole = false;
+};
+std::vector<PortStream> portStreams(const std::string& bytes)
+{
+    static const char kHeader[] = "\x1bR\x1bP010\x1bM0";
+    const size_t hl = sizeof kHeader - 1;
+    std::vector<size_t> at;
+    for (size_t i = bytes.find(kHeader, 0, hl); i != std::string::npos; i = bytes.find(kHeader, i + 1, hl))
+        at.push_back(i);
+    std::vector<PortStream> out;
+    for (size_t k = 0; k < at.size(); ++k) {
+        const std::string part = bytes.substr(at[k], (k + 1 < at.size() ? at[k + 1] : bytes.size()) - at[k]);
+        PortStream s;
+        if (part.size() >= hl + 2)
+            s.width = static_cast<unsigned char>(part[hl]) << 8 | static_cast<unsigned char>(part[hl + 1]);
+        std::vector<RjCmd> cmds;
+        s.whole = rjDecode(part, cmds) && cmds.size() > 2 && cmds.back().name == "R" &&
+                  std::find_if(cmds.begin(), cmds.end(), [](const RjCmd& c) { return c.name == "W"; }) != cmds.end();
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Ends a station run that may wait for the user: closed once it says that no job waits.
+DWORD finishStation(PROCESS_INFORMATION& pi)
+{
+    for (int i = 0; i < 1200 && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; ++i) {
+        if (HWND w = Station::waitIdle(pi.dwProcessId, 50))
+            PostMessageA(w, WM_CLOSE, 0, 0);
+    }
+    DWORD code = 0xDEAD;
+    if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    else
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return code;
+}
+
+void killStation(PROCESS_INFORMATION& pi)
+{
+    TerminateProcess(pi.hProcess, 9);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+}  // namespace
+
+// A station killed once a job's stream is whole at the port, before it moved the job on: the
+// next start does not send the job again (it used to print it twice), it puts the job into Done
+// and the log says that its print was not confirmed. The kill comes the moment the stream is
+// whole; a station that got the job into Done even so is tried again with a new job.
+TEST(Jobdock, KilledAfterAJobsStreamIsWholeTheNextStartDoesNotSendItAgain)
+{
+    Station st;
+    const std::string port = narrow(kvTempDir()) + "\\killed.prn";
+    ASSERT_TRUE(st.setUp("killed", "", port.c_str()));
+    std::string name;
+    size_t streams = 0;
+    for (int attempt = 1; attempt <= 5 && name.empty(); ++attempt) {
+        char job[16];
+        snprintf(job, sizeof job, "KV3H%03d", attempt);
+        ASSERT_TRUE(st.submit(job, 60, 40, 10, 10, 40, 30));
+        PROCESS_INFORMATION pi;
+        ASSERT_TRUE(st.start(&pi));
+        bool whole = false;
+        const DWORD t0 = GetTickCount();
+        while (!whole && GetTickCount() - t0 < 60000 && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+            const std::vector<PortStream> s = portStreams(readShared(port));
+            whole = s.size() == streams + 1 && s.back().whole;
+        }
+        SuspendThread(pi.hThread);
+        killStation(pi);
+        ASSERT_TRUE(whole) << "the stream never reached the port whole";
+        ++streams;
+        if (!exists(st.hot + "\\Done\\" + job + ".psx"))
+            name = std::string(job) + ".psx";
+    }
+    if (name.empty())
+        GTEST_SKIP() << "the station finished every job before the kill";
+    EXPECT_FALSE(exists(st.hot + "\\" + name)) << "the job waits as if it had never printed";
+
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(st.start(&pi));
+    EXPECT_EQ(finishStation(pi), 0u) << "nothing printed on the second start";
+    EXPECT_EQ(portStreams(readShared(port)).size(), streams) << "the job reached the port again";
+    EXPECT_TRUE(exists(st.hot + "\\Done\\" + name));
+    EXPECT_FALSE(exists(st.hot + "\\" + name));
+    EXPECT_FALSE(exists(st.hot + "\\" + name + ".printing"));
+    const std::string log = readAll(st.hot + "\\Jobdock.log");
+    EXPECT_NE(log.find(name + "\tunconfirmed\t"), std::string::npos) << log;
+}
+
+// The station killed at random moments while it works through a pile of small jobs, then run to
+// the end: no job reaches the port twice, not even as a fragment and a whole stream; a job whose
+// print never began prints once on a later start; a job the kill caught in its print goes to
+// Done as unconfirmed and is never sent again. scripts/jobdock-kills.sh runs it longer.
+TEST(Jobdock, KilledAtRandomMomentsNoJobReachesThePortTwice)
+{
+    char env[16] = "";
+    GetEnvironmentVariableA("KV_JOBDOCK_KILLS", env, sizeof env);
+    const int kills = env[0] ? atoi(env) : 50;
+    const int jobs = kills;
+    Station st;
+    const std::string port = narrow(kvTempDir()) + "\\kills.prn";
+    ASSERT_TRUE(st.setUp("kills", "", port.c_str()));
+    // Job k has a page (20 + k) mm wide: its stream names it by its width.
+    const double dpmX = st.machine.nDpiX / 25.4;
+    auto jobOf = [&](int width) { return static_cast<int>(floor(width / dpmX - 20 + 0.5)); };
+    for (int k = 0; k < jobs; ++k) {
+        char name[16];
+        snprintf(name, sizeof name, "KV3K%03d", k);
+        ASSERT_TRUE(st.submit(name, 20.0f + k, 12, 2, 2, 12.0f + k, 10));
+    }
+    srand(4711);
+    const DWORD t0 = GetTickCount();
+    for (int round = 0; round < kills; ++round) {
+        PROCESS_INFORMATION pi;
+        ASSERT_TRUE(st.start(&pi));
+        // From before the station's window until well into its second job.
+        Sleep(static_cast<DWORD>(rand() % 1100));
+        killStation(pi);
+    }
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(st.start(&pi));
+    finishStation(pi);
+    const DWORD elapsed = GetTickCount() - t0;
+
+    std::vector<int> whole(jobs), fragments(jobs);
+    int unknown = 0;
+    for (const PortStream& s : portStreams(readShared(port))) {
+        const int k = s.width < 0 ? -1 : jobOf(s.width);
+        if (k < 0 || k >= jobs) {
+            ++unknown;
+            continue;
+        }
+        ++(s.whole ? whole : fragments)[k];
+    }
+    const std::string log = readAll(st.hot + "\\Jobdock.log");
+    int once = 0, unconfirmed = 0, lost = 0;
+    for (int k = 0; k < jobs; ++k) {
+        char name[16];
+        snprintf(name, sizeof name, "KV3K%03d.psx", k);
+        SCOPED_TRACE(name);
+        EXPECT_LE(whole[k] + fragments[k], 1) << whole[k] << " whole streams, " << fragments[k] << " fragments";
+        EXPECT_TRUE(exists(st.hot + "\\Done\\" + name)) << "not done";
+        EXPECT_FALSE(exists(st.hot + "\\" + name + ".failed"));
+        const bool printed = log.find(std::string(name) + "\tprinted") != std::string::npos;
+        const bool unsure = log.find(std::string(name) + "\tunconfirmed") != std::string::npos;
+        EXPECT_TRUE(printed || unsure) << "no outcome logged";
+        if (printed) {
+            EXPECT_EQ(whole[k], 1) << "printed without its stream at the port";
+        }
+        once += whole[k] == 1 && fragments[k] == 0;
+        unconfirmed += unsure;
+        lost += whole[k] == 0;
+    }
+    EXPECT_EQ(unknown, 0) << "streams of no job";
+    printf("%d kills over %d jobs in %.1f s: %d jobs whole at the port once, %d unconfirmed, %d without a whole stream\n", kills,
+           jobs, elapsed / 1000.0, once, unconfirmed, lost);
 }
