@@ -37,6 +37,12 @@ int cmdFrameRefreshLayBox(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshPalette(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshLayers(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameRefreshPen(HWND frame, UINT id, WPARAM, LPARAM);
+// The frame's bars and side column: flat style (40304), the floating main and wizard bars
+// (40308, 40310), the side column's state (40311); 40318 is taken and does nothing.
+int cmdFrameFlatBars(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameFloatingBar(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameSideToggle(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFrameNothing(HWND frame, UINT id, WPARAM, LPARAM);
 // The screen modes 449, 450, 468 and the interface modes 40301-40303.
 int cmdFrameMode(HWND frame, UINT id, WPARAM, LPARAM);
 // TWAIN import (40005) and the source selection (40359).
@@ -99,6 +105,7 @@ extern const float kRealSizeScale;
 int cmdToolWizScan(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolWizEdit(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolWizDownload(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdToolWizRebuild(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolPalDownload(HWND frame, UINT id, WPARAM, LPARAM);
 
 // Japanese texts through the translation table (the key empty).

@@ -91,6 +91,11 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_UI_MODE0, cmdFrameMode),
     HANDLER(IDM_UI_MODE1, cmdFrameMode),
     HANDLER(IDM_UI_MODE2, cmdFrameMode),
+    HANDLER(IDM_TB_FLATSTYLE, cmdFrameFlatBars),
+    HANDLER(IDM_TBMAIN_FLOATBAR, cmdFrameFloatingBar),
+    HANDLER(IDM_TBWIZ_FLOATBAR, cmdFrameFloatingBar),
+    HANDLER(IDM_SIDE_TOGGLE, cmdFrameSideToggle),
+    HANDLER(IDM_CMD40318, cmdFrameNothing),
 
     // ---- View menu: zoom and display switches (no undo step) ----
     VIEWCMD(IDM_VIEW_WHOLE, nullptr, JM_VIEW_VIEWALL, NE),
@@ -117,6 +122,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_TOOL_WIZEDIT, cmdToolWizEdit),
     HANDLER(IDM_TOOL_WIZDOWNLOAD, cmdToolWizDownload),
     HANDLER(IDM_TOOL_PALDOWNLOAD, cmdToolPalDownload),
+    HANDLER(IDM_WIZ_REBUILD, cmdToolWizRebuild),
 
     // ---- Window menu ----
     HANDLER(IDM_WIN_CASCADE, cmdWinArrange),

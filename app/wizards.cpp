@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bars.h"
 #include "docwin.h"
 #include "jbase.h"
 #include "jnet.h"
@@ -21,6 +22,7 @@
 #include "selection.h"
 #include "toolhost.h"
 #include "trans.h"
+#include "twbase.h"
 #include "winfind.h"
 
 namespace {
@@ -109,7 +111,21 @@ int frameLoadWizards(HWND, FrameInfo* fi)
     return 1;
 }
 
-int frameRebuildWizards(HWND frame)
+HWND frameOpenFloatingWizardBar(HWND frame)
+{
+    FrameInfo* fi = jFrameGetInfo(frame);
+    if (!fi)
+        return NULL;
+    HWND bar = jTbWizCreate(fi->hWizards, frame, jAppGetInstance(), ID_TBWIZ_FLOAT, kTwModeFloat);
+    if (!bar)
+        return NULL;
+    if (fi->hFont[0])
+        SendMessageA(bar, WM_SETFONT, reinterpret_cast<WPARAM>(fi->hFont[0]), FALSE);
+    ShowWindow(bar, SW_SHOWNA);
+    return bar;
+}
+
+int frameRebuild(HWND frame)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!fi)
@@ -117,6 +133,25 @@ int frameRebuildWizards(HWND frame)
     jWizardListClear(fi->hWizards);
     frameLoadWizards(frame, fi);
     jFrameLoadMenu(frame, fi->nUiMode, fi->nViewMode);
+    // The bars' buttons carry the old list's command ids: with an entry gone, button k would
+    // run another plug-in. Both bars are made again from the new list.
+    if (HWND bar = jWinFindById(frame, ID_TBWIZ)) {
+        const bool shown = (GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE) != 0;
+        DestroyWindow(bar);
+        HWND made = toolWinOpen(frame, jAppGetInstance(), ID_TBWIZ, kTwModeBar, fi->nUiMode, fi->nViewMode);
+        if (made && fi->hFont[0])
+            SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(fi->hFont[0]), FALSE);
+        if (made && !shown)
+            ShowWindow(made, SW_HIDE);  // a screen mode without the bar keeps it hidden
+    }
+    if (HWND floating = jWinFindToolWin(frame, ID_TBWIZ_FLOAT)) {
+        RECT at;
+        GetWindowRect(floating, &at);
+        DestroyWindow(floating);
+        if (HWND made = frameOpenFloatingWizardBar(frame))
+            SetWindowPos(made, NULL, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    LayoutFrame(frame);
     toolWinRepaintBars(frame);
     return 1;
 }
@@ -159,7 +194,7 @@ int frameEditWizardList(HWND frame)
     jRegsClose(regs);
     if (!changed)
         return 0;
-    frameRebuildWizards(frame);
+    frameRebuild(frame);
     return 1;
 }
 
@@ -289,7 +324,7 @@ int frameSelectPalette(HWND frame, UINT id)
 int cmdToolWizScan(HWND frame, UINT, WPARAM, LPARAM)
 {
     frameRegisterPlugins(frame, NULL);
-    frameRebuildWizards(frame);
+    frameRebuild(frame);
     return 0;
 }
 
@@ -313,7 +348,7 @@ int cmdToolWizDownload(HWND frame, UINT, WPARAM, LPARAM)
     char dir[MAX_PATH];
     frameGetPluginDir(dir);
     downloadInto(frame, "ｳｨｻﾞｰﾄﾞﾀﾞｳﾝﾛｰﾄﾞ", "dl_wizard", dir);
-    frameRebuildWizards(frame);
+    frameRebuild(frame);
     return 0;
 }
 
@@ -328,10 +363,18 @@ int cmdToolPalDownload(HWND frame, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-// Tools > Wizard tools > Edit: which registered plug-ins are active.
+// Tools > Wizard tools > Edit: which registered plug-ins are active; a change rebuilt the
+// list, menus and bars already.
 int cmdToolWizEdit(HWND frame, UINT, WPARAM, LPARAM)
 {
     if (frameEditWizardList(frame))
         LayoutFrame(frame);
+    return 0;
+}
+
+// 40390: the same rebuild on request.
+int cmdToolWizRebuild(HWND frame, UINT, WPARAM, LPARAM)
+{
+    frameRebuild(frame);
     return 0;
 }

@@ -31,8 +31,12 @@ int frameLoadWizardsFrom(FrameInfo* fi, RegsHandle regs);
 int frameRegisterPlugins(HWND frame, void* reserved);
 // The store's editor on \PLUGINS\WIZARD; 1 when the user changed the set (written, rebuilt).
 int frameEditWizardList(HWND frame);
-// Empties and reloads the wizard list, then the menus of the current modes.
-int frameRebuildWizards(HWND frame);
+// After a change of the plug-ins: the wizard list emptied and read again, the menus of the
+// current modes, the wizard bars made again from the new list (docked 344 and floating 345,
+// when they exist), the frame laid out. 0 without the frame's record.
+int frameRebuild(HWND frame);
+// The floating wizard bar (345) at the host's usual place for it.
+HWND frameOpenFloatingWizardBar(HWND frame);
 // Runs wizard command id on the active document in one undo step; 1 when such a wizard exists.
 int frameRunWizard(HWND frame, UINT id);
 // A copy of the folder list with every path below root; items whose joined path does not fit

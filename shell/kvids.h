@@ -175,6 +175,13 @@
 #define IDM_LAY_MIRRORALL            40383
 #define IDM_LAY_MIRRORSEL            40384
 #define IDM_NETENV                   40395
+// the frame's bars and side column, and the wizard rebuild (app/cmd_frame.cpp)
+#define IDM_TB_FLATSTYLE             40304  // flat style of the main and wizard bars, toggled
+#define IDM_TBMAIN_FLOATBAR          40308  // the floating main tool bar (319), toggled
+#define IDM_TBWIZ_FLOATBAR           40310  // the floating wizard bar (345), toggled
+#define IDM_SIDE_TOGGLE              40311  // the side column between its two display states
+#define IDM_CMD40318                 40318  // taken, and nothing done
+#define IDM_WIZ_REBUILD              40390  // wizard list, menus and wizard bars read again
 
 // ---- tool-bar and developer commands without a menu item -----------------------------
 #define IDM_OBJ_COLORBLEND1          40065

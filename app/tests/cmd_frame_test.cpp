@@ -3,6 +3,7 @@
 // the drawing in one undo step per command; keys post the menus' ids; nudges make one step.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "jpenwork.h"
 #include "jviewmsg.h"
 #include "keys.h"
+#include "kvids.h"
 #include "kvapp.h"
 #include "menus.h"
 #include "recent.h"
@@ -929,4 +931,54 @@ TEST_F(CmdFrameTest, NewCancelledChangesNothing)
     EXPECT_TRUE(IsWindowEnabled(tool));
     EXPECT_EQ(0, closer.watchEnabled.load()) << "never enabled while a dialog showed";
     DestroyWindow(tool);
+}
+
+// The bars' rows: 40304 flips the flat style of both docked bars and back, 40308 opens and
+// closes the floating main tool bar, 40311 collapses the side column and opens it again (its
+// items go, the document area widens), 40318 is taken and does nothing.
+TEST_F(CmdFrameTest, BarAndSideColumnRows)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    auto flat = [&](int id) {
+        HWND bar = jWinFindChild(frame_, id);
+        return bar && (GetWindowLongA(bar, GWL_STYLE) & TBSTYLE_FLAT) != 0;
+    };
+    ASSERT_NE(nullptr, jWinFindChild(frame_, ID_TBMAIN));
+    ASSERT_NE(nullptr, jWinFindChild(frame_, ID_TBWIZ));
+    const bool mainFlat = flat(ID_TBMAIN), wizFlat = flat(ID_TBWIZ);
+    int refresh = 0;
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_TB_FLATSTYLE, 0, &refresh));
+    EXPECT_NE(mainFlat, flat(ID_TBMAIN));
+    EXPECT_NE(wizFlat, flat(ID_TBWIZ));
+    command(IDM_TB_FLATSTYLE);
+    EXPECT_EQ(mainFlat, flat(ID_TBMAIN));
+    EXPECT_EQ(wizFlat, flat(ID_TBWIZ));
+
+    ASSERT_EQ(nullptr, jWinFindToolWin(frame_, ID_TBMAIN_FLOAT));
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_TBMAIN_FLOATBAR, 0, &refresh));
+    HWND floating = jWinFindToolWin(frame_, ID_TBMAIN_FLOAT);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(IsWindowVisible(floating));
+    EXPECT_GT(SendMessageA(floating, TB_BUTTONCOUNT, 0, 0), 0) << "the main bar's buttons";
+    command(IDM_TBMAIN_FLOATBAR);
+    EXPECT_EQ(nullptr, jWinFindToolWin(frame_, ID_TBMAIN_FLOAT));
+
+    const int mode = fi->side1.nMode;
+    ASSERT_EQ(2, mode) << "the column starts open";
+    RECT open, collapsed;
+    GetWindowRect(jFrameGetMdiClient(frame_), &open);
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_SIDE_TOGGLE, 0, &refresh));
+    EXPECT_EQ(1, fi->side1.nMode);
+    HWND browser = jWinFindChild(frame_, ID_BROWSER);
+    if (browser)
+        EXPECT_FALSE(IsWindowVisible(browser)) << "a collapsed column shows no item";
+    GetWindowRect(jFrameGetMdiClient(frame_), &collapsed);
+    EXPECT_LT(collapsed.left, open.left) << "the document area takes the column's place";
+    command(IDM_SIDE_TOGGLE);
+    EXPECT_EQ(2, fi->side1.nMode);
+    GetWindowRect(jFrameGetMdiClient(frame_), &collapsed);
+    EXPECT_EQ(open.left, collapsed.left);
+
+    EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_CMD40318, 0, &refresh));
 }

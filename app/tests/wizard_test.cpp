@@ -4,6 +4,7 @@
 // 256-entry cap, and the folder list handed to plug-ins.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -19,6 +20,7 @@
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "kvdialog.h"
+#include "kvids.h"
 #include "listfiles.h"
 #include "lists.h"
 #include "trans.h"
@@ -82,6 +84,59 @@ bool menuHolds(HMENU menu, UINT id, std::string* text)
         }
     }
     return false;
+}
+
+// The buttons of a wizard bar: each one's command id and text.
+std::vector<std::pair<unsigned, std::string>> barButtons(HWND bar)
+{
+    std::vector<std::pair<unsigned, std::string>> out;
+    const int n = bar ? static_cast<int>(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < n; ++i) {
+        TBBUTTON b = {};
+        SendMessageA(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+        char text[300] = "";
+        SendMessageA(bar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(text));
+        out.emplace_back(static_cast<unsigned>(b.idCommand), text);
+    }
+    return out;
+}
+
+// The wizard list as a bar made from it would show it.
+std::vector<std::pair<unsigned, std::string>> listed(FrameInfo* fi)
+{
+    std::vector<std::pair<unsigned, std::string>> out;
+    for (int i = 0, n = jWizardListGetNum(fi->hWizards); i < n; ++i)
+        if (const WizardInfo* w = jWizardListPointItem(fi->hWizards, i))
+            out.emplace_back(w->nCmdId, w->szName);
+    return out;
+}
+
+// A user's click on the tick box of a row of the store editor's list (from the driving thread).
+void clickTickBox(HWND list, int row)
+{
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    LVHITTESTINFO hit = {};
+    hit.pt.x = r.left + 8;
+    hit.pt.y = (r.top + r.bottom) / 2;
+    SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    ASSERT_EQ(row, hit.iItem);
+    ASSERT_TRUE(hit.flags & LVHT_ONITEMSTATEICON) << "the point lies on the tick box";
+    const LPARAM at = MAKELPARAM(hit.pt.x, hit.pt.y);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+// The store as the program's next reading sees it: the state of one entry.
+int storedState(const char* dir)
+{
+    RegsHandle regs = jRegsOpen(NULL);
+    if (!regs)
+        return -1;
+    const int state = jRegsGetDirState(regs, dir);
+    jRegsClose(regs);
+    return state;
 }
 
 class WizardTest : public ::testing::Test {
@@ -245,9 +300,60 @@ TEST_F(WizardTest, RegisterPluginsThenRebuild)
     EXPECT_EQ(5, jWizardListGetNum(fi_->hWizards));
     std::string text;
     EXPECT_TRUE(menuHolds(GetMenu(frame_), IDM_WIZARD_FIRST + 4, &text));
+    EXPECT_EQ(listed(fi_), barButtons(jWinFindChild(frame_, ID_TBWIZ))) << "the bar shows the new plug-in too";
     writeStore();
-    frameRebuildWizards(frame_);
+    frameRebuild(frame_);
     EXPECT_EQ(4, jWizardListGetNum(fi_->hWizards));
+    EXPECT_EQ(listed(fi_), barButtons(jWinFindChild(frame_, ID_TBWIZ)));
+}
+
+// Edit switches an entry off and, ticked again, on: the store keeps each choice, and the docked
+// and the floating wizard bar follow the list, so no button runs another entry's plug-in.
+TEST_F(WizardTest, EditSwitchesAnEntryOffAndOnAgain)
+{
+    writeStore();
+    SendMessageA(frame_, WM_COMMAND, IDM_WIZ_REBUILD, 0);
+    SendMessageA(frame_, WM_COMMAND, IDM_TBWIZ_FLOATBAR, 0);
+    pump();
+    HWND floating = jWinFindToolWin(frame_, ID_TBWIZ_FLOAT);
+    ASSERT_NE(floating, nullptr) << "40310 opens the floating wizard bar";
+    ASSERT_EQ(4u, listed(fi_).size());
+    EXPECT_EQ(listed(fi_), barButtons(floating));
+
+    // The store's entries in its order: ADD, OFF, ZERO, NOOPEN, MISSING, FULL.
+    auto edit = [&](int row, bool tickedBefore) {
+        kvRunModal([&] { return static_cast<int>(SendMessageA(frame_, WM_COMMAND, IDM_TOOL_WIZEDIT, 0)); },
+                   [&] {
+                       HWND dlg = kvWaitDialog(100);
+                       ASSERT_NE(dlg, nullptr);
+                       HWND list = GetDlgItem(dlg, 100);
+                       ASSERT_EQ(6, ListView_GetItemCount(list));
+                       EXPECT_EQ(tickedBefore, ListView_GetCheckState(list, row) != 0) << "shown as stored";
+                       clickTickBox(list, row);
+                       ASSERT_TRUE(kvWaitUntil([&] { return (ListView_GetCheckState(list, row) != 0) != tickedBefore; }))
+                           << "the click changes the tick";
+                       kvClick(dlg, IDOK);
+                   });
+        pump();
+    };
+
+    edit(0, true);
+    EXPECT_EQ(1, storedState("\\PLUGINS\\WIZARD\\ADD"));
+    const auto off = listed(fi_);
+    ASSERT_EQ(3u, off.size());
+    EXPECT_EQ(std::make_pair(static_cast<unsigned>(IDM_WIZARD_FIRST), std::string("Fixture Zero")), off[0]);
+    EXPECT_EQ(off, barButtons(jWinFindChild(frame_, ID_TBWIZ))) << "button 4000 now runs Fixture Zero";
+    EXPECT_EQ(off, barButtons(jWinFindToolWin(frame_, ID_TBWIZ_FLOAT)));
+
+    edit(0, false);
+    EXPECT_EQ(0, storedState("\\PLUGINS\\WIZARD\\ADD")) << "switched on again";
+    EXPECT_EQ(4u, listed(fi_).size());
+    EXPECT_EQ(listed(fi_), barButtons(jWinFindChild(frame_, ID_TBWIZ)));
+    EXPECT_EQ(listed(fi_), barButtons(jWinFindToolWin(frame_, ID_TBWIZ_FLOAT)));
+
+    SendMessageA(frame_, WM_COMMAND, IDM_TBWIZ_FLOATBAR, 0);
+    pump();
+    EXPECT_EQ(nullptr, jWinFindToolWin(frame_, ID_TBWIZ_FLOAT)) << "40310 closes it again";
 }
 
 // At most 256 wizards: ids 4000-4255, never the palette range.
