@@ -419,7 +419,7 @@ int rjPageAlloc(RjPage* page, int dither, int matSize, int width, int height, un
     const size_t bytes = (static_cast<size_t>(width) + 7) / 8;
     page->grey = static_cast<short*>(jMemAlloc(sizeof(short) * 2 * (width ? width : 1)));
     page->dots = static_cast<unsigned char*>(jMemAlloc(bytes ? bytes : 1));
-    page->runs = static_cast<unsigned char*>(jMemAlloc(2 * bytes + 2));
+    page->runs = static_cast<unsigned char*>(jMemAlloc(2 * bytes + 8));  // a raster line: 5 bytes, then the packed dots
     bool ok = page->grey && page->dots && page->runs;
     if (ok && dither > 0) {
         page->matrix = static_cast<int*>(jMemAlloc(sizeof(int) * matSize * matSize));
@@ -1006,8 +1006,10 @@ int writeLine(MachineRecord* machine, int y, const ConvPixel* px, int n, bool sc
     PrinterSettings* ps = machine ? machine->pPrivate : NULL;
     if (!ps)
         return 0;
-    if (jSplGetStatus(ps->hSpool) != 1)
+    if (ps->bJob == 1 && jSplGetStatus(ps->hSpool) != 1) {
         ps->bJob = 0;
+        ps->bFailed = 1;  // the spooler gave up on the job: its stream is not whole
+    }
     if (ps->bJob != 1)
         return ps->bJob;
     if (!ps->bPage)
@@ -1027,13 +1029,18 @@ int writeLine(MachineRecord* machine, int y, const ConvPixel* px, int n, bool sc
         rjInkAmounts(page, y, px, n);
         rjDiffuseLine(page, y, px, n);
     }
-    const int packed = rjPackBits(page->dots, bytes, page->runs);
-    void* job = ps->hSpool;
-    jSplWrite_s(job, "\x1bTT");
-    jSplWrite_c(job, (packed >> 8) & 0xFF);
-    jSplWrite_c(job, packed & 0xFF);
-    for (int i = 0; i < packed; ++i)
-        jSplWrite_c(job, page->runs[i]);
+    // The raster line whole in one write: ESC "T" "T", the packed count, the packed bytes.
+    unsigned char* line = page->runs;
+    const int packed = rjPackBits(page->dots, bytes, line + 5);
+    line[0] = 0x1B;
+    line[1] = 'T';
+    line[2] = 'T';
+    line[3] = static_cast<unsigned char>((packed >> 8) & 0xFF);
+    line[4] = static_cast<unsigned char>(packed & 0xFF);
+    if (jSplWrite_b(ps->hSpool, line, packed + 5) != 1) {
+        ps->bJob = 0;
+        ps->bFailed = 1;
+    }
     return ps->bJob;
 }
 

@@ -36,16 +36,43 @@ int dotsY(const MachineRecord* m, float v)
     return static_cast<int>(static_cast<double>(v) * static_cast<double>(scaleY(m)));
 }
 
-void put2(void* spl, int v)
-{
-    jSplWrite_c(spl, (v >> 8) & 0xFF);
-    jSplWrite_c(spl, v & 0xFF);
-}
+// A command of the stream gathered whole, then handed to the spool job in one write.
+struct Command {
+    unsigned char bytes[512];
+    int n = 0;
+    void text(const char* t)
+    {
+        while (*t && n < static_cast<int>(sizeof bytes))
+            bytes[n++] = static_cast<unsigned char>(*t++);
+    }
+    void byte(int v)
+    {
+        if (n < static_cast<int>(sizeof bytes))
+            bytes[n++] = static_cast<unsigned char>(v);
+    }
+    void two(int v)
+    {
+        byte((v >> 8) & 0xFF);
+        byte(v & 0xFF);
+    }
+    void feed(int length)
+    {
+        text("\x1b" "F0");
+        two(length);
+    }
+};
 
-void feed(void* spl, int length)
+// The command out through the spool job, and on to the printer when flush is set; a write that
+// fails ends the job (flag 0), so nothing more is written and the caller stops.
+bool send(PrinterSettings* ps, const Command& cmd, bool flush)
 {
-    jSplWrite_s(spl, "\x1b" "F0");
-    put2(spl, length);
+    if (ps->bJob != 1)
+        return false;
+    if (jSplWrite_b(ps->hSpool, cmd.bytes, cmd.n) != 1 || (flush && jSplWritePrinter(ps->hSpool) != 1)) {
+        ps->bJob = 0;
+        ps->bFailed = 1;
+    }
+    return ps->bJob == 1;
 }
 
 int leadLines(const PrinterSettings* ps)
@@ -59,44 +86,46 @@ void writeHeader(PrinterSettings* ps)
 {
     if (ps->bJob != 1)
         return;
-    void* spl = ps->hSpool;
-    jSplWrite_s(spl, "\x1bR");
-    jSplWrite_s(spl, "\x1bP010");
-    jSplWrite_s(spl, "\x1bM0");
+    Command cmd;
+    cmd.text("\x1bR");
+    cmd.text("\x1bP010");
+    cmd.text("\x1bM0");
     int width = ps->rect[2] - ps->rect[0];
-    put2(spl, width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
-    jSplWrite_s(spl, "\x1bG");
-    jSplWrite_c(spl, ps->ovAdjY);
-    jSplWrite_c(spl, ps->ovAdjX);
-    for (int i = leadLines(ps); i > 0; --i) {
-        jSplWrite_s(spl, "\x1bTT");
-        put2(spl, 0);
-        ++ps->nLine;
+    cmd.two(width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
+    cmd.text("\x1bG");
+    cmd.byte(ps->ovAdjY);
+    cmd.byte(ps->ovAdjX);
+    const int lead = leadLines(ps);
+    for (int i = 0; i < lead; ++i) {
+        cmd.text("\x1bTT");
+        cmd.two(0);
     }
-    jSplWritePrinter(spl);
+    if (send(ps, cmd, true))
+        ps->nLine += lead;
 }
 
-void writeTrailer(PrinterSettings* ps, bool last)
+// False when the trailer did not go out whole.
+bool writeTrailer(PrinterSettings* ps, bool last)
 {
     if (ps->bJob != 1)
-        return;
-    void* spl = ps->hSpool;
-    jSplWrite_s(spl, "\x1bW");
+        return false;
+    Command cmd;
+    cmd.text("\x1bW");
     bool cutNow;
     if (ps->style != 0) {
         cutNow = last || ps->edge == 1;
         if (cutNow)
-            feed(spl, ps->edge != 0 ? 680 : 720);
+            cmd.feed(ps->edge != 0 ? 680 : 720);
     } else {
         bool feedNow = last || ps->noGap == 0;
         if (feedNow)
-            feed(spl, 956);
+            cmd.feed(956);
         cutNow = ps->cut == 1 && feedNow;
     }
     if (cutNow)
-        jSplWrite_s(spl, "\x1b" "C");
-    jSplWrite_s(spl, "\x1bR");
-    jSplWritePrinter(spl);
+        cmd.text("\x1b" "C");
+    cmd.text("\x1bR");
+    return send(ps, cmd, true);
 }
 
 // A cancelled job ends with exactly this one feed and cut: the job flag falls to 0 so that no
@@ -105,23 +134,24 @@ void writeAbortTrailer(PrinterSettings* ps)
 {
     if (ps->bJob != 1)
         return;
-    void* spl = ps->hSpool;
-    jSplSetAbortPoint(spl);
-    jSplAbort(spl);
-    jSplWrite_s(spl, "\x1bW");
-    feed(spl, ps->style != 0 ? (ps->edge != 0 ? 680 : 720) : 956);
+    jSplSetAbortPoint(ps->hSpool);
+    jSplAbort(ps->hSpool);
+    Command cmd;
+    cmd.text("\x1bW");
+    cmd.feed(ps->style != 0 ? (ps->edge != 0 ? 680 : 720) : 956);
     if (ps->style != 0 || ps->cut == 1)
-        jSplWrite_s(spl, "\x1b" "C");
-    jSplWrite_s(spl, "\x1bR");
-    jSplWritePrinter(spl);
+        cmd.text("\x1b" "C");
+    cmd.text("\x1bR");
+    send(ps, cmd, true);
     ps->bJob = 0;
 }
 
-void writeMarginCut(PrinterSettings* ps)
+bool writeMarginCut(PrinterSettings* ps)
 {
-    void* spl = ps->hSpool;
-    feed(spl, 0);
-    jSplWrite_s(spl, "\x1b" "C");
+    Command cmd;
+    cmd.feed(0);
+    cmd.text("\x1b" "C");
+    return send(ps, cmd, false);
 }
 
 void progress(const PrintJob* job, int handle, int position, const char* text)
@@ -147,6 +177,7 @@ KVAPI int jPrintStartDoc(PrintJob* job)
         return 0;
     MachineRecord* m = job->pMachine;
     ps->nPage = 0;
+    ps->bFailed = 0;
     if (m->nModel != 0) {
         // Only the R50WIDE has margin-cut printing and a cutter.
         ps->style = 0;
@@ -278,8 +309,10 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
                 stop = true;
                 break;
             }
-            if (cutsThisPage && ps->nLine == ps->cutPoint)
-                writeMarginCut(ps);
+            if (cutsThisPage && ps->nLine == ps->cutPoint && !writeMarginCut(ps)) {
+                stop = true;
+                break;
+            }
         }
     }
     jMemFree(buffer);
@@ -320,11 +353,13 @@ KVAPI int jPrintEndDoc(PrintJob* job)
     PrinterSettings* ps = settingsOf(job);
     if (!ps)
         return 0;
-    // A document without a page gets no trailer: there is nothing to feed out or cut.
-    if (ps->nPage > 0)
+    // A document without a page gets no trailer: there is nothing to feed out or cut. A job
+    // whose stream did not go out whole is no printed job: the result says so (0).
+    if (ps->nPage > 0 && ps->bJob == 1)
         writeTrailer(ps, true);
+    bool whole = !ps->bFailed;
     if (ps->hSpool) {
-        jSplEnd(ps->hSpool);
+        whole = jSplEnd(ps->hSpool) == 1 && whole;
         jSplClose(ps->hSpool);
         ps->hSpool = NULL;
     }
@@ -336,5 +371,5 @@ KVAPI int jPrintEndDoc(PrintJob* job)
     if (g_rjCalls.cmsRelease)
         g_rjCalls.cmsRelease(ps->transform);
     ps->transform = NULL;
-    return 1;
+    return whole ? 1 : 0;
 }

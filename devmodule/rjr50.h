@@ -36,7 +36,7 @@ struct RjPage {
     int dither, matSize;
     short* grey;                // two ink amounts a pixel: even lines, odd lines
     unsigned char* dots;        // (width + 7) / 8 bytes, leftmost dot in the top bit
-    unsigned char* runs;        // packed line, two bytes a dot-line byte
+    unsigned char* runs;        // a raster line: its 5 command bytes, then the packed dots (two a dot-line byte)
     int* matrix;                // matSize x matSize thresholds (screens)
     short* err;                 // width + 2 error entries (diffusion)
     int carry;
@@ -76,6 +76,7 @@ struct PrinterSettings {
     int rect[4];          // page in dots {x0, y0, x1, y1}
     int nLine;            // raster lines of the page, lead lines included
     int nPage;            // pages of the document
+    int bFailed;          // a write of the job failed: its stream is not whole
 };
 
 typedef void (*EnumMachineFn)(MachineRecord* machine);

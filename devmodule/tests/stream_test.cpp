@@ -126,6 +126,7 @@ protected:
     void TearDown() override
     {
         jSplTestFailStatusAfter(-1);
+        jSplTestFailWriteAfter(-1);
         rjSetPageStripes(0);
     }
     std::string name() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
@@ -411,6 +412,71 @@ TEST_F(StreamTest, ASpoolerFailureStopsTheJobWithoutATrailer)
     EXPECT_EQ(jPrintEndPage(&run.job, 1), 0);
     jPrintEndDoc(&run.job);
     EXPECT_EQ(run.outline(), "R P010 M0:116 G:4,8 T*19");
+}
+
+// The stream's bytes each command takes, as the module writes them.
+int commandBytes(const RjCmd& c)
+{
+    if (c.name == "T")
+        return 5 + c.a;
+    if (c.name == "P010" || c.name == "M0" || c.name == "F0")
+        return 5;
+    return c.name == "G" ? 4 : 2;
+}
+
+// A write the spooler refuses (a full disk, a lost printer) ends the job there: the page stops,
+// no later page starts, nothing more is written, and the end of the document reports it.
+TEST_F(StreamTest, AFailedWriteEndsTheJobWithNoFurtherPageCalls)
+{
+    JobRun whole(0, folder, "whole");
+    whole.print(2);
+    const std::string full = whole.bytes();
+    const std::vector<RjCmd> cmds = whole.commands();
+    // Where each command of the two pages begins.
+    std::vector<int> at;
+    int offset = 0;
+    for (const RjCmd& c : cmds) {
+        at.push_back(offset);
+        offset += commandBytes(c);
+    }
+    ASSERT_EQ(offset, static_cast<int>(full.size()));
+    const int firstLine = 4, lastLine = 4 + kH - 1;  // commands R P010 M0 G, then the lines
+    ASSERT_EQ(cmds[firstLine].name, "T");
+    ASSERT_EQ(cmds[lastLine].name, "T");
+    ASSERT_EQ(cmds[lastLine + 1].name, "W");
+    struct Case {
+        const char* what;
+        int failAt;   // bytes the spooler takes
+        bool drawn;   // the first page's lines all went
+        bool second;  // the second page starts
+    } cases[] = {
+        {"a raster line inside the page", at[firstLine + 30] + 3, false, false},
+        {"the page's last raster line", at[lastLine], false, false},
+        {"the next page's header", at[lastLine + 1] + 8, true, false},
+        {"the document's last trailer", static_cast<int>(full.size()) - 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        jSplTestFailWriteAfter(c.failAt);
+        JobRun run(0, folder, "writefail");
+        ASSERT_EQ(jPrintSetup(&run.job), 1);
+        ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+        ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), 1);
+        const int drawn = jPrintDrawPage(&run.job, 0, 0, kPage, kPage);
+        EXPECT_EQ(drawn, c.drawn ? 1 : 0);
+        jPrintEndPage(&run.job, drawn ? 0 : 1);
+        EXPECT_EQ(jPrintStartPage(&run.job, 0, 0, kPage, kPage), c.second ? 1 : 0);
+        if (c.second) {
+            EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, kPage, kPage), 1);
+            jPrintEndPage(&run.job, 0);
+        }
+        EXPECT_EQ(jPrintEndDoc(&run.job), 0) << "a stream that did not go out whole is no printed job";
+        // What went out is the stream up to the refused write: no command cut in two after it.
+        const std::string got = run.bytes();
+        EXPECT_LE(got.size(), static_cast<size_t>(c.failAt));
+        EXPECT_EQ(got, full.substr(0, got.size()));
+        jSplTestFailWriteAfter(-1);
+    }
 }
 
 TEST_F(StreamTest, FailuresAreResults)

@@ -72,6 +72,7 @@ enum PdevText {
     PT_PROFILES,
     PT_PAPER_TABLE,
     PT_PAPER_CALIB,
+    PT_MODULE_END,
 };
 
 const char* text(PdevText t)
@@ -93,6 +94,7 @@ const char* text(PdevText t)
         "\x83\x4a\x83\x89\x81\x5b\x83\x76\x83\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x90\xdd\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1: %s / %s",  // カラープロファイルを設定できません
         "\x97\x70\x8e\x86\x83\x76\x83\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x4a\x83\x89\x81\x5b\x83\x65\x81\x5b\x83\x75\x83\x8b\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1: %s",  // 用紙プロファイルのカラーテーブルを読めません
         "\x97\x70\x8e\x86\x83\x76\x83\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x4c\x83\x83\x83\x8a\x83\x75\x83\x8c\x81\x5b\x83\x56\x83\x87\x83\x93\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1: %s",  // 用紙プロファイルのキャリブレーションを読めません
+        "\x83\x76\x83\x8a\x83\x93\x83\x5e\x82\xaa\x83\x57\x83\x87\x83\x75\x82\xf0\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5\x8e\xf3\x82\xaf\x8e\xe6\x82\xea\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd",  // プリンタがジョブを最後まで受け取れませんでした
     };
     static const char* const en[] = {
         "No machine is chosen.",
@@ -111,6 +113,7 @@ const char* text(PdevText t)
         "The colour profiles cannot be set up: %s / %s",
         "The paper profile's colour table cannot be read: %s",
         "The paper profile's calibration cannot be read: %s",
+        "The printer did not take the whole job.",
     };
     return japanese() ? ja[t] : en[t];
 }
@@ -599,7 +602,11 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
             ++prog.page;
         }
     }
-    jPdeviceEndDoc(&job);
+    // A stream that did not go out whole (a full disk, a lost printer) is no printed job.
+    if (!jPdeviceEndDoc(&job) && status == 1) {
+        setError(dev, PT_MODULE_END);
+        status = 0;
+    }
     jPdeviceCloseMachine(&m);
     if (status == 2)
         setError(dev, PT_CANCELLED);

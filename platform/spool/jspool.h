@@ -31,6 +31,9 @@ KVAPI int jSplGetPort(char device[260], char port[260]);
 KVAPI SplJob jSplOpen(const SpoolOpenInfo* info);
 KVAPI int jSplWrite_s(SplJob job, const char* bytes);
 KVAPI int jSplWrite_c(SplJob job, int byte);
+// count bytes appended in one call (zeros included). Every write gives 0 when its bytes were not
+// taken: the job ended, or what was gathered before could not go out (the status is then 0).
+KVAPI int jSplWrite_b(SplJob job, const void* bytes, int count);
 KVAPI int jSplWritePrinter(SplJob job);
 // 1 while the job may go on; 0 after a failed output or a cancel.
 KVAPI int jSplGetStatus(SplJob job);
@@ -44,6 +47,9 @@ KVAPI int jSplGetDevicePortNetworkDlg(void* owner, char device[260], char port[2
 // Test aid: the status turns 0 after this many further jSplGetStatus calls of every job
 // opened afterwards (-1 = never, the default).
 KVAPI int jSplTestFailStatusAfter(int calls);
+// Test aid: a write that would carry a job past this many appended bytes fails, as a full disk
+// or a lost printer would (status 0), for every job opened afterwards (-1 = never, the default).
+KVAPI int jSplTestFailWriteAfter(int bytes);
 // Recording mode: jSplTestRecord(1) clears the log and records one letter a call of every job:
 // O open, P jSplWritePrinter, A abort point, X abort, E end, C close.
 KVAPI int jSplTestRecord(int on);

@@ -16,6 +16,8 @@ struct SplRecord {
     SpoolOpenInfo info;
     int status;      // 1 while the job may go on
     int failAfter;   // test aid, -1 = never
+    long long failBytes;  // test aid: appending past this many bytes fails, -1 = never
+    long long taken;      // bytes appended so far
     int aborted;
     int ended;
     int dest;
@@ -29,6 +31,7 @@ struct SplRecord {
 };
 
 LONG g_failAfter = -1;
+long long g_failBytes = -1;
 
 // Recording mode: one letter a call (writes and status queries left out), for call-order tests.
 bool g_record;
@@ -119,12 +122,19 @@ bool flush(SplRecord* j)
     return ok;
 }
 
+// False when the bytes could not be taken: the job ended, or what was gathered before them
+// could not go out (the job's status is then 0 and the bytes are not kept).
 bool append(SplRecord* j, const unsigned char* data, size_t n)
 {
     if (j->ended)
         return false;
+    if (j->failBytes >= 0 && j->taken + static_cast<long long>(n) > j->failBytes) {
+        j->status = 0;
+        return false;
+    }
+    j->taken += static_cast<long long>(n);
     if (j->len + n > j->cap) {
-        if (!flush(j) && j->len + n > j->cap)
+        if (!flush(j))
             return false;
         if (n > j->cap) {
             bool ok = sendOn(j, data, n);
@@ -199,6 +209,7 @@ KVAPI SplJob jSplOpen(const SpoolOpenInfo* info)
     j->info.szDocName[63] = j->info.szDevice[259] = j->info.szPort[259] = j->info.szSpoolFile[259] = 0;
     j->hFile = j->hSpool = INVALID_HANDLE_VALUE;
     j->failAfter = g_failAfter;
+    j->failBytes = g_failBytes;
     int mb = j->info.nBufMB;
     j->limit = (mb > 0 && mb <= 1000) ? static_cast<size_t>(mb) << 20 : 1u << 20;
     j->cap = j->limit;
@@ -257,12 +268,16 @@ KVAPI int jSplWrite_c(SplJob job, int byte)
     SplRecord* j = jobOf(job);
     if (!j)
         return 0;
-    if (j->len < j->cap && !j->ended) {
-        j->buf[j->len++] = static_cast<unsigned char>(byte);
-        return 1;
-    }
     unsigned char b = static_cast<unsigned char>(byte);
     return append(j, &b, 1);
+}
+
+KVAPI int jSplWrite_b(SplJob job, const void* bytes, int count)
+{
+    SplRecord* j = jobOf(job);
+    if (!j || count < 0 || (count && !bytes))
+        return 0;
+    return append(j, static_cast<const unsigned char*>(bytes), static_cast<size_t>(count));
 }
 
 KVAPI int jSplWritePrinter(SplJob job)
@@ -376,6 +391,12 @@ KVAPI int jSplTestLog(char* out, int size)
 KVAPI int jSplTestFailStatusAfter(int calls)
 {
     g_failAfter = calls > 0 ? calls : -1;
+    return 1;
+}
+
+KVAPI int jSplTestFailWriteAfter(int bytes)
+{
+    g_failBytes = bytes >= 0 ? bytes : -1;
     return 1;
 }
 

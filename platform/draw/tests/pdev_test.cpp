@@ -21,6 +21,7 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawpdev.h"
+#include "jspool.h"
 #include "kvtest.h"
 #include "pdev_layout.h"
 #include "rjdecode.h"
@@ -317,6 +318,46 @@ TEST(PdevRoll, ABlackRectangleComesOutAsDotsOverItsArea)
     EXPECT_NEAR(d.maxX, 20 * dpmX, 3);
     EXPECT_NEAR(d.minY, 15 * dpmY, 3);
     EXPECT_NEAR(d.maxY, 25 * dpmY, 3);
+}
+
+// A write the spooler refuses ends the print with an error the user sees, whether it falls on a
+// raster line of the first page or on the document's last trailer; no later page is drawn.
+TEST(PdevRoll, AFailedStreamWriteEndsThePrintWithAnError)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("rollfail"));
+    HGDB gdb = testOpenGdb();
+    testRect(gdb, 0, 0, 60, 40, RGB(0, 0, 0));
+    auto print = [&](int failAt, int* pages) {
+        DeleteFileA(rf.port.c_str());
+        jSplTestFailWriteAfter(failAt);
+        HPDEV dev = jPdevOpen();
+        const float area[4] = {0, 0, 60, 40};
+        jPdevSetArea(dev, area);
+        jPdevInitTileArea(dev);
+        PdevDevInfo di;
+        jPdevGetDevInfo(dev, &di);
+        di.nJobs = 2;  // two pages
+        jPdevSetDevInfo(dev, &di);
+        EXPECT_EQ(jPdevSelectMcn(dev, rf.dir, rf.index), 1);
+        const int ok = jPdevPrint(NULL, gdb, dev, 0, 0);
+        *pages = jPdevGetLastPages(dev);
+        std::string error = ok ? "" : jPdevGetLastError(dev);
+        EXPECT_EQ(ok != 0, error.empty());
+        jPdevClose(dev);
+        jSplTestFailWriteAfter(-1);
+        return error;
+    };
+    int pages = 0;
+    ASSERT_EQ(print(-1, &pages), "");
+    ASSERT_EQ(pages, 2);
+    const std::string full = readAll(rf.port);
+    EXPECT_NE(print(1000, &pages), "") << "a raster line of the first page";
+    EXPECT_EQ(pages, 0);
+    EXPECT_LT(readAll(rf.port).size(), 1000u);
+    EXPECT_NE(print(static_cast<int>(full.size()) - 1, &pages), "") << "the last trailer";
+    EXPECT_EQ(pages, 2);
+    jDrawGDBClose(gdb);
 }
 
 TEST(PdevRoll, DividedPrintPutsOutOnePagePerTile)
