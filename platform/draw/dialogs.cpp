@@ -37,7 +37,7 @@ struct Template {
         w.push_back(LOWORD(v));
         w.push_back(HIWORD(v));
     }
-    void begin(const wchar_t* caption, int items, short cx, short cy)
+    void begin(const wchar_t* caption, int items, short cx, short cy, const wchar_t* face = L"MS Shell Dlg")
     {
         dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
         dword(0);
@@ -50,7 +50,7 @@ struct Template {
         w.push_back(0);  // default class
         text(caption);
         w.push_back(9);
-        text(L"MS Shell Dlg");
+        text(face);
     }
     void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls, const wchar_t* title)
     {
@@ -82,10 +82,26 @@ HINSTANCE selfInstance()
     return m;
 }
 
-void listButtons(Template& t, short cx, short cy)
+void listButtons(Template& t, short cx, short cy, const wchar_t* cancel = L"Cancel")
 {
     t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, cx - 110, cy - 20, 50, 14, IDOK, 0x80, L"OK");
-    t.item(BS_PUSHBUTTON | WS_TABSTOP, cx - 56, cy - 20, 50, 14, IDCANCEL, 0x80, L"Cancel");
+    t.item(BS_PUSHBUTTON | WS_TABSTOP, cx - 56, cy - 20, 50, 14, IDCANCEL, 0x80, cancel);
+}
+
+// The profile dialog's texts in the interface language (the Japanese ones are those of the
+// colour engine's own profile dialog, the same choice).
+struct ProfileTexts {
+    const wchar_t *caption, *rgb, *cmyk, *intent, *cancel, *face;
+    const wchar_t* intents[4];
+};
+const ProfileTexts kProfileJa = {L"ﾌﾟﾛﾌｧｲﾙ設定", L"RGB：", L"CMYK：", L"ｲﾝﾃﾝﾄ：", L"ｷｬﾝｾﾙ", L"MS UI Gothic",
+                                 {L"視覚的", L"相対的色彩", L"彩度", L"絶対的色彩"}};
+const ProfileTexts kProfileEn = {L"Colour profiles", L"RGB", L"CMYK", L"Intent", L"Cancel", L"MS Shell Dlg",
+                                 {L"Perceptual", L"Relative colorimetric", L"Saturation", L"Absolute colorimetric"}};
+
+const ProfileTexts& profileTexts()
+{
+    return jLangDecideJapanese() ? kProfileJa : kProfileEn;
 }
 
 struct FontDlg {
@@ -198,10 +214,8 @@ INT_PTR CALLBACK ProfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         pf = reinterpret_cast<PfSettings*>(lp);
         SetDlgItemTextA(dlg, kIdRgb, pf->szPfRgb);
         SetDlgItemTextA(dlg, kIdCmyk, pf->szPfCmyk);
-        static const char* const intents[4] = {"Perceptual", "Relative colorimetric", "Saturation",
-                                               "Absolute colorimetric"};
-        for (const char* s : intents)
-            SendDlgItemMessageA(dlg, kIdIntent, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        for (const wchar_t* s : profileTexts().intents)
+            SendDlgItemMessageW(dlg, kIdIntent, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
         SendDlgItemMessageA(dlg, kIdIntent, CB_SETCURSEL, pf->nPfIntent >= 0 && pf->nPfIntent <= 3 ? pf->nPfIntent : 0, 0);
         return TRUE;
     }
@@ -257,15 +271,16 @@ KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf)
 {
     if (!pf)
         return 0;
+    const ProfileTexts& tx = profileTexts();
     Template t;
-    t.begin(L"Colour profiles", 8, 260, 110);
-    t.item(SS_LEFT, 6, 8, 60, 10, 0xFFFF, 0x82, L"RGB");
+    t.begin(tx.caption, 8, 260, 110, tx.face);
+    t.item(SS_LEFT, 6, 8, 60, 10, 0xFFFF, 0x82, tx.rgb);
     t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 6, 184, 13, kIdRgb, 0x81, L"");
-    t.item(SS_LEFT, 6, 28, 60, 10, 0xFFFF, 0x82, L"CMYK");
+    t.item(SS_LEFT, 6, 28, 60, 10, 0xFFFF, 0x82, tx.cmyk);
     t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 26, 184, 13, kIdCmyk, 0x81, L"");
-    t.item(SS_LEFT, 6, 48, 60, 10, 0xFFFF, 0x82, L"Intent");
+    t.item(SS_LEFT, 6, 48, 60, 10, 0xFFFF, 0x82, tx.intent);
     t.item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 46, 184, 80, kIdIntent, 0x85, L"");
-    listButtons(t, 260, 110);
+    listButtons(t, 260, 110, tx.cancel);
     return DialogBoxIndirectParamA(selfInstance(), t.get(), owner, ProfileDlgProc, reinterpret_cast<LPARAM>(pf)) == 1
                ? 1
                : 0;

@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include <string>
+
+#include "jbase.h"
 #include "jdraw.h"
 
 namespace {
@@ -99,6 +102,74 @@ TEST(Dialogs, ProfilesAndColourChip)
     EXPECT_EQ(jColDrawButton(chip, RGB(255, 0, 0)), 1);
     EXPECT_EQ(jColDrawButton(NULL, 0), 0);
     DestroyWindow(chip);
+}
+
+namespace {
+
+// What the profile dialog showed, read by a timer while it runs; then paths typed and OK.
+struct ProfileSeen {
+    std::wstring caption, rgbLabel, intentLabel, cancel, intents;
+} g_profile;
+
+std::wstring textOf(HWND w)
+{
+    wchar_t buf[128] = L"";
+    GetWindowTextW(w, buf, 128);
+    return buf;
+}
+
+void CALLBACK driveProfile(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dlg));
+    if (!dlg)
+        return;
+    KillTimer(NULL, id);
+    g_profile.caption = textOf(dlg);
+    g_profile.cancel = textOf(GetDlgItem(dlg, IDCANCEL));
+    // The labels are the statics before the edits and the list.
+    HWND first = GetWindow(dlg, GW_CHILD);
+    g_profile.rgbLabel = textOf(first);
+    HWND intentList = GetDlgItem(dlg, 103);
+    g_profile.intentLabel = textOf(GetWindow(intentList, GW_HWNDPREV));
+    for (int i = 0; i < (int)SendMessageW(intentList, CB_GETCOUNT, 0, 0); ++i) {
+        wchar_t item[64] = L"";
+        SendMessageW(intentList, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        g_profile.intents += std::wstring(i ? L"|" : L"") + item;
+    }
+    SetWindowTextA(GetDlgItem(dlg, 101), "Z:\\rgb.icc");
+    SetWindowTextA(GetDlgItem(dlg, 102), "Z:\\cmyk.icc");
+    SendMessageW(intentList, CB_SETCURSEL, 1, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+}
+
+}  // namespace
+
+// The profile choice speaks the interface language (the Japanese texts of the colour engine's
+// own profile dialog) and hands back what was typed and chosen.
+TEST(Dialogs, ProfileChoiceInTheInterfaceLanguage)
+{
+    PfSettings pf = {};
+    pf.nPfIntent = 0;
+    g_profile = ProfileSeen();
+    SetTimer(NULL, 0, 50, driveProfile);
+    EXPECT_EQ(jCol2ProfileSelectDlg(NULL, &pf), 1);
+    EXPECT_STREQ(pf.szPfRgb, "Z:\\rgb.icc");
+    EXPECT_STREQ(pf.szPfCmyk, "Z:\\cmyk.icc");
+    EXPECT_EQ(pf.nPfIntent, 1);
+    if (jLangDecideJapanese()) {
+        EXPECT_EQ(g_profile.caption, L"ﾌﾟﾛﾌｧｲﾙ設定");
+        EXPECT_EQ(g_profile.rgbLabel, L"RGB：");
+        EXPECT_EQ(g_profile.intentLabel, L"ｲﾝﾃﾝﾄ：");
+        EXPECT_EQ(g_profile.cancel, L"ｷｬﾝｾﾙ");
+        EXPECT_EQ(g_profile.intents, L"視覚的|相対的色彩|彩度|絶対的色彩");
+    } else {
+        EXPECT_EQ(g_profile.caption, L"Colour profiles");
+        EXPECT_EQ(g_profile.rgbLabel, L"RGB");
+        EXPECT_EQ(g_profile.intentLabel, L"Intent");
+        EXPECT_EQ(g_profile.cancel, L"Cancel");
+        EXPECT_EQ(g_profile.intents, L"Perceptual|Relative colorimetric|Saturation|Absolute colorimetric");
+    }
 }
 
 TEST(Dialogs, TraceAndRasterAskTheirNumber)
