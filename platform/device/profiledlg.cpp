@@ -42,7 +42,17 @@ void setText(HWND dlg, int id, const char* sjis)
     SetDlgItemTextW(dlg, id, wide(sjis).c_str());
 }
 
-const char* const kSeparations[] = {"RgbToCmykFunc16", "RgbToCmykFunc16_80"};
+// The separation functions of the device module, by their export names (what the profile
+// keeps), with what each does in words a user can read: the grey part of C, M and Y goes to
+// black in full or four fifths of it.
+const struct {
+    const char* name;
+    const char* japanese;
+    const char* english;
+} kSeparations[] = {
+    {"RgbToCmykFunc16", "グレー→墨 100%", "Grey to black 100 %"},
+    {"RgbToCmykFunc16_80", "グレー→墨 80%", "Grey to black 80 %"},
+};
 
 struct ProfileDlg {
     ColorProfile* profile;
@@ -71,8 +81,9 @@ void init(HWND dlg, const ProfileDlg* s)
     CheckRadioButton(dlg, IDC_PF_RGB, IDC_PF_CMYK, p.nColorMode == 254 ? IDC_PF_CMYK : IDC_PF_RGB);
     int chosen = 0;
     for (int i = 0; i < 2; ++i) {
-        SendDlgItemMessageW(dlg, IDC_PF_SEPFUNC, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(kSeparations[i]).c_str()));
-        if (strcmp(p.szSepFunc, kSeparations[i]) == 0)
+        const char* label = s->japanese ? kSeparations[i].japanese : kSeparations[i].english;
+        SendDlgItemMessageW(dlg, IDC_PF_SEPFUNC, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(label).c_str()));
+        if (strcmp(p.szSepFunc, kSeparations[i].name) == 0)
             chosen = i;
     }
     SendDlgItemMessageW(dlg, IDC_PF_SEPFUNC, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
@@ -96,7 +107,7 @@ int accept(HWND dlg, const ProfileDlg* s)
     readText(dlg, IDC_PF_FILE2, p.szFile2, sizeof p.szFile2);
     p.nColorMode = IsDlgButtonChecked(dlg, IDC_PF_CMYK) == BST_CHECKED ? 254 : 255;
     int sep = static_cast<int>(SendDlgItemMessageW(dlg, IDC_PF_SEPFUNC, CB_GETCURSEL, 0, 0));
-    jStrCopyBounded(p.szSepFunc, sizeof p.szSepFunc, kSeparations[sep == 1 ? 1 : 0]);
+    jStrCopyBounded(p.szSepFunc, sizeof p.szSepFunc, kSeparations[sep == 1 ? 1 : 0].name);
     BOOL ok = FALSE;
     UINT v = GetDlgItemInt(dlg, IDC_PF_DRAWVALUE, &ok, FALSE);
     p.nDrawValue = ok && v <= 0x7FFFFFFF ? static_cast<int>(v) : 0;

@@ -21,7 +21,8 @@ TEST(ProfileDlg, TheEditedFieldsComeBack)
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(kvItemText(dlg, IDC_PF_NAME), L"Gloss");
         EXPECT_EQ(kvItemText(dlg, IDC_PF_FILE1), L"C:\\printer\\gloss.lut");
-        EXPECT_EQ(kvComboText(dlg, IDC_PF_SEPFUNC), L"RgbToCmykFunc16");
+        // The separation in words, not as the export name the profile keeps.
+        EXPECT_EQ(kvComboText(dlg, IDC_PF_SEPFUNC), jLangDecideJapanese() ? L"グレー→墨 100%" : L"Grey to black 100 %");
         SetDlgItemTextW(dlg, IDC_PF_NAME, L"  Gloss 2 (297x299) ");
         SetDlgItemTextW(dlg, IDC_PF_FILE2, L"gloss.clb");
         kvClick(dlg, IDC_PF_CMYK);
