@@ -658,9 +658,13 @@ INT_PTR CALLBACK tileProc(HWND h, UINT msg, WPARAM wp, LPARAM)
             }
         } else if (id == IDOK) {
             p->sr.bPreRaster = IsDlgButtonChecked(h, IDC_PRT_PRERASTER) == BST_CHECKED;
+            // The rows follow the copies, spacing and roll width of this print: what an earlier
+            // print computed is computed again (-1), a count the user typed is kept.
             BOOL ok = FALSE;
             int rows = static_cast<int>(GetDlgItemInt(h, IDC_PRT_ROWS, &ok, TRUE));
-            if (ok && (rows == -1 || (rows >= 1 && rows <= 10000)))
+            if (!SendDlgItemMessageA(h, IDC_PRT_ROWS, EM_GETMODIFY, 0, 0))
+                p->sr.nRows = -1;
+            else if (ok && (rows == -1 || (rows >= 1 && rows <= 10000)))
                 p->sr.nRows = rows;
             int sel = static_cast<int>(SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_GETCURSEL, 0, 0));
             if (sel >= 0)
@@ -905,13 +909,13 @@ void internal(HWND dlg, int id)
                 }
                 imageRect(ir);
             }
-            p->fOffX = 0;
-        } else {
-            p->fOffX = (pw - ir[2]) / 2;
+            // Fitted to the width: across the roll from its start.
+            p->fOffY = 0;
         }
-        // Centred on the preview paper both ways.
+        // Centred across the roll only: along it the poster stays where it starts, so no
+        // blank media is fed before it (the preview roll's length is no print length).
         p->fOffX = (pw - ir[2]) / 2;
-        p->fOffY = (ph - ir[3]) / 2;
+        (void)ph;
         internal(dlg, IDM_PRN_READBACK);
         redraw();
         break;
@@ -1022,10 +1026,14 @@ bool onOk(HWND dlg)
         for (size_t i = 0; i < g.pv.sel.size(); ++i)
             p->di.nTile[i] = g.pv.sel[i];
     }
-    if (p->nMode == kPrintModeWhole) {
-        // The scale applies only when it is on: the print is what the preview showed.
+    if (p->nMode != kPrintModeDivided) {
+        // The scale applies only when it is on, whatever an earlier print left in the device
+        // block: the print is what the preview showed (tiling turns the scale off).
         const float s = p->bScale ? g.pv.nScalePct / 100.0f : 1.0f;
         p->di.fScaleX = p->di.fScaleY = s;
+    }
+    if (p->nMode == kPrintModeWhole) {
+        const float s = p->di.fScaleX;
         MinMax r;
         if (jGdbGetPaperRect(p->gdb, &r)) {
             float x1 = r.x0, y1 = r.y0, x2 = r.x1, y2 = r.y1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <math.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "pview.h"
 #include "ruler.h"
 #include "printdlgids.h"
+#include "rjdecode.h"
 #include "trans.h"
 #include "winfind.h"
 
@@ -236,6 +238,74 @@ int previewPixels(HWND dlg, COLORREF c)
     return n;
 }
 
+
+// ---- a roll printer's stream read back --------------------------------------------------------
+
+// One copy of the drawing as the stream shows it: an inked rectangle, in dots.
+struct InkBox {
+    int x0, x1, y0, y1;
+};
+
+struct RollPage {
+    int lines;  // raster lines, blank or not
+    std::vector<InkBox> boxes;
+};
+
+// The inked rectangles of every page of a stream: the inked bands along each page and, in each
+// band, the runs of dots across its middle line. The test drawings are solid rectangles apart.
+bool rollCopies(const std::string& bytes, std::vector<RollPage>* pages)
+{
+    std::vector<RjCmd> cmds;
+    if (!rjDecode(bytes, cmds))
+        return false;
+    pages->clear();
+    std::vector<std::vector<std::pair<int, int>>> lines;
+    auto endPage = [&] {
+        if (lines.empty())
+            return;
+        std::vector<InkBox> boxes;
+        for (size_t y = 0; y < lines.size();) {
+            if (lines[y].empty()) {
+                ++y;
+                continue;
+            }
+            size_t end = y;
+            while (end < lines.size() && !lines[end].empty())
+                ++end;
+            for (const auto& run : lines[(y + end) / 2])
+                boxes.push_back(InkBox{run.first, run.second, static_cast<int>(y), static_cast<int>(end)});
+            y = end;
+        }
+        pages->push_back(RollPage{static_cast<int>(lines.size()), boxes});
+        lines.clear();
+    };
+    for (const RjCmd& c : cmds) {
+        if (c.name == "M0")
+            endPage();
+        if (c.name != "T")
+            continue;
+        std::vector<std::pair<int, int>> runs;
+        int start = -1;
+        const int n = static_cast<int>(c.dots.size()) * 8;
+        for (int x = 0; x <= n; ++x) {
+            const bool on = x < n && ((c.dots[x >> 3] >> (7 - (x & 7))) & 1);
+            if (on && start < 0)
+                start = x;
+            if (!on && start >= 0) {
+                // A gap of a few dots is the halftone, not the space between copies.
+                if (!runs.empty() && start - runs.back().second < 8)
+                    runs.back().second = x;
+                else
+                    runs.push_back({start, x});
+                start = -1;
+            }
+        }
+        lines.push_back(runs);
+    }
+    endPage();
+    return true;
+}
+
 class PrintDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -266,6 +336,8 @@ protected:
         if (dir && jdxPdevMcnGetNum(dir) > 0) {
             MachineRecord m = *jdxPdevMcnGetMcnInfo(dir, 0);
             rollName_ = m.szName;
+            dpmX_ = m.nDpiX / 25.4;
+            dpmY_ = m.nDpiY / 25.4;
             if (jPdeviceLoadMachine(&m) || jPdeviceOpenMachine(&m)) {
                 typedef int (*SetPortFn)(MachineRecord*, const char*, const char*);
                 auto setPort = kvProc<SetPortFn>(GetModuleHandleW(L"RJR50.dll"), "jPrintSetPort");
@@ -305,6 +377,56 @@ protected:
             jObjDownFlg(gdb, -1, DFLG_NEW);
         }
         return d;
+    }
+    // A document of one black rectangle, its paper as large as the rectangle and a margin.
+    HWND rectDoc(float w, float h, float margin)
+    {
+        PaperInfo p = {};
+        p.fWidth = w + 2 * margin;
+        p.fHeight = h + 2 * margin;
+        HWND d = jDocNewFromPaper(frame_, &p);
+        pump();
+        HGDB gdb = jDocGetGdb(d);
+        if (gdb) {
+            const ViewPaper* vp = jdxGDB_GetPaper(gdb);
+            testRect(gdb, vp->x + margin, vp->y + margin, vp->x + margin + w, vp->y + margin + h, RGB(0, 0, 0));
+            jObjDownFlg(gdb, -1, DFLG_NEW);
+        }
+        return d;
+    }
+    // File > Print straight to the roll printer (the developer setting "direct printing only"),
+    // its stream read back into the copies of each page, in mm.
+    struct MmBox {
+        float x0, x1, y0, y1;
+        float w() const { return x1 - x0; }
+        float h() const { return y1 - y0; }
+    };
+    struct MmPage {
+        float length;
+        std::vector<MmBox> copies;
+    };
+    std::vector<MmPage> printToRoll(HWND doc, std::function<void(HWND)> hand)
+    {
+        const std::string port = folder_ + "\\roll.prn";
+        DeleteFileA(port.c_str());
+        const unsigned flags = jAppGetDevFlags();
+        jAppSetDevFlags(flags | 4);
+        printWith(doc, [&](HWND dlg) {
+            selectMachine(dlg, rollName_.c_str());
+            hand(dlg);
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        jAppSetDevFlags(flags);
+        std::vector<RollPage> dots;
+        std::vector<MmPage> out;
+        EXPECT_TRUE(rollCopies(kvReadFile(std::wstring(port.begin(), port.end())), &dots)) << "no stream in " << port;
+        for (const RollPage& page : dots) {
+            out.push_back(MmPage{static_cast<float>(page.lines / dpmY_), {}});
+            for (const InkBox& b : page.boxes)
+                out.back().copies.push_back(MmBox{static_cast<float>(b.x0 / dpmX_), static_cast<float>(b.x1 / dpmX_),
+                                                  static_cast<float>(b.y0 / dpmY_), static_cast<float>(b.y1 / dpmY_)});
+        }
+        return out;
     }
     // Runs File > Print while `hand` plays the user in the dialog from another thread.
     void printWith(HWND doc, std::function<void(HWND)> hand, std::vector<std::string>* messages = NULL)
@@ -348,11 +470,14 @@ protected:
     }
     static HWND frame_;
     static std::string folder_, rollName_;
+    static double dpmX_, dpmY_;
 };
 
 HWND PrintDialogTest::frame_;
 std::string PrintDialogTest::folder_;
 std::string PrintDialogTest::rollName_;
+double PrintDialogTest::dpmX_ = 1;
+double PrintDialogTest::dpmY_ = 1;
 
 }  // namespace
 
@@ -432,6 +557,84 @@ TEST_F(PrintDialogTest, PagesClampWhatIsTypedAndTheModesSwitchTheirPage)
         shot(dlg, "options");
         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
+}
+
+// Types a number of copies as the keyboard does: each change counts.
+void setCopies(HWND tile, const char* n)
+{
+    SendDlgItemMessageA(tile, IDC_PRT_COPIES, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(n));
+    SendMessageA(tile, WM_COMMAND, MAKEWPARAM(IDC_PRT_COPIES, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(tile, IDC_PRT_COPIES)));
+    SendMessageA(tile, WM_COMMAND, MAKEWPARAM(IDC_PRT_COPIES, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(tile, IDC_PRT_COPIES)));
+}
+
+TEST_F(PrintDialogTest, ATilingPrintAfterAScaledPrintPrintsItsCopiesAtFullSize)
+{
+    HWND doc = rectDoc(100, 40, 5);  // a 100 x 40 mm rectangle on a 110 x 50 mm paper
+    ASSERT_NE(doc, nullptr);
+    auto normal = printToRoll(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_SCALEON);
+        typeInto(simple, IDC_PRS_ROLLW, "610");
+        click(simple, IDC_PRS_SCALEON);
+        typeInto(simple, IDC_PRS_SCALE, "20");
+    });
+    ASSERT_EQ(normal.size(), 1u);
+    ASSERT_EQ(normal[0].copies.size(), 1u);
+    EXPECT_NEAR(normal[0].copies[0].w(), 20, 1);
+    EXPECT_NEAR(normal[0].copies[0].h(), 8, 1);
+    // Tiling turns Enlargement / Reduction off: the dialog and its preview show full-size copies.
+    auto tiled = printToRoll(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_TILING);
+        EXPECT_EQ(IsDlgButtonChecked(pageWith(dlg, IDC_PRS_SCALEON), IDC_PRS_SCALEON), (UINT)BST_UNCHECKED);
+        setCopies(pageWith(dlg, IDC_PRT_COPIES), "4");
+    });
+    ASSERT_EQ(tiled.size(), 1u);
+    ASSERT_EQ(tiled[0].copies.size(), 4u);  // five fit across 610 mm: one row
+    for (const MmBox& b : tiled[0].copies) {
+        EXPECT_NEAR(b.w(), 100, 1);
+        EXPECT_NEAR(b.h(), 40, 1);
+    }
+    EXPECT_NEAR(tiled[0].copies[1].x0 - tiled[0].copies[0].x0, 115, 1);  // the paper and 5 mm
+}
+
+TEST_F(PrintDialogTest, EveryTilingPrintLaysTheCopiesItIsAskedFor)
+{
+    HWND doc = rectDoc(200, 60, 5);  // 210 x 70 mm: one across a 300 mm roll
+    ASSERT_NE(doc, nullptr);
+    auto two = printToRoll(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_TILING);
+        HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+        typeInto(tile, IDC_PRS_ROLLW, "300");
+        setCopies(tile, "2");
+    });
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].copies.size(), 2u);
+    // The next print of three copies: three down one strip, whatever the last print laid.
+    auto three = printToRoll(doc, [&](HWND dlg) { setCopies(pageWith(dlg, IDC_PRT_COPIES), "3"); });
+    ASSERT_EQ(three.size(), 1u);
+    ASSERT_EQ(three[0].copies.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(three[0].copies[i].w(), 200, 1);
+        EXPECT_NEAR(three[0].copies[i].h(), 60, 1);
+    }
+    EXPECT_NEAR(fabs(three[0].copies[1].y0 - three[0].copies[0].y0), 75, 1);
+    EXPECT_NEAR(fabs(three[0].copies[2].y0 - three[0].copies[1].y0), 75, 1);
+}
+
+TEST_F(PrintDialogTest, CentringCentresThePosterAcrossTheRollWithoutFeedingBlankMedia)
+{
+    HWND doc = rectDoc(100, 40, 5);
+    ASSERT_NE(doc, nullptr);
+    auto centred = printToRoll(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_CENTRE);
+        typeInto(simple, IDC_PRS_ROLLW, "610");
+        SendMessageA(simple, WM_COMMAND, MAKEWPARAM(IDC_PRS_CENTRE, BN_CLICKED), 0);
+        EXPECT_EQ(text(simple, IDC_PRS_OFFX), "250.00");
+        EXPECT_EQ(text(simple, IDC_PRS_OFFY), "0.00");
+    });
+    ASSERT_EQ(centred.size(), 1u);
+    ASSERT_EQ(centred[0].copies.size(), 1u);
+    EXPECT_NEAR(centred[0].copies[0].x0, 255, 1);
+    EXPECT_LT(centred[0].length, 60);  // the poster's paper and the printer's lead, no more
 }
 
 TEST_F(PrintDialogTest, ARollPrinterWithoutPortIsRefusedAndTheRollWidthPickerShows)
