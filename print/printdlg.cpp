@@ -161,30 +161,34 @@ void tileRect(int t, float out[4])
     }
 }
 
-// The tile edges on the shown paper: vertical guides (x) and horizontal guides (y), sorted.
+// The tile edges on the shown paper (mm from its top-left): one guide per tile step, from the
+// edge the tiles start at: vertical guides (x) and horizontal guides (y). The columns start at
+// the left edge, or at the right one when the image lies turned; the rows at the top.
 void divGuides(std::vector<float>* xs, std::vector<float>* ys)
 {
     xs->clear();
     ys->clear();
     if (g.p->nMode != kPrintModeDivided || g.pv.nTiles < 1)
         return;
-    float pw = g.pv.fShownW, ph = g.pv.fShownH;
-    for (int t = 0; t < g.pv.nTiles && xs->size() < 202; ++t) {
-        float r[4];
-        tileRect(t, r);
-        for (float x : {std::max(0.0f, r[0]), std::min(pw, r[2])})
-            if (std::find(xs->begin(), xs->end(), x) == xs->end())
-                xs->push_back(x);
-        for (float y : {std::max(0.0f, r[1]), std::min(ph, r[3])})
-            if (std::find(ys->begin(), ys->end(), y) == ys->end())
-                ys->push_back(y);
-    }
-    std::sort(xs->begin(), xs->end());
-    std::sort(ys->begin(), ys->end());
+    const float ov = g.p->di.fOverX;
+    auto steps = [&](float len, float tile, bool fromEnd, std::vector<float>* out) {
+        if (!(tile > ov))
+            return;
+        float at = 0;
+        out->push_back(fromEnd ? len : 0.0f);
+        for (at = tile; at <= len && out->size() < 101; at += tile - ov)
+            out->push_back(fromEnd ? len - at : at);
+        out->push_back(fromEnd ? 0.0f : len);
+    };
+    steps(g.pv.fShownW, g.pv.fDivW, turned(), xs);
+    steps(g.pv.fShownH, g.pv.fDivH, false, ys);
 }
 
-// A drag along a ruler that starts on a guide and ends inside the paper sets the size of the
-// tile below the release point (at least 10 mm); 1 and the size, or 0.
+float previewScale();
+
+// A drag along a ruler that starts on a guide (within the half width of its mark) and ends
+// inside the paper sets the tile size to the distance from the guide before it, counted from
+// the edge the tiles start at; 1 and the size, or 0.
 int divFromRuler(const ScaleNotify* n, float* size, int* axis)
 {
     if (!n || n->nMsg != WM_LBUTTONUP || !n->bDrag)
@@ -194,9 +198,12 @@ int divFromRuler(const ScaleNotify* n, float* size, int* axis)
     *axis = n->nDir == 0 ? 0 : 1;
     const std::vector<float>& guides = *axis == 0 ? xs : ys;
     const float len = *axis == 0 ? g.pv.fShownW : g.pv.fShownH;
-    const float tol = 1.0f;
-    auto at = std::find_if(guides.begin(), guides.end(), [&](float v) { return fabsf(v - n->fPress) <= tol; });
-    if (at == guides.end() || fabsf(n->fPress) <= tol || fabsf(n->fPress - len) <= tol)
+    const float tol = 4.0f / previewScale();
+    int at = -1;
+    for (size_t i = 0; i < guides.size(); ++i)
+        if (fabsf(guides[i] - n->fPress) <= tol && (at < 0 || fabsf(guides[i] - n->fPress) < fabsf(guides[at] - n->fPress)))
+            at = static_cast<int>(i);
+    if (at < 0 || guides[at] == 0.0f || guides[at] == len)
         return 0;
     if (n->fRelease < 0 || n->fRelease > len)
         return 0;
@@ -205,13 +212,17 @@ int divFromRuler(const ScaleNotify* n, float* size, int* axis)
     POINT pt = {n->xScreen, n->yScreen};
     if (!PtInRect(&wr, pt))
         return 0;
+    const bool fromEnd = *axis == 0 && turned();
+    const float release = fromEnd ? len - n->fRelease : n->fRelease;
     float lower = -1;
-    for (float v : guides)
-        if (v != *at && v < n->fRelease && v > lower)
+    for (size_t i = 0; i < guides.size(); ++i) {
+        const float v = fromEnd ? len - guides[i] : guides[i];
+        if (static_cast<int>(i) != at && v < release && v > lower)
             lower = v;
+    }
     if (lower < 0)
         return 0;
-    *size = n->fRelease - lower;
+    *size = release - lower;
     return 1;
 }
 
@@ -278,6 +289,15 @@ Mapping mapping(const RECT& rc)
     m.ox = 10;
     m.oy = 10;
     return m;
+}
+
+// Pixels per mm of the preview (and of its rulers).
+float previewScale()
+{
+    RECT rc = {0, 0, 100, 100};
+    if (g.view)
+        GetClientRect(g.view, &rc);
+    return mapping(rc).s;
 }
 
 void paintPreview(HWND hwnd, HDC dc)

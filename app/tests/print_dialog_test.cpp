@@ -522,8 +522,8 @@ TEST_F(PrintDialogTest, PagesClampWhatIsTypedAndTheModesSwitchTheirPage)
         typeInto(div, IDC_PRD_OVERLAP, "10");
         EXPECT_EQ(text(div, IDC_PRD_GRID), jTransText("%d×%d枚", NULL) == std::string("%dx%d sheets") ? "2x2 sheets" : "2\x81\x7e" "2\x96\x87");
         shot(dlg, "divide");
-        // A drag along the ruler from the guide at 110 mm: 8 mm past the guide before it changes
-        // nothing, 12 mm past it makes the tiles 12 mm wide.
+        // A drag along the ruler from the guide at 110 mm (one guide a tile step: 0, 110, 210):
+        // 8 mm past the guide before it changes nothing, 112 mm past it makes the tiles 112 mm wide.
         HWND ruler = GetDlgItem(dlg, kPviewScaleH);
         ASSERT_NE(ruler, nullptr);
         RECT rr;
@@ -536,12 +536,13 @@ TEST_F(PrintDialogTest, PagesClampWhatIsTypedAndTheModesSwitchTheirPage)
         n.yScreen = (rr.top + rr.bottom) / 2;
         n.nDir = 0;
         n.fPress = 110.0f;
-        n.fRelease = 108.0f;
+        n.fRelease = 8.0f;
         SendMessageA(dlg, JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
         EXPECT_EQ(text(div, IDC_PRD_DIVW), "110.00");
         n.fRelease = 112.0f;
         SendMessageA(dlg, JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
-        EXPECT_EQ(text(div, IDC_PRD_DIVW), "12.00");
+        EXPECT_EQ(text(div, IDC_PRD_DIVW), "112.00");
+        EXPECT_EQ(text(div, IDC_PRD_GRID), jTransText("%d×%d枚", NULL) == std::string("%dx%d sheets") ? "2x2 sheets" : "2\x81\x7e" "2\x96\x87");
         typeInto(div, IDC_PRD_DIVW, "110");
         EXPECT_EQ(text(div, IDC_PRD_DIVW), "110.00");
         // The options page.
@@ -635,6 +636,64 @@ TEST_F(PrintDialogTest, CentringCentresThePosterAcrossTheRollWithoutFeedingBlank
     ASSERT_EQ(centred[0].copies.size(), 1u);
     EXPECT_NEAR(centred[0].copies[0].x0, 255, 1);
     EXPECT_LT(centred[0].length, 60);  // the poster's paper and the printer's lead, no more
+}
+
+// Presses the left button on a ruler at a pixel, moves and releases it at another, as the mouse does.
+void dragRuler(HWND ruler, int from, int to)
+{
+    RECT rc;
+    GetClientRect(ruler, &rc);
+    const bool across = rc.right > rc.bottom;
+    auto at = [&](int p) { return across ? MAKELPARAM(p, rc.bottom / 2) : MAKELPARAM(rc.right / 2, p); };
+    SendMessageA(ruler, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+    SendMessageA(ruler, WM_MOUSEMOVE, MK_LBUTTON, at((from + to) / 2));
+    SendMessageA(ruler, WM_MOUSEMOVE, MK_LBUTTON, at(to));
+    SendMessageA(ruler, WM_LBUTTONUP, 0, at(to));
+}
+
+// The pixel of a value along a preview ruler.
+int rulerPixel(HWND ruler, float v)
+{
+    const ScaleInfo* si = static_cast<const ScaleInfo*>(GetPropA(ruler, kScale2Class));
+    if (!si)
+        return -1;
+    RECT rc;
+    GetClientRect(ruler, &rc);
+    const float d = (v - si->fOrigin) * si->fScale;
+    if (si->nDir == 0)
+        return static_cast<int>(si->nMode ? rc.right - d : d);
+    return static_cast<int>(si->nMode ? d : rc.bottom - d - 1);
+}
+
+TEST_F(PrintDialogTest, ATileEdgeIsDraggedAlongTheRulerByHand)
+{
+    HWND doc = newDoc();
+    ASSERT_NE(doc, nullptr);
+    printWith(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_DIVIDE);
+        HWND div = pageWith(dlg, IDC_PRD_DIVW);
+        ASSERT_NE(div, nullptr);
+        HWND ruler = GetDlgItem(dlg, kPviewScaleH);
+        ASSERT_NE(ruler, nullptr);
+        // Every pixel of the mark's triangle but its outermost takes the guide.
+        for (int off = -3; off <= 3; ++off) {
+            SCOPED_TRACE(off);
+            typeInto(div, IDC_PRD_DIVW, "110");
+            typeInto(div, IDC_PRD_DIVH, "160");
+            typeInto(div, IDC_PRD_OVERLAP, "10");
+            const int mark = rulerPixel(ruler, 110.0f);
+            ASSERT_GT(mark, 0);
+            dragRuler(ruler, mark + off, rulerPixel(ruler, 150.0f));
+            float w = static_cast<float>(atof(text(div, IDC_PRD_DIVW).c_str()));
+            EXPECT_NEAR(w, 150.0f, 2.0f);
+        }
+        // The paper's far edge is no tile edge to move.
+        typeInto(div, IDC_PRD_DIVW, "110");
+        dragRuler(ruler, rulerPixel(ruler, 210.0f), rulerPixel(ruler, 180.0f));
+        EXPECT_EQ(text(div, IDC_PRD_DIVW), "110.00");
+        shot(dlg, "dragged");
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
 }
 
 TEST_F(PrintDialogTest, ARollPrinterWithoutPortIsRefusedAndTheRollWidthPickerShows)
