@@ -1016,6 +1016,52 @@ void onRotate(HWND dlg)
     redraw();
 }
 
+// The paper of a Windows printer machine, mm, as its stored settings (or the driver's own
+// defaults) give it; false when the printer cannot be asked.
+bool driverPaper(HMCNDIR dir, int index, float* w, float* h)
+{
+    const MachineRecord* m = jdxPdevMcnGetMcnInfo(dir, index);
+    if (!m || !jPdeviceIsWinPrinter(m))
+        return false;
+    HGLOBAL dm = jdxPdevMcnGetDevMode(dir, index);
+    const DEVMODEA* mode = dm ? static_cast<const DEVMODEA*>(GlobalLock(dm)) : NULL;
+    HDC ic = CreateICA("WINSPOOL", m->szOutFile, NULL, mode);
+    if (dm) {
+        GlobalUnlock(dm);
+        GlobalFree(dm);
+    }
+    if (!ic)
+        return false;
+    const int dpiX = GetDeviceCaps(ic, LOGPIXELSX), dpiY = GetDeviceCaps(ic, LOGPIXELSY);
+    const int pw = GetDeviceCaps(ic, PHYSICALWIDTH), ph = GetDeviceCaps(ic, PHYSICALHEIGHT);
+    DeleteDC(ic);
+    if (dpiX <= 0 || dpiY <= 0 || pw <= 0 || ph <= 0)
+        return false;
+    *w = pw * 25.4f / dpiX;
+    *h = ph * 25.4f / dpiY;
+    return true;
+}
+
+// The first page of the print as the device lays it, mm: the scaled area, one tile, or the roll
+// width by one copy; turned with the image, with the crop marks' margins.
+void printedPage(const PrintDlgParam* p, float* w, float* h)
+{
+    const PdevDevInfo& di = p->di;
+    const bool t = jPrintOrientXor(p->bLandPaper, di.bRotate) == 1;
+    float a = di.fAreaW * di.fScaleX, b = di.fAreaH * di.fScaleY;
+    if (p->nMode == kPrintModeDivided) {
+        a = di.fDivW;
+        b = di.fDivH;
+    }
+    if (t)
+        std::swap(a, b);
+    if (p->nMode == kPrintModeTiled)
+        a = p->fRollWidth;
+    const float crop = di.nCrop ? 20.0f : 0.0f;
+    *w = a + crop;
+    *h = b + crop;
+}
+
 bool onOk(HWND dlg)
 {
     PrintDlgParam* p = g.p;
@@ -1068,6 +1114,19 @@ bool onOk(HWND dlg)
             p->di.fAreaY = y1;
             p->di.fAreaW = x2 - x1;
             p->di.fAreaH = y2 - y1;
+        }
+    }
+    // A Windows printer prints what fits on its paper and drops the rest: the user is told
+    // before, and may go back to the dialog.
+    float paperW, paperH, pageW, pageH;
+    if (m && jColorModeIsDriver(m->szName) && driverPaper(dir, p->nMcnIndex, &paperW, &paperH)) {
+        printedPage(p, &pageW, &pageH);
+        if (pageW > paperW + 1.0f || pageH > paperH + 1.0f) {
+            char text[512];
+            snprintf(text, sizeof text, tr("図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\n\nこのまま印刷しますか？"),
+                     static_cast<double>(pageW), static_cast<double>(pageH), static_cast<double>(paperW), static_cast<double>(paperH));
+            if (MessageBoxA(dlg, text, jAppGetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+                return false;
         }
     }
     EndDialog(dlg, 1);

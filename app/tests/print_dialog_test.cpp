@@ -757,6 +757,42 @@ TEST_F(PrintDialogTest, AWindowsPrinterMachinePrintsAtOnceWithoutAJob)
     EXPECT_EQ(jobs(), before);
 }
 
+TEST_F(PrintDialogTest, ADrawingLargerThanTheWindowsPrintersPaperIsToldBeforePrinting)
+{
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder_.c_str(), 7);
+    bool pdf = false;
+    for (int i = 0; dir && i < jdxPdevMcnGetNum(dir); ++i)
+        pdf = pdf || strcmp(jdxPdevMcnGetMcnInfo(dir, i)->szOutFile, "KV_PDF") == 0;
+    if (dir)
+        jdxPdevMcnClose(dir);
+    if (!pdf)
+        GTEST_SKIP() << "no printer KV_PDF";
+    // A 500 x 1000 mm poster on the A4 paper of the PDF printer.
+    HWND doc = rectDoc(490, 990, 5);
+    ASSERT_NE(doc, nullptr);
+    printWith(doc, [&](HWND dlg) {
+        selectMachine(dlg, "KV_PDF");
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        HWND box = NULL;
+        for (int t = 0; t < 100 && !box; ++t) {
+            Sleep(100);
+            HWND b = findDialog(0xFFFF);
+            box = b && !GetDlgItem(b, IDC_PRN_MACHINE) ? b : NULL;
+        }
+        ASSERT_NE(box, nullptr) << "no word before printing";
+        const std::string said = text(box, 0xFFFF);
+        EXPECT_NE(said.find("500"), std::string::npos) << said;
+        EXPECT_NE(said.find("1000"), std::string::npos) << said;
+        EXPECT_NE(said.find("210"), std::string::npos) << said;
+        // Cancel goes back to the dialog, which stays as it was.
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        for (int t = 0; t < 50 && IsWindow(box); ++t)
+            Sleep(100);
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+
 TEST_F(PrintDialogTest, ARollPrinterGetsAHotFolderJobAndTheStationIsStarted)
 {
     HWND doc = newDoc();
