@@ -1,8 +1,11 @@
 // Spool: the printer stream of a job.
 //
 // A job goes to a Windows printer in RAW mode (szDevice), or is appended to a file when the
-// port is a file path; with nMode 1 or 2 it is first gathered in the spool file and sent when
-// the job ends. Appended bytes go out at jSplWritePrinter (or when the buffer is full).
+// port is a file path; a port naming a folder (ending in a backslash, or a folder that exists)
+// takes each job as a file of its own, "<document> <date> <time>.prn", which appears whole when
+// the job ended well (it is written as "....prn.part" until then). With nMode 1 or 2 a job is
+// first gathered in the spool file and sent when the job ends. Appended bytes go out at
+// jSplWritePrinter (or when the buffer is full).
 #pragma once
 
 #include <stddef.h>
@@ -26,8 +29,15 @@ static_assert(sizeof(SpoolOpenInfo) == 856, "spool record");
 
 typedef void* SplJob;
 
-// Default device (the default printer) and its port; both "" when there is none.
+// The device and port a machine set up for the first time prints to: no device, and as the port
+// the folder "Output" beside the program (a folder port, below).
 KVAPI int jSplGetPort(char device[260], char port[260]);
+// Why the last job of this process could not open, go on or end (its first failure, with the
+// printer or file it concerns and the system's error), "" when nothing failed; the length.
+KVAPI int jSplGetLastError(char* out, int size);
+// Where the last job that ended well went: the printer's name, the port file, or the file a
+// folder port made for it; "" when none did. The length.
+KVAPI int jSplGetLastOutput(char* out, int size);
 KVAPI SplJob jSplOpen(const SpoolOpenInfo* info);
 KVAPI int jSplWrite_s(SplJob job, const char* bytes);
 KVAPI int jSplWrite_c(SplJob job, int byte);

@@ -129,7 +129,8 @@ void setNote(HWND dlg, const PortDlg* s)
 {
     const char* text;
     if (!s->setupFile)
-        text = s->japanese ? "ポートにはファイルのパスも入力できます。" : "A file path may be typed as the port.";
+        text = s->japanese ? "ポートにはファイルのパスも入力できます。フォルダ (末尾が \\) にはジョブごとのファイルができます。"
+                           : "A file path may be typed as the port; a folder (ending in \\) gets a file for each job.";
     else if (s->setupFound)
         text = s->japanese ? "ネットワークのプリンタフォルダの設定を先頭に示しています。"
                            : "The network machine folder's own device and port come first.";
@@ -144,6 +145,10 @@ void init(HWND dlg, PortDlg* s)
     if (s->setupFile)
         readSetupFile(s);
     listPrinters(s);
+    // The installation's own output folder is always there to choose.
+    char none[260], output[260];
+    if (jSplGetPort(none, output) && output[0])
+        addUnique(s->ports, fromCodePage(CP_ACP, output));
     HWND devices = GetDlgItem(dlg, IDC_SP_DEVICE);
     HWND ports = GetDlgItem(dlg, IDC_SP_PORT);
     const std::wstring device = fromCodePage(CP_ACP, s->device);

@@ -1,7 +1,9 @@
-// Spool: the printer stream of a job, to a Windows printer (RAW), a port file or a spool file.
+// Spool: the printer stream of a job, to a Windows printer (RAW), a port file, a folder that
+// takes each job as a file of its own, or through a spool file.
 #include <windows.h>
 #include <winspool.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include "jbase.h"
@@ -10,6 +12,8 @@
 namespace {
 
 enum { DEST_PRINTER = 0, DEST_FILE = 1 };
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 struct SplRecord {
     char tag[4];
@@ -22,7 +26,11 @@ struct SplRecord {
     int ended;
     int dest;
     HANDLE hPrinter;  // DEST_PRINTER
+    // The stages of a printer job begun, each undone at the end only when it was begun.
+    bool docStarted, pageStarted;
     HANDLE hFile;     // DEST_FILE: the port file
+    // A folder port: the job is written as partPath and becomes outPath once it ended well.
+    char partPath[MAX_PATH], outPath[MAX_PATH];
     HANDLE hSpool;    // the spool file, when the job goes through one
     size_t spooled;   // bytes written into it, all of which must come back at the end
     unsigned char* buf;
@@ -32,6 +40,95 @@ struct SplRecord {
 
 LONG g_failAfter = -1;
 long long g_failBytes = -1;
+
+// What the last job of this process came to: why it failed (or ""), where it went.
+char g_lastError[768];
+char g_lastOutput[MAX_PATH + 64];
+
+bool japanese()
+{
+    static int ja = -1;
+    if (ja < 0)
+        ja = jLangDecideJapanese() ? 1 : 0;
+    return ja == 1;
+}
+
+enum SplText {
+    ST_NO_DEST,
+    ST_OPEN_PRINTER,
+    ST_START_DOC,
+    ST_START_PAGE,
+    ST_WRITE_PRINTER,
+    ST_END_PRINTER,
+    ST_OPEN_FILE,
+    ST_WRITE_FILE,
+    ST_SPOOL_FILE,
+    ST_MEMORY,
+    ST_STATUS,
+    ST_PART,
+};
+
+const char* text(SplText t)
+{
+    static const char* const ja[] = {
+        "出力先のﾌﾟﾘﾝﾀもﾎﾟｰﾄも設定されていません。",
+        "ﾌﾟﾘﾝﾀ「%s」を開けません (ｴﾗｰ %lu%s)。",
+        "ﾌﾟﾘﾝﾀ「%s」がｼﾞｮﾌﾞを始められません (ｴﾗｰ %lu%s)。",
+        "ﾌﾟﾘﾝﾀ「%s」がﾍﾟｰｼﾞを始められません (ｴﾗｰ %lu%s)。",
+        "ﾌﾟﾘﾝﾀ「%s」がﾃﾞｰﾀを受け取りません (ｴﾗｰ %lu%s)。",
+        "ﾌﾟﾘﾝﾀ「%s」がｼﾞｮﾌﾞを終えられません (ｴﾗｰ %lu%s)。",
+        "出力ﾌｧｲﾙ「%s」を開けません (ｴﾗｰ %lu%s)。",
+        "出力ﾌｧｲﾙ「%s」に書き込めません (ｴﾗｰ %lu%s)。",
+        "一時ﾌｧｲﾙ「%s」を使えません (ｴﾗｰ %lu%s)。",
+        "ﾒﾓﾘが足りません。",
+        "出力先「%s」が出力を止めました。",
+        "書き込めた分は「%s」に残っています。",
+    };
+    static const char* const en[] = {
+        "No output printer or port is set.",
+        "The printer \"%s\" cannot be opened (error %lu%s).",
+        "The printer \"%s\" did not start the job (error %lu%s).",
+        "The printer \"%s\" did not start the page (error %lu%s).",
+        "The printer \"%s\" did not take the data (error %lu%s).",
+        "The printer \"%s\" did not finish the job (error %lu%s).",
+        "The output file \"%s\" cannot be opened (error %lu%s).",
+        "Writing the output file \"%s\" failed (error %lu%s).",
+        "The spool file \"%s\" cannot be used (error %lu%s).",
+        "Not enough memory.",
+        "The output \"%s\" stopped the job.",
+        "What was written is in \"%s\".",
+    };
+    static_assert(sizeof ja / sizeof *ja == ST_PART + 1 && sizeof en / sizeof *en == ST_PART + 1, "one text each");
+    return japanese() ? ja[t] : en[t];
+}
+
+// The first failure of a job is its reason; later ones follow from it. The system's own words
+// for the error code go with the number.
+void fail(SplText t, const char* name = "", DWORD code = 0)
+{
+    if (g_lastError[0])
+        return;
+    char sys[256] = "";
+    if (code && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0, sys + 2,
+                               sizeof sys - 2, NULL)) {
+        sys[0] = ':';
+        sys[1] = ' ';
+        size_t n = strlen(sys);
+        while (n > 2 && (sys[n - 1] == '\r' || sys[n - 1] == '\n' || sys[n - 1] == ' ' || sys[n - 1] == '.'))
+            sys[--n] = 0;
+    }
+    snprintf(g_lastError, sizeof g_lastError, text(t), name, static_cast<unsigned long>(code), sys);
+}
+
+// One more sentence after the reason.
+void failNote(SplText t, const char* name)
+{
+    size_t n = strlen(g_lastError);
+    if (n + 2 < sizeof g_lastError) {
+        g_lastError[n++] = ' ';
+        snprintf(g_lastError + n, sizeof g_lastError - n, text(t), name);
+    }
+}
 
 // Recording mode: one letter a call (writes and status queries left out), for call-order tests.
 bool g_record;
@@ -54,6 +151,60 @@ SplRecord* jobOf(SplJob job)
 bool isLeadByte(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// A port that names a folder ("C:\out\", or a folder that exists) takes each job as a file.
+bool isFolderPort(const char* port)
+{
+    size_t n = strlen(port);
+    if (n && (port[n - 1] == '/' || (port[n - 1] == '\\' && !(n >= 2 && isLeadByte(static_cast<unsigned char>(port[n - 2]))))))
+        return true;
+    DWORD a = GetFileAttributesA(port);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A job's file in a folder port: "<document> <date> <time>.prn", its document name with the
+// characters a file name cannot hold replaced; a second job of the same second gets " (2)".
+// It is written under outPath + ".part", which no other job takes.
+bool openFolderJob(SplRecord* j)
+{
+    char folder[MAX_PATH];
+    jStrCopyBounded(folder, sizeof folder, j->info.szPort);
+    size_t n = strlen(folder);
+    while (n && (folder[n - 1] == '\\' || folder[n - 1] == '/'))
+        folder[--n] = 0;
+    CreateDirectoryA(folder, NULL);
+    char doc[64];
+    jStrCopyBounded(doc, sizeof doc, j->info.szDocName[0] ? j->info.szDocName : "Kavira");
+    for (char* c = doc; *c; ++c) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(*c)) && c[1]) {
+            ++c;
+            continue;
+        }
+        if (static_cast<unsigned char>(*c) < 0x20 || strchr("\\/:*?\"<>|", *c))
+            *c = '_';
+    }
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    for (int k = 1; k < 100; ++k) {
+        char suffix[8] = "";
+        if (k > 1)
+            snprintf(suffix, sizeof suffix, " (%d)", k);
+        if (snprintf(j->outPath, sizeof j->outPath, "%s\\%s %04d-%02d-%02d %02d%02d%02d%s.prn", folder, doc, t.wYear, t.wMonth,
+                     t.wDay, t.wHour, t.wMinute, t.wSecond, suffix) >= static_cast<int>(sizeof j->outPath) - 5)
+            break;
+        snprintf(j->partPath, sizeof j->partPath, "%s.part", j->outPath);
+        if (GetFileAttributesA(j->outPath) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        j->hFile = CreateFileA(j->partPath, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (j->hFile != INVALID_HANDLE_VALUE)
+            return true;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    fail(ST_OPEN_FILE, j->outPath[0] ? j->outPath : folder, GetLastError());
+    j->outPath[0] = j->partPath[0] = 0;
+    return false;
 }
 
 // "C:\out\job.prn", "\\server\share\f" or "out/job.prn" are files; "LPT1:", "FILE:", "USB001" are ports.
@@ -85,13 +236,19 @@ bool writeAll(HANDLE f, const unsigned char* data, size_t n)
 
 bool sendToDest(SplRecord* j, const unsigned char* data, size_t n)
 {
-    if (j->dest == DEST_FILE)
-        return writeAll(j->hFile, data, n);
+    if (j->dest == DEST_FILE) {
+        if (writeAll(j->hFile, data, n))
+            return true;
+        fail(ST_WRITE_FILE, j->partPath[0] ? j->partPath : j->info.szPort, GetLastError());
+        return false;
+    }
     while (n) {
         DWORD put = 0;
         DWORD part = n > 0x100000 ? 0x100000 : static_cast<DWORD>(n);
-        if (!WritePrinter(j->hPrinter, const_cast<unsigned char*>(data), part, &put) || put == 0)
+        if (!WritePrinter(j->hPrinter, const_cast<unsigned char*>(data), part, &put) || put == 0) {
+            fail(ST_WRITE_PRINTER, j->info.szDevice, GetLastError());
             return false;
+        }
         data += put;
         n -= put;
     }
@@ -103,8 +260,10 @@ bool sendOn(SplRecord* j, const unsigned char* data, size_t n)
 {
     if (j->hSpool == INVALID_HANDLE_VALUE)
         return sendToDest(j, data, n);
-    if (!writeAll(j->hSpool, data, n))
+    if (!writeAll(j->hSpool, data, n)) {
+        fail(ST_SPOOL_FILE, j->info.szSpoolFile, GetLastError());
         return false;
+    }
     j->spooled += n;
     return true;
 }
@@ -149,8 +308,9 @@ bool append(SplRecord* j, const unsigned char* data, size_t n)
 }
 
 // False when the destination did not take the job as a whole: a port file that would not
-// close, or a printer job that would not end.
-bool closeOutputs(SplRecord* j)
+// close, or a printer job that would not end. Only the stages that were begun are undone.
+// A folder port's job takes its own name when it ended well (`whole`); else its part stays.
+bool closeOutputs(SplRecord* j, bool whole)
 {
     bool ok = true;
     if (j->hSpool != INVALID_HANDLE_VALUE) {
@@ -159,12 +319,33 @@ bool closeOutputs(SplRecord* j)
     }
     if (j->hFile != INVALID_HANDLE_VALUE) {
         ok = CloseHandle(j->hFile) != 0;
+        if (!ok)
+            fail(ST_WRITE_FILE, j->partPath[0] ? j->partPath : j->info.szPort, GetLastError());
         j->hFile = INVALID_HANDLE_VALUE;
     }
+    if (j->partPath[0]) {
+        if (ok && whole && !MoveFileExA(j->partPath, j->outPath, MOVEFILE_WRITE_THROUGH)) {
+            fail(ST_WRITE_FILE, j->outPath, GetLastError());
+            ok = false;
+        }
+        if (!(ok && whole))
+            failNote(ST_PART, j->partPath);
+    }
     if (j->hPrinter) {
-        ok = EndPagePrinter(j->hPrinter) != 0;
-        ok = EndDocPrinter(j->hPrinter) != 0 && ok;
-        ok = ClosePrinter(j->hPrinter) != 0 && ok;
+        DWORD code = 0;
+        if (j->pageStarted && !EndPagePrinter(j->hPrinter)) {
+            code = GetLastError();
+            ok = false;
+        }
+        if (j->docStarted && !EndDocPrinter(j->hPrinter)) {
+            code = GetLastError();
+            ok = false;
+        }
+        j->pageStarted = j->docStarted = false;
+        if (!ClosePrinter(j->hPrinter))
+            ok = false;
+        if (!ok && whole)
+            fail(ST_END_PRINTER, j->info.szDevice, code);
         j->hPrinter = NULL;
     }
     return ok;
@@ -172,38 +353,53 @@ bool closeOutputs(SplRecord* j)
 
 }  // namespace
 
+// A roll printer's stream is the printer's own language: sent to the system's default printer
+// (an office printer, a PDF printer) it prints nothing a user can use, while the job reports
+// success. A machine set up for the first time therefore writes its jobs into the folder
+// "Output" beside the program, one file each, until the user chooses its printer or port.
 KVAPI int jSplGetPort(char device[260], char port[260])
 {
     if (!device || !port)
         return 0;
     device[0] = port[0] = 0;
-    char name[260];
-    DWORD size = sizeof name;
-    if (!GetDefaultPrinterA(name, &size))
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(reinterpret_cast<HMODULE>(&__ImageBase), path, sizeof path);
+    if (n == 0 || n >= sizeof path)
         return 0;
-    jStrCopyBounded(device, 260, name);
-    HANDLE h = NULL;
-    if (OpenPrinterA(name, &h, NULL)) {
-        DWORD need = 0;
-        GetPrinterA(h, 2, NULL, 0, &need);
-        if (need) {
-            auto* info = static_cast<PRINTER_INFO_2A*>(jMemAlloc(need));
-            if (info && GetPrinterA(h, 2, reinterpret_cast<BYTE*>(info), need, &need) && info->pPortName)
-                jStrCopyBounded(port, 260, info->pPortName);
-            jMemFree(info);
-        }
-        ClosePrinter(h);
-    }
+    char* slash = strrchr(path, '\\');
+    if (!slash || (slash - path) + sizeof "\\Output\\" > 260)
+        return 0;
+    strcpy(slash, "\\Output\\");
+    jStrCopyBounded(port, 260, path);
     return 1;
+}
+
+KVAPI int jSplGetLastError(char* out, int size)
+{
+    if (!out || size < 1)
+        return 0;
+    jStrCopyBounded(out, static_cast<size_t>(size), g_lastError);
+    return static_cast<int>(strlen(out));
+}
+
+KVAPI int jSplGetLastOutput(char* out, int size)
+{
+    if (!out || size < 1)
+        return 0;
+    jStrCopyBounded(out, static_cast<size_t>(size), g_lastOutput);
+    return static_cast<int>(strlen(out));
 }
 
 KVAPI SplJob jSplOpen(const SpoolOpenInfo* info)
 {
     if (!info)
         return NULL;
+    g_lastError[0] = g_lastOutput[0] = 0;
     auto* j = static_cast<SplRecord*>(jMemAlloc(sizeof(SplRecord)));
-    if (!j)
+    if (!j) {
+        fail(ST_MEMORY);
         return NULL;
+    }
     memcpy(&j->info, info, sizeof *info);
     // The texts come from settings files: make sure each ends inside its field.
     j->info.szDocName[63] = j->info.szDevice[259] = j->info.szPort[259] = j->info.szSpoolFile[259] = 0;
@@ -215,36 +411,55 @@ KVAPI SplJob jSplOpen(const SpoolOpenInfo* info)
     j->cap = j->limit;
     j->buf = static_cast<unsigned char*>(jMemAlloc(j->cap));
     bool ok = j->buf != NULL;
-    if (ok && isFilePath(j->info.szPort)) {
+    if (!ok) {
+        fail(ST_MEMORY);
+    } else if (isFilePath(j->info.szPort) && isFolderPort(j->info.szPort)) {
+        j->dest = DEST_FILE;
+        ok = openFolderJob(j);
+    } else if (isFilePath(j->info.szPort)) {
         j->dest = DEST_FILE;
         j->hFile = CreateFileA(j->info.szPort, GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, NULL);
         ok = j->hFile != INVALID_HANDLE_VALUE && SetFilePointer(j->hFile, 0, NULL, FILE_END) != INVALID_SET_FILE_POINTER;
-    } else if (ok && j->info.szDevice[0]) {
+        if (!ok)
+            fail(ST_OPEN_FILE, j->info.szPort, GetLastError());
+    } else if (j->info.szDevice[0]) {
+        // Open, job, page: each stage begun is noted, and a stage that fails ends the job with
+        // what was begun undone and nothing more sent.
         j->dest = DEST_PRINTER;
         ok = OpenPrinterA(j->info.szDevice, &j->hPrinter, NULL) != 0;
+        if (!ok) {
+            j->hPrinter = NULL;
+            fail(ST_OPEN_PRINTER, j->info.szDevice, GetLastError());
+        }
         if (ok) {
             DOC_INFO_1A doc = {};
             doc.pDocName = j->info.szDocName[0] ? j->info.szDocName : const_cast<char*>("Kavira");
             doc.pDatatype = const_cast<char*>("RAW");
-            ok = StartDocPrinterA(j->hPrinter, 1, reinterpret_cast<BYTE*>(&doc)) != 0;
-            if (!ok) {
-                ClosePrinter(j->hPrinter);
-                j->hPrinter = NULL;
-            } else {
-                StartPagePrinter(j->hPrinter);
-            }
+            j->docStarted = ok = StartDocPrinterA(j->hPrinter, 1, reinterpret_cast<BYTE*>(&doc)) != 0;
+            if (!ok)
+                fail(ST_START_DOC, j->info.szDevice, GetLastError());
+        }
+        if (ok) {
+            j->pageStarted = ok = StartPagePrinter(j->hPrinter) != 0;
+            if (!ok)
+                fail(ST_START_PAGE, j->info.szDevice, GetLastError());
         }
     } else {
         ok = false;
+        fail(ST_NO_DEST);
     }
     if (ok && (j->info.nMode == 1 || j->info.nMode == 2) && j->info.szSpoolFile[0]) {
         j->hSpool = CreateFileA(j->info.szSpoolFile, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, NULL);
         ok = j->hSpool != INVALID_HANDLE_VALUE;
+        if (!ok)
+            fail(ST_SPOOL_FILE, j->info.szSpoolFile, GetLastError());
     }
     if (!ok) {
-        closeOutputs(j);
+        closeOutputs(j, false);
+        if (j->partPath[0])
+            DeleteFileA(j->partPath);
         jMemFree(j->buf);
         jMemFree(j);
         return NULL;
@@ -294,8 +509,10 @@ KVAPI int jSplGetStatus(SplJob job)
     SplRecord* j = jobOf(job);
     if (!j)
         return 0;
-    if (j->failAfter > 0 && --j->failAfter == 0)
+    if (j->failAfter > 0 && --j->failAfter == 0) {
         j->status = 0;
+        fail(ST_STATUS, j->dest == DEST_PRINTER ? j->info.szDevice : j->info.szPort);
+    }
     return j->status == 1 && !j->aborted ? 1 : 0;
 }
 
@@ -347,14 +564,19 @@ KVAPI int jSplEnd(SplJob job)
             back += got;
             ok = sendToDest(j, j->buf, got);
         }
-        if (back != j->spooled)
+        if (back != j->spooled) {
+            fail(ST_SPOOL_FILE, j->info.szSpoolFile, GetLastError());
             ok = false;
+        }
         CloseHandle(j->hSpool);
         j->hSpool = INVALID_HANDLE_VALUE;
         DeleteFileA(j->info.szSpoolFile);
     }
-    ok = closeOutputs(j) && ok;
+    ok = closeOutputs(j, ok) && ok;
     j->ended = 1;
+    if (ok)
+        jStrCopyBounded(g_lastOutput, sizeof g_lastOutput,
+                        j->outPath[0] ? j->outPath : j->dest == DEST_PRINTER ? j->info.szDevice : j->info.szPort);
     return ok ? 1 : 0;
 }
 

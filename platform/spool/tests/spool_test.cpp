@@ -1,0 +1,285 @@
+// The printer stream of a job: the stages of a printer job unwind as far as they were begun,
+// every failure keeps its reason, a folder port takes each job as a file of its own, and a
+// machine set up for the first time prints into the installation's Output folder.
+//
+// The printer calls are the spooler's own, each replaced in the library's import table by one
+// of this test that records it and fails where a case says.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "jspool.h"
+#include "kvtest.h"
+
+namespace {
+
+std::string g_calls;         // one word a call: "open doc page write endpage enddoc close"
+std::string g_failAt;        // the call that fails
+const HANDLE kPrinter = reinterpret_cast<HANDLE>(0x5150);
+
+void call(const char* name) { g_calls += (g_calls.empty() ? "" : " ") + std::string(name); }
+BOOL failing(const char* name)
+{
+    call(name);
+    if (g_failAt == name) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI fakeOpen(LPSTR, LPHANDLE h, LPPRINTER_DEFAULTSA)
+{
+    *h = failing("open") ? kPrinter : NULL;
+    return *h != NULL;
+}
+DWORD WINAPI fakeStartDoc(HANDLE, DWORD, LPBYTE) { return failing("doc") ? 7 : 0; }
+BOOL WINAPI fakeStartPage(HANDLE) { return failing("page"); }
+BOOL WINAPI fakeWrite(HANDLE, LPVOID, DWORD n, LPDWORD put)
+{
+    BOOL ok = failing("write");
+    *put = ok ? n : 0;
+    return ok;
+}
+BOOL WINAPI fakeEndPage(HANDLE) { return failing("endpage"); }
+BOOL WINAPI fakeEndDoc(HANDLE) { return failing("enddoc"); }
+BOOL WINAPI fakeClose(HANDLE) { return failing("close"); }
+
+// Points one import of a loaded module at another function.
+bool patchImport(HMODULE module, const char* dll, const char* name, void* with)
+{
+    auto* base = reinterpret_cast<BYTE*>(module);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
+        if (_stricmp(reinterpret_cast<char*>(base + imp->Name), dll) != 0)
+            continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (strcmp(reinterpret_cast<char*>(byName->Name), name) != 0)
+                continue;
+            DWORD old = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(with);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+            return true;
+        }
+    }
+    return false;
+}
+
+class SpoolPrinter : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HMODULE spool = GetModuleHandleW(L"Spool.dll");
+        ASSERT_TRUE(spool);
+        const struct {
+            const char* name;
+            void* with;
+        } fakes[] = {
+            {"OpenPrinterA", reinterpret_cast<void*>(fakeOpen)},
+            {"StartDocPrinterA", reinterpret_cast<void*>(fakeStartDoc)},
+            {"StartPagePrinter", reinterpret_cast<void*>(fakeStartPage)},
+            {"WritePrinter", reinterpret_cast<void*>(fakeWrite)},
+            {"EndPagePrinter", reinterpret_cast<void*>(fakeEndPage)},
+            {"EndDocPrinter", reinterpret_cast<void*>(fakeEndDoc)},
+            {"ClosePrinter", reinterpret_cast<void*>(fakeClose)},
+        };
+        for (const auto& f : fakes)
+            ASSERT_TRUE(patchImport(spool, "WINSPOOL.DRV", f.name, f.with)) << f.name;
+    }
+};
+
+SpoolOpenInfo printerJob()
+{
+    SpoolOpenInfo info = {};
+    strcpy(info.szDocName, "poster");
+    strcpy(info.szDevice, "Rolljet queue");
+    info.nOne = 1;
+    return info;
+}
+
+std::string lastError()
+{
+    char text[1024] = "";
+    jSplGetLastError(text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// A stage that fails ends the job at once: what was begun is undone, in reverse, and nothing
+// after it is called (a failed page start used to go unnoticed, the bytes were written into a
+// job without a page and its close ended a page that had never begun). Its reason names the
+// printer and the stage.
+TEST_F(SpoolPrinter, AFailedStageUndoesOnlyWhatWasBegun)
+{
+    const struct {
+        const char* failAt;
+        const char* calls;
+        const char* reason;
+    } cases[] = {
+        {"open", "open", "cannot be opened"},
+        {"doc", "open doc close", "did not start the job"},
+        {"page", "open doc page enddoc close", "did not start the page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        g_calls.clear();
+        g_failAt = c.failAt;
+        const SpoolOpenInfo info = printerJob();
+        SplJob job = jSplOpen(&info);
+        EXPECT_EQ(job, nullptr) << "a job opened on a failed stage";
+        if (job) {
+            jSplWrite_s(job, "\x1bR");
+            jSplWritePrinter(job);
+            jSplEnd(job);
+            jSplClose(job);
+        }
+        EXPECT_EQ(g_calls, c.calls);
+        const std::string why = lastError();
+        EXPECT_NE(why.find("\"Rolljet queue\""), std::string::npos) << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+// A job that went through begins and ends each stage once; a refused write stops the job, and
+// its end still undoes the page and the job it had begun.
+TEST_F(SpoolPrinter, AJobEndsEachStageItBeganOnce)
+{
+    const struct {
+        const char* failAt;
+        int end;
+        const char* calls;
+    } cases[] = {
+        {"", 1, "open doc page write endpage enddoc close"},
+        {"write", 0, "open doc page write endpage enddoc close"},
+        {"endpage", 0, "open doc page write endpage enddoc close"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        g_calls.clear();
+        g_failAt = c.failAt;
+        const SpoolOpenInfo info = printerJob();
+        SplJob job = jSplOpen(&info);
+        ASSERT_NE(job, nullptr);
+        jSplWrite_s(job, "\x1bR\x1bP010");
+        jSplWritePrinter(job);
+        EXPECT_EQ(jSplGetStatus(job), g_failAt == "write" ? 0 : 1);
+        EXPECT_EQ(jSplEnd(job), c.end);
+        jSplClose(job);
+        EXPECT_EQ(g_calls, c.calls);
+        char out[MAX_PATH] = "";
+        jSplGetLastOutput(out, sizeof out);
+        EXPECT_STREQ(out, c.end ? "Rolljet queue" : "");
+        EXPECT_EQ(lastError().empty(), c.end == 1) << lastError();
+    }
+}
+
+namespace {
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+}  // namespace
+
+// A folder port makes a new file for each job, named after the job's document, which appears
+// only once the job ended well: while it is written it is a ".part"; a job that fails leaves
+// its part and says where. A document name that cannot be a file name is made into one.
+TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
+{
+    const std::string folder = kvNarrow(kvTempDir()) + "\\out";  // made by the first job
+    SpoolOpenInfo info = {};
+    strcpy(info.szDocName, "sale: 50%");
+    strcpy(info.szPort, (folder + "\\").c_str());
+    info.nOne = 1;
+    std::vector<std::string> made;
+    for (int k = 0; k < 2; ++k) {
+        SplJob job = jSplOpen(&info);
+        ASSERT_NE(job, nullptr) << lastError();
+        jSplWrite_s(job, k ? "\x1bR second" : "\x1bR first");
+        jSplWritePrinter(job);
+        const std::vector<std::string> during = filesIn(folder);
+        EXPECT_EQ(during.size(), made.size() + 1);
+        for (const std::string& f : during) {
+            if (std::find(made.begin(), made.end(), f) == made.end()) {
+                EXPECT_EQ(f.substr(f.size() - 9), ".prn.part") << f;
+            }
+        }
+        EXPECT_EQ(jSplEnd(job), 1);
+        jSplClose(job);
+        char out[MAX_PATH] = "";
+        jSplGetLastOutput(out, sizeof out);
+        const std::string file = out;
+        ASSERT_EQ(file.compare(0, folder.size() + 1, folder + "\\"), 0) << file;
+        const std::string name = file.substr(folder.size() + 1);
+        EXPECT_EQ(name.compare(0, 10, "sale_ 50% "), 0) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".prn") << name;
+        EXPECT_EQ(kvReadFile(std::wstring(file.begin(), file.end())), k ? "\x1bR second" : "\x1bR first");
+        made.push_back(name);
+    }
+    EXPECT_NE(made[0], made[1]) << "the second job replaced the first";
+    EXPECT_EQ(filesIn(folder).size(), 2u);
+
+    // A job the output stopped keeps what was written as its part, and the reason says where.
+    jSplTestFailStatusAfter(1);
+    SplJob job = jSplOpen(&info);
+    jSplTestFailStatusAfter(-1);
+    ASSERT_NE(job, nullptr);
+    jSplWrite_s(job, "\x1bR third");
+    jSplWritePrinter(job);
+    EXPECT_EQ(jSplGetStatus(job), 0);
+    EXPECT_EQ(jSplEnd(job), 0);
+    jSplClose(job);
+    const std::string why = lastError();
+    EXPECT_NE(why.find(".prn.part\""), std::string::npos) << why;
+    EXPECT_EQ(filesIn(folder).size(), 3u);
+}
+
+// A machine set up for the first time writes into the folder Output beside the program, never
+// to the system's default printer (which took a roll printer's stream as a document).
+TEST(SpoolFolder, ANewMachinePrintsIntoTheOutputFolderBesideTheProgram)
+{
+    char device[260] = "x", port[260] = "";
+    ASSERT_EQ(jSplGetPort(device, port), 1);
+    EXPECT_STREQ(device, "");
+    EXPECT_EQ(std::string(port), kvNarrow(kvDistDir()) + "\\Output\\");
+}
+
+// A port file that cannot be made fails with its path and the system's reason.
+TEST(SpoolFolder, APortThatCannotBeWrittenSaysWhichAndWhy)
+{
+    SpoolOpenInfo info = {};
+    strcpy(info.szPort, (kvNarrow(kvTempDir()) + "\\no such folder\\out.prn").c_str());
+    info.nOne = 1;
+    EXPECT_EQ(jSplOpen(&info), nullptr);
+    const std::string why = lastError();
+    EXPECT_NE(why.find("no such folder\\out.prn\""), std::string::npos) << why;
+    EXPECT_NE(why.find("(error 3"), std::string::npos) << why;
+    info.szPort[0] = 0;
+    EXPECT_EQ(jSplOpen(&info), nullptr);
+    EXPECT_EQ(lastError(), "No output printer or port is set.");
+}
