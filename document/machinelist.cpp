@@ -7,6 +7,7 @@
 
 #include "framerec.h"
 #include "jdevice.h"
+#include "jdrawpdev.h"
 
 int mcnNameInList(HTLN list, const char* name)
 {
@@ -85,42 +86,23 @@ int jGdbGetPaperRect(HGDB gdb, MinMax* out)
 
 // ---- strip-run preview ---------------------------------------------------------------------
 
-namespace {
-
-float srunFloat(const void* srun, int at)
-{
-    float v;
-    memcpy(&v, static_cast<const char*>(srun) + at, sizeof v);
-    return v;
-}
-
-int srunInt(const void* srun, int at)
-{
-    int v;
-    memcpy(&v, static_cast<const char*>(srun) + at, sizeof v);
-    return v;
-}
-
-}  // namespace
-
 int srunCopiesPerRow(float runWidth, float w, float gap)
 {
     if (!(w > 0) || !(runWidth >= w))
         return 0;
-    if (!(gap >= 0))
-        gap = 0;
-    // The first copy needs w, every further one w + gap.
-    double n = 1.0 + (runWidth - w) / (w + gap);
-    return n >= 100000.0 ? 100000 : (int)n;
+    // As the print counts them: the first copy needs w, every further one w + gap.
+    return jStripRunChk(runWidth, w, gap >= 0 ? gap : 0.0f);
 }
 
 int srunPreviewLayout(const void* srun, float w, float h, DPOINT* offsets, int max)
 {
     if (!srun || !offsets || max <= 0)
         return 0;
-    float gx = srunFloat(srun, kSrunGapXAt), gy = srunFloat(srun, kSrunGapYAt);
-    int perRow = srunCopiesPerRow(srunFloat(srun, kSrunWidthAt), w, gx);
-    int copies = srunInt(srun, kSrunCopiesAt);
+    const STRIPRUN* sr = static_cast<const STRIPRUN*>(srun);
+    const float gx = sr->fSpaceX, gy = sr->fSpaceY;
+    // The copies lie across the roll less its margins, as the print lays them.
+    int perRow = srunCopiesPerRow(jSrunGetSrunWidth(sr), w, gx);
+    int copies = sr->nCopies;
     if (perRow <= 0 || copies <= 0)
         return 0;
     int n = copies < max ? copies : max;

@@ -24,13 +24,12 @@ MachineRecord* jMcnOpen(const char* name);
 int jGdbGetPaperRect(HGDB gdb, MinMax* out);
 
 // ---- strip-run preview ---------------------------------------------------------------------
-// The strip-run record's fields the preview reads (the drawing library's STRIPRUN): copies at
-// byte 0, the run's width at 4, the gaps across and along the roll at 52 and 56.
-enum : int { kSrunCopiesAt = 0, kSrunWidthAt = 4, kSrunGapXAt = 52, kSrunGapYAt = 56, kSrunMinSize = 60 };
+// The strip-run record (the drawing library's STRIPRUN) is handed over as the view's user data.
 // Copies of width w that fit side by side in the run's width with gap between them.
 int srunCopiesPerRow(float runWidth, float w, float gap);
-// Offsets (dx right, dy down in mm) of each copy of a w x h image; the number written (at
-// most max). 0 when no copy fits across.
+// Offsets (dx right, dy down in mm) of each copy of a w x h image across the usable width of
+// the run (the roll less its margins); the number written (at most max). 0 when no copy fits
+// across.
 int srunPreviewLayout(const void* srun, float w, float h, DPOINT* offsets, int max);
 // The view's per-object draw callback: images drawn as the strip run lays them out.
 int __cdecl SrunPreviewDrawProc(DrawCtx* ctx, DrawObjRec* obj, void* srun);

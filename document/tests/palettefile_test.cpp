@@ -10,6 +10,7 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawpaper.h"
+#include "jdrawpdev.h"
 #include "jtessel.h"
 #include "kvtest.h"
 #include "machinelist.h"
@@ -150,14 +151,18 @@ TEST(MachineCombo, ExclusionsItemDataAndSelection)
 namespace {
 
 struct Srun {
-    unsigned char bytes[126];
-    Srun(int copies, float width, float gx, float gy)
+    STRIPRUN sr;
+    unsigned char* bytes;
+    // A run of copies over a roll of that width with margins of that size on both sides.
+    Srun(int copies, float width, float gx, float gy, float margin = 0)
     {
-        memset(bytes, 0, sizeof bytes);
-        memcpy(bytes + kSrunCopiesAt, &copies, 4);
-        memcpy(bytes + kSrunWidthAt, &width, 4);
-        memcpy(bytes + kSrunGapXAt, &gx, 4);
-        memcpy(bytes + kSrunGapYAt, &gy, 4);
+        memset(&sr, 0, sizeof sr);
+        sr.nCopies = copies;
+        sr.fRollWidth = width;
+        sr.fSpaceX = gx;
+        sr.fSpaceY = gy;
+        sr.f17[0] = sr.f17[1] = margin;
+        bytes = reinterpret_cast<unsigned char*>(&sr);
     }
 };
 
@@ -168,7 +173,8 @@ TEST(StripRunPreview, CopiesInRowsAndColumns)
     EXPECT_EQ(0, srunCopiesPerRow(30, 40, 10));
     EXPECT_EQ(0, srunCopiesPerRow(100, 0, 10));
 
-    Srun five(5, 100, 10, 5);
+    // A 120 mm roll with 10 mm margins: 100 mm to lay the copies on.
+    Srun five(5, 120, 10, 5, 10);
     DPOINT off[10];
     ASSERT_EQ(5, srunPreviewLayout(five.bytes, 40, 20, off, 10));
     // Two a row: three rows, the last holding one copy.
@@ -178,6 +184,16 @@ TEST(StripRunPreview, CopiesInRowsAndColumns)
         EXPECT_FLOAT_EQ(xs[k], off[k].x);
         EXPECT_FLOAT_EQ(ys[k], off[k].y);
     }
+    // The margins are no room for copies: two would fit the raw 100 mm, one fits its 80 mm, as
+    // the print lays them.
+    Srun margins(3, 100, 10, 5, 10);
+    ASSERT_EQ(3, srunPreviewLayout(margins.bytes, 40, 20, off, 10));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(0, off[k].x);
+        EXPECT_FLOAT_EQ(25.0f * k, off[k].y);
+    }
+    EXPECT_EQ(1, jStripRunChk(jSrunGetSrunWidth(&margins.sr), 40, 10));
     Srun narrow(5, 30, 10, 5);
     EXPECT_EQ(0, srunPreviewLayout(narrow.bytes, 40, 20, off, 10));  // nothing of the image
 
