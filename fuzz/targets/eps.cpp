@@ -1,9 +1,12 @@
 // EPS files: any bytes read as an EPS (a DOS EPS binary's parts, or the whole as PostScript)
-// for their painted paths, %%BoundingBox, EPSI preview and XMP thumbnail, each over a block of
-// exactly its size. Painted paths written again as the export writes shapes read back to the
-// same paths; a preview written by the export's preview writer reads back to the same grey.
+// for their painted paths (and those in the drawing's millimetres: finite and within what a
+// drawing holds), %%BoundingBox, EPSI preview, XMP thumbnail and metafile preview (checked
+// record by record, the metafile found inside its bytes), each over a block of exactly its
+// size. Painted paths written again as the export writes shapes read back to the same paths; a
+// preview written by the export's preview writer reads back to the same grey.
 // Seeds: files of the export's writers (header, preview, paths in RGB and CMYK, fill and
-// stroke), also inside a DOS EPS binary.
+// stroke), also inside a DOS EPS binary; paths that transform to infinite or huge points and
+// pens; DOS EPS files with a sound metafile preview and with damaged ones.
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "drawlimits.h"
 #include "eps_paths.h"
 #include "kvfuzz.h"
 
@@ -99,6 +103,16 @@ void readPostScript(const char* data, size_t size)
         KV_FUZZ_CHECK(w > 0 && h > 0 && w < 1e6 && h < 1e6);
     epsBoundingOrigin(ps.data(), ps.size(), &x0, &y0);
     KV_FUZZ_CHECK(isfinite(x0) && isfinite(y0));
+    // In the drawing's millimetres: whatever is left holds in a drawing.
+    const size_t before = objs.size();
+    const size_t kept = epsPathsToMm(&objs, x0, y0);
+    KV_FUZZ_CHECK(kept == objs.size() && kept <= before);
+    for (const auto& o : objs) {
+        KV_FUZZ_CHECK(isfinite(o.lineWidth) && o.lineWidth >= 0 && o.lineWidth <= kDrawMaxPenWidth);
+        for (const auto& f : o.figures)
+            for (const auto& p : f.pts)
+                KV_FUZZ_CHECK(isfinite(p.x) && isfinite(p.y) && fabs(p.x) <= kDrawMaxCoord && fabs(p.y) <= kDrawMaxCoord);
+    }
     int pw = 0, ph = 0;
     std::vector<uint8_t> grey;
     if (epsPreviewGrey(ps.data(), ps.size(), &pw, &ph, &grey))
@@ -107,6 +121,19 @@ void readPostScript(const char* data, size_t size)
     double wmm = 0, hmm = 0;
     if (epsXmpThumbnail(ps.data(), ps.size(), &jpeg, &wmm, &hmm))
         KV_FUZZ_CHECK(jpeg.size() <= size);
+}
+
+// A metafile accepted lies inside its bytes (in a block of exactly their size), from its
+// header to an end record.
+void checkMetafile(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> wmf(data, data + size);
+    size_t start = 0, len = 0;
+    if (!epsWmfCheck(wmf.data(), wmf.size(), &start, &len))
+        return;
+    KV_FUZZ_CHECK(start <= wmf.size() && len <= wmf.size() - start && len >= 18 + 6);
+    const uint8_t* h = wmf.data() + start;
+    KV_FUZZ_CHECK(h[2] == 9 && h[3] == 0);
 }
 
 }  // namespace
@@ -120,8 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KV_FUZZ_CHECK(!parts.wmf || parts.wmf + parts.wmfLen <= file.data() + size);
         KV_FUZZ_CHECK(!parts.tif || parts.tif + parts.tifLen <= file.data() + size);
         readPostScript(reinterpret_cast<const char*>(parts.ps), parts.psLen);
+        if (parts.wmf)
+            checkMetafile(parts.wmf, parts.wmfLen);
     } else {
         readPostScript(reinterpret_cast<const char*>(data), size);
+        checkMetafile(file.data(), file.size());
     }
     // A preview of the first bytes as grey, written and read back.
     if (size >= 2) {
@@ -173,14 +203,54 @@ std::string document(bool cmyk, bool withPreview)
     return s;
 }
 
-// The PostScript inside a DOS EPS binary header (no metafile, no TIFF).
-std::string dosEps(const std::string& ps)
+// The PostScript inside a DOS EPS binary header, with a metafile preview or none (no TIFF).
+std::string dosEps(const std::string& ps, const std::string& wmf = std::string())
 {
     uint8_t head[30] = {0xC5, 0xD0, 0xD3, 0xC6, 30, 0, 0, 0};
     const uint32_t len = static_cast<uint32_t>(ps.size());
     memcpy(head + 8, &len, 4);
+    if (!wmf.empty()) {
+        const uint32_t off = 30 + len, n = static_cast<uint32_t>(wmf.size());
+        memcpy(head + 12, &off, 4);
+        memcpy(head + 16, &n, 4);
+    }
     head[28] = head[29] = 0xFF;
-    return std::string(reinterpret_cast<const char*>(head), sizeof head) + ps;
+    return std::string(reinterpret_cast<const char*>(head), sizeof head) + ps + wmf;
+}
+
+std::string le16(unsigned v)
+{
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+
+std::string le32(uint32_t v)
+{
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+
+// A metafile record: its size in words as it claims it, function and parameter bytes.
+std::string record(uint32_t words, unsigned function, const std::string& params)
+{
+    return le32(words) + le16(function) + params;
+}
+
+// A sound metafile: window extent, a red brush selected, a rectangle, a 2 x 2 picture, the end;
+// spin: a record claiming 2^31 words before the end; hugeDib: the picture claiming 8192 x 4096.
+std::string metafile(bool spin, bool hugeDib)
+{
+    std::string m = le16(1) + le16(9) + le16(0x0300) + le32(0) + le16(1) + le32(0) + le16(0);
+    m += record(5, 0x020C, le16(100) + le16(100));
+    m += record(7, 0x02FC, le16(0) + le32(0x0000FF) + le16(0));
+    m += record(4, 0x012D, le16(0));
+    m += record(7, 0x041B, le16(100) + le16(100) + le16(0) + le16(0));
+    std::string dib = le32(40) + le32(hugeDib ? 8192 : 2) + le32(hugeDib ? 4096 : 2) + le16(1) + le16(32) +
+                      std::string(24, '\0') + std::string(16, '\x40');
+    m += record(static_cast<uint32_t>(3 + 11 + dib.size() / 2), 0x0F43,
+                le32(0x00CC0020) + le16(0) + le16(2) + le16(2) + le16(0) + le16(0) + le16(10) + le16(10) + le16(0) +
+                    le16(0) + dib);
+    if (spin)
+        m += record(0x80000000u, 0x0102, le16(1));
+    return m + record(3, 0, "");
 }
 
 }  // namespace
@@ -195,6 +265,24 @@ int kvFuzzWriteSeeds(const char* dir)
         }
     const std::string dos = dosEps(document(false, true));
     n += kvFuzzSeed(dir, "dos-eps", dos.data(), dos.size());
+    // Finite numbers that the transformation takes to infinite or huge points and pens.
+    std::string head;
+    epsFormatHeader(100, 100, "Kavira fuzz seeds", &head);
+    static const char* const far[] = {
+        "0 0 moveto 1e308 1e308 lineto -1e308 dup scale stroke\n",
+        "[1e30 0 0 1e30 0 0] concat 0 0 moveto 10 10 lineto stroke\n",
+        "1e300 1e300 scale 1e10 setlinewidth 0 0 moveto 1 1 lineto stroke\n",
+        "1e300 setlinewidth 0 0 moveto 50 0 lineto 50 50 lineto closepath fill 0 0 moveto 1e308 0 lineto stroke\n",
+    };
+    for (const char* body : far) {
+        const std::string s = head + body + "showpage\n";
+        n += kvFuzzSeed(dir, "far", s.data(), s.size());
+    }
+    const std::string text = head + "/Helvetica findfont setfont 0 0 moveto (A) show\n";
+    for (int k = 0; k < 3; ++k) {
+        const std::string s = dosEps(text, metafile(k == 1, k == 2));
+        n += kvFuzzSeed(dir, "wmf", s.data(), s.size());
+    }
     return n;
 }
 #endif

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <new>
 
+#include "drawlimits.h"
+
 namespace {
 
 constexpr uint32_t kMaxObjects = 4000000;
@@ -30,7 +32,7 @@ constexpr size_t kBackMax = sizeof(((Dtxt*)nullptr)->szBack);
 
 // ---- checks -------------------------------------------------------------------------------------
 
-int fin(float f, float limit = 1e7f)
+int fin(float f, float limit = kDrawMaxCoord)
 {
     return isfinite(f) && f >= -limit && f <= limit;
 }
@@ -43,7 +45,7 @@ void crefFix(Cref2* c)
 int penOk(PENINFO* p)
 {
     crefFix(&p->crPen);
-    if (!fin(p->fWidth, 1e4f) || p->fWidth < 0 || !fin(p->fMiterLimit, 1e4f))
+    if (!fin(p->fWidth, kDrawMaxPenWidth) || p->fWidth < 0 || !fin(p->fMiterLimit, 1e4f))
         return 0;
     for (int i = 0; i < 6; ++i)
         if (!fin(p->fDash[i], 1e4f) || p->fDash[i] < 0)

@@ -25,15 +25,24 @@
 
 namespace {
 
-constexpr double kMmPerPoint = 25.4 / 72.0;
 constexpr double kWmfDpi = 150.0;
+// A metafile preview is played into at most 1 Mpixel, and 64 more pixels for each of its bytes
+// beyond 16 KB, never more than 16 Mpixels.
+constexpr double kPreviewMinPixels = 1 << 20, kPreviewPixelsPerByte = 64, kPreviewMaxPixels = 16 << 20;
+
+double previewPixelBudget(size_t bytes)
+{
+    double b = double(bytes) * kPreviewPixelsPerByte;
+    return b < kPreviewMinPixels ? kPreviewMinPixels : b > kPreviewMaxPixels ? kPreviewMaxPixels : b;
+}
 
 uint32_t le32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The painted paths as shapes of the drawing; the number made (0: none, the drawing unchanged).
+// The painted paths as shapes of the drawing; the number made (0: none, the drawing unchanged;
+// also when every path lay beyond what a drawing holds).
 int addPaths(HGDB gdb, const char* ps, size_t n)
 {
     std::vector<EpsPathObject> objs;
@@ -41,6 +50,7 @@ int addPaths(HGDB gdb, const char* ps, size_t n)
         return 0;
     double ox, oy;
     epsBoundingOrigin(ps, n, &ox, &oy);
+    epsPathsToMm(&objs, ox, oy);
     int made = 0;
     for (const EpsPathObject& o : objs) {
         size_t count = 0;
@@ -56,12 +66,11 @@ int addPaths(HGDB gdb, const char* ps, size_t n)
                 int code = i == 0 ? DPT_START : DPT_LINE;
                 if (f.closed && i + 1 == f.pts.size())
                     code |= DPT_CLOSE;
-                v->pPt[v->nCount++] = {static_cast<float>((f.pts[i].x - ox) * kMmPerPoint),
-                                       static_cast<float>((f.pts[i].y - oy) * kMmPerPoint), code};
+                v->pPt[v->nCount++] = {static_cast<float>(f.pts[i].x), static_cast<float>(f.pts[i].y), code};
             }
         v->wAttr = 0;
         v->pen.nLineType = o.stroke ? 1 : 0;
-        v->pen.fWidth = static_cast<float>(o.lineWidth * kMmPerPoint);
+        v->pen.fWidth = static_cast<float>(o.lineWidth);
         jCref2Init(&v->pen.crPen);
         jCref2SetRGB(&v->pen.crPen, o.strokeColour);
         v->fill.dwKind = o.fill ? DFILL_SOLID : DFILL_NONE;
@@ -97,16 +106,17 @@ HDBMP epsiPreview(const char* ps, size_t n)
 }
 
 // The Windows metafile preview of a DOS EPS file, played at 150 dpi of the bounding box (or
-// of the metafile's own extent).
+// of the metafile's own extent). The metafile is checked before the system's code sees it
+// (epsWmfCheck), and the picture it is played into is bounded by the preview's own size: a
+// few hundred bytes of preview do not make a picture of hundreds of megabytes, however large
+// the bounding box; the resolution falls instead, the size on paper stays.
 HDBMP wmfPreview(const uint8_t* p, size_t n, double wmm, double hmm)
 {
-    if (n < 18 || n > 0x7FFFFFFF)
+    size_t start = 0, size = 0;
+    if (n > 0x7FFFFFFF || !epsWmfCheck(p, n, &start, &size))
         return nullptr;
-    // A placeable metafile header (D7 CD C6 9A, 22 bytes) is not part of the metafile bits.
-    if (n >= 22 && le32(p) == 0x9AC6CDD7u) {
-        p += 22;
-        n -= 22;
-    }
+    p += start;
+    n = size;
     METAFILEPICT mp = {MM_ANISOTROPIC, LONG(wmm * 100), LONG(hmm * 100), nullptr};
     HENHMETAFILE emf = SetWinMetaFileBits(UINT(n), p, nullptr, wmm > 0 ? &mp : nullptr);
     if (!emf)
@@ -120,7 +130,12 @@ HDBMP wmfPreview(const uint8_t* p, size_t n, double wmm, double hmm)
     }
     HDBMP bmp = nullptr;
     if (wmm > 0 && hmm > 0 && wmm < 10000 && hmm < 10000) {
-        int w = int(wmm / 25.4 * kWmfDpi + 0.5), h = int(hmm / 25.4 * kWmfDpi + 0.5);
+        double dpi = kWmfDpi;
+        const double budget = previewPixelBudget(n);
+        const double pixels = (wmm / 25.4 * dpi) * (hmm / 25.4 * dpi);
+        if (pixels > budget)
+            dpi *= sqrt(budget / pixels);
+        int w = int(wmm / 25.4 * dpi + 0.5), h = int(hmm / 25.4 * dpi + 0.5);
         bmp = imageRenderEmf(emf, w > 0 ? w : 1, h > 0 ? h : 1);
     }
     DeleteEnhMetaFile(emf);
@@ -167,8 +182,8 @@ KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2)
             if (addPaths(gdb, ps, parts.psLen))
                 return 1;
             if (epsBoundingBox(ps, parts.psLen, &wpt, &hpt)) {
-                wmm = wpt * kMmPerPoint;
-                hmm = hpt * kMmPerPoint;
+                wmm = wpt * kEpsMmPerPoint;
+                hmm = hpt * kEpsMmPerPoint;
             }
             if (parts.tif)
                 bmp = imageDecode(parts.tif, parts.tifLen);
@@ -181,8 +196,8 @@ KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2)
             if (addPaths(gdb, ps, n))
                 return 1;
             if (epsBoundingBox(ps, n, &wpt, &hpt)) {
-                wmm = wpt * kMmPerPoint;
-                hmm = hpt * kMmPerPoint;
+                wmm = wpt * kEpsMmPerPoint;
+                hmm = hpt * kEpsMmPerPoint;
             }
             bmp = epsiPreview(ps, n);
             if (!bmp)

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drawlimits.h"
+
 namespace {
 
 constexpr size_t kMaxStack = 10000;
@@ -596,4 +598,32 @@ int epsReadPaths(const char* ps, size_t n, std::vector<EpsPathObject>* out)
         return 0;
     }
     return out->empty() ? 0 : 1;
+}
+
+size_t epsPathsToMm(std::vector<EpsPathObject>* objs, double ox, double oy)
+{
+    if (!objs)
+        return 0;
+    // A transformation may take finite numbers anywhere (1e308, or a scale of 1e30): what the
+    // drawing's floats hold is checked after it, not only each number as it was read.
+    auto holds = [](double v, double limit) { return isfinite(v) && fabs(v) <= limit; };
+    size_t kept = 0;
+    for (EpsPathObject& o : *objs) {
+        double width = o.lineWidth * kEpsMmPerPoint;
+        bool ok = !o.stroke || (holds(width, kDrawMaxPenWidth) && width >= 0);
+        for (auto& f : o.figures)
+            for (auto& p : f.pts) {
+                p.x = (p.x - ox) * kEpsMmPerPoint;
+                p.y = (p.y - oy) * kEpsMmPerPoint;
+                ok = ok && holds(p.x, kDrawMaxCoord) && holds(p.y, kDrawMaxCoord);
+            }
+        if (!ok)
+            continue;
+        o.lineWidth = holds(width, kDrawMaxPenWidth) && width >= 0 ? width : 0;
+        if (&(*objs)[kept] != &o)
+            (*objs)[kept] = std::move(o);
+        ++kept;
+    }
+    objs->resize(kept);
+    return kept;
 }

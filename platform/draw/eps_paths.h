@@ -29,6 +29,14 @@ struct EpsPathObject {
 // out is then empty.
 int epsReadPaths(const char* ps, size_t n, std::vector<EpsPathObject>* out);
 
+constexpr double kEpsMmPerPoint = 25.4 / 72.0;
+
+// The painted paths in the drawing's millimetres, from the origin (ox, oy) in points: points
+// and line width converted in place. A path whose points or (stroked) line width are not
+// finite or lie beyond what a drawing holds is dropped; an unstroked path's width, which it
+// does not paint, becomes 0 when it is such. The number of paths left.
+size_t epsPathsToMm(std::vector<EpsPathObject>* objs, double ox, double oy);
+
 // ---- EPS files as bytes (eps_bytes.cpp): the parts the import reads and the export writes ----
 
 // The parts of a DOS EPS binary file (C5 D0 D3 C6): PostScript, metafile and TIFF preview; a
@@ -43,6 +51,12 @@ struct EpsDosParts {
     size_t tifLen;
 };
 int epsDosParts(const uint8_t* p, size_t n, EpsDosParts* out);
+// The Windows metafile preview of a DOS EPS file checked record by record: the standard
+// header (after a placeable one), every record of at least three words inside the bytes up to
+// the end record, each of a function the metafile players know, its object indexes inside the
+// header's object table and its counts, texts and pictures inside the record. 1 with the
+// metafile's offset and size (header to end record) in *start and *size; 0 when refused.
+int epsWmfCheck(const uint8_t* p, size_t n, size_t* start, size_t* size);
 // Width and height of %%BoundingBox in points (a first "(atend)" points to a later one); 0
 // when there is no usable one.
 int epsBoundingBox(const char* ps, size_t n, double* w, double* h);

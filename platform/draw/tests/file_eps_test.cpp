@@ -156,6 +156,27 @@ void load(const std::string& path, Got* g)
 
 const char kPsHead[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: test\n%%BoundingBox: 10 20 82 56\n";
 
+// A metafile as the system's recorder writes it: a red square over its whole extent.
+std::string redSquareWmf()
+{
+    HDC mf = CreateMetaFileA(nullptr);
+    if (!mf)
+        return std::string();
+    SetWindowOrgEx(mf, 0, 0, nullptr);
+    SetWindowExtEx(mf, 100, 100, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(mf, red);
+    SelectObject(mf, GetStockObject(NULL_PEN));
+    Rectangle(mf, 0, 0, 101, 101);
+    HMETAFILE hm = CloseMetaFile(mf);
+    DeleteObject(red);
+    UINT n = GetMetaFileBitsEx(hm, 0, nullptr);
+    std::string wmf(n, '\0');
+    GetMetaFileBitsEx(hm, n, &wmf[0]);
+    DeleteMetaFile(hm);
+    return wmf;
+}
+
 }  // namespace
 
 TEST(FileEps, EpsiPreviewBitmap)
@@ -191,20 +212,8 @@ TEST(FileEps, DosEpsWithTiffPreview)
 
 TEST(FileEps, DosEpsWithMetafilePreview)
 {
-    HDC mf = CreateMetaFileA(nullptr);
-    ASSERT_NE(nullptr, mf);
-    SetWindowOrgEx(mf, 0, 0, nullptr);
-    SetWindowExtEx(mf, 100, 100, nullptr);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    SelectObject(mf, red);
-    SelectObject(mf, GetStockObject(NULL_PEN));
-    Rectangle(mf, 0, 0, 101, 101);
-    HMETAFILE hm = CloseMetaFile(mf);
-    DeleteObject(red);
-    UINT n = GetMetaFileBitsEx(hm, 0, nullptr);
-    std::string wmf(n, '\0');
-    GetMetaFileBitsEx(hm, n, &wmf[0]);
-    DeleteMetaFile(hm);
+    std::string wmf = redSquareWmf();
+    ASSERT_FALSE(wmf.empty());
     Got g;
     load(writeFile("wmf.eps", dosEps(std::string(kPsHead) + "showpage\n", wmf, "")), &g);
     ASSERT_EQ(1, g.ok);
@@ -425,4 +434,192 @@ TEST(FileEps, HeavyFilesStayBounded)
     EXPECT_EQ(0, jEpsfLoadAI(gdb, writeFile("kept.eps", keep).c_str(), 0, 0));
     EXPECT_EQ(before, testDump(gdb));
     jDrawGDBClose(gdb);
+}
+
+namespace {
+
+// ---- damaged metafile previews ---------------------------------------------------------------
+
+std::string le16(unsigned v)
+{
+    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)};
+}
+
+std::string le32s(uint32_t v)
+{
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+
+// The standard metafile header (memory metafile, version 3) with its object table size.
+std::string wmfHeader(unsigned objects)
+{
+    return le16(1) + le16(9) + le16(0x0300) + le32s(0) + le16(objects) + le32s(0) + le16(0);
+}
+
+// A record of the given size in words (as it claims it), function and parameter bytes.
+std::string wmfRaw(uint32_t words, unsigned function, const std::string& params)
+{
+    return le32s(words) + le16(function) + params;
+}
+
+// A record whose size agrees with its parameter words.
+std::string wmfRecord(unsigned function, std::initializer_list<unsigned> words)
+{
+    std::string params;
+    for (unsigned w : words)
+        params += le16(w);
+    return wmfRaw(uint32_t(3 + words.size()), function, params);
+}
+
+const std::string kWmfEnd = wmfRecord(0, {});
+
+// PostScript that paints text: read through its preview only.
+const std::string kTextPs = std::string(kPsHead) + "/Helvetica findfont 12 scalefont setfont 0 0 moveto (A) show\n";
+
+struct LoadJob {
+    HGDB gdb;
+    std::string path;
+    int result;
+};
+
+DWORD WINAPI loadJob(LPVOID p)
+{
+    auto* j = static_cast<LoadJob*>(p);
+    j->result = jEpsfLoadAI(j->gdb, j->path.c_str(), 0, 0);
+    return 0;
+}
+
+// jEpsfLoadAI on a thread of its own: a read that spins fails the test within the time instead
+// of holding the whole suite until its time-out.
+int loadWithin(HGDB gdb, const std::string& path, DWORD ms)
+{
+    LoadJob job{gdb, path, -1};
+    HANDLE t = CreateThread(nullptr, 0, loadJob, &job, 0, nullptr);
+    if (WaitForSingleObject(t, ms) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << path << ": still reading after " << ms << " ms";
+        fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    CloseHandle(t);
+    return job.result;
+}
+
+// A stretched picture record: a 2 x 2 picture of 32 bits in one colour over (0, 0)-(10, 10).
+std::string stretchDibRecord(DWORD bgr)
+{
+    std::string dib = le32s(40) + le32s(2) + le32s(2) + le16(1) + le16(32) + std::string(24, '\0');
+    for (int i = 0; i < 4; ++i)
+        dib += le32s(bgr);
+    return wmfRaw(uint32_t(3 + 11 + dib.size() / 2), 0x0F43,
+                  le32s(SRCCOPY) + le16(DIB_RGB_COLORS) + le16(2) + le16(2) + le16(0) + le16(0) + le16(10) + le16(10) +
+                      le16(0) + le16(0) + dib);
+}
+
+// The recorder's red square with a blue picture record made by hand before its end (this
+// recorder writes such a record without the picture's bits).
+std::string recordedWmf()
+{
+    std::string wmf = redSquareWmf();
+    if (wmf.size() < kWmfEnd.size())
+        return wmf;
+    return wmf.substr(0, wmf.size() - kWmfEnd.size()) + stretchDibRecord(0x0000FF) + kWmfEnd;
+}
+
+}  // namespace
+
+// A DOS EPS whose metafile preview holds a record claiming 2^31 words made the system's
+// metafile code step by nothing for ever; each damaged record below is refused before that
+// code sees it, at once and with the drawing as it was. The recorder's own metafile plays.
+TEST(FileEps, DamagedMetafilePreviewsAreRefusedAtOnce)
+{
+    // The hand-made picture record with its header claiming 8192 x 4096 pixels.
+    std::string hugeDib = stretchDibRecord(0xFF);
+    hugeDib.replace(6 + 22 + 4, 8, le32s(8192) + le32s(4096));
+    struct Case {
+        const char* what;
+        std::string wmf;
+    };
+    const Case cases[] = {
+        {"a record claiming 2^31 words", wmfHeader(1) + wmfRaw(0x80000000u, 0x0102, le16(1)) + kWmfEnd},
+        {"a record running past the preview", wmfHeader(1) + wmfRaw(0x1000, 0x0102, le16(1)) + kWmfEnd},
+        {"a record of two words", wmfHeader(1) + wmfRaw(2, 0x0102, "") + kWmfEnd},
+        {"no end record", wmfHeader(1) + wmfRecord(0x0102, {1})},
+        {"a picture claiming 8192 x 4096 pixels from 16 bytes", wmfHeader(1) + hugeDib + kWmfEnd},
+        {"an object beyond the object table", wmfHeader(1) + wmfRecord(0x012D, {5}) + kWmfEnd},
+        {"a polygon of 30,000 points in one word", wmfHeader(1) + wmfRecord(0x0324, {30000}) + kWmfEnd},
+        {"a face name without its end", wmfHeader(1) + wmfRaw(3 + 11, 0x02FB, std::string(22, 'x')) + kWmfEnd},
+        {"a record no metafile player knows", wmfHeader(1) + wmfRecord(0x0999, {1, 2}) + kWmfEnd},
+        {"a header of another size", le16(1) + le16(10) + wmfHeader(1).substr(4) + le16(0) + kWmfEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HGDB gdb = testOpenGdb(1);
+        testRect(gdb, 0, 0, 1, 1, 0);
+        const std::string before = testDump(gdb);
+        EXPECT_EQ(0, loadWithin(gdb, writeFile("badwmf.eps", dosEps(kTextPs, c.wmf, "")), 20000));
+        EXPECT_EQ(before, testDump(gdb));
+        jDrawGDBClose(gdb);
+    }
+    Got g;
+    load(writeFile("goodwmf.eps", dosEps(kTextPs, recordedWmf(), "")), &g);
+    ASSERT_EQ(1, g.ok);
+    EXPECT_EQ(150, g.w);
+    EXPECT_EQ(RGB(255, 0, 0), g.at(g.w / 2, g.h / 2));
+    EXPECT_EQ(RGB(0, 0, 255), g.at(2, 2)) << "the picture inside it plays too";
+}
+
+// A small preview under a huge bounding box (1.09 m square) took 10 s and 128 MB for its
+// picture: the picture is bounded by the preview's own size (its resolution falls), its size
+// on paper is the bounding box's.
+TEST(FileEps, ASmallPreviewOfAHugeBoxMakesASmallPicture)
+{
+    const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 3100 3100\n/Helvetica findfont setfont (A) show\n";
+    const std::string wmf = recordedWmf();
+    Got g;
+    load(writeFile("hugebox.eps", dosEps(ps, wmf, "")), &g);
+    ASSERT_EQ(1, g.ok);
+    EXPECT_NEAR(3100 * 25.4 / 72, g.wmm, 0.1);
+    EXPECT_NEAR(3100 * 25.4 / 72, g.hmm, 0.1);
+    EXPECT_LE(double(g.w) * g.h, double(1 << 20)) << g.w << " x " << g.h << " from " << wmf.size() << " bytes";
+    EXPECT_GT(g.w, 500);
+    EXPECT_EQ(RGB(255, 0, 0), g.at(g.w / 2, g.h / 2));
+}
+
+// Paths whose points or pen, once transformed, are not finite or lie beyond what a drawing
+// holds are dropped; a file left with none could not be read. What comes in saves into a
+// document that opens again.
+TEST(FileEps, PathsBeyondTheDrawingAreDropped)
+{
+    const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n";
+    const std::string good = "0 0 moveto 50 0 lineto 50 50 lineto closepath fill\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        int shapes;
+    };
+    const Case cases[] = {
+        {"points of 1e308 and a pen scaled by -1e308", "0 0 moveto 1e308 1e308 lineto -1e308 dup scale stroke\n", 0},
+        {"a point of 1e308", "0 0 moveto 1e308 1e308 lineto stroke\n", 0},
+        {"a pen scaled by 1e308", "0 0 moveto 10 10 lineto 1e300 1e300 scale 1e10 setlinewidth stroke\n", 0},
+        {"a concatenated scale of 1e30", "[1e30 0 0 1e30 0 0] concat 0 0 moveto 10 10 lineto stroke\n", 0},
+        {"a point 1e9 mm away", "0 0 moveto 2.9e9 0 lineto stroke\n", 0},
+        {"a good fill beside an infinite stroke", good + "0 0 moveto 1e308 1e308 lineto stroke\n", 1},
+        {"a fill under a huge pen it does not paint", "1e300 setlinewidth " + good, 1},
+        {"a good stroke", "2 setlinewidth 0 0 moveto 10 10 lineto stroke\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HGDB gdb = testOpenGdb(1);
+        EXPECT_EQ(c.shapes ? 1 : 0, jEpsfLoadAI(gdb, writeFile("far.eps", head + c.body + "showpage\n").c_str(), 0, 0));
+        EXPECT_EQ(c.shapes, jObjGetNum(gdb));
+        if (c.shapes) {
+            const std::string doc = tempPath("far.dgx");
+            ASSERT_EQ(1, jFileSave(gdb, 0x10, 0, doc.c_str(), -1));
+            HGDB back = testOpenGdb(1);
+            EXPECT_EQ(1, jFileLoadDGX(back, doc.c_str(), nullptr)) << "the saved document opens";
+            EXPECT_EQ(testDump(gdb), testDump(back));
+            jDrawGDBClose(back);
+        }
+        jDrawGDBClose(gdb);
+    }
 }
