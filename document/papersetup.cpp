@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <initializer_list>
 
@@ -16,6 +17,7 @@
 #include "util.h"
 #include "machinelist.h"
 #include "numfield.h"
+#include "sysutil.h"
 #include "trans.h"
 
 namespace {
@@ -300,22 +302,8 @@ void readDriver()
     MachineRecord* m = jMcnOpen(g.param->szMcn);
     HGLOBAL mode = jdxPdevMcnGetDevMode(g.param->hMcnDir, g.nMachine);
     HGLOBAL names = jdxPdevMcnGetDevNames(g.param->hMcnDir, g.nMachine);
-    if (mode && names) {
-        DEVNAMES* dn = static_cast<DEVNAMES*>(GlobalLock(names));
-        DEVMODEA* dm = static_cast<DEVMODEA*>(GlobalLock(mode));
-        if (dn && dm) {
-            jStrCopyBounded(g.szDrvPrinter, sizeof g.szDrvPrinter, reinterpret_cast<const char*>(dn) + dn->wDeviceOffset);
-            jStrCopyBounded(g.szDrvPaper, sizeof g.szDrvPaper, reinterpret_cast<const char*>(dm->dmFormName));
-            float w = dm->dmPaperWidth / 10.0f, h = dm->dmPaperLength / 10.0f;
-            g.nDrvOrient = dm->dmOrientation == DMORIENT_LANDSCAPE ? 1 : 0;
-            g.fDrvW = g.nDrvOrient ? h : w;
-            g.fDrvH = g.nDrvOrient ? w : h;
-        }
-        if (dn)
-            GlobalUnlock(names);
-        if (dm)
-            GlobalUnlock(mode);
-    }
+    // The driver is asked: the stored settings may leave the paper's name and size empty or stale.
+    paperDrvGetPaper(mode, names, g.szDrvPrinter, g.szDrvPaper, &g.nDrvOrient, &g.fDrvW, &g.fDrvH);
     if (m)
         jPdeviceCloseMachine(m);
     if (mode)
@@ -333,12 +321,14 @@ void showDriver(HWND dialog)
         if (c)
             EnableWindow(c, drv);
     }
+    // The spooler's names are in the system's code page; the orientation word is Japanese in
+    // every code page.
     SetDlgItemTextA(dialog, IDC_PS_DRVPRINTER, g.szDrvPrinter);
-    char text[128] = "";
-    if (g.szDrvPaper[0])
-        snprintf(text, sizeof text, "%s%s", g.szDrvPaper, g.nDrvOrient ? " (横)" : " (縦)");
-    SetDlgItemTextA(dialog, IDC_PS_DRVPAPER, text);
-    text[0] = 0;
+    wchar_t paper[96] = L"";
+    if (g.szDrvPaper[0] && MultiByteToWideChar(CP_ACP, 0, g.szDrvPaper, -1, paper, 64) > 0)
+        wcscat(paper, g.nDrvOrient ? L" (\u6A2A)" : L" (\u7E26)");
+    SetDlgItemTextW(dialog, IDC_PS_DRVPAPER, paper);
+    char text[64] = "";
     if (g.fDrvW > 0 && g.fDrvH > 0)
         snprintf(text, sizeof text, "%.2f mm x %.2f mm", (double)g.fDrvW, (double)g.fDrvH);
     SetDlgItemTextA(dialog, IDC_PS_DRVSIZE, text);
@@ -496,7 +486,87 @@ void onDestroy(HWND dialog)
     }
 }
 
+// Locks a driver's two handles for one query and unlocks them again.
+struct DriverHandles {
+    HGLOBAL hMode, hNames;
+    const DEVMODEA* dm = NULL;
+    const DEVNAMES* dn = NULL;
+    DriverHandles(HGLOBAL mode, HGLOBAL names) : hMode(mode), hNames(names)
+    {
+        dm = mode ? static_cast<const DEVMODEA*>(GlobalLock(mode)) : NULL;
+        dn = names ? static_cast<const DEVNAMES*>(GlobalLock(names)) : NULL;
+    }
+    ~DriverHandles()
+    {
+        if (dm)
+            GlobalUnlock(hMode);
+        if (dn)
+            GlobalUnlock(hNames);
+    }
+    DriverHandles(const DriverHandles&) = delete;
+    DriverHandles& operator=(const DriverHandles&) = delete;
+    const char* text(WORD offset) const { return reinterpret_cast<const char*>(dn) + offset; }
+    // The printer's name and the orientation flag, as both queries give them; the device name,
+    // or NULL when a handle is missing.
+    const char* begin(char* printer, int* landscape) const
+    {
+        if (!dm || !dn)
+            return NULL;
+        const char* device = text(dn->wDeviceOffset);
+        if (printer)
+            jStrCopyBounded(printer, 260, device);
+        if (landscape)
+            *landscape = dm->dmOrientation == DMORIENT_LANDSCAPE ? 1 : 0;
+        return device;
+    }
+};
+
 }  // namespace
+
+int paperDrvGetPaper(HGLOBAL devMode, HGLOBAL devNames, char* printer, char* paper, int* landscape,
+                     float* width, float* height)
+{
+    DriverHandles h(devMode, devNames);
+    int turned = 0;
+    const char* device = h.begin(printer, &turned);
+    if (!device)
+        return 0;
+    if (landscape)
+        *landscape = turned;
+    char name[64];
+    POINT size = {0, 0};
+    if (jWinPrnGetPaper(h.dm, device, name, &size, NULL)) {
+        if (paper)
+            jStrCopyBounded(paper, 64, name);
+        const float w = size.x / 10.0f, h2 = size.y / 10.0f;
+        if (width)
+            *width = turned ? h2 : w;
+        if (height)
+            *height = turned ? w : h2;
+    }
+    return 1;
+}
+
+int paperDrvGetPrintArea(HGLOBAL devMode, HGLOBAL devNames, char* printer, char* paper, int* landscape,
+                         float* width, float* height)
+{
+    DriverHandles h(devMode, devNames);
+    const char* device = h.begin(printer, landscape);
+    if (!device)
+        return 0;
+    if (paper)
+        paper[0] = '\0';
+    HDC dc = CreateDCA(h.text(h.dn->wDriverOffset), device, NULL, h.dm);
+    if (!dc)
+        return 0;
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    if (dpiX > 0 && width)
+        *width = GetDeviceCaps(dc, HORZRES) * 25.4f / dpiX;
+    if (dpiY > 0 && height)
+        *height = GetDeviceCaps(dc, VERTRES) * 25.4f / dpiY;
+    DeleteDC(dc);
+    return 1;
+}
 
 void jPaperInfoInit(PaperInfo* paper)
 {

@@ -83,6 +83,16 @@ int jDocPaperSetup(HWND frame);
 // New Document with a paper choice (command 40002): the dialog on the environment's default
 // paper, then a new document window of the chosen paper; NULL on Cancel or failure.
 HWND jDocNewWithPaperSetup(HWND frame);
+// A driver machine's paper as its printer driver has it: the printer (DEVNAMES device name, 260
+// bytes), the name of the DEVMODE's paper among the printer's papers (64 bytes), 1 for a
+// landscape DEVMODE (width and height then swapped) else 0, and the size in mm. The name and
+// size stay as they were when the printer or its paper is not found. 0 when a handle is missing.
+int paperDrvGetPaper(HGLOBAL devMode, HGLOBAL devNames, char* printer, char* paper, int* landscape,
+                     float* width, float* height);
+// The same printer's printable area in mm (its device context's resolution), not swapped; 0
+// when a handle is missing or the driver gives no device context.
+int paperDrvGetPrintArea(HGLOBAL devMode, HGLOBAL devNames, char* printer, char* paper, int* landscape,
+                         float* width, float* height);
 // Tests: message boxes of the dialog go here instead (returns the button pressed).
 typedef int (*PaperSetupMsgHook)(HWND owner, const char* text, UINT type);
 void jPaperSetupSetMsgHook(PaperSetupMsgHook hook);

@@ -7,8 +7,6 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "jbase.h"
 
 namespace {
@@ -158,66 +156,6 @@ int jWinPrnSetDevNames(WinPrinter* prn, HGLOBAL hDevNames)
 HGLOBAL jWinPrnGetDevNames(const WinPrinter* prn)
 {
     return prn ? prn->hDevNames : NULL;
-}
-
-int jWinPrnGetPaper(const DEVMODEA* dm, const char* pszPrinter, char* pszPaperName, POINT* pSize,
-                    int* pOrientation)
-{
-    if (!dm || !pszPrinter)
-        return 0;
-    HANDLE hPrinter = NULL;
-    PRINTER_DEFAULTSA pdef = {NULL, NULL, PRINTER_ACCESS_USE};
-    if (!OpenPrinterA(const_cast<char*>(pszPrinter), &hPrinter, &pdef))
-        return 0;
-    DWORD need = 0;
-    GetPrinterA(hPrinter, 2, NULL, 0, &need);
-    std::vector<BYTE> info2(need ? need : 1);
-    if (!need || !GetPrinterA(hPrinter, 2, info2.data(), need, &need)) {
-        ClosePrinter(hPrinter);
-        return 0;
-    }
-    const PRINTER_INFO_2A* pi = reinterpret_cast<const PRINTER_INFO_2A*>(info2.data());
-    const char* name = pi->pPrinterName ? pi->pPrinterName : pszPrinter;
-    const char* port = pi->pPortName ? pi->pPortName : "";
-    // DeviceCapabilities answers -1 on failure; a non-positive count means no papers at all.
-    int n = DeviceCapabilitiesA(name, port, DC_PAPERNAMES, NULL, dm);
-    int found = -1;
-    std::vector<WORD> papers;
-    std::vector<char> names;
-    std::vector<POINT> sizes;
-    if (n > 0) {
-        papers.resize(n);
-        names.resize(static_cast<size_t>(n) * 64);
-        sizes.resize(n);
-        int np = DeviceCapabilitiesA(name, port, DC_PAPERS, reinterpret_cast<char*>(papers.data()), dm);
-        int nn = DeviceCapabilitiesA(name, port, DC_PAPERNAMES, names.data(), dm);
-        int ns = DeviceCapabilitiesA(name, port, DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data()), dm);
-        int m = n;
-        if (np < m) m = np;
-        if (nn < m) m = nn;
-        if (ns < m) m = ns;
-        for (int i = 0; i < m; ++i) {
-            if (papers[i] == dm->dmPaperSize) {
-                found = i;
-                break;
-            }
-        }
-    }
-    ClosePrinter(hPrinter);
-    if (found < 0)
-        return 0;
-    if (pszPaperName) {
-        // Driver paper names fill 64 bytes and need not end in NUL.
-        const char* src = &names[static_cast<size_t>(found) * 64];
-        size_t len = strnlen(src, 63);
-        memcpy(pszPaperName, src, len);
-        pszPaperName[len] = '\0';
-    }
-    if (pSize)
-        *pSize = sizes[found];
-    if (pOrientation)
-        *pOrientation = dm->dmOrientation;
-    return 1;
 }
 
 void jWinPrnTenthsToMm(POINT size, float* pW, float* pH)

@@ -6,6 +6,8 @@
 
 #include <stddef.h>
 
+#include "sysutil.h"  // jWinPrnGetPaper: the shell's, so that the paper set-up asks it too
+
 struct WinPrinter {
     HGLOBAL hDevMode;   // movable DEVMODE, 0 = no printer chosen yet (owned by the record)
     HGLOBAL hDevNames;  // movable DEVNAMES (owned by the record)
@@ -42,9 +44,5 @@ int jWinPrnSetDevMode(WinPrinter* prn, HGLOBAL hDevMode);
 HGLOBAL jWinPrnGetDevMode(const WinPrinter* prn);
 int jWinPrnSetDevNames(WinPrinter* prn, HGLOBAL hDevNames);
 HGLOBAL jWinPrnGetDevNames(const WinPrinter* prn);
-// The DEVMODE's paper among the printer's papers: name (64 bytes, terminated), size in 0.1 mm,
-// orientation. 0 when the printer is unknown or the paper is not in its list (outputs unchanged).
-int jWinPrnGetPaper(const DEVMODEA* dm, const char* pszPrinter, char* pszPaperName, POINT* pSize,
-                    int* pOrientation);
 // Whole millimetres of a size in tenths of a millimetre (215.9 mm gives 215).
 void jWinPrnTenthsToMm(POINT size, float* pW, float* pH);

@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <winspool.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include <ctype.h>
+
+#include "jbase.h"
 #include "jdevice.h"
 #include "jdrawpaper.h"
 #include "jtessel.h"
 #include "kvapp.h"
 #include "kvtest.h"
 #include "papersetup.h"
+#include "sysutil.h"
 #include "util.h"
 
 namespace {
@@ -443,4 +448,180 @@ TEST_F(PaperSetupTest, SizeTypedWhileTurnedGoesToTheOtherSide)
     EXPECT_EQ(200.0f, param_.paper.fWidth);
     EXPECT_EQ(300.0f, param_.paper.fHeight);
     EXPECT_EQ(1, param_.paper.bLandPaper);
+}
+
+// ---- the printer driver's paper ----------------------------------------------------------------
+
+namespace {
+
+std::string defaultPrinter()
+{
+    char name[256];
+    DWORD n = sizeof name;
+    return GetDefaultPrinterA(name, &n) ? name : "";
+}
+
+// The printer's own DEVMODE with paper A4 in the orientation, whose form name and paper size
+// fields say something else (a driver that leaves them stale).
+std::vector<BYTE> staleA4(const std::string& printer, short orientation)
+{
+    std::vector<BYTE> dm;
+    HANDLE h = NULL;
+    if (!OpenPrinterA(const_cast<char*>(printer.c_str()), &h, NULL))
+        return dm;
+    LONG size = DocumentPropertiesA(NULL, h, const_cast<char*>(printer.c_str()), NULL, NULL, 0);
+    if (size > 0) {
+        dm.resize(static_cast<size_t>(size));
+        auto* d = reinterpret_cast<DEVMODEA*>(dm.data());
+        if (DocumentPropertiesA(NULL, h, const_cast<char*>(printer.c_str()), d, NULL, DM_OUT_BUFFER) != IDOK) {
+            dm.clear();
+        } else {
+            d->dmPaperSize = DMPAPER_A4;
+            d->dmOrientation = orientation;
+            strcpy(reinterpret_cast<char*>(d->dmFormName), "Letter");
+            d->dmPaperWidth = 2159;
+            d->dmPaperLength = 2794;
+        }
+    }
+    ClosePrinter(h);
+    return dm;
+}
+
+HGLOBAL globalCopy(const void* data, size_t size)
+{
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (void* p = g ? GlobalLock(g) : NULL) {
+        memcpy(p, data, size);
+        GlobalUnlock(g);
+    }
+    return g;
+}
+
+HGLOBAL devNamesOf(const std::string& printer)
+{
+    std::vector<char> b(sizeof(DEVNAMES));
+    auto add = [&](const std::string& t) {
+        WORD at = static_cast<WORD>(b.size());
+        b.insert(b.end(), t.begin(), t.end());
+        b.push_back(0);
+        return at;
+    };
+    WORD drv = add("winspool"), dev = add(printer), out = add("");
+    DEVNAMES dn = {drv, dev, out, 0};
+    memcpy(b.data(), &dn, sizeof dn);
+    return globalCopy(b.data(), b.size());
+}
+
+// A4 as the printer lists it (name, size in 0.1 mm), or "" when it does not.
+std::string a4Name(const std::string& printer, const std::vector<BYTE>& dm, POINT* size = NULL)
+{
+    char name[64] = "";
+    POINT got = {0, 0};
+    if (!jWinPrnGetPaper(reinterpret_cast<const DEVMODEA*>(dm.data()), printer.c_str(), name, &got, NULL))
+        return "";
+    if (size)
+        *size = got;
+    return name;
+}
+
+}  // namespace
+
+TEST(PaperDriver, PaperAndPrintAreaComeFromTheDriver)
+{
+    const std::string printer = defaultPrinter();
+    if (printer.empty())
+        GTEST_SKIP() << "no default printer on this machine";
+    std::vector<BYTE> portrait = staleA4(printer, DMORIENT_PORTRAIT), landscape = staleA4(printer, DMORIENT_LANDSCAPE);
+    ASSERT_FALSE(portrait.empty());
+    POINT tenths;
+    const std::string a4 = a4Name(printer, portrait, &tenths);
+    if (a4.empty())
+        GTEST_SKIP() << "the driver does not list A4";
+    const float aw = tenths.x / 10.0f, ah = tenths.y / 10.0f;
+    EXPECT_NEAR(210.0f, aw, 0.5f) << "the driver's A4";
+    EXPECT_NEAR(297.0f, ah, 0.5f);
+    HGLOBAL names = devNamesOf(printer);
+    struct Case {
+        const std::vector<BYTE>* dm;
+        int turned;
+        float w, h;
+    } cases[] = {{&portrait, 0, aw, ah}, {&landscape, 1, ah, aw}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turned);
+        HGLOBAL mode = globalCopy(c.dm->data(), c.dm->size());
+        char dev[260] = "", paper[64] = "", none[64] = "";
+        int turned = -1;
+        float w = -1, h = -1;
+        ASSERT_EQ(1, paperDrvGetPaper(mode, names, dev, paper, &turned, &w, &h));
+        EXPECT_EQ(printer, dev);
+        EXPECT_EQ(a4, paper) << "the driver's name, not the stale form name";
+        EXPECT_EQ(c.turned, turned);
+        EXPECT_FLOAT_EQ(c.w, w) << "tenths of a millimetre, not whole ones";
+        EXPECT_FLOAT_EQ(c.h, h);
+        // The printable area: no larger than the paper.
+        float pw = -1, ph = -1;
+        turned = -1;
+        ASSERT_EQ(1, paperDrvGetPrintArea(mode, names, dev, none, &turned, &pw, &ph));
+        EXPECT_EQ(c.turned, turned);
+        EXPECT_GT(pw, 0.0f);
+        EXPECT_GT(ph, 0.0f);
+        EXPECT_LE(pw, w + 0.5f);
+        EXPECT_LE(ph, h + 0.5f);
+        GlobalFree(mode);
+    }
+    // A printer the spooler does not know: its name, but the paper outputs stay as they were.
+    HGLOBAL mode = globalCopy(portrait.data(), portrait.size());
+    HGLOBAL other = devNamesOf("No Such Printer 42");
+    char dev[260] = "", paper[64] = "kept";
+    float w = 7, h = 8;
+    EXPECT_EQ(1, paperDrvGetPaper(mode, other, dev, paper, NULL, &w, &h));
+    EXPECT_STREQ("No Such Printer 42", dev);
+    EXPECT_STREQ("kept", paper);
+    EXPECT_EQ(7.0f, w);
+    EXPECT_EQ(8.0f, h);
+    EXPECT_EQ(0, paperDrvGetPaper(NULL, names, dev, paper, NULL, &w, &h));
+    EXPECT_EQ(0, paperDrvGetPrintArea(mode, NULL, dev, paper, NULL, &w, &h));
+    GlobalFree(mode);
+    GlobalFree(other);
+    GlobalFree(names);
+}
+
+// A driver machine whose stored printer settings carry a stale paper name and size: the dialog
+// shows the driver's A4 and takes that size over.
+TEST_F(PaperSetupTest, DriverPartShowsThePaperTheDriverGives)
+{
+    const std::string printer = defaultPrinter();
+    if (printer.empty())
+        GTEST_SKIP() << "no default printer on this machine";
+    std::vector<BYTE> dm = staleA4(printer, DMORIENT_PORTRAIT);
+    ASSERT_FALSE(dm.empty());
+    POINT tenths;
+    const std::string a4 = a4Name(printer, dm, &tenths);
+    if (a4.empty())
+        GTEST_SKIP() << "the driver does not list A4";
+    char size[64], w[16], h[16];
+    snprintf(size, sizeof size, "%.2f mm x %.2f mm", tenths.x / 10.0, tenths.y / 10.0);
+    snprintf(w, sizeof w, "%.2f", tenths.x / 10.0);
+    snprintf(h, sizeof h, "%.2f", tenths.y / 10.0);
+    const std::string machine = printer + " (\xCC\xDF\xD8\xDD\xC0\xC4\xDE\xD7\xB2\xCA\xDE)";  // (ﾌﾟﾘﾝﾀﾄﾞﾗｲﾊﾞ)
+    MachineRecord m = {};
+    m.nModel = MCN_MODEL_WINPRINTER;
+    jStrCopyBounded(m.szName, sizeof m.szName, machine.c_str());
+    jStrCopyBounded(m.szOutFile, sizeof m.szOutFile, printer.c_str());
+    ASSERT_NE(0, jdxPdevMcnAdd(param_.hMcnDir, &m));
+    // The settings the machine's set-up stored, where the machine folder keeps them.
+    std::string stored = narrow(kvTempDir()) + "\\printer\\_";
+    for (unsigned char c : printer)
+        stored += (c < 0x80 && !isalnum(c)) ? '_' : static_cast<char>(c);
+    stored += ".dvm";
+    ASSERT_TRUE(kvWriteFile(std::wstring(stored.begin(), stored.end()), std::string(dm.begin(), dm.end())));
+    ASSERT_TRUE(open() != NULL);
+    choose(IDC_PS_MACHINE, machine.c_str());
+    EXPECT_EQ(printer, text(IDC_PS_DRVPRINTER));
+    EXPECT_EQ(a4 + " (\x8F\x63)", text(IDC_PS_DRVPAPER));  // (縦)
+    EXPECT_EQ(size, text(IDC_PS_DRVSIZE));
+    click(IDC_PS_DRVTAKE);
+    EXPECT_EQ(w, text(IDC_PS_WIDTH));
+    EXPECT_EQ(h, text(IDC_PS_HEIGHT));
+    DeleteFileA(stored.c_str());
 }
