@@ -39,6 +39,7 @@ struct DlgState {
     int nDrvOrient;
     float fDrvW, fDrvH;
     HBITMAP hBmp[4];
+    HBITMAP hDim[2];            // the upright and the turned sheet, dimmed
     HDC hBufDC;
     HBITMAP hBuf, hBufOld;
     int nBufW, nBufH;
@@ -158,13 +159,12 @@ void fillPapers(HWND dialog)
     PostMessageA(dialog, WM_COMMAND, kPsCmdApply, 0);
 }
 
-// Width and height as the document will have them: swapped for a turned paper, so the user sees
-// what Landscape does (the working paper keeps its own, unturned size).
+// The paper's own width and height: turning it (bLandPaper) swaps them only when the paper
+// goes to the document's view.
 void showSize(HWND dialog)
 {
-    const bool turned = g.work.bLandPaper != 0;
-    setFloat(dialog, IDC_PS_WIDTH, turned ? g.work.fHeight : g.work.fWidth);
-    setFloat(dialog, IDC_PS_HEIGHT, turned ? g.work.fWidth : g.work.fHeight);
+    setFloat(dialog, IDC_PS_WIDTH, g.work.fWidth);
+    setFloat(dialog, IDC_PS_HEIGHT, g.work.fHeight);
 }
 
 void applySelection(HWND dialog)
@@ -213,8 +213,7 @@ void readSize(HWND dialog, int id)
     char text[64] = "";
     GetDlgItemTextA(dialog, id, text, sizeof text);
     float v = jPaperSetupClamp(envReadFloat(text), g.param->szMcn);
-    // The fields show the document's width and height: a turned paper's are swapped.
-    if ((id == IDC_PS_WIDTH) != (g.work.bLandPaper != 0))
+    if (id == IDC_PS_WIDTH)
         g.work.fWidth = v;
     else
         g.work.fHeight = v;
@@ -375,8 +374,8 @@ void freeBuffer()
     g.hBuf = g.hBufOld = NULL;
 }
 
-// The paper centred in the buffer at 0.9 of the scale that fits it, turned as the document
-// will have it.
+// The paper centred in the buffer at 0.9 of the scale that fits it, at its own width and height
+// (the pictures beside the orientation choice show whether it is turned).
 void drawPreview()
 {
     if (!g.hBufDC)
@@ -387,11 +386,6 @@ void drawPreview()
     DeleteObject(back);
     float w = g.work.fWidth > 0 ? g.work.fWidth : 1.0f;
     float h = g.work.fHeight > 0 ? g.work.fHeight : 1.0f;
-    if (g.work.bLandPaper) {
-        float t = w;
-        w = h;
-        h = t;
-    }
     float sx = g.nBufW / w, sy = g.nBufH / h;
     float scale = (sx < sy ? sx : sy) * 0.9f;
     int pw = (int)(w * scale + 0.5f), ph = (int)(h * scale + 0.5f);
@@ -408,11 +402,16 @@ void drawPreview()
     FillRect(g.hBufDC, &sheet, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
+// The four pictures; of the upright and the turned sheet the one not chosen is dimmed.
 void paintPictures(HWND dialog)
 {
-    for (int i = 0; i < 4; ++i)
-        if (g.hBmp[i])
-            SendDlgItemMessageA(dialog, kPictures[i], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(g.hBmp[i]));
+    for (int i = 0; i < 4; ++i) {
+        HBITMAP b = g.hBmp[i];
+        if (i < 2 && (i == 1) != (g.work.bLandPaper != 0))
+            b = g.hDim[i];
+        if (b && reinterpret_cast<HBITMAP>(SendDlgItemMessageA(dialog, kPictures[i], STM_GETIMAGE, IMAGE_BITMAP, 0)) != b)
+            SendDlgItemMessageA(dialog, kPictures[i], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(b));
+    }
 }
 
 void placeDialog(HWND dialog)
@@ -452,6 +451,13 @@ void onInit(HWND dialog, PaperSetupParam* param)
     HINSTANCE inst = jAppGetInstance() ? jAppGetInstance() : GetModuleHandleA(NULL);
     for (int i = 0; i < 4; ++i)
         g.hBmp[i] = CreateMappedBitmap(inst, kPictureIds[i], 0, &map, 1);
+    // The sheets' outline (0x282828) and face (0xFAFAFA) in the colours of disabled text.
+    COLORMAP dim[3] = {{0xFFFFFF, GetSysColor(COLOR_BTNFACE)},
+                       {0x282828, GetSysColor(COLOR_GRAYTEXT)},
+                       {0xFAFAFA, GetSysColor(COLOR_BTNFACE)}};
+    for (int i = 0; i < 2; ++i)
+        g.hDim[i] = CreateMappedBitmap(inst, kPictureIds[i], 0, dim, 3);
+    SendMessageA(dialog, WM_COMMAND, kPsCmdPictures, 0);
     PostMessageA(dialog, WM_COMMAND, kPsCmdPreview, 0);
     jFepControl(dialog, 0);
     placeDialog(dialog);
@@ -471,6 +477,11 @@ void onDestroy(HWND dialog)
 {
     freeBuffer();
     for (HBITMAP& b : g.hBmp) {
+        if (b)
+            DeleteObject(b);
+        b = NULL;
+    }
+    for (HBITMAP& b : g.hDim) {
         if (b)
             DeleteObject(b);
         b = NULL;
@@ -654,13 +665,9 @@ INT_PTR CALLBACK PaperSetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
         case IDC_PS_PORTRAIT:
         case IDC_PS_LANDSCAPE:
             if (code == BN_CLICKED) {
-                int turned = IsDlgButtonChecked(dialog, IDC_PS_PORTRAIT) == BST_CHECKED ? 0 : 1;
-                if (turned != g.work.bLandPaper) {
-                    g.work.bLandPaper = turned;
-                    showSize(dialog);
-                    drawPreview();
-                    InvalidateRect(dialog, NULL, FALSE);
-                }
+                // Only the flag and the pictures change: the size fields and the preview show the
+                // paper's own width and height.
+                g.work.bLandPaper = IsDlgButtonChecked(dialog, IDC_PS_PORTRAIT) == BST_CHECKED ? 0 : 1;
                 SendMessageA(dialog, WM_COMMAND, kPsCmdPictures, 0);
             }
             return TRUE;

@@ -18,6 +18,8 @@
 #include "frameinfo.h"
 #include "frametest.h"
 #include "kvtest.h"
+#include "jdrawpaper.h"
+#include "papersetup.h"
 #include "jdrawfile.h"
 #include "jpenwork.h"
 #include "lists.h"
@@ -896,6 +898,72 @@ TEST_F(DocWinTest, FittedImportScalesTheLinesAndLeavesLockedObjects)
     EXPECT_FLOAT_EQ(lockedBefore.y1, k.y1);
     DeleteFileA(path.c_str());
     RemoveDirectoryA(dir.c_str());
+}
+
+// Page Setup with the turned paper: the dialog shows and hands back the paper's own width and
+// height, the document comes out landscape (its view swaps them).
+TEST_F(DocWinTest, PageSetupWithTheTurnedPaperGivesALandscapeDocument)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi && fi->pEnv);
+    char folder[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, kvDistPath(L"printer").c_str(), -1, folder, MAX_PATH, NULL, NULL);
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder, 7);
+    ASSERT_TRUE(dir != NULL);
+    McnInfo info = {};
+    info.nSize = static_cast<int>(sizeof info);
+    const int machines = jdxPdevMcnGetNum(dir);
+    const int got = machines > 0 ? jdxPdevMcnGetInfo(dir, 0, &info) : 0;
+    jdxPdevMcnClose(dir);
+    ASSERT_EQ(1, got) << "no machine in " << folder;
+    const std::string keepFolder = fi->szMcnFolder, keepMachine = fi->pEnv->szPrnName;
+    const int keepUi = fi->nUiMode;
+    const PaperInfo keepPaper = fi->pEnv->paper;
+    strcpy(fi->szMcnFolder, folder);
+    strcpy(fi->pEnv->szPrnName, info.szName);
+    fi->nUiMode = 0;
+    HPAPERLIST cat = static_cast<HPAPERLIST>(fi->hPaperCatalogue);
+    jPaperList_SetGroupName(cat, 0, info.szName);
+    PaperListItem a3 = {0, "A3 test", 297.0f, 420.0f};
+    jPaperList_SetItem(cat, -1, &a3);
+
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    std::wstring w, h;
+    const int r = kvRunModal([&] { return jDocPaperSetup(frame_); },
+                             [&] {
+                                 HWND dlg = kvWaitDialog(IDC_PS_PAPER);
+                                 if (!dlg)
+                                     return;
+                                 HWND combo = GetDlgItem(dlg, IDC_PS_PAPER);
+                                 const LRESULT at = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                                 reinterpret_cast<LPARAM>(L"A3 test"));
+                                 kvChoose(dlg, IDC_PS_PAPER, static_cast<int>(at));
+                                 Sleep(200);
+                                 kvClick(dlg, IDC_PS_LANDSCAPE);
+                                 Sleep(200);
+                                 w = kvItemText(dlg, IDC_PS_WIDTH);
+                                 h = kvItemText(dlg, IDC_PS_HEIGHT);
+                                 kvClick(dlg, IDOK);
+                             });
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(L"297.00", w) << "the dialog shows the paper's own width";
+    EXPECT_EQ(L"420.00", h);
+    DocInfo* di = jDocGetInfo(d);
+    ASSERT_TRUE(di);
+    EXPECT_STREQ("A3 test", di->paper.szName);
+    EXPECT_EQ(1, di->paper.bLandPaper);
+    EXPECT_FLOAT_EQ(297.0f, di->paper.fWidth);
+    EXPECT_FLOAT_EQ(420.0f, di->paper.fHeight);
+    const ViewPaper* vp = jViewGetPaper(gdb(d));
+    ASSERT_TRUE(vp);
+    EXPECT_FLOAT_EQ(420.0f, vp->w) << "the document comes out landscape";
+    EXPECT_FLOAT_EQ(297.0f, vp->h);
+    EXPECT_EQ(1, fi->pEnv->paper.bLandPaper) << "and so does the next new document";
+    strcpy(fi->szMcnFolder, keepFolder.c_str());
+    strcpy(fi->pEnv->szPrnName, keepMachine.c_str());
+    fi->nUiMode = keepUi;
+    fi->pEnv->paper = keepPaper;
 }
 
 TEST_F(DocWinTest, SelectionQueriesAndPlacementOfNewObjects)

@@ -415,18 +415,50 @@ TEST_F(PaperSetupTest, EnglishTwinShowsShiftJisListTextsAsTheyAre)
     EXPECT_STREQ(roll, param_.paper.szName);
 }
 
-// Landscape shows the paper as the document will have it: the size fields and the preview
-// turn, while the paper itself keeps its own width and height (the document swaps them).
-TEST_F(PaperSetupTest, LandscapeTurnsTheFieldsButNotThePaper)
+// The orientation changes only the flag and the pictures beside the choice: the size fields and
+// the preview keep the paper's own width and height (the document swaps them, see the frame's
+// Page Setup test).
+TEST_F(PaperSetupTest, LandscapeChangesOnlyTheFlagAndThePictures)
 {
     ASSERT_TRUE(open() != NULL);
     choose(IDC_PS_PAPER, "Roll 500");
     EXPECT_EQ("500.00", text(IDC_PS_WIDTH));
     EXPECT_EQ("1000.00", text(IDC_PS_HEIGHT));
+    auto picture = [&](int id) {
+        return reinterpret_cast<HBITMAP>(SendDlgItemMessageA(dlg_, id, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    };
+    auto preview = [&] {
+        // What the preview shows, read back from the screen.
+        HWND pv = GetDlgItem(dlg_, IDC_PS_PREVIEW);
+        RedrawWindow(dlg_, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        pump();
+        RECT rc;
+        GetClientRect(pv, &rc);
+        HDC dc = GetDC(pv);
+        std::vector<COLORREF> px;
+        for (int y = 2; y < rc.bottom - 2; y += 4)
+            for (int x = 2; x < rc.right - 2; x += 4)
+                px.push_back(GetPixel(dc, x, y));
+        ReleaseDC(pv, dc);
+        return px;
+    };
+    const HBITMAP upright = picture(IDC_PS_PIC1), turned = picture(IDC_PS_PIC2);
+    ASSERT_NE(nullptr, upright);
+    ASSERT_NE(nullptr, turned);
+    const std::vector<COLORREF> before = preview();
     CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
     click(IDC_PS_LANDSCAPE);
-    EXPECT_EQ("1000.00", text(IDC_PS_WIDTH));
-    EXPECT_EQ("500.00", text(IDC_PS_HEIGHT));
+    EXPECT_EQ("500.00", text(IDC_PS_WIDTH)) << "the fields keep the paper's own size";
+    EXPECT_EQ("1000.00", text(IDC_PS_HEIGHT));
+    EXPECT_TRUE(before == preview()) << "the preview does not turn";
+    EXPECT_NE(upright, picture(IDC_PS_PIC1)) << "the upright sheet is dimmed";
+    EXPECT_NE(turned, picture(IDC_PS_PIC2)) << "the turned sheet shows";
+    CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_PORTRAIT);
+    click(IDC_PS_PORTRAIT);
+    EXPECT_EQ(upright, picture(IDC_PS_PIC1));
+    EXPECT_EQ(turned, picture(IDC_PS_PIC2));
+    CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
+    click(IDC_PS_LANDSCAPE);
     SendMessageA(dlg_, WM_COMMAND, IDOK, 0);
     pump();
     EXPECT_EQ(1, param_.paper.bLandPaper);
@@ -434,8 +466,8 @@ TEST_F(PaperSetupTest, LandscapeTurnsTheFieldsButNotThePaper)
     EXPECT_EQ(1000.0f, param_.paper.fHeight);
 }
 
-// A size typed while the paper is turned is the document's: it lands on the paper's other side.
-TEST_F(PaperSetupTest, SizeTypedWhileTurnedGoesToTheOtherSide)
+// A size typed while the paper is turned is the paper's own width and height.
+TEST_F(PaperSetupTest, SizeTypedWhileTurnedIsThePapersOwn)
 {
     ASSERT_TRUE(open() != NULL);
     choose(IDC_PS_PAPER, kUserDefined);
@@ -445,8 +477,8 @@ TEST_F(PaperSetupTest, SizeTypedWhileTurnedGoesToTheOtherSide)
     type(IDC_PS_HEIGHT, "200");
     SendMessageA(dlg_, WM_COMMAND, IDOK, 0);
     pump();
-    EXPECT_EQ(200.0f, param_.paper.fWidth);
-    EXPECT_EQ(300.0f, param_.paper.fHeight);
+    EXPECT_EQ(300.0f, param_.paper.fWidth);
+    EXPECT_EQ(200.0f, param_.paper.fHeight);
     EXPECT_EQ(1, param_.paper.bLandPaper);
 }
 
