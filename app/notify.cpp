@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "bars.h"
+#include "doccmds.h"
 #include "frame.h"
 #include "frameinfo.h"
 #include "framesteps.h"
@@ -274,9 +275,9 @@ int onToolNotify(HWND frame, LPARAM lParam, LRESULT* result)
     }
     case TN_TABCLICK:
         if (GetDlgCtrlID(sender) == ID_MODETAB)
-            toolWinModeTabClicked(frame, sender);
+            jModeBarPostCommand(frame);
         else if (GetDlgCtrlID(sender) == ID_SCREENTAB)
-            toolWinSideTabClicked(frame, sender);
+            jScreenBarPostCommand(frame);
         return 0;
     case TN_SRCBUTTON: {
         if (!fi)

@@ -881,20 +881,3 @@ int toolWinModeCommand(HWND frame, int cmd)
     relayout(frame);
     return 1;
 }
-
-void toolWinModeTabClicked(HWND frame, HWND bar)
-{
-    int index = static_cast<int>(SendMessageA(bar, JKS_TABGETSEL, 0, 0));
-    static const int kCmds[3] = {40301, 40303, 40302};
-    int cmd = jAppGetEdition() == 4 ? 40302 : (index >= 0 && index < 3 ? kCmds[index] : 0);
-    if (cmd)
-        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(cmd), 0);
-}
-
-void toolWinSideTabClicked(HWND frame, HWND bar)
-{
-    int index = static_cast<int>(SendMessageA(bar, JKS_TABGETSEL, 0, 0));
-    static const int kCmds[3] = {449, 450, 468};
-    if (index >= 0 && index < 3)
-        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(kCmds[index]), 0);
-}

@@ -76,6 +76,3 @@ int toolWinToggleCommand(HWND frame, int cmd);
 HWND toolWinFindOpen(HWND frame, int id);
 // Interface-mode (40301, 40303, 40302) and view-mode (449, 450, 468) commands; 1 when taken.
 int toolWinModeCommand(HWND frame, int cmd);
-// The mode tabs and the side tabs reported a click: post the chosen mode's command.
-void toolWinModeTabClicked(HWND frame, HWND bar);
-void toolWinSideTabClicked(HWND frame, HWND bar);

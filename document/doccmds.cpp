@@ -1,14 +1,16 @@
 // A few commands on the active document: trace a selected image into shapes, go back to the
 // saved file (Revert), and load a template chosen in the source browser into the single
-// window of the image-inlay screen.
+// window of the image-inlay screen; and the mode bars' buttons turned into their commands.
 #include "doccmds.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "docfile.h"
+#include "jknobset.h"
 #include "jpenwork.h"
 #include "kvapp.h"
+#include "kvids.h"
 #include "selection.h"
 #include "trans.h"
 #include "util.h"
@@ -28,7 +30,38 @@ void addSelRect(HWND view, MMMUnion* u)
         jMMMSetMM(u, &r);
 }
 
+// The command of a bar's current button from its table; 0 without the bar or for a button the
+// table does not have.
+UINT barCommand(HWND frame, int barId, const UINT* table, int count, UINT always)
+{
+    HWND bar = frame ? jWinFindChild(frame, barId) : NULL;
+    if (!bar)
+        return 0;
+    if (always)
+        return always;
+    const int index = static_cast<int>(SendMessageA(bar, JKS_TABGETSEL, 0, 0));
+    return index >= 0 && index < count ? table[index] : 0;
+}
+
 }  // namespace
+
+int jModeBarPostCommand(HWND frame)
+{
+    static const UINT kCommands[3] = {IDM_UI_MODE0, IDM_UI_MODE1, IDM_UI_MODE2};
+    // Edition 4 has the roll-printer menus only, whatever button the bar shows.
+    const UINT always = jAppGetEdition() == 4 ? IDM_UI_MODE2 : 0;
+    if (UINT cmd = barCommand(frame, ID_MODETAB, kCommands, 3, always))
+        PostMessageA(frame, WM_COMMAND, cmd, 0);
+    return 0;
+}
+
+int jScreenBarPostCommand(HWND frame)
+{
+    static const UINT kCommands[3] = {IDM_SCREEN_DOCS, IDM_SCREEN_INLAY, IDM_SCREEN_BROWSE};
+    if (UINT cmd = barCommand(frame, ID_SCREENTAB, kCommands, 3, 0))
+        PostMessageA(frame, WM_COMMAND, cmd, 0);
+    return 0;
+}
 
 int isNewDocCaption(HINSTANCE, const char* caption)
 {

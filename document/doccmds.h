@@ -1,4 +1,5 @@
-// Commands on the active document: trace, revert, a template into the image-inlay window.
+// Commands on the active document: trace, revert, a template into the image-inlay window; the
+// mode bars' current buttons replayed as their commands.
 #pragma once
 
 #include <windows.h>
@@ -16,3 +17,9 @@ int jDocRestore(HWND frame, HWND doc);
 // A DGX template chosen in the source browser replaces the drawing of the image-inlay
 // window (one undo step); the load's result, 0 without that window or for another kind.
 int jDocBrowseImport(HWND frame, const char* path, DWORD kindLo, DWORD kindHi);
+// The command of the mode bar's current button (frame child 323: advanced 40301, beginner 40303,
+// roll printer 40302; always 40302 in edition 4) posted to the frame; 0.
+int jModeBarPostCommand(HWND frame);
+// The command of the screen-mode bar's current button (frame child 447: documents 449, image
+// inlay 450, browse 468) posted to the frame; 0.
+int jScreenBarPostCommand(HWND frame);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "doccmds.h"
 #include "docfile.h"
 #include "command.h"
 #include "docwin.h"
@@ -21,6 +22,7 @@
 #include "jdrawpaper.h"
 #include "papersetup.h"
 #include "jdrawfile.h"
+#include "jknobset.h"
 #include "jpenwork.h"
 #include "lists.h"
 #include "menus.h"
@@ -1201,6 +1203,52 @@ TEST_F(DocWinTest, TheSingleWindowShowsTheSelectionsLayer)
     SendMessageA(d, JM_DOC_UPDATESTATUS, 0, 0);
     EXPECT_EQ(L"", statusPart(4)) << "nothing selected: an empty part";
     SendMessageA(d, WM_CLOSE, 0, 0);
+    pump();
+}
+
+// The mode bar's and the screen-mode bar's current buttons replayed as the frame's commands.
+TEST_F(DocWinTest, ModeBarsPostTheCommandsOfTheirButtons)
+{
+    pump();
+    HWND modes = jWinFindChild(frame_, ID_MODETAB), screens = jWinFindChild(frame_, ID_SCREENTAB);
+    ASSERT_TRUE(modes && screens);
+    // What the call posted to the frame, taken off the queue before the frame acts on it.
+    auto posted = [&](int (*call)(HWND)) {
+        EXPECT_EQ(0, call(frame_));
+        std::vector<UINT> out;
+        MSG m;
+        while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            out.push_back(LOWORD(m.wParam));
+        return out;
+    };
+    const LRESULT mode = SendMessageA(modes, JKS_TABGETSEL, 0, 0), screen = SendMessageA(screens, JKS_TABGETSEL, 0, 0);
+    struct Case {
+        HWND bar;
+        int (*call)(HWND);
+        int button;
+        int edition;
+        std::vector<UINT> want;
+    } cases[] = {
+        {modes, jModeBarPostCommand, 0, EDITION_PRO, {IDM_UI_MODE0}},
+        {modes, jModeBarPostCommand, 1, EDITION_PRO, {IDM_UI_MODE1}},
+        {modes, jModeBarPostCommand, 2, EDITION_PRO, {IDM_UI_MODE2}},
+        {modes, jModeBarPostCommand, 0, 4, {IDM_UI_MODE2}},  // edition 4: the roll-printer menus always
+        {screens, jScreenBarPostCommand, 0, EDITION_PRO, {IDM_SCREEN_DOCS}},
+        {screens, jScreenBarPostCommand, 1, EDITION_PRO, {IDM_SCREEN_INLAY}},
+        {screens, jScreenBarPostCommand, 2, EDITION_PRO, {IDM_SCREEN_BROWSE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        SendMessageA(c.bar, JKS_TABSELECT, static_cast<WPARAM>(c.button), 0);
+        pump();
+        jAppSetEdition(c.edition);
+        EXPECT_EQ(c.want, posted(c.call));
+        jAppSetEdition(EDITION_PRO);
+    }
+    EXPECT_EQ(0, jModeBarPostCommand(NULL));
+    EXPECT_EQ(0, jScreenBarPostCommand(NULL));
+    SendMessageA(modes, JKS_TABSELECT, static_cast<WPARAM>(mode), 0);
+    SendMessageA(screens, JKS_TABSELECT, static_cast<WPARAM>(screen), 0);
     pump();
 }
 
