@@ -589,7 +589,7 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         CheckRadioButton(dlg, IDC_GIX_ALL, IDC_GIX_RANGE, p->bRange ? IDC_GIX_RANGE : IDC_GIX_ALL);
         SetDlgItemInt(dlg, IDC_GIX_FROM, p->nFrom + 1, TRUE);
         SetDlgItemInt(dlg, IDC_GIX_TO, p->nTo + 1, TRUE);
-        PostMessageA(dlg, WM_COMMAND, IDM_GIX_RANGEENABLE, 0);
+        PostMessageA(dlg, WM_COMMAND, IDM_IDX_RANGEENABLE, 0);
         HWND place = GetDlgItem(dlg, IDC_GIX_PREVIEW);
         p->hPreview = jPviewCreate(dlg, jWinGetInstance(dlg), IDC_GIX_PREVIEWCTL);
         if (p->hPreview && place) {
@@ -621,8 +621,8 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         switch (id) {
         case IDM_GIX_PRINTER: showPrinter(dlg, p); return TRUE;
         case IDM_GIX_LAYOUT: layout(dlg, p); return TRUE;
-        case IDM_GIX_RANGEENABLE: enableRange(dlg, p); return TRUE;
-        case IDM_GIX_REDRAW: redrawPreview(p); return TRUE;
+        case IDM_IDX_RANGEENABLE: enableRange(dlg, p); return TRUE;
+        case IDM_IDX_REDRAW: redrawPreview(p); return TRUE;
         case IDC_GIX_THUMB:
         case IDC_GIX_GAPX:
         case IDC_GIX_GAPY:
@@ -640,7 +640,7 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         case IDC_GIX_ALL:
         case IDC_GIX_RANGE:
             p->bRange = IsDlgButtonChecked(dlg, IDC_GIX_ALL) == BST_CHECKED ? 0 : 1;
-            PostMessageA(dlg, WM_COMMAND, IDM_GIX_RANGEENABLE, 0);
+            PostMessageA(dlg, WM_COMMAND, IDM_IDX_RANGEENABLE, 0);
             return TRUE;
         case IDC_GIX_NEXT:
         case IDC_GIX_PREV:

@@ -151,8 +151,8 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         }
         jCtlAddTooltip(GetDlgItem(page, IDC_PIX_CENTRE), tr("ｾﾝﾀﾘﾝｸﾞ"), inst);
         SendMessageA(page, WM_COMMAND, IDM_PIX_MACHINE, 0);
-        SendMessageA(page, WM_COMMAND, IDM_PIX_LENENABLE, 0);
-        SendMessageA(page, WM_COMMAND, IDM_PIX_RANGEENABLE, 0);
+        SendMessageA(page, WM_COMMAND, IDM_PIX_UPDATE, 0);
+        SendMessageA(page, WM_COMMAND, IDM_IDX_RANGEENABLE, 0);
         return TRUE;
     }
     case WM_COMMAND: {
@@ -174,11 +174,11 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
                 generalMachine(page, p);
             return TRUE;
         }
-        case IDM_PIX_LENENABLE:
+        case IDM_PIX_UPDATE:
             EnableWindow(GetDlgItem(page, IDC_PIX_PAPERL), !p->bAutoLength);
             EnableWindow(GetDlgItem(page, IDC_PIX_PAPERLUNIT), !p->bAutoLength);
             return TRUE;
-        case IDM_PIX_RANGEENABLE:
+        case IDM_IDX_RANGEENABLE:
             EnableWindow(GetDlgItem(page, IDC_PIX_FROM), !p->bAllPages);
             EnableWindow(GetDlgItem(page, IDC_PIX_TO), !p->bAllPages);
             return TRUE;
@@ -221,7 +221,7 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
             const int autoLen = IsDlgButtonChecked(page, IDC_PIX_FIXEDLEN) == BST_CHECKED ? 0 : 1;
             if (autoLen != p->bAutoLength) {
                 p->bAutoLength = autoLen;
-                SendMessageA(page, WM_COMMAND, IDM_PIX_LENENABLE, 0);
+                SendMessageA(page, WM_COMMAND, IDM_PIX_UPDATE, 0);
                 refresh(r);
             }
             return TRUE;
@@ -233,7 +233,7 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         case IDC_PIX_ALL:
         case IDC_PIX_RANGE:
             p->bAllPages = IsDlgButtonChecked(page, IDC_PIX_ALL) == BST_CHECKED ? 1 : 0;
-            SendMessageA(page, WM_COMMAND, IDM_PIX_RANGEENABLE, 0);
+            SendMessageA(page, WM_COMMAND, IDM_IDX_RANGEENABLE, 0);
             return TRUE;
         case IDC_PIX_FROM:
         case IDC_PIX_TO:
@@ -295,7 +295,7 @@ INT_PTR CALLBACK thumbProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
             ShowWindow(GetDlgItem(page, IDC_PIX_CORRECT), SW_HIDE);
             s->bCorrect = 0;
         }
-        SendMessageA(page, WM_COMMAND, IDM_PIX_NAMEENABLE, 0);
+        SendMessageA(page, WM_COMMAND, IDM_PIX_REFRESH, 0);
         return TRUE;
     }
     case WM_COMMAND: {
@@ -319,14 +319,14 @@ INT_PTR CALLBACK thumbProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         }
         case IDC_PIX_SHOWNAME:
             s->bShowName = IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0;
-            SendMessageA(page, WM_COMMAND, IDM_PIX_NAMEENABLE, 0);
+            SendMessageA(page, WM_COMMAND, IDM_PIX_REFRESH, 0);
             refresh(r);
             return TRUE;
         case IDC_PIX_SHOWEXT:
             s->bShowExt = IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0;
             refresh(r);
             return TRUE;
-        case IDM_PIX_NAMEENABLE:
+        case IDM_PIX_REFRESH:
             for (int c : {IDC_PIX_NAMELABEL, IDC_PIX_NAMESIZE, IDC_PIX_NAMEUNIT, IDC_PIX_SHOWEXT})
                 EnableWindow(GetDlgItem(page, c), s->bShowName);
             return TRUE;
@@ -372,7 +372,7 @@ INT_PTR CALLBACK headerProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         CheckDlgButton(page, IDC_PIX_DATE, p->bDate ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(page, IDC_PIX_PAGENUMBER, p->bPageNumber ? BST_CHECKED : BST_UNCHECKED);
         dlgSetItemFixed2(page, IDC_PIX_FOOTERSIZE, p->fFooterSize);
-        SendMessageA(page, WM_COMMAND, IDM_PIX_HEADERENABLE, 0);
+        SendMessageA(page, WM_COMMAND, IDM_PIX_UPDATE, 0);
         return TRUE;
     case WM_COMMAND: {
         if (!p)
@@ -380,7 +380,7 @@ INT_PTR CALLBACK headerProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         const int id = LOWORD(wp), code = HIWORD(wp);
         auto checked = [&] { return IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; };
         switch (id) {
-        case IDM_PIX_HEADERENABLE:
+        case IDM_PIX_UPDATE:
             for (int c : {IDC_PIX_TITLE, IDC_PIX_TITLELABEL, IDC_PIX_LOGO})
                 EnableWindow(GetDlgItem(page, c), p->bHeader);
             for (int c : {IDC_PIX_DATE, IDC_PIX_PAGENUMBER})
@@ -389,7 +389,7 @@ INT_PTR CALLBACK headerProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         case IDC_PIX_HEADER:
         case IDC_PIX_FOOTER:
             (id == IDC_PIX_HEADER ? p->bHeader : p->bFooter) = checked();
-            SendMessageA(page, WM_COMMAND, IDM_PIX_HEADERENABLE, 0);
+            SendMessageA(page, WM_COMMAND, IDM_PIX_UPDATE, 0);
             refresh(r);
             return TRUE;
         case IDC_PIX_TITLE:
@@ -553,7 +553,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
                 MoveWindow(pg, pageArea.left, pageArea.top, pageArea.right - pageArea.left, pageArea.bottom - pageArea.top,
                            FALSE);
         TabCtrl_SetCurSel(tab, 0);
-        PostMessageA(dlg, WM_COMMAND, IDM_PIX_SHOWPAGE, 0);
+        PostMessageA(dlg, WM_COMMAND, IDM_PRN_SHOWPAGE, 0);
         idxRecalc(r);
         idxRefreshPreview(r);
         idxUpdateRulers(r);
@@ -565,7 +565,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NOTIFY: {
         const NMHDR* h = reinterpret_cast<const NMHDR*>(lp);
         if (h && h->code == static_cast<UINT>(TCN_SELCHANGE))
-            SendMessageA(dlg, WM_COMMAND, IDM_PIX_SHOWPAGE, 0);
+            SendMessageA(dlg, WM_COMMAND, IDM_PRN_SHOWPAGE, 0);
         return FALSE;
     }
     case WM_COMMAND: {
@@ -573,10 +573,10 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             return FALSE;
         IndexPrintDlgParam* p = r->dlp;
         switch (LOWORD(wp)) {
-        case IDM_PIX_REDRAW:
+        case IDM_IDX_REDRAW:
             drawPreview(r);
             return TRUE;
-        case IDM_PIX_SHOWPAGE: {
+        case IDM_PRN_SHOWPAGE: {
             HWND tab = GetDlgItem(dlg, IDC_PIX_TAB);
             const int sel = TabCtrl_GetCurSel(tab);
             if (sel < 0)
@@ -592,7 +592,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             }
             return TRUE;
         }
-        case IDM_PIX_PAGECOUNT: {
+        case IDM_PIX_UPDATE: {
             p->nPageCount = p->bAutoLength ? 1 : idxSheetPageCount(p->pSheet);
             if (r->nPage >= p->nPageCount)
                 r->nPage = p->nPageCount - 1;
@@ -601,7 +601,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
                 generalRangeEdits(r->hPage[0], p);
             return TRUE;
         }
-        case IDM_PIX_PAGESHOWN:
+        case IDM_PIX_REFRESH:
             pageDisplay(dlg, r);
             return TRUE;
         case IDM_PIX_LAYOUT:
@@ -612,7 +612,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             const int next = r->nPage + (LOWORD(wp) == IDC_PIX_NEXT ? 1 : -1);
             if (next >= 0 && next < p->nPageCount)
                 r->nPage = next;
-            SendMessageA(dlg, WM_COMMAND, IDM_PIX_PAGESHOWN, 0);
+            SendMessageA(dlg, WM_COMMAND, IDM_PIX_REFRESH, 0);
             idxRefreshPreview(r);
             return TRUE;
         }
@@ -685,8 +685,8 @@ int idxRecalc(IndexPreview* r)
     if (!r || !r->hDlg)
         return 0;
     SendMessageA(r->hDlg, WM_COMMAND, IDM_PIX_LAYOUT, 0);
-    SendMessageA(r->hDlg, WM_COMMAND, IDM_PIX_PAGECOUNT, 0);
-    SendMessageA(r->hDlg, WM_COMMAND, IDM_PIX_PAGESHOWN, 0);
+    SendMessageA(r->hDlg, WM_COMMAND, IDM_PIX_UPDATE, 0);
+    SendMessageA(r->hDlg, WM_COMMAND, IDM_PIX_REFRESH, 0);
     return 1;
 }
 
@@ -694,7 +694,7 @@ int idxRefreshPreview(IndexPreview* r)
 {
     if (!r || !r->hDlg)
         return 0;
-    SendMessageA(r->hDlg, WM_COMMAND, IDM_PIX_REDRAW, 0);
+    SendMessageA(r->hDlg, WM_COMMAND, IDM_IDX_REDRAW, 0);
     if (r->hPreview)
         InvalidateRect(r->hPreview, NULL, FALSE);
     return 1;

@@ -55,29 +55,8 @@
 
 #define IDC_PW_LIST 1028
 
-// Internal commands between the print dialog and its pages.
-#define IDM_PRN_SHOWPAGE 402
-#define IDM_PRN_TABS 403
-#define IDM_PRN_PAPERSIZE 405
-#define IDM_PRN_MACHINE 407
-#define IDM_PRN_PREVIEWPAPER 414
-#define IDM_PRN_ZOOM 415
-#define IDM_PRN_SCALEENABLE 416
-#define IDM_PRN_CENTRE 418
-#define IDM_PRN_READBACK 420
-#define IDM_PRN_FITWIDTH 421
-#define IDM_PRN_DIVSTORE 423
-#define IDM_PRN_PLACEIMAGE 426
-#define IDM_PRN_REDRAW 427
-#define IDM_PRN_DRAWPROC 428
-#define IDM_PRN_DIVLOAD 429
-#define IDM_PRN_DIVSHOW 430
-#define IDM_PRN_DIVSTATUS 432
-#define IDM_PRN_DIVCOUNT 433
-#define IDM_PRN_DIVGUIDES 434
-#define IDM_PRN_BACKGROUND 435
 
-// The Windows-printer index print (IDD_INDEXPRINT) and its internal commands.
+// The Windows-printer index print (IDD_INDEXPRINT).
 #define IDC_GIX_PRINTER 1208
 #define IDC_GIX_SETUP 3
 #define IDC_GIX_PAPERGROUP 1249
@@ -98,10 +77,6 @@
 #define IDC_GIX_NEXT 1264
 #define IDC_GIX_PAGE 1266
 #define IDC_GIX_PAGES 1267
-#define IDM_GIX_PRINTER 378
-#define IDM_GIX_LAYOUT 436
-#define IDM_GIX_RANGEENABLE 437
-#define IDM_GIX_REDRAW 350
 // The menu strip whose cell at x = 320 is the fit-all picture.
 #define IDB_GIX_STRIP 370
 
@@ -113,11 +88,6 @@
 #define IDC_PIX_NEXT 1264
 #define IDC_PIX_PAGE 1266
 #define IDC_PIX_PAGES 1267
-#define IDM_PIX_PAGECOUNT 1181
-#define IDM_PIX_PAGESHOWN 1182
-#define IDM_PIX_LAYOUT 1183
-#define IDM_PIX_REDRAW 350
-#define IDM_PIX_SHOWPAGE 402
 // page "一般"
 #define IDC_PIX_MACHINE 1011
 #define IDC_PIX_SETUP 1012
@@ -142,9 +112,6 @@
 #define IDC_PIX_RANGE 1269
 #define IDC_PIX_FROM 1321
 #define IDC_PIX_TO 1322
-#define IDM_PIX_MACHINE 393
-#define IDM_PIX_LENENABLE 1181
-#define IDM_PIX_RANGEENABLE 437
 // page "ｻﾑﾈｲﾙ"
 #define IDC_PIX_THUMB 1205
 #define IDC_PIX_GAPX 1209
@@ -158,7 +125,6 @@
 #define IDC_PIX_BYDATE 1230
 #define IDC_PIX_DESCENDING 1318
 #define IDC_PIX_CORRECT 1317
-#define IDM_PIX_NAMEENABLE 1182
 // page "ﾍｯﾀﾞｰ/ﾌｯﾀｰ"
 #define IDC_PIX_HEADER 1328
 #define IDC_PIX_TITLELABEL 1214
@@ -169,4 +135,64 @@
 #define IDC_PIX_DATE 1329
 #define IDC_PIX_PAGENUMBER 1332
 #define IDC_PIX_FOOTERSIZE 1024
-#define IDM_PIX_HEADERENABLE 1181
+
+// ---- internal commands ----------------------------------------------------------------------
+// WM_COMMAND ids (lParam 0) that the print dialogs and their pages send to themselves, to each
+// other or to their hidden buttons. Each value has one name: where windows of several dialogs
+// handle the same value, its comment says what each of them does.
+#define IDM_PIX_MACHINE 393        // index print, general page: take over the chosen machine
+#define IDM_PRN_SHOWPAGE 402       // print and index print dialogs: show the page of the chosen tab
+#define IDM_PRN_TABS 403           // the print dialog's commands, 403-435
+#define IDM_PRN_PAPERSIZE 405
+#define IDM_PRN_MACHINE 407
+#define IDM_PRN_PREVIEWPAPER 414
+#define IDM_PRN_ZOOM 415
+#define IDM_PRN_SCALEENABLE 416
+#define IDM_PRN_CENTRE 418
+#define IDM_PRN_READBACK 420
+#define IDM_PRN_FITWIDTH 421
+#define IDM_PRN_DIVSTORE 423
+#define IDM_PRN_PLACEIMAGE 426
+#define IDM_PRN_REDRAW 427
+#define IDM_PRN_DRAWPROC 428
+#define IDM_PRN_DIVLOAD 429
+#define IDM_PRN_DIVSHOW 430
+#define IDM_PRN_DIVSTATUS 432
+#define IDM_PRN_DIVCOUNT 433
+#define IDM_PRN_DIVGUIDES 434
+#define IDM_PRN_BACKGROUND 435
+#define IDM_IDX_REDRAW 350         // both index print dialogs: redraw the preview's picture
+#define IDM_GIX_PRINTER 378        // Windows-printer index print: show the printer and its paper
+#define IDM_GIX_LAYOUT 436         // Windows-printer index print: lay the sheet out, count its pages
+#define IDM_IDX_RANGEENABLE 437    // both index print dialogs: the page range follows "all pages"
+// Index print: the base dialog counts its pages again, the general page enables the fixed
+// length, the header page its header and footer controls.
+#define IDM_PIX_UPDATE 1181
+// Index print: the base dialog shows its page numbers, the thumbnail page enables the file-name
+// controls.
+#define IDM_PIX_REFRESH 1182
+#define IDM_PIX_LAYOUT 1183        // index print, base dialog: lay the sheet out
+
+#if defined(__cplusplus) && !defined(RC_INVOKED)
+namespace printids {
+constexpr int kInternal[] = {IDM_PIX_MACHINE,      IDM_PRN_SHOWPAGE,   IDM_PRN_TABS,        IDM_PRN_PAPERSIZE,
+                             IDM_PRN_MACHINE,      IDM_PRN_PREVIEWPAPER, IDM_PRN_ZOOM,      IDM_PRN_SCALEENABLE,
+                             IDM_PRN_CENTRE,       IDM_PRN_READBACK,   IDM_PRN_FITWIDTH,    IDM_PRN_DIVSTORE,
+                             IDM_PRN_PLACEIMAGE,   IDM_PRN_REDRAW,     IDM_PRN_DRAWPROC,    IDM_PRN_DIVLOAD,
+                             IDM_PRN_DIVSHOW,      IDM_PRN_DIVSTATUS,  IDM_PRN_DIVCOUNT,    IDM_PRN_DIVGUIDES,
+                             IDM_PRN_BACKGROUND,   IDM_IDX_REDRAW,     IDM_GIX_PRINTER,     IDM_GIX_LAYOUT,
+                             IDM_IDX_RANGEENABLE,  IDM_PIX_UPDATE,     IDM_PIX_REFRESH,     IDM_PIX_LAYOUT};
+constexpr bool distinct()
+{
+    for (int a : kInternal) {
+        int n = 0;
+        for (int b : kInternal)
+            n += a == b;
+        if (n != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(distinct(), "an internal command value has two names");
+}  // namespace printids
+#endif

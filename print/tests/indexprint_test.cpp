@@ -493,7 +493,7 @@ TEST(IndexPrintDialog, OpensOnTheFirstOfThreePagesAndBrowses)
         // The tabs show one page at a time.
         HWND tab = GetDlgItem(dlg, IDC_PIX_TAB);
         TabCtrl_SetCurSel(tab, 2);
-        SendMessageA(dlg, WM_COMMAND, IDM_PIX_SHOWPAGE, 0);
+        SendMessageA(dlg, WM_COMMAND, IDM_PRN_SHOWPAGE, 0);
         EXPECT_TRUE(IsWindowVisible(rec->hPage[2]));
         EXPECT_FALSE(IsWindowVisible(rec->hPage[0]));
         PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
