@@ -11,6 +11,7 @@
 #include "hwcmyk.h"
 #include "hwicc.h"
 #include "hwint.h"
+#include "hwinterp.h"
 
 namespace {
 
@@ -189,42 +190,7 @@ KVAPI int jPFCmykInitProfile(CmykProfile* p)
 KVAPI void jPFCmykCMYKtoCMYK16(CmykProfile* p, int* v)
 {
     if (!p || !v) return;
-    int i[4], w[4], f[4];
-    for (int n = 0; n < 4; ++n) {
-        // Inputs outside 0-255 are held at the ends rather than read outside the grid.
-        const int x = v[n] < 0 ? 0 : (v[n] > 255 ? 255 : v[n]);
-        i[n] = x >> 3;
-        w[n] = i[n] == 31 ? 7 : 8;
-        f[n] = x & 7;  // 255: cell 31 at offset 7 of width 7, the last node
-    }
-    const int N = w[0] * w[1] * w[2] * w[3];
-    int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (int a = 0; a < 2; ++a) {
-        const int wa = a ? f[0] : w[0] - f[0];
-        if (!wa) continue;
-        for (int b = 0; b < 2; ++b) {
-            const int wb = wa * (b ? f[1] : w[1] - f[1]);
-            if (!wb) continue;
-            for (int c = 0; c < 2; ++c) {
-                const int wc = wb * (c ? f[2] : w[2] - f[2]);
-                if (!wc) continue;
-                const uint32_t* row = p->grid[i[0] + a][i[1] + b][i[2] + c];
-                for (int d = 0; d < 2; ++d) {
-                    const int wd = wc * (d ? f[3] : w[3] - f[3]);
-                    if (!wd) continue;
-                    const uint32_t cell = row[i[3] + d];
-                    s0 += wd * (int)(cell >> 24);
-                    s1 += wd * (int)((cell >> 16) & 0xFF);
-                    s2 += wd * (int)((cell >> 8) & 0xFF);
-                    s3 += wd * (int)(cell & 0xFF);
-                }
-            }
-        }
-    }
-    v[0] = s0 * 16 / N;
-    v[1] = s1 * 16 / N;
-    v[2] = s2 * 16 / N;
-    v[3] = s3 * 16 / N;
+    hwInterpPackedCmyk16<3>(&p->grid[0][0][0][0], v);  // 33 nodes: 0, 8, ..., 248, 255
 }
 
 KVAPI int jPFCmykLoadLutable(CmykProfile* p, const char* path)

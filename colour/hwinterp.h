@@ -1,5 +1,6 @@
 // The grid interpolations of the engine, one routine per kind, shared by the colour links
-// (hwlink.cpp) and the ICC lookup tables (hwicc.cpp).
+// (hwlink.cpp), the ICC lookup tables (hwicc.cpp), the correction profiles' grid (hwcmyk.cpp)
+// and the CMYK lookup table (hwlut.cpp).
 //
 // A caller has placed its input in a grid cell: for each input i the cell's width w[i] and the
 // input's offset d[i] inside it (0 <= d <= w, integers), the index of the cell's lower corner
@@ -8,6 +9,8 @@
 // for the links, long double for the 8/16-bit ICC evaluation); the order of every operation
 // is fixed here so that each caller's results stay bit for bit what they were.
 #pragma once
+
+#include <stdint.h>
 
 #include <limits>
 
@@ -148,4 +151,52 @@ inline void hwInterpMultilinear(int nIn, const int* d, const int* w, int base, c
     case 3: hwInterpMultilinearOut<3>(nOut, d, w, base, stride, value, out); break;
     default: hwInterpMultilinearOut<4>(nOut, d, w, base, stride, value, out); break;
     }
+}
+
+// Integer quadrilinear interpolation in a grid of packed CMYK cells (C<<24 | M<<16 | Y<<8 | K,
+// indexed [C][M][Y][K] with K fastest) of 256 / 2^kShift + 1 nodes an axis: node n stands for
+// the input n << kShift, the last node for 255, so the last cell is one narrower. On entry v holds
+// C, M, Y, K 0-255 (held at the ends), on return the four outputs on the sixteen-fold scale:
+// the sum of weight x byte over the 16 corners, x 16, divided by the product of the widths
+// (integers throughout, truncated).
+// (Kept inline: it runs once per pixel.)
+template <int kShift>
+__attribute__((always_inline)) inline void hwInterpPackedCmyk16(const uint32_t* grid, int* v)
+{
+    constexpr int kStep = 1 << kShift, kCells = 256 / kStep, kNodes = kCells + 1;
+    int i[4], w[4], f[4];
+    for (int n = 0; n < 4; ++n) {
+        const int x = v[n] < 0 ? 0 : (v[n] > 255 ? 255 : v[n]);
+        i[n] = x >> kShift;
+        w[n] = i[n] == kCells - 1 ? kStep - 1 : kStep;
+        f[n] = x & (kStep - 1);  // 255: the last cell at an offset of its own width, the last node
+    }
+    const int N = w[0] * w[1] * w[2] * w[3];
+    int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int a = 0; a < 2; ++a) {
+        const int wa = a ? f[0] : w[0] - f[0];
+        if (!wa) continue;
+        for (int b = 0; b < 2; ++b) {
+            const int wb = wa * (b ? f[1] : w[1] - f[1]);
+            if (!wb) continue;
+            for (int c = 0; c < 2; ++c) {
+                const int wc = wb * (c ? f[2] : w[2] - f[2]);
+                if (!wc) continue;
+                const uint32_t* row = grid + (((size_t)(i[0] + a) * kNodes + (i[1] + b)) * kNodes + (i[2] + c)) * kNodes;
+                for (int d = 0; d < 2; ++d) {
+                    const int wd = wc * (d ? f[3] : w[3] - f[3]);
+                    if (!wd) continue;
+                    const uint32_t cell = row[i[3] + d];
+                    s0 += wd * (int)(cell >> 24);
+                    s1 += wd * (int)((cell >> 16) & 0xFF);
+                    s2 += wd * (int)((cell >> 8) & 0xFF);
+                    s3 += wd * (int)(cell & 0xFF);
+                }
+            }
+        }
+    }
+    v[0] = s0 * 16 / N;
+    v[1] = s1 * 16 / N;
+    v[2] = s2 * 16 / N;
+    v[3] = s3 * 16 / N;
 }
