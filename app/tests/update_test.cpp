@@ -354,8 +354,9 @@ TEST_F(Update, TheDownloadStartsOnlyAfterTheFrameClosedThroughItsRoad)
     EXPECT_EQ(jUpdDownloadPending(), 0);
     std::string log;
     kvWaitUntil([&] {
+        // The updater may still be writing its log: wait for its last line, not for the file.
         log = kvReadFile(widen(work_) + L"Patchling.log");
-        return log != "<none>";
+        return log.find("nothing was fetched") != std::string::npos;
     }, 10000);
     EXPECT_NE(log.find("download " + path + " for "), std::string::npos) << log;
     EXPECT_NE(log.find("nothing was fetched"), std::string::npos);
