@@ -8,6 +8,8 @@ case "$build" in /*) ;; *) build=$here/$build ;; esac
 export BUILD_DIR=$build
 "$here/scripts/build.sh" >/dev/null
 export KV_BUILD=$build
+# The Windows printers: CUPS with its PDF printer (roll printers write into build/dist/Output).
+"$here/scripts/kv-printers.sh"
 . "$here/scripts/wine-env.sh"
 kv_make_prefix
 case "${LC_ALL:-${LANG:-}}" in ja_JP*) kv_locale ja ;; *) kv_locale en ;; esac

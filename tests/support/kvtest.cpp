@@ -123,6 +123,21 @@ std::string kvReadFile(const std::wstring& path)
     return out;
 }
 
+std::vector<std::string> kvFileNames(const std::string& folder, const char* pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\" + pattern).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
 std::wstring kvProgramCopy(const wchar_t* name)
 {
     std::wstring dir = kvTempDir() + L"\\" + name;

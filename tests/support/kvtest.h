@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Windows path of the installed layout (build/dist), without a trailing backslash.
 std::wstring kvDistDir();
@@ -24,6 +25,8 @@ std::string kvNarrow(const std::wstring& w);
 bool kvWriteFile(const std::wstring& path, const std::string& bytes);
 // The bytes of a file; "<none>" when it cannot be read.
 std::string kvReadFile(const std::wstring& path);
+// The names of the files (not folders) of a folder that match a pattern such as "*.prn".
+std::vector<std::string> kvFileNames(const std::string& folder, const char* pattern = "*");
 // A copy of the installed layout in this test's temporary folder, named name: a program
 // started from there writes its settings into the copy.
 std::wstring kvProgramCopy(const wchar_t* name);

@@ -187,25 +187,6 @@ TEST_F(SpoolPrinter, AJobEndsEachStageItBeganOnce)
     }
 }
 
-namespace {
-
-std::vector<std::string> filesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(fd.cFileName);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return names;
-}
-
-}  // namespace
-
 // A folder port makes a new file for each job, named after the job's document, which appears
 // only once the job ended well: while it is written it is a ".part"; a job that fails leaves
 // its part and says where. A document name that cannot be a file name is made into one.
@@ -222,7 +203,7 @@ TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
         ASSERT_NE(job, nullptr) << lastError();
         jSplWrite_s(job, k ? "\x1bR second" : "\x1bR first");
         jSplWritePrinter(job);
-        const std::vector<std::string> during = filesIn(folder);
+        const std::vector<std::string> during = kvFileNames(folder);
         EXPECT_EQ(during.size(), made.size() + 1);
         for (const std::string& f : during) {
             if (std::find(made.begin(), made.end(), f) == made.end()) {
@@ -242,7 +223,7 @@ TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
         made.push_back(name);
     }
     EXPECT_NE(made[0], made[1]) << "the second job replaced the first";
-    EXPECT_EQ(filesIn(folder).size(), 2u);
+    EXPECT_EQ(kvFileNames(folder).size(), 2u);
 
     // A job the output stopped keeps what was written as its part, and the reason says where.
     jSplTestFailStatusAfter(1);
@@ -256,7 +237,7 @@ TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
     jSplClose(job);
     const std::string why = lastError();
     EXPECT_NE(why.find(".prn.part\""), std::string::npos) << why;
-    EXPECT_EQ(filesIn(folder).size(), 3u);
+    EXPECT_EQ(kvFileNames(folder).size(), 3u);
 }
 
 // A machine set up for the first time writes into the folder Output beside the program, never
