@@ -7,6 +7,7 @@
 #include "editdlg.h"
 #include "envsetup.h"
 #include "jviewmsg.h"
+#include "trans.h"
 #include "winfind.h"
 
 namespace {
@@ -25,6 +26,7 @@ void redraw(HWND view)
 
 }  // namespace
 
+// Taken (1) whenever there is a view, with or without the dialog and whatever its outcome.
 int cmdViewGridSetup(HWND frame, UINT, WPARAM, LPARAM)
 {
     HWND view = jFrameGetActiveView(frame);
@@ -32,11 +34,11 @@ int cmdViewGridSetup(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     GridDlgParam p = {};
     if (!SendMessageA(view, JM_VIEW_GETGRID, 0, reinterpret_cast<LPARAM>(&p)))
-        return 0;
+        return 1;
     p.pPalette = paletteOf(view);
     // Without the view's colours there is nothing to choose the grid colour from.
     if (!SendMessageA(view, JM_VIEW_GETDRAWPARAM, 0, 0) || !p.pPalette)
-        return 0;
+        return 1;
     p.bShow = SendMessageA(view, JM_VIEW_GETSHOWGRID, 0, 0) ? 1 : 0;
     p.bSnap = SendMessageA(view, JM_VIEW_GETSNAPGRID, 0, 0) ? 1 : 0;
     if (jGridSetupDlg(frame, &p) != 1)
@@ -71,10 +73,12 @@ int cmdViewGuideSetup(HWND frame, UINT, WPARAM, LPARAM)
     return 1;
 }
 
-// The background colour of the active document's paper.
+// The background colour of the active MDI child's paper. The colour is part of the document:
+// a change is one undo step, so the drawing counts as modified and closing asks to save it.
+// Not taken (0), so the command also reaches the document window.
 int cmdViewBackColor(HWND frame, UINT, WPARAM, LPARAM)
 {
-    HWND view = jFrameGetActiveView(frame);
+    HWND view = jFrameGetActiveChildView(frame);
     if (!view)
         return 0;
     const ViewPaper* live = reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0));
@@ -82,12 +86,13 @@ int cmdViewBackColor(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     ViewPaper paper = *live;
     DWORD colour = paper.crPaper & 0xFFFFFF;
-    if (jRgbPicDlg(frame, &colour) != 1)
-        return 1;
+    if (jRgbPicDlg(frame, &colour) != 1 || colour == (paper.crPaper & 0xFFFFFF))
+        return 0;
     paper.crPaper = colour;
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("背景色設定", NULL)));
     SendMessageA(view, JM_VIEW_SETPAPER, 0, reinterpret_cast<LPARAM>(&paper));
     redraw(view);
-    return 1;
+    return 0;
 }
 
 int cmdHelpAbout(HWND frame, UINT, WPARAM, LPARAM)

@@ -7,6 +7,7 @@
 #include "command.h"
 #include "docwin.h"
 #include "fitalign.h"
+#include "layers.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "menus.h"
@@ -102,10 +103,28 @@ int cmdEditDataFrame(HWND frame, UINT, WPARAM, LPARAM)
         return 1;
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
     float extent[4] = {0, 0, 0, 0};
-    if (SendMessageA(view, JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(extent)) == 1)
-        jDocSetDataFrame(child, extent);
+    if (SendMessageA(view, JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(extent)) != 1)
+        return 1;
+    jDocSetDataFrame(child, extent);
+    // The open layout box aligns to the new frame at once, not only after the next refresh.
+    if (HWND box = jLayBoxGetWnd())
+        SendMessageA(box, WM_COMMAND, kLayBoxData, reinterpret_cast<LPARAM>(extent));
     return 1;
 }
+
+namespace {
+
+// A set-up dialog of the view with the tool bar that asked for it disabled meanwhile.
+void viewDialogBarOff(HWND bar, HWND view, UINT msg, HWND frame)
+{
+    if (bar)
+        EnableWindow(bar, FALSE);
+    SendMessageA(view, msg, reinterpret_cast<WPARAM>(frame), 0);
+    if (bar)
+        EnableWindow(bar, TRUE);
+}
+
+}  // namespace
 
 // The tool set-up dialog applies only in the cross-cursor state 8; the vector-edit bar is
 // disabled around it.
@@ -116,23 +135,20 @@ int cmdEditCrossCursor(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     if (SendMessageA(view, JM_VIEW_CROSSCURSOR, 0, 0) != 8)
         return 1;
-    HWND bar = jVectFixGetToolbar();
-    if (bar)
-        EnableWindow(bar, FALSE);
-    SendMessageA(view, JM_VIEW_TOOLSETUPDLG, reinterpret_cast<WPARAM>(frame), 0);
-    if (bar)
-        EnableWindow(bar, TRUE);
+    viewDialogBarOff(jVectFixGetToolbar(), view, JM_VIEW_TOOLSETUPDLG, frame);
     return 1;
 }
 
 int cmdEditVectSetup(HWND frame, UINT, WPARAM, LPARAM)
 {
-    HWND bar = jVectFixGetToolbar();
-    if (bar)
-        EnableWindow(bar, FALSE);
-    SendMessageA(jFrameGetActiveView(frame), JM_VIEW_VEDIT_SETUPDLG, reinterpret_cast<WPARAM>(frame), 0);
-    if (bar)
-        EnableWindow(bar, TRUE);
+    viewDialogBarOff(jVectFixGetToolbar(), jFrameGetActiveView(frame), JM_VIEW_VEDIT_SETUPDLG, frame);
+    return 1;
+}
+
+// The drawing bar's settings button: the tools' settings with that bar disabled meanwhile.
+int cmdEditDrawSetting(HWND frame, UINT, WPARAM, LPARAM)
+{
+    viewDialogBarOff(jVectDrawGetWnd(), jFrameGetActiveView(frame), JM_VIEW_TOOL_SETTING, frame);
     return 1;
 }
 

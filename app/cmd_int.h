@@ -66,6 +66,7 @@ int cmdEditSameColor(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditDataFrame(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditCrossCursor(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditVectSetup(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdEditDrawSetting(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditVectEnd(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditLayout(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdEditPaste(HWND frame, UINT id, WPARAM, LPARAM);

@@ -267,6 +267,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_LAY_DATAFRAME, cmdEditDataFrame),
     HANDLER(IDM_DRAW_CROSSCURSOR, cmdEditCrossCursor),
     HANDLER(IDM_VEDIT_SETUP, cmdEditVectSetup),
+    HANDLER(IDM_DRAW_SETTING, cmdEditDrawSetting),
     HANDLER(IDM_VEDIT_OK, cmdEditVectEnd),
     HANDLER(IDM_VEDIT_CANCEL, cmdEditVectEnd),
     HANDLER(IDM_LAYOUTREQUEST, cmdEditLayout),

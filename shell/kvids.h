@@ -260,6 +260,7 @@
 #define IDM_DRAW_BEZIER              136
 #define IDM_DRAW_ARC                 137
 #define IDM_DRAW_ELLIPSE             203
+#define IDM_DRAW_SETTING             138    // the tools' settings (corners, rays, rounding)
 #define IDM_DRAW_CROSSCURSOR         283
 
 // ---- vector-edit tool bar (286 and 287 move the selection, lParam 0 and 1) -----------

@@ -18,6 +18,7 @@
 #include "frameinfo.h"
 #include "jpenwork.h"
 #include "jviewmsg.h"
+#include "bars.h"
 #include "keys.h"
 #include "kvids.h"
 #include "kvapp.h"
@@ -49,8 +50,13 @@ bool recorded(UINT m)
            m != JM_VIEW_GETSHOWGUIDE && m != JM_VIEW_GETSNAPGUIDE && m != JM_VIEW_GETPENUSE && m != JM_VIEW_GETFILLUSE;
 }
 
+HWND g_barWatched;        // a tool bar whose state each view message notes
+std::vector<bool> g_barEnabled;
+
 LRESULT CALLBACK viewSpy(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    if (g_barWatched && recorded(msg))
+        g_barEnabled.push_back(IsWindowEnabled(g_barWatched) != 0);
     if (recorded(msg)) {
         Msg m = {msg, wp, lp, ""};
         if (msg == JM_VIEW_BEGINUNDO && lp)
@@ -981,4 +987,61 @@ TEST_F(CmdFrameTest, BarAndSideColumnRows)
     EXPECT_EQ(open.left, collapsed.left);
 
     EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_CMD40318, 0, &refresh));
+}
+
+// Results as the rows give them: the grid dialog and Trace are taken with a view, the
+// background colour and the screen-mode and image-inlay commands go on to the document window
+// (0); without a document Trace is not taken.
+TEST_F(CmdFrameTest, ResultsOfTheViewAndScreenRows)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    int refresh = 0;
+    {
+        DialogCloser closer(GetCurrentThreadId());
+        EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_VIEW_GRIDSETUP, 0, &refresh)) << "also on Cancel";
+        EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_VIEW_BACKCOLOR, 0, &refresh));
+        EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_TOOL_TRACE, 0, &refresh));  // may say what it lacks
+    }
+    const struct {
+        UINT id;
+        int view;
+    } screens[] = {{IDM_SCREEN_INLAY, 1}, {IDM_INLAY_BACK, 1}, {IDM_SCREEN_BROWSE, 2}, {IDM_SCREEN_DOCS, 0}};
+    for (const auto& c : screens) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, c.id, 0, &refresh));
+        EXPECT_EQ(c.view, fi->nViewMode);
+        pump();  // the way back from the inlay is a posted 449
+    }
+    EXPECT_EQ(0, fi->nViewMode);
+    SendMessageA(view_, JM_VIEW_CLEARMODIFIED, 0, 0);  // closed without the save question
+    command(IDM_FILE_CLOSE);
+    ASSERT_EQ(nullptr, jFrameGetActiveDoc(frame_));
+    EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_TOOL_TRACE, 0, &refresh)) << "no view";
+    command(IDM_STARTDOC);
+}
+
+// The drawing bar's settings button (138) reaches the view with the bar disabled meanwhile.
+TEST_F(CmdFrameTest, DrawingBarSettingsReachTheView)
+{
+    if (!jVectDrawGetWnd()) {
+        command(40322);
+        pump();
+    }
+    HWND bar = jVectDrawGetWnd();
+    ASSERT_NE(bar, nullptr);
+    spy();
+    g_barWatched = bar;
+    g_barEnabled.clear();
+    command(IDM_DRAW_SETTING);
+    g_barWatched = NULL;
+    unspy();
+    size_t at = g_view.size();
+    for (size_t i = 0; i < g_view.size(); ++i)
+        if (g_view[i].msg == JM_VIEW_TOOL_SETTING)
+            at = i;
+    ASSERT_LT(at, g_view.size()) << "the view gets the tools' settings";
+    EXPECT_EQ(reinterpret_cast<WPARAM>(frame_), g_view[at].wp);
+    EXPECT_FALSE(g_barEnabled[at]) << "the bar is disabled while the settings show";
+    EXPECT_TRUE(IsWindowEnabled(bar)) << "and enabled again";
 }

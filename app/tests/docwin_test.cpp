@@ -31,6 +31,7 @@
 #include "selection.h"
 #include "serdlg.h"
 #include "chartgen.h"
+#include "choicedlg.h"
 #include "ctxmenu.h"
 #include "ruler.h"
 #include "trans.h"
@@ -161,6 +162,7 @@ std::string tempDir()
 }  // namespace
 #include "envsetup.h"
 #include "kvdialog.h"
+#include "layers.h"
 namespace {
 
 class DocWinTest : public ::testing::Test {
@@ -677,6 +679,100 @@ TEST_F(DocWinTest, CloseAsksOnlyWhenModifiedAndCancelKeepsTheDocument)
     EXPECT_TRUE(no.done());
     pump();
     EXPECT_FALSE(IsWindow(d));
+}
+
+// A new background colour is a change of the document: the closing asks to save it, and Undo
+// takes it back. A colour dialog left with Cancel changes nothing. The command is not taken (0),
+// as its row says, so the document window sees it too.
+TEST_F(DocWinTest, ABackgroundColourChangeIsAskedAboutOnClosing)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(0, view(d, JM_VIEW_ISMODIFIED));
+    auto paperColour = [&] {
+        const ViewPaper* p = reinterpret_cast<const ViewPaper*>(view(d, JM_VIEW_GETPAPER));
+        return p ? p->crPaper & 0xFFFFFF : 0xFFFFFFFFu;
+    };
+    const DWORD before = paperColour();
+    // rgb: the colour typed into the colour dialog's red, green and blue fields, or none (Cancel).
+    auto runCommand = [&](const wchar_t* const* rgb) {
+        int refresh = 0;
+        return kvRunModal([&] { return frameOnCommand(frame_, WM_COMMAND, IDM_VIEW_BACKCOLOR, 0, &refresh); },
+                          [&] {
+                              HWND chip = kvWaitDialog(IDC_RP_CHIP);
+                              ASSERT_NE(chip, nullptr);
+                              if (!rgb) {
+                                  kvClick(chip, IDCANCEL);
+                                  return;
+                              }
+                              PostMessageW(chip, WM_COMMAND, MAKEWPARAM(IDC_RP_CHIP, STN_CLICKED),
+                                           reinterpret_cast<LPARAM>(GetDlgItem(chip, IDC_RP_CHIP)));
+                              HWND colours = NULL;
+                              ASSERT_TRUE(kvWaitUntil([&] { return (colours = kvFindDialog(708)) != NULL; }));
+                              for (int i = 0; i < 3; ++i)
+                                  SetDlgItemTextW(colours, 706 + i, rgb[i]);
+                              kvClick(colours, IDOK);
+                              ASSERT_TRUE(kvWaitUntil([&] { return IsWindowEnabled(chip) != 0; }));
+                              kvClick(chip, IDOK);
+                          });
+    };
+    EXPECT_EQ(0, runCommand(nullptr));
+    EXPECT_EQ(before, paperColour());
+    EXPECT_EQ(0, view(d, JM_VIEW_ISMODIFIED)) << "Cancel changes nothing";
+
+    const wchar_t* const rust[3] = {L"200", L"100", L"50"};
+    EXPECT_EQ(0, runCommand(rust));
+    EXPECT_EQ(static_cast<DWORD>(RGB(200, 100, 50)), paperColour());
+    EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED));
+
+    DialogHand hand;
+    hand.answer(IDCANCEL);
+    EXPECT_EQ(0, SendMessageA(d, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(hand.done()) << "the save question is asked";
+    EXPECT_TRUE(IsWindow(d));
+
+    SendMessageA(frame_, WM_COMMAND, IDM_EDIT_UNDO, 0);
+    pump();
+    EXPECT_EQ(before, paperColour()) << "one Undo brings the old colour back";
+}
+
+// Registering a data frame tells the open layout box the new frame at once.
+std::vector<std::vector<float>> g_boxFrames;
+WNDPROC g_boxProc;
+LRESULT CALLBACK boxSpy(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COMMAND && LOWORD(wp) == kLayBoxData && lp) {
+        const float* f = reinterpret_cast<const float*>(lp);
+        g_boxFrames.push_back(std::vector<float>(f, f + 4));
+    }
+    return CallWindowProcA(g_boxProc, hwnd, msg, wp, lp);
+}
+
+TEST_F(DocWinTest, ARegisteredDataFrameReachesTheLayoutBox)
+{
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    if (!jLayBoxGetWnd()) {
+        SendMessageA(frame_, WM_COMMAND, IDM_WIN_LAYBOX, 0);
+        pump();
+    }
+    HWND box = jLayBoxGetWnd();
+    ASSERT_NE(box, nullptr);
+    drawRect(d, 40, 40, 120, 100);
+    view(d, JM_VIEW_SELECTALL);
+    float sel[4] = {};
+    ASSERT_EQ(1, view(d, JM_VIEW_GETSELRECT, 0, reinterpret_cast<LPARAM>(sel)));
+    pump();
+    g_boxFrames.clear();
+    g_boxProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxSpy)));
+    SendMessageA(frame_, WM_COMMAND, IDM_LAY_DATAFRAME, 0);
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_boxProc));
+    ASSERT_EQ(1u, g_boxFrames.size()) << "the box hears the new data frame";
+    EXPECT_EQ(std::vector<float>(sel, sel + 4), g_boxFrames[0]);
+    float kept[4] = {};
+    ASSERT_TRUE(jDocGetDataFrame(d, kept));
+    EXPECT_EQ(std::vector<float>(sel, sel + 4), std::vector<float>(kept, kept + 4));
+    pump();
 }
 
 TEST_F(DocWinTest, SaveAsWritesWhatOpeningGivesBack)
