@@ -207,6 +207,36 @@ KVAPI LinkProfile* jHuewayCombineRgbProfile(CmsSettings* cms);
 KVAPI LinkProfile* jHuewayCombineIcmRgbProfile(CmsSettings* cms);
 KVAPI LinkProfile* jHuewayCombineIcmCmykProfile(CmsSettings* cms);
 
+// ---- refusals of the readers -------------------------------------------------------------
+// Every reader of the library (ICC profiles, lookup tables, correction tables, tone-curve and
+// calibration files) reports each refusal once, with its reason, to one sink the caller can
+// set: a log, or a test that asserts which check caught a file. No sink: nothing is reported.
+
+enum HwFailure {
+    HWF_FILE_OPEN = 1,    // the file cannot be opened
+    HWF_FILE_READ,        // a read came up short
+    HWF_FILE_SIZE,        // larger than any file of its kind
+    HWF_MEMORY,           // memory ran out
+    HWF_ICC_SHORT,        // shorter than a profile header and its tag count
+    HWF_ICC_TAG_COUNT,    // the tag table does not fit into the file
+    HWF_ICC_TAG_BOUNDS,   // a tag's data run past the end of the file
+    HWF_ICC_TAG_TWICE,    // a signature listed twice
+    HWF_ICC_TAG_OVERLAP,  // tag data in the header, in the table or in another tag
+    HWF_ICC_TAG_TYPE,     // a tag of another type than its signature needs
+    HWF_ICC_TAG_BODY,     // a tag that does not hold what it claims
+    HWF_ICC_LUT_SHAPE,    // a lookup table whose channels, grid or entries cannot be evaluated
+    HWF_TABLE_NO_DATA,    // a lookup table that is neither text after "#begindata" nor raw
+    HWF_TABLE_SIZE,       // a raw table file of another size than its kind
+    HWF_TABLE_LINE,       // a node line cut short
+    HWF_TABLE_NODE,       // a node input outside 0-255
+    HWF_CALIB_SIZE,       // channels or range of a calibration file outside what a set holds
+};
+
+// reason: an HwFailure; text: the reason in English words; context: as set.
+typedef void (*HwFailureSink)(int reason, const char* text, void* context);
+// Sets the process's sink (NULL: none). The sink may be called from any thread that reads.
+KVAPI void jHuewaySetFailureSink(HwFailureSink sink, void* context);
+
 // ---- simple conversions ---------------------------------------------------------------
 KVAPI int jColorSetupProfile(const char* rgbProfile, const char* cmykProfile, int intent);
 KVAPI int jColorEndProfile(void);

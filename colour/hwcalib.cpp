@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hwcalib.h"
+#include "hwfail.h"
 #include "jbase.h"
 
 namespace {
@@ -249,10 +250,10 @@ CalibCurve* hwCalibParse(const char* data, size_t size, const char* path)
     if (limit <= 0)
         limit = range;
     if (channels < 1 || channels > HW_CALIB_MAXCHANNELS || range > HW_CALIB_MAXRANGE || limit > HW_CALIB_MAXRANGE)
-        return NULL;
+        return hwFailWith(HWF_CALIB_SIZE, (CalibCurve*)NULL);
     CalibCurve* cc = jPFCalibCreateCurve(channels, range, limit);
     if (!cc)
-        return NULL;
+        return hwFailWith(HWF_MEMORY, (CalibCurve*)NULL);
     jStrCopyBounded(cc->szPath, sizeof cc->szPath, path);
     for (int i = 0; i < cc->nChannels; ++i) {
         cc->ch[i].nPoints = 0;

@@ -22,7 +22,7 @@ KVAPI CalibCurve* jPFCalibLoadCurve(const char* path)
         return NULL;
     HwFileLock lock;
     size_t size = 0;
-    char* text = jFilesReadWhole(path, kMaxFile, &size);
+    char* text = hwReadWhole(path, kMaxFile, &size, HWF_FILE_SIZE);
     if (!text)
         return NULL;
     CalibCurve* cc = hwCalibParse(text, size, path);

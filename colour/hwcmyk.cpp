@@ -9,6 +9,7 @@
 
 #include "jbase.h"
 #include "hwcmyk.h"
+#include "hwfail.h"
 #include "hwicc.h"
 #include "hwint.h"
 #include "hwinterp.h"
@@ -36,7 +37,7 @@ int loadRawTable(CmykProfile* p, const char* path, uint32_t headBytes, uint32_t 
     if (!p || !path || !path[0]) return 0;
     HwFileLock lock;
     size_t size = 0;
-    BlockGuard buf {jFilesReadWhole(path, fileBytes, &size)};
+    BlockGuard buf {hwReadWhole(path, fileBytes, &size, HWF_TABLE_SIZE)};
     if (!buf.p) return 0;
     return hwCmykParseRawTable(p, (const char*)buf.p, size, path, headBytes, fileBytes, commentAt, commentMax);
 }

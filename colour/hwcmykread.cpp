@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "hwcmyk.h"
+#include "hwfail.h"
 #include "jbase.h"
 
 namespace {
@@ -64,9 +65,10 @@ int hwCmykParseRawTable(CmykProfile* p, const char* bytes, size_t size, const ch
     uint32_t fileBytes, uint32_t commentAt, uint32_t commentMax)
 {
     // A table of another size is not one of ours: reading it would leave part of the grid stale.
-    if (!p || !bytes || size != fileBytes || (size_t)headBytes + kGridBytes != fileBytes || commentAt > headBytes ||
+    if (!p || !bytes || (size_t)headBytes + kGridBytes != fileBytes || commentAt > headBytes ||
         commentMax > headBytes - commentAt)
         return 0;
+    if (size != fileBytes) return hwFailWith(HWF_TABLE_SIZE, 0);
     copyBounded(p->szName, sizeof p->szName, bytes, commentAt);
     copyBounded(p->szComment, sizeof p->szComment, bytes + commentAt, commentMax);
     jStrCopyBounded(p->szPath, sizeof p->szPath, path);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "jbase.h"
+#include "hwfail.h"
 #include "hwint.h"
 
 HINSTANCE g_hwInstance = NULL;
@@ -89,4 +90,18 @@ KVAPI int jPFCalibReleaseCurve(void* record)
     if (!record) return 0;
     jMemFree(record);
     return 1;
+}
+
+char* hwReadWhole(const char* path, size_t maxBytes, size_t* size, int tooLarge)
+{
+    char* data = jFilesReadWhole(path, maxBytes, size);
+    if (data) return data;
+    WIN32_FILE_ATTRIBUTE_DATA fa;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &fa) || (fa.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        hwFail(HWF_FILE_OPEN);
+    else if ((((uint64_t)fa.nFileSizeHigh << 32) | fa.nFileSizeLow) > maxBytes)
+        hwFail(tooLarge);
+    else
+        hwFail(HWF_FILE_READ);
+    return NULL;
 }

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 
 #include "jbase.h"
+#include "hwfail.h"
 #include "hwicc.h"
 #include "hwinterp.h"
 
@@ -263,49 +264,51 @@ int typeIs(const uint8_t* head, const char* type)
 
 // The tag table is sound when no signature appears twice and no two tags' data overlap, nor
 // lie in the header or the table. Two tags with the very same offset and size share their
-// data, which profiles do (A2B0 and A2B1 often); empty tags occupy nothing.
-int tagTableSound(const IccTagEntry* tags, uint32_t count)
+// data, which profiles do (A2B0 and A2B1 often); empty tags occupy nothing. 0 when sound, else
+// the reason of the refusal.
+int tagTableFault(const IccTagEntry* tags, uint32_t count)
 {
-    if (count == 0) return 1;
+    if (count == 0) return 0;
     const uint64_t tableEnd = 132 + 12 * (uint64_t)count;
     uint32_t* order = (uint32_t*)jMemAlloc(sizeof(uint32_t) * count);
-    if (!order) return 0;
+    if (!order) return HWF_MEMORY;
     for (uint32_t i = 0; i < count; ++i) order[i] = i;
     std::sort(order, order + count, [tags](uint32_t a, uint32_t b) { return tags[a].sig < tags[b].sig; });
-    int sound = 1;
-    for (uint32_t i = 1; i < count && sound; ++i)
-        if (tags[order[i]].sig == tags[order[i - 1]].sig) sound = 0;
+    int fault = 0;
+    for (uint32_t i = 1; i < count && !fault; ++i)
+        if (tags[order[i]].sig == tags[order[i - 1]].sig) fault = HWF_ICC_TAG_TWICE;
     std::sort(order, order + count, [tags](uint32_t a, uint32_t b) {
         return tags[a].offset != tags[b].offset ? tags[a].offset < tags[b].offset : tags[a].size < tags[b].size;
     });
     uint64_t end = tableEnd;  // end of the data so far
     const IccTagEntry* last = NULL;
-    for (uint32_t i = 0; i < count && sound; ++i) {
+    for (uint32_t i = 0; i < count && !fault; ++i) {
         const IccTagEntry* t = &tags[order[i]];
         if (t->size == 0) continue;
         if (last && t->offset == last->offset && t->size == last->size) continue;  // shared
-        if (t->offset < end) sound = 0;
+        if (t->offset < end) fault = HWF_ICC_TAG_OVERLAP;
         const uint64_t tagEnd = (uint64_t)t->offset + t->size;
         if (tagEnd > end) end = tagEnd;
         last = t;
     }
     jMemFree(order);
-    return sound;
+    return fault;
 }
 
 // Header and tag table from the profile's bytes into a zeroed object; 1 / 0.
 int parseHeaderImpl(const uint8_t* b, uint64_t size, IccProfile* icc)
 {
-    if (size < 132) return 0;
+    if (size < 132) return hwFailWith(HWF_ICC_SHORT, 0);
     icc->bSwapped = hwIccHeaderFrom(b, &icc->header);
     // The checks of the tag table keep a header read as it lies within the file's bounds.
     const int sw = icc->bSwapped;
     const uint32_t count = u32(b + 128, sw);
     // The table has to fit into the file behind the header.
-    if ((uint64_t)count > (size - 132) / 12 || count > 0x7FFFFFFFu / sizeof(IccTagEntry)) return 0;
+    if ((uint64_t)count > (size - 132) / 12 || count > 0x7FFFFFFFu / sizeof(IccTagEntry))
+        return hwFailWith(HWF_ICC_TAG_COUNT, 0);
     if (count == 0) return 1;
     IccTagEntry* tags = (IccTagEntry*)jMemAlloc(sizeof(IccTagEntry) * count);
-    if (!tags) return 0;
+    if (!tags) return hwFailWith(HWF_MEMORY, 0);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = b + 132 + 12 * (size_t)i;
         tags[i].sig = u32(e, sw);
@@ -314,12 +317,12 @@ int parseHeaderImpl(const uint8_t* b, uint64_t size, IccProfile* icc)
         tags[i].pData = NULL;
         if ((uint64_t)tags[i].offset + tags[i].size > size) {
             jMemFree(tags);
-            return 0;
+            return hwFailWith(HWF_ICC_TAG_BOUNDS, 0);
         }
     }
-    if (!tagTableSound(tags, count)) {
+    if (const int fault = tagTableFault(tags, count)) {
         jMemFree(tags);
-        return 0;
+        return hwFailWith(fault, 0);
     }
     icc->pTags = tags;
     icc->nTagCount = (int)count;
@@ -330,7 +333,7 @@ int parseHeaderImpl(const uint8_t* b, uint64_t size, IccProfile* icc)
 IccLut* parseLut(const uint8_t* p, uint32_t avail, int mft2, int swapped)
 {
     const uint32_t headBytes = mft2 ? 44 : 40;
-    if (avail < headBytes) return NULL;
+    if (avail < headBytes) return hwFailWith(HWF_ICC_TAG_BODY, (IccLut*)NULL);
     const int nIn = p[0], nOut = p[1], nGrid = p[2];
     int nInEntries = 256, nOutEntries = 256;
     if (mft2) {
@@ -339,9 +342,10 @@ IccLut* parseLut(const uint8_t* p, uint32_t avail, int mft2, int swapped)
     }
     const int prec = mft2 ? 2 : 1;
     const uint64_t bytes = hwLutTableBytes(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-    if (bytes == 0 || bytes > (uint64_t)(avail - headBytes)) return NULL;
+    if (bytes == 0) return hwFailWith(HWF_ICC_LUT_SHAPE, (IccLut*)NULL);
+    if (bytes > (uint64_t)(avail - headBytes)) return hwFailWith(HWF_ICC_TAG_BODY, (IccLut*)NULL);
     IccLut* lut = hwLutAlloc(prec, nIn, nOut, nGrid, nInEntries, nOutEntries);
-    if (!lut) return NULL;
+    if (!lut) return hwFailWith(HWF_MEMORY, (IccLut*)NULL);
     for (int i = 0; i < 9; ++i) lut->matrix[i] = (float)((int32_t)u32(p + 4 + 4 * i, swapped) / 65536.0);
     memcpy(lut->pInTables, p + headBytes, (size_t)bytes);
     if (swapped && prec == 2) hwRevCopy(lut->pInTables, lut->pInTables, (size_t)bytes / 2, 2);
@@ -352,48 +356,52 @@ IccLut* parseLut(const uint8_t* p, uint32_t avail, int mft2, int swapped)
 // not the one the signature needs or the body does not hold what it claims.
 void* parseTagImpl(uint32_t sig, const uint8_t* tag, uint32_t tagSize, int sw)
 {
-    if (tagSize < 8) return NULL;
+    void* const none = NULL;
+    if (tagSize < 8) return hwFailWith(HWF_ICC_TAG_BODY, none);
     const uint8_t* p = tag + 8;
     const uint32_t avail = tagSize - 8;
     if (hwIsLutSig(sig)) {
         if (typeIs(tag, "mft1")) return parseLut(p, avail, 0, sw);
         if (typeIs(tag, "mft2")) return parseLut(p, avail, 1, sw);
-        return NULL;
+        return hwFailWith(HWF_ICC_TAG_TYPE, none);
     }
     if (sig == HW_SIG('r', 'T', 'R', 'C') || sig == HW_SIG('g', 'T', 'R', 'C') || sig == HW_SIG('b', 'T', 'R', 'C')) {
-        if (!typeIs(tag, "curv") || avail < 4) return NULL;
+        if (!typeIs(tag, "curv")) return hwFailWith(HWF_ICC_TAG_TYPE, none);
+        if (avail < 4) return hwFailWith(HWF_ICC_TAG_BODY, none);
         const uint32_t count = u32(p, sw);
-        if ((uint64_t)count * 2 > (uint64_t)(avail - 4)) return NULL;
+        if ((uint64_t)count * 2 > (uint64_t)(avail - 4)) return hwFailWith(HWF_ICC_TAG_BODY, none);
         IccCurve* c = (IccCurve*)jMemAlloc(offsetof(IccCurve, entries) + 2 * (size_t)(count ? count : 1));
-        if (!c) return NULL;
+        if (!c) return hwFailWith(HWF_MEMORY, none);
         c->count = (int)count;
         memcpy(c->entries, p + 4, 2 * (size_t)count);
         if (sw) hwRevCopy(c->entries, c->entries, count, 2);
         return c;
     }
     if (sig == HW_SIG('c', 'p', 'r', 't')) {
-        if (!typeIs(tag, "text")) return NULL;
+        if (!typeIs(tag, "text")) return hwFailWith(HWF_ICC_TAG_TYPE, none);
         char* t = (char*)jMemAlloc((size_t)avail + 1);
-        if (!t) return NULL;
+        if (!t) return hwFailWith(HWF_MEMORY, none);
         memcpy(t, p, avail);
         t[avail] = 0;  // the file need not terminate it
         return t;
     }
     if (sig == HW_SIG('d', 'e', 's', 'c')) {
-        if (!typeIs(tag, "desc") || avail < 4) return NULL;
+        if (!typeIs(tag, "desc")) return hwFailWith(HWF_ICC_TAG_TYPE, none);
+        if (avail < 4) return hwFailWith(HWF_ICC_TAG_BODY, none);
         uint32_t count = u32(p, sw);
         if (count > avail - 4) count = avail - 4;  // bounded by the tag
-        if (count == 0) return NULL;
+        if (count == 0) return hwFailWith(HWF_ICC_TAG_BODY, none);  // no description
         char* t = (char*)jMemAlloc((size_t)count + 1);
-        if (!t) return NULL;
+        if (!t) return hwFailWith(HWF_MEMORY, none);
         memcpy(t, p + 4, count);
         t[count] = 0;
         return t;
     }
     // XYZ tags
-    if (!typeIs(tag, "XYZ ") || avail < 12) return NULL;
+    if (!typeIs(tag, "XYZ ")) return hwFailWith(HWF_ICC_TAG_TYPE, none);
+    if (avail < 12) return hwFailWith(HWF_ICC_TAG_BODY, none);
     IccXYZ* x = (IccXYZ*)jMemAlloc(sizeof(IccXYZ));
-    if (!x) return NULL;
+    if (!x) return hwFailWith(HWF_MEMORY, none);
     x->X = (float)((int32_t)u32(p, sw) / 65536.0);
     x->Y = (float)((int32_t)u32(p + 4, sw) / 65536.0);
     x->Z = (float)((int32_t)u32(p + 8, sw) / 65536.0);
@@ -466,11 +474,12 @@ static size_t lutCompactBytes(const IccLut* lut)
 
 KVAPI int jIccLutSetup(IccLut* lut)
 {
-    if (!lutValid(lut)) return 0;
+    if (!lut) return 0;
+    if (!lutValid(lut)) return hwFailWith(HWF_ICC_LUT_SHAPE, 0);
     const int E = lutEntries(lut);
     const size_t head = kLutHead + sizeof(IccLutEntry) * (size_t)E + lutCompactBytes(lut);
     char* block = (char*)jMemAlloc(head);
-    if (!block) return 0;
+    if (!block) return hwFailWith(HWF_MEMORY, 0);
     memset(block, 0, head);
     IccLutEntry* ex = (IccLutEntry*)(block + kLutHead);
     if (lut->nPrecision == 1) {
@@ -484,7 +493,7 @@ KVAPI int jIccLutSetup(IccLut* lut)
         char* filled = (char*)jMemAlloc((size_t)E);
         if (!filled) {
             jMemFree(block);
-            return 0;
+            return hwFailWith(HWF_MEMORY, 0);
         }
         const uint16_t* in = (const uint16_t*)lut->pInTables;
         const uint16_t* out = (const uint16_t*)lut->pOutTables;

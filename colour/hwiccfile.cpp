@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "jbase.h"
+#include "hwfail.h"
 #include "hwicc.h"
 #include "hwint.h"
 
@@ -70,28 +71,29 @@ struct BlockGuard {
 };
 
 // Reads `size` bytes at `offset` of the file into a new jMemAlloc block; NULL when the file
-// cannot be opened, is shorter than offset + size or a read comes up short. Shared reading:
-// other programs (Windows colour management among them) may read the same profile at this
-// moment; our own writers are kept out by the mutex and replace the file whole.
-uint8_t* readBytes(const char* path, uint64_t offset, uint64_t size, uint64_t* fileSize)
+// cannot be opened, is shorter than offset + size or a read comes up short, with the reason in
+// *fault (the caller decides whether it is a refusal). Shared reading: other programs (Windows
+// colour management among them) may read the same profile at this moment; our own writers are
+// kept out by the mutex and replace the file whole.
+uint8_t* readBytes(const char* path, uint64_t offset, uint64_t size, uint64_t* fileSize, int* fault)
 {
     ReadFileGuard f;
     f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f.h == INVALID_HANDLE_VALUE) return NULL;
+    if (f.h == INVALID_HANDLE_VALUE) return (*fault = HWF_FILE_OPEN), nullptr;
     LARGE_INTEGER li;
-    if (!GetFileSizeEx(f.h, &li) || li.QuadPart < 0) return NULL;
+    if (!GetFileSizeEx(f.h, &li) || li.QuadPart < 0) return (*fault = HWF_FILE_READ), nullptr;
     const uint64_t total = (uint64_t)li.QuadPart;
     if (fileSize) {
         // The whole file: as long as it is, within the limit.
-        if (total > kIccMaxFile) return NULL;
+        if (total > kIccMaxFile) return (*fault = HWF_FILE_SIZE), nullptr;
         *fileSize = total;
         offset = 0;
         size = total;
     }
     // The file may have changed since its table was read: check again.
-    if (offset > total || size > total - offset || size > kIccMaxFile) return NULL;
+    if (offset > total || size > total - offset || size > kIccMaxFile) return (*fault = HWF_ICC_TAG_BOUNDS), nullptr;
     uint8_t* block = (uint8_t*)jMemAlloc((size_t)size + 1);
-    if (!block) return NULL;
+    if (!block) return (*fault = HWF_MEMORY), nullptr;
     li.QuadPart = (LONGLONG)offset;
     bool ok = SetFilePointerEx(f.h, li, NULL, FILE_BEGIN) != 0;
     for (uint64_t done = 0; ok && done < size;) {
@@ -102,7 +104,7 @@ uint8_t* readBytes(const char* path, uint64_t offset, uint64_t size, uint64_t* f
     }
     if (!ok) {
         jMemFree(block);
-        return NULL;
+        return (*fault = HWF_FILE_READ), nullptr;
     }
     return block;
 }
@@ -115,10 +117,11 @@ KVAPI IccProfile* jIccLoadHeader(const char* path)
     HwFileLock lock;
     uint64_t size = 0;
     BlockGuard file;
-    file.p = readBytes(path, 0, 0, &size);
-    if (!file.p) return NULL;
+    int fault = 0;
+    file.p = readBytes(path, 0, 0, &size, &fault);
+    if (!file.p) return hwFailWith(fault, (IccProfile*)NULL);
     IccProfile* icc = (IccProfile*)jMemAlloc(sizeof(IccProfile));
-    if (!icc) return NULL;
+    if (!icc) return hwFailWith(HWF_MEMORY, (IccProfile*)NULL);
     memset(icc, 0, sizeof *icc);
     jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
     if (!hwIccParseHeader(file.p, size, icc)) {
@@ -133,7 +136,8 @@ int hwIccReadHeader(const char* path, IccHeader* h)
     if (!path || !path[0] || !h) return 0;
     HwFileLock lock;
     BlockGuard head;
-    head.p = readBytes(path, 0, 128, NULL);
+    int fault = 0;  // a file too short for a header is no refusal here: the lists take it
+    head.p = readBytes(path, 0, 128, NULL, &fault);
     if (!head.p) return 0;
     hwIccHeaderFrom(head.p, h);
     return 1;
@@ -170,19 +174,21 @@ KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
             break;
         }
     }
-    if (!entry || entry->size < 8) return NULL;
+    if (!entry) return NULL;
+    if (entry->size < 8) return hwFailWith(HWF_ICC_TAG_BODY, (void*)NULL);  // not even a type
     void* data = NULL;
     {
         HwFileLock lock;
         BlockGuard tag;
-        tag.p = readBytes(icc->szPath, entry->offset, entry->size, NULL);
-        if (!tag.p) return NULL;
+        int fault = 0;
+        tag.p = readBytes(icc->szPath, entry->offset, entry->size, NULL, &fault);
+        if (!tag.p) return hwFailWith(fault, (void*)NULL);
         data = hwIccParseTag(sig, tag.p, entry->size, icc->bSwapped);
     }
     if (!data) return NULL;
     if (!jIccBindTag(icc, sig, data)) {
         jMemFree(data);
-        return NULL;
+        return hwFailWith(HWF_MEMORY, (void*)NULL);
     }
     return data;
 }

@@ -64,6 +64,11 @@ inline void hwLinkCell(int x, int g, int* cell, int* width, int* offset)
     *offset = x - p0;
 }
 
+// The whole file through Base's reader (a jMemAlloc block, NUL behind its *size bytes); on a
+// refusal NULL, reported: a file that cannot be opened or read, or one of more than maxBytes
+// (reported as `tooLarge`, which says what such a file is to the caller).
+char* hwReadWhole(const char* path, size_t maxBytes, size_t* size, int tooLarge);
+
 // Either scale for dialogs with a 256-step switch.
 int value255to100Mode(int mode256, int v);
 int value100to255Mode(int mode256, int v);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hueway.h"
+#include "hwfail.h"
 #include "hwinterp.h"
 #include "jbase.h"
 #include "hwlut.h"
@@ -98,13 +99,13 @@ int hwLutParseTable(uint32_t* cells, size_t count, int inputs, const char* bytes
     }
     if (raw) {
         // The raw table is the file itself, cell for cell: any other size is damaged.
-        if (b.n != count * 4) return 0;
+        if (b.n != count * 4) return hwFailWith(HWF_TABLE_SIZE, 0);
         memcpy(cells, b.p, count * 4);
         return 1;
     }
-    if (!text) return 0;
+    if (!text) return hwFailWith(HWF_TABLE_NO_DATA, 0);
     uint32_t* work = (uint32_t*)jMemAlloc(count * 4);
-    if (!work) return 0;
+    if (!work) return hwFailWith(HWF_MEMORY, 0);
     memcpy(work, cells, count * 4);
     int ok = 1;
     const int fields = inputs * 2;
@@ -114,7 +115,7 @@ int hwLutParseTable(uint32_t* cells, size_t count, int inputs, const char* bytes
         if (n == 0) continue;  // a blank line is no node
         // A line cut short has no output to give its node: the file is damaged.
         if (n != fields) {
-            ok = 0;
+            ok = hwFailWith(HWF_TABLE_LINE, 0);
             break;
         }
         size_t index = 0;
@@ -123,7 +124,10 @@ int hwLutParseTable(uint32_t* cells, size_t count, int inputs, const char* bytes
             if (v[i] < 0 || v[i] > 255) ok = 0;
             index = index * kNodes + (size_t)nodeOf(v[i]);
         }
-        if (!ok) break;
+        if (!ok) {
+            hwFail(HWF_TABLE_NODE);
+            break;
+        }
         uint32_t cell;
         if (inputs == 4)
             cell = ((uint32_t)(v[4] & 0xFF) << 24) | ((uint32_t)(v[5] & 0xFF) << 16) | ((uint32_t)(v[6] & 0xFF) << 8) |

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "hueway.h"
+#include "hwfail.h"
 #include "jbase.h"
 #include "hwlut.h"
 
@@ -25,18 +26,27 @@ int readWhole(const char* path, Buffer* b)
 {
     if (!path || !path[0]) return 0;
     HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return 0;
+    if (h == INVALID_HANDLE_VALUE) return hwFailWith(HWF_FILE_OPEN, 0);
     LARGE_INTEGER size;
-    int ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart <= (LONGLONG)kMaxFile;
-    if (ok) {
+    int fault = 0;
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0)
+        fault = HWF_FILE_READ;
+    else if (size.QuadPart > (LONGLONG)kMaxFile)
+        fault = HWF_FILE_SIZE;
+    if (!fault) {
         b->n = (size_t)size.QuadPart;
         b->p = (char*)jMemAlloc(b->n + 1);
         DWORD got = 0;
-        ok = b->p && (b->n == 0 || (ReadFile(h, b->p, (DWORD)b->n, &got, NULL) && got == b->n));
-        if (ok) b->p[b->n] = 0;
+        if (!b->p)
+            fault = HWF_MEMORY;
+        else if (b->n && !(ReadFile(h, b->p, (DWORD)b->n, &got, NULL) && got == b->n))
+            fault = HWF_FILE_READ;
+        else
+            b->p[b->n] = 0;
     }
     CloseHandle(h);
-    return ok;
+    if (fault) hwFail(fault);
+    return !fault;
 }
 
 }  // namespace

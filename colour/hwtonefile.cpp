@@ -5,6 +5,7 @@
 
 #include "jbase.h"
 #include "hwint.h"
+#include "hwfail.h"
 #include "hwtone.h"
 
 namespace {
@@ -20,7 +21,11 @@ struct CurveCopy {
 // Line file guards: close on every way out; a writer that fails removes its file.
 struct LineReader {
     HANDLE h = nullptr;
-    explicit LineReader(const char* path) { h = jFilesOpenRead(path); }
+    explicit LineReader(const char* path)
+    {
+        h = jFilesOpenRead(path);
+        if (!h) hwFail(HWF_FILE_OPEN);
+    }
     ~LineReader()
     {
         if (h) jFilesClose(h);

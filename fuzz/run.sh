@@ -22,9 +22,11 @@ case "$target" in
   envline)       src=("$root/shell/envline.cpp"); inc+=(-I"$root/shell") ;;
   regs)          src=("$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp") ;;
   tone)          src=("$root/colour/hwtone.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp" "$here/stub/native_hueway.cpp"); inc+=(-I"$root/colour") ;;
-  lut)           src=("$root/colour/hwlut.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
+  lut)           src=("$root/colour/hwlut.cpp" "$root/colour/hwfail.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
+                 inc+=(-I"$root/colour")
                  extra=(-max_len=8192) ;;
-  icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
+  icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$root/colour/hwfail.cpp" "$here/stub/native_base.cpp")
+                 inc+=(-I"$root/colour")
                  extra=(-max_len=16384) ;;
   fnx)           src=("$root/platform/draw/fnxface.cpp" "$root/document/fnxfile.cpp"); inc+=(-I"$root/platform/draw" -I"$root/document")
                  extra=(-max_len=131072) ;;
@@ -34,8 +36,10 @@ case "$target" in
                  extra=(-max_len=16384) ;;
   psx)           src=("$root/platform/draw/pdev_job.cpp" "$root/platform/draw/pdev_layout.cpp" "$root/platform/draw/"dgx_{container,codec,lz,blocks}.cpp); inc+=(-I"$root/platform/draw")
                  extra=(-max_len=131072) ;;
-  calib)         src=("$root/colour/hwcalib.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour") ;;
-  amt)           src=("$root/colour/hwcmykread.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/colour")
+  calib)         src=("$root/colour/hwcalib.cpp" "$root/colour/hwfail.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
+                 inc+=(-I"$root/colour") ;;
+  amt)           src=("$root/colour/hwcmykread.cpp" "$root/colour/hwfail.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
+                 inc+=(-I"$root/colour")
                  extra=(-max_len=4096) ;;
   envfile)       src=("$root/shell/envparse.cpp" "$root/shell/envline.cpp" "$root/shell/csv.cpp" "$root/platform/base/strcopy.cpp"
                       "$here/stub/native_base.cpp" "$here/stub/native_lists.cpp"); inc+=(-I"$root/shell") ;;

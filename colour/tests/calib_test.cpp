@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hueway.h"
+#include "failtrap.h"
 #include "hwtest.h"
 #include "jbase.h"
 
@@ -222,11 +223,15 @@ TEST(HuewayCalib, ReaderRules)
         EXPECT_EQ(0, cc->ch[0].nPoints);
     }
     // No usable CHANNEL line, too many channels, no file: no set.
+    HwFailTrap trap;
     EXPECT_EQ(nullptr, loadText("nochannel.clb", "RANGE    = 255\r\nTONE 00  = 0,0\r\n"));
     EXPECT_EQ(nullptr, loadText("seventeen.clb", "CHANNEL  = 17\r\n"));
     EXPECT_EQ(nullptr, loadText("hugerange.clb", "CHANNEL  = 1\r\nRANGE    = 100000000\r\n"));
+    EXPECT_EQ(trap.take(), (std::vector<int> {HWF_CALIB_SIZE, HWF_CALIB_SIZE, HWF_CALIB_SIZE}));
     EXPECT_EQ(nullptr, jPFCalibLoadCurve(hwTempPath("missing.clb").c_str()));
+    EXPECT_EQ(trap.take(), std::vector<int> {HWF_FILE_OPEN});
     EXPECT_EQ(nullptr, jPFCalibLoadCurve(NULL));
+    EXPECT_EQ(trap.take(), std::vector<int> {});
 }
 
 // Points a file gives out of order or with one input twice are sorted and made unique (the

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "hueway.h"
+#include "failtrap.h"
 #include "hwtest.h"
 #include "iccbytes.h"
 #include "jbase.h"
@@ -168,6 +169,7 @@ TEST(CmykProfile, DamagedTableFilesFailAndLeaveTheProfile)
         {"short.amt", 256, -4743684},
         {"empty.amt", 256, -4743940},
     };
+    HwFailTrap trap;
     for (const Case& c : cases) {
         std::string path = rawTable(c.file, c.head, c.head == 972 ? 472 : 64, "bad", "bad", inky, c.change);
         Profile p;
@@ -176,11 +178,13 @@ TEST(CmykProfile, DamagedTableFilesFailAndLeaveTheProfile)
         EXPECT_STREQ(p->szName, "keep") << c.file;
         EXPECT_EQ(p->grid[8][0][0][0], pack(64, 0, 0, 0)) << c.file;
         EXPECT_EQ(p->curve[0][10], 40) << c.file;
+        EXPECT_EQ(trap.take(), std::vector<int> {HWF_TABLE_SIZE}) << c.file;  // shorter and longer alike
     }
     Profile p;
     EXPECT_EQ(jPFCmykLoadProfile(p.p, hwTempPath("missing.lut").c_str()), 0);
     EXPECT_EQ(jPFCmykLoadProfile(p.p, hwTempPath("missing.icc").c_str()), 0);
     EXPECT_STREQ(p->szPath, "");
+    EXPECT_EQ(trap.take(), (std::vector<int> {HWF_FILE_OPEN, HWF_FILE_OPEN}));
 }
 
 TEST(CmykProfile, DeviceLinkReadsBackWithNameFlagsCommentAndGrid)

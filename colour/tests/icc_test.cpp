@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "hueway.h"
+#include "failtrap.h"
 #include "hwtest.h"
 #include "iccbytes.h"
 #include "jbase.h"
@@ -306,7 +307,8 @@ TEST(IccRead, Lut16ExpansionAndEvaluation)
     jIccLutClose(lut);
 }
 
-// Damaged files fail cleanly: NULL, nothing leaked, nothing read past the file.
+// Damaged files fail cleanly: NULL, nothing leaked, nothing read past the file; the failure
+// sink hears once which check refused each.
 TEST(IccRead, DamagedProfiles)
 {
     auto grid4 = [](int, int) { return 0; };
@@ -317,29 +319,36 @@ TEST(IccRead, DamagedProfiles)
         std::function<void(std::vector<uint8_t>&)> damage;
         bool headerFails;  // jIccLoadHeader gives NULL
         const char* tag;   // else: this tag gives NULL
+        int reason;        // the check that refused it
     };
     const Case cases[] = {
-        {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, true, nullptr},
-        {"short header", [](std::vector<uint8_t>& b) { b.resize(100); }, true, nullptr},
-        {"no tag count", [](std::vector<uint8_t>& b) { b.resize(130); }, true, nullptr},
-        {"table cut", [](std::vector<uint8_t>& b) { b.resize(140); }, true, nullptr},
-        {"huge tag count", [](std::vector<uint8_t>& b) { b[128] = 0x7F, b[129] = 0xFF; }, true, nullptr},
+        {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, true, nullptr, HWF_ICC_SHORT},
+        {"short header", [](std::vector<uint8_t>& b) { b.resize(100); }, true, nullptr, HWF_ICC_SHORT},
+        {"no tag count", [](std::vector<uint8_t>& b) { b.resize(130); }, true, nullptr, HWF_ICC_SHORT},
+        {"table cut", [](std::vector<uint8_t>& b) { b.resize(140); }, true, nullptr, HWF_ICC_TAG_COUNT},
+        {"huge tag count", [](std::vector<uint8_t>& b) { b[128] = 0x7F, b[129] = 0xFF; },
+            true, nullptr, HWF_ICC_TAG_COUNT},
         {"count beyond 32 bits of table", [](std::vector<uint8_t>& b) { b[128] = b[129] = b[130] = b[131] = 0xFF; },
-            true, nullptr},
-        {"tag past the end", [](std::vector<uint8_t>& b) { b[132 + 4] = 0x00, b[132 + 5] = 0x10; }, true, nullptr},
+            true, nullptr, HWF_ICC_TAG_COUNT},
+        {"tag past the end", [](std::vector<uint8_t>& b) { b[132 + 4] = 0x00, b[132 + 5] = 0x10; },
+            true, nullptr, HWF_ICC_TAG_BOUNDS},
         {"tag size wraps", [](std::vector<uint8_t>& b) { b[132 + 8] = b[132 + 9] = b[132 + 10] = 0xFF; }, true,
-            nullptr},
-        {"truncated lut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 200); }, true, nullptr},
-        {"lut with 9 inputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 8] = 9; }, false, "A2B0"},
+            nullptr, HWF_ICC_TAG_BOUNDS},
+        {"truncated lut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 200); }, true, nullptr, HWF_ICC_TAG_BOUNDS},
+        {"lut with 9 inputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 8] = 9; },
+            false, "A2B0", HWF_ICC_LUT_SHAPE},
         {"lut with 0 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 0; }, false,
-            "A2B0"},
+            "A2B0", HWF_ICC_LUT_SHAPE},
         {"lut with 5 outputs", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 9] = 5; }, false,
-            "A2B0"},
-        {"grid 1", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 10] = 1; }, false, "A2B0"},
+            "A2B0", HWF_ICC_LUT_SHAPE},
+        {"grid 1", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 10] = 1; },
+            false, "A2B0", HWF_ICC_LUT_SHAPE},
         {"grid larger than the tag", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 10] = 200; },
-            false, "A2B0"},
-        {"wrong lut type", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 0] = 'x'; }, false, "A2B0"},
-        {"tag size below 8", [](std::vector<uint8_t>& b) { b[132 + 11] = 4, b[132 + 10] = 0; }, false, "A2B0"},
+            false, "A2B0", HWF_ICC_LUT_SHAPE},
+        {"wrong lut type", [](std::vector<uint8_t>& b) { b[b[132 + 7] + 256 * b[132 + 6] + 0] = 'x'; },
+            false, "A2B0", HWF_ICC_TAG_TYPE},
+        {"tag size below 8", [](std::vector<uint8_t>& b) { b[132 + 11] = 4, b[132 + 10] = 0; },
+            false, "A2B0", HWF_ICC_TAG_BODY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,6 +356,7 @@ TEST(IccRead, DamagedProfiles)
         c.damage(bytes);
         std::string path = writeProfile("damaged.icc", bytes);
         int before = jMemLiveCount();
+        HwFailTrap trap;
         IccProfile* p = jIccLoadHeader(path.c_str());
         if (c.headerFails) {
             EXPECT_EQ(p, nullptr);
@@ -355,10 +365,37 @@ TEST(IccRead, DamagedProfiles)
             EXPECT_EQ(jIccLoadTag(p, sig4(c.tag)), nullptr);
             jIccRelease(p);
         }
+        EXPECT_EQ(trap.take(), std::vector<int> {c.reason});
         EXPECT_EQ(jMemLiveCount(), before);
     }
+    HwFailTrap trap;
     EXPECT_EQ(jIccLoadHeader(hwTempPath("no-such.icc").c_str()), nullptr);
+    EXPECT_EQ(trap.take(), std::vector<int> {HWF_FILE_OPEN});
     EXPECT_EQ(jIccLoadHeader(""), nullptr);
+    EXPECT_EQ(trap.take(), std::vector<int> {});  // no file named: nothing refused
+}
+
+// The sink hears each refusal with its reason in words; without a sink nothing is reported.
+TEST(IccRead, FailureSinkHearsTheReasonInWords)
+{
+    struct Heard {
+        int calls = 0, reason = 0;
+        std::string text;
+    } heard;
+    jHuewaySetFailureSink(
+        [](int reason, const char* text, void* c) {
+            Heard* h = static_cast<Heard*>(c);
+            ++h->calls, h->reason = reason, h->text = text;
+        },
+        &heard);
+    const std::string missing = hwTempPath("no-such-either.icc");
+    EXPECT_EQ(jIccLoadHeader(missing.c_str()), nullptr);
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_EQ(heard.reason, HWF_FILE_OPEN);
+    EXPECT_EQ(heard.text, "the file cannot be opened");
+    jHuewaySetFailureSink(nullptr, nullptr);
+    EXPECT_EQ(jIccLoadHeader(missing.c_str()), nullptr);
+    EXPECT_EQ(heard.calls, 1);
 }
 
 // mft2 counts and curve counts that the tag cannot hold.
@@ -394,10 +431,13 @@ TEST(IccRead, DamagedTagBodies)
                 {"desc", longDesc.b}, {"bkpt", xyzTag(0, 0, 0)}}));
     IccGuard g {jIccLoadHeader(path.c_str())};
     ASSERT_NE(g.p, nullptr);
+    HwFailTrap trap;
     EXPECT_EQ(jIccLoadTag(g.p, sig4("A2B0")), nullptr);
     EXPECT_EQ(jIccLoadTag(g.p, sig4("A2B1")), nullptr);
     EXPECT_EQ(jIccLoadTag(g.p, sig4("rTRC")), nullptr);
     EXPECT_EQ(jIccLoadTag(g.p, sig4("wtpt")), nullptr);
+    EXPECT_EQ(trap.take(),
+        (std::vector<int> {HWF_ICC_LUT_SHAPE, HWF_ICC_LUT_SHAPE, HWF_ICC_TAG_BODY, HWF_ICC_TAG_BODY}));
     const char* text = (const char*)jIccLoadTag(g.p, sig4("cprt"));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "abc");  // a NUL is appended
@@ -405,11 +445,13 @@ TEST(IccRead, DamagedTagBodies)
     ASSERT_NE(desc, nullptr);
     EXPECT_STREQ(desc, "xyz");  // bounded by the tag
     EXPECT_NE(jIccLoadTag(g.p, sig4("bkpt")), nullptr);
+    EXPECT_EQ(trap.take(), std::vector<int> {});  // what was read was not refused
 
     std::string p2 = writeProfile("zerodesc.icc", iccFile("RGB ", "XYZ ", {{"desc", zeroDesc.b}}));
     IccGuard g2 {jIccLoadHeader(p2.c_str())};
     ASSERT_NE(g2.p, nullptr);
     EXPECT_EQ(jIccLoadTag(g2.p, sig4("desc")), nullptr);
+    EXPECT_EQ(trap.take(), std::vector<int> {HWF_ICC_TAG_BODY});
 }
 
 // A header whose signature is not "acsp" in the file's order is read as it lies, whatever it
@@ -467,23 +509,27 @@ TEST(IccRead, DamagedTagTables)
         const char* name;
         std::function<void(std::vector<uint8_t>&)> change;
         bool loads;
+        int reason = 0;  // the check that refused it
     };
     const Case cases[] = {
         {"sound", [](std::vector<uint8_t>&) {}, true},
-        {"no signature", [](std::vector<uint8_t>& b) { memset(&b[36], 0, 4); }, false},
-        {"another signature", [](std::vector<uint8_t>& b) { memcpy(&b[36], "ascp", 4); }, false},
+        {"no signature", [](std::vector<uint8_t>& b) { memset(&b[36], 0, 4); }, false, HWF_ICC_TAG_COUNT},
+        {"another signature", [](std::vector<uint8_t>& b) { memcpy(&b[36], "ascp", 4); }, false, HWF_ICC_TAG_COUNT},
         {"signature at another place", [](std::vector<uint8_t>& b) { memcpy(&b[40], &b[36], 4), memset(&b[36], 0, 4); },
-            false},
-        {"signature twice", [&](std::vector<uint8_t>& b) { set(b, 3, 0, sig4("wtpt")); }, false},
+            false, HWF_ICC_TAG_COUNT},
+        {"signature twice", [&](std::vector<uint8_t>& b) { set(b, 3, 0, sig4("wtpt")); }, false, HWF_ICC_TAG_TWICE},
         {"signature twice, one of them empty", [&](std::vector<uint8_t>& b) { set(b, 3, 0, sig4("desc")), set(b, 3, 2, 0); },
-            false},
-        {"data overlapping the next tag", [&](std::vector<uint8_t>& b) { set(b, 1, 2, entry(b, 1, 2) + 8); }, false},
+            false, HWF_ICC_TAG_TWICE},
+        {"data overlapping the next tag", [&](std::vector<uint8_t>& b) { set(b, 1, 2, entry(b, 1, 2) + 8); },
+            false, HWF_ICC_TAG_OVERLAP},
         {"data inside another tag", [&](std::vector<uint8_t>& b) { set(b, 3, 1, entry(b, 0, 1) + 40), set(b, 3, 2, 20); },
-            false},
+            false, HWF_ICC_TAG_OVERLAP},
         {"same offset, other size", [&](std::vector<uint8_t>& b) { set(b, 3, 1, entry(b, 2, 1)), set(b, 3, 2, 12); },
-            false},
-        {"data in the header", [&](std::vector<uint8_t>& b) { set(b, 3, 1, 100), set(b, 3, 2, 20); }, false},
-        {"data in the tag table", [&](std::vector<uint8_t>& b) { set(b, 3, 1, 132 + 12), set(b, 3, 2, 20); }, false},
+            false, HWF_ICC_TAG_OVERLAP},
+        {"data in the header", [&](std::vector<uint8_t>& b) { set(b, 3, 1, 100), set(b, 3, 2, 20); },
+            false, HWF_ICC_TAG_OVERLAP},
+        {"data in the tag table", [&](std::vector<uint8_t>& b) { set(b, 3, 1, 132 + 12), set(b, 3, 2, 20); },
+            false, HWF_ICC_TAG_OVERLAP},
         {"shared data", [&](std::vector<uint8_t>& b) { set(b, 3, 1, entry(b, 2, 1)), set(b, 3, 2, entry(b, 2, 2)); },
             true},
         {"shared data, table out of order",
@@ -501,12 +547,14 @@ TEST(IccRead, DamagedTagTables)
         c.change(bytes);
         const std::string path = writeProfile("table.icc", bytes);
         const int before = jMemLiveCount();
+        HwFailTrap trap;
         IccProfile* p = jIccLoadHeader(path.c_str());
         EXPECT_EQ(p != nullptr, c.loads);
         if (p) {
             EXPECT_NE(jIccLoadTag(p, sig4("wtpt")), nullptr);
             jIccRelease(p);
         }
+        EXPECT_EQ(trap.take(), c.loads ? std::vector<int> {} : std::vector<int> {c.reason});
         EXPECT_EQ(jMemLiveCount(), before);
     }
 }

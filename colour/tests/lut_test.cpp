@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hueway.h"
+#include "failtrap.h"
 #include "hwtest.h"
 #include "jbase.h"
 
@@ -129,15 +130,18 @@ TEST(Lut, DamagedFilesFailAndLeaveTheTable)
     struct Case {
         const char* name;
         std::string text;
+        int reason;  // the check that refused it
     } cases[] = {
-        {"no begindata", "0\t0\t0\t0\t1\t1\t1\t1\r\n"},
-        {"node outside", "#begindata\r\n256\t0\t0\t0\t1\t1\t1\t1\r\n"},
-        {"negative node", "#begindata\r\n0\t-16\t0\t0\t1\t1\t1\t1\r\n"},
-        {"too few", "#begindata\r\n0\t0\t0\t0\t1\t1\t1\r\n"},
-        {"later damage", "#begindata\r\n0\t0\t0\t0\t9\t9\t9\t9\r\n0\t0\t0\t999\t1\t1\t1\t1\r\n"},
-        {"short raw", std::string("\x01\x02\x03\x04", 4)},
-        {"empty", ""},
+        {"no begindata", "0\t0\t0\t0\t1\t1\t1\t1\r\n", HWF_TABLE_NO_DATA},
+        {"node outside", "#begindata\r\n256\t0\t0\t0\t1\t1\t1\t1\r\n", HWF_TABLE_NODE},
+        {"negative node", "#begindata\r\n0\t-16\t0\t0\t1\t1\t1\t1\r\n", HWF_TABLE_NODE},
+        {"too few", "#begindata\r\n0\t0\t0\t0\t1\t1\t1\r\n", HWF_TABLE_LINE},
+        {"later damage", "#begindata\r\n0\t0\t0\t0\t9\t9\t9\t9\r\n0\t0\t0\t999\t1\t1\t1\t1\r\n",
+            HWF_TABLE_NODE},
+        {"short raw", std::string("\x01\x02\x03\x04", 4), HWF_TABLE_SIZE},
+        {"empty", "", HWF_TABLE_NO_DATA},
     };
+    HwFailTrap trap;
     for (const Case& t : cases) {
         const std::string path = hwTempPath("bad.txt");
         ASSERT_TRUE(hwWriteText(path, t.text));
@@ -145,9 +149,11 @@ TEST(Lut, DamagedFilesFailAndLeaveTheTable)
         EXPECT_EQ(jPFCmykLoadCmykLut(c.p, path.c_str()), 0) << t.name;
         EXPECT_EQ(c.p->cell[0][0][0][0], 0u) << t.name;
         EXPECT_EQ(c.p->cell[1][0][0][0], pack(16, 0, 0, 0)) << t.name;
+        EXPECT_EQ(trap.take(), std::vector<int> {t.reason}) << t.name;
     }
     Cmyk c;
     EXPECT_EQ(jPFCmykLoadCmykLut(c.p, hwTempPath("absent.txt").c_str()), 0);
+    EXPECT_EQ(trap.take(), std::vector<int> {HWF_FILE_OPEN});
 }
 
 TEST(Lut, RawTablesAreReadFromTheirFirstByte)

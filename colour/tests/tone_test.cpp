@@ -3,6 +3,7 @@
 #include <array>
 
 #include "hueway.h"
+#include "failtrap.h"
 #include "hwtest.h"
 #include "jbase.h"
 
@@ -160,6 +161,7 @@ TEST(ToneFiles, FailedLoadKeepsTheCurves)
     strcpy(g.p->szTitle, "mine");
     values(g.p, 2)[100] = 7;
     std::string missing = hwTempPath("missing.dcc");
+    HwFailTrap trap;
     EXPECT_EQ(jPFToneLoadBkcCurve(g.p, missing.c_str()), 0);
     EXPECT_EQ(jPFToneLoadDccCurve(g.p, missing.c_str()), 0);
     DccSettings dcc = {1, 2, 3, 4, g.p};
@@ -171,6 +173,7 @@ TEST(ToneFiles, FailedLoadKeepsTheCurves)
     values(four.p, 0)[9] = 99;
     EXPECT_EQ(jPFToneLoadCmykToneCurve(four.p, missing.c_str()), 0);
     EXPECT_EQ(values(four.p, 0)[9], 99);
+    EXPECT_EQ(trap.take(), std::vector<int>(4, HWF_FILE_OPEN));
 }
 
 TEST(ToneFiles, DccSettingsAndPlusSigns)
