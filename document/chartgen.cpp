@@ -152,6 +152,121 @@ int rectSet(CropRect* rc, float x0, float y0, float x1, float y1)
     return 1;
 }
 
+// ---- default palettes and screen marks ------------------------------------------------------
+
+namespace {
+
+constexpr int kPalCols = 14, kPalRows = 18;
+
+void palSet(HDPALETTE pal, int row, int col, DWORD rgb)
+{
+    Cref2 c;
+    jCref2Init(&c);
+    jCref2SetRGB(&c, rgb);
+    jPaletteSetItem(pal, row * kPalCols + col, &c);
+}
+
+// Every entry of the chart white: the palette then holds its 252 entries in order.
+int palChartWhite(HDPALETTE pal)
+{
+    if (!pal)
+        return 0;
+    for (int i = 0; i < kPalCols * kPalRows; ++i)
+        palSet(pal, i / kPalCols, i % kPalCols, RGB(255, 255, 255));
+    return jPaletteGetNum(pal) >= kPalCols * kPalRows;
+}
+
+// A grey ramp of 18 steps down the column, black at the top.
+void palGreyRamp(HDPALETTE pal, int col)
+{
+    for (int row = 0; row < kPalRows; ++row) {
+        const int v = row * 255 / 17;
+        palSet(pal, row, col, RGB(v, v, v));
+    }
+}
+
+// The six 6 x 6 blocks: columns 1-6 and 7-12, row bands 0-5, 6-11, 12-17; colour(column step,
+// row step, block 0 to 5 in the order band 0, 1, 2 of the first columns, then of the second).
+template <typename Colour>
+void palBlocks(HDPALETTE pal, Colour colour)
+{
+    for (int row = 0; row < kPalRows; ++row)
+        for (int col = 1; col <= 12; ++col) {
+            const int block = (col > 6 ? 3 : 0) + row / 6;
+            palSet(pal, row, col, colour((col - 1) % 6, row % 6, block));
+        }
+}
+
+DWORD cmykPercent(int c, int m, int y, int k)
+{
+    auto v = [](int pct) { return static_cast<DWORD>(pct * 255 / 100); };
+    return jCol2CMYKtoRGB(v(c) << 24 | v(m) << 16 | v(y) << 8 | v(k));
+}
+
+}  // namespace
+
+int palDefaultCmyk(HDPALETTE pal)
+{
+    if (!palChartWhite(pal))
+        return 0;
+    palGreyRamp(pal, 0);
+    // The registration colour: every ink at 100 %.
+    for (int row = 0; row < 2; ++row)
+        palSet(pal, row, 13, cmykPercent(100, 100, 100, 100));
+    palBlocks(pal, [](int cs, int rs, int block) { return cmykPercent(cs * 20, rs * 20, block * 20, 0); });
+    return 1;
+}
+
+int palDefaultRgb(HDPALETTE pal)
+{
+    if (!palChartWhite(pal))
+        return 0;
+    palGreyRamp(pal, 13);
+    static const COLORREF kBasic[16] = {RGB(0, 0, 0),     RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 255, 255),
+                                        RGB(255, 0, 0),   RGB(255, 255, 0),   RGB(0, 255, 0),     RGB(0, 255, 255),
+                                        RGB(0, 0, 255),   RGB(255, 0, 255),   RGB(128, 0, 0),     RGB(128, 128, 0),
+                                        RGB(0, 128, 0),   RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 0, 128)};
+    for (int row = 0; row < 16; ++row)
+        palSet(pal, row, 0, kBasic[row]);
+    palBlocks(pal, [](int cs, int rs, int block) { return static_cast<DWORD>(RGB(cs * 0x33, rs * 0x33, block * 0x33)); });
+    // The palette's two leading references, the first two entries, end black.
+    palSet(pal, 0, 0, RGB(0, 0, 0));
+    palSet(pal, 0, 1, RGB(0, 0, 0));
+    return 1;
+}
+
+int drawRectRop(HDC dc, int rop, int l, int t, int r, int b, COLORREF outline, COLORREF fill, int width, int reserved)
+{
+    if (!dc)
+        return 0;
+    const int old = SetROP2(dc, rop);
+    const int drawn = jrRectangle(dc, l, t, r, b, outline, fill, width, reserved);
+    if (old)
+        SetROP2(dc, old);
+    return drawn;
+}
+
+int drawMarkedQuad(DrawCtx* ctx, const BmpPlace* corners)
+{
+    if (!corners)
+        return 0;
+    if (!ctx || !ctx->hdc)
+        return 1;
+    POINT p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = {jViewConvScrnPointX(ctx, corners->pt[i].x), jViewConvScrnPointY(ctx, corners->pt[i].y)};
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(ctx->hdc, red);
+    const POINT outline[5] = {p[0], p[1], p[2], p[3], p[0]};
+    Polyline(ctx->hdc, outline, 5);
+    const POINT diagonals[2][2] = {{p[0], p[2]}, {p[1], p[3]}};
+    for (const auto& d : diagonals)
+        Polyline(ctx->hdc, d, 2);
+    SelectObject(ctx->hdc, old);
+    DeleteObject(red);
+    return 1;
+}
+
 // ---- ruled tables -----------------------------------------------------------------------------
 
 int tableCellSize(const TableParam* p, float* cw, float* ch)

@@ -29,6 +29,22 @@ int jPolyAddPoints(DrawVect* v, const DPOINT* pts, int count);
 int rectMargins(float out[4], const CropRect* outer, const CropRect* inner);
 int rectSet(CropRect* rc, float x0, float y0, float x1, float y1);
 
+// ---- default palettes and screen marks (spare utilities: no command uses them) -------------
+// A 14 x 18 chart of palette entries (entry = row x 14 + column), every entry white first; 1, 0
+// for a NULL palette or one that cannot hold the 252 entries. CMYK: column 0 a grey ramp of 18
+// steps, column 13 rows 0 and 1 the registration colour (every ink 100 %), six 6 x 6 blocks of
+// CMYK percentages in steps of 20 (C by column, M by row, Y 0, 20, 40 in the row bands of
+// columns 1-6 and 60, 80, 100 in those of columns 7-12) converted to RGB.
+int palDefaultCmyk(HDPALETTE pal);
+// RGB: column 13 a grey ramp, column 0 sixteen basic colours, six 6 x 6 blocks of R by column and
+// G by row in steps of 0x33 and B 0x00 to 0xFF in steps of 0x33 by block; the first two black.
+int palDefaultRgb(HDPALETTE pal);
+// jrRectangle drawn with the raster operation (SetROP2), the previous one restored; its result.
+int drawRectRop(HDC dc, int rop, int l, int t, int r, int b, COLORREF outline, COLORREF fill, int width, int reserved);
+// The outline through four corners (drawing coordinates) and its two diagonals in a solid red
+// one-pixel pen on the view's context; 0 for a NULL record, else 1.
+int drawMarkedQuad(DrawCtx* ctx, const BmpPlace* corners);
+
 // ---- ruled tables -----------------------------------------------------------------------------
 #pragma pack(push, 4)
 typedef struct TableParam {

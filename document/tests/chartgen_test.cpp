@@ -25,6 +25,7 @@
 #include "jviewmsg.h"
 #include "kvdialog.h"
 #include "kvids.h"
+#include "kvtest.h"
 #include "trans.h"
 
 namespace {
@@ -155,6 +156,112 @@ TEST_F(ChartDb, PolyCreateIsClosedThroughTheFourCornersEvenWhenReversed)
     EXPECT_FLOAT_EQ(10, m[2]);
     EXPECT_FLOAT_EQ(10, m[3]);
     EXPECT_EQ(0, rectMargins(m, nullptr, &inner));
+}
+
+// ---- default palettes and screen marks ---------------------------------------------------------
+
+DWORD palRgb(HDPALETTE pal, int row, int col)
+{
+    const Cref2* c = jPaletteGetItem(pal, row * 14 + col);
+    return c ? jCref2GetRGB(c) : 0xFFFFFFFFu;
+}
+
+TEST(ChartPalettes, DefaultChartsOfFourteenByEighteen)
+{
+    HDPALETTE pal = jPaletteOpen();
+    ASSERT_NE(nullptr, pal);
+    ASSERT_EQ(1, palDefaultRgb(pal));
+    EXPECT_GE(jPaletteGetNum(pal), 252);
+    struct Case {
+        int row, col;
+        DWORD rgb;
+    } rgb[] = {
+        {0, 13, RGB(0, 0, 0)},        {17, 13, RGB(255, 255, 255)}, {9, 13, RGB(135, 135, 135)},  // grey ramp
+        {4, 0, RGB(255, 0, 0)},       {15, 0, RGB(128, 0, 128)},    {16, 0, RGB(255, 255, 255)},  // basic colours
+        {7, 3, RGB(0x66, 0x33, 0x33)},  // first columns, band 1: B 0x33
+        {14, 8, RGB(0x33, 0x66, 0xFF)}, // second columns, band 2: B 0xFF
+        {5, 12, RGB(0xFF, 0xFF, 0x99)}, {0, 0, RGB(0, 0, 0)},       {0, 1, RGB(0, 0, 0)},
+    };
+    for (const Case& c : rgb)
+        EXPECT_EQ(c.rgb, palRgb(pal, c.row, c.col)) << "RGB row " << c.row << " column " << c.col;
+    ASSERT_EQ(1, palDefaultCmyk(pal));
+    EXPECT_EQ(252, jPaletteGetNum(pal)) << "the same entries again, none appended";
+    auto cmyk = [](int c, int m, int y, int k) {
+        return jCol2CMYKtoRGB(static_cast<DWORD>(c * 255 / 100) << 24 | static_cast<DWORD>(m * 255 / 100) << 16 |
+                              static_cast<DWORD>(y * 255 / 100) << 8 | static_cast<DWORD>(k * 255 / 100));
+    };
+    Case chart[] = {
+        {9, 0, RGB(135, 135, 135)},      {0, 13, cmyk(100, 100, 100, 100)}, {1, 13, cmyk(100, 100, 100, 100)},
+        {2, 13, RGB(255, 255, 255)},     {7, 3, cmyk(40, 20, 20, 0)},       {14, 8, cmyk(20, 40, 100, 0)},
+        {0, 1, cmyk(0, 0, 0, 0)},
+    };
+    for (const Case& c : chart)
+        EXPECT_EQ(c.rgb, palRgb(pal, c.row, c.col)) << "CMYK row " << c.row << " column " << c.col;
+    EXPECT_EQ(0, palDefaultRgb(nullptr));
+    EXPECT_EQ(0, palDefaultCmyk(nullptr));
+    jPaletteClose(pal);
+}
+
+// A 100 x 100 white picture to draw on, read back pixel by pixel.
+struct Canvas {
+    HDC dc = CreateCompatibleDC(NULL);
+    void* bits = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    Canvas()
+    {
+        bmp = kvDib32(dc, 100, 100, &bits);
+        old = SelectObject(dc, bmp);
+        RECT all = {0, 0, 100, 100};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Canvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    COLORREF at(int x, int y) const
+    {
+        GdiFlush();
+        const DWORD p = static_cast<const DWORD*>(bits)[y * 100 + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+TEST(ChartMarks, RectangleWithARasterOperationAndTheMarkedQuad)
+{
+    Canvas c;
+    // White on white through XOR: black, and the operation is back to copying afterwards.
+    EXPECT_EQ(1, drawRectRop(c.dc, R2_XORPEN, 10, 10, 50, 50, RGB(255, 255, 255), RGB(255, 255, 255), 1, 0));
+    EXPECT_EQ(RGB(0, 0, 0), c.at(10, 30)) << "the outline";
+    EXPECT_EQ(RGB(0, 0, 0), c.at(30, 30)) << "the fill";
+    EXPECT_EQ(RGB(255, 255, 255), c.at(60, 30)) << "outside";
+    EXPECT_EQ(R2_COPYPEN, GetROP2(c.dc));
+    EXPECT_EQ(0, drawRectRop(NULL, R2_XORPEN, 0, 0, 1, 1, 0, 0, 1, 0));
+
+    Canvas q;
+    DrawCtx ctx;
+    const DPOINT origin = {0, 0};
+    ASSERT_EQ(1, jViewInit(&ctx, q.dc, RGB(255, 255, 255), 1.0f, &origin));
+    ASSERT_EQ(1, jViewSetRgn(&ctx, 0, 0, 100, 100));
+    BmpPlace place = {};
+    place.pt[0] = {20, 20};
+    place.pt[1] = {20, 80};
+    place.pt[2] = {80, 80};
+    place.pt[3] = {80, 20};
+    const HGDIOBJ pen = GetCurrentObject(q.dc, OBJ_PEN);
+    ASSERT_EQ(1, drawMarkedQuad(&ctx, &place));
+    const COLORREF red = RGB(255, 0, 0);
+    EXPECT_EQ(red, q.at(20, 50)) << "left side";
+    EXPECT_EQ(red, q.at(50, 20)) << "top side (y up: the corner at 80 mm)";
+    EXPECT_EQ(red, q.at(50, 50)) << "the diagonals cross in the middle";
+    EXPECT_EQ(red, q.at(35, 35));
+    EXPECT_EQ(RGB(255, 255, 255), q.at(50, 35)) << "nothing between the lines";
+    EXPECT_EQ(pen, GetCurrentObject(q.dc, OBJ_PEN)) << "the previous pen is back";
+    EXPECT_EQ(0, drawMarkedQuad(&ctx, nullptr));
 }
 
 // ---- ruled tables -----------------------------------------------------------------------------
