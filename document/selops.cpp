@@ -52,7 +52,7 @@ std::vector<int> selectedTop(HGDB gdb)
     if (!all.ids)
         return out;
     int n = jObjSelectByScope(gdb, all.count, all.ids, -1, 2);
-    n = jObjSelectByFlag(gdb, n, all.ids, 1, DFLG_SELECTED);
+    n = jObjSelectByFlag(gdb, n, all.ids, 1, DFLG_ALIVE | DFLG_VISIBLE | DFLG_SELECTED);
     out.assign(all.ids, all.ids + n);
     return out;
 }

@@ -29,6 +29,7 @@
 #include "kvapp.h"
 #include "recent.h"
 #include "selection.h"
+#include "selops.h"
 #include "serdlg.h"
 #include "chartgen.h"
 #include "choicedlg.h"
@@ -208,6 +209,17 @@ protected:
         return SendMessageA(jDocGetView(doc), msg, wp, lp);
     }
     static HGDB gdb(HWND doc) { return jDocGetGdb(doc); }
+    // The top-level objects of the document's drawing, in drawing order.
+    static std::vector<int> topIds(HWND doc)
+    {
+        int n = 0;
+        int* ids = jObjIDOpen(gdb(doc), &n);
+        n = jObjSelectByScope(gdb(doc), n, ids, -1, 2);
+        std::vector<int> out(ids, ids + (ids ? n : 0));
+        if (ids)
+            jObjIDClose(ids);
+        return out;
+    }
     static int objectCount(HWND doc)
     {
         int n = 0;
@@ -974,11 +986,7 @@ TEST_F(DocWinTest, FittedImportScalesTheLinesAndLeavesLockedObjects)
     jFrameGetEnvPtr(frame_)->nImportSize = 0;  // fit to the paper
     ASSERT_EQ(1, jDocImportFile(frame_, d, path.c_str(), 0x10, 0));
     HGDB g = gdb(d);
-    int n = 0;
-    int* ids = jObjIDOpen(g, &n);
-    n = jObjSelectByScope(g, n, ids, -1, 2);
-    std::vector<int> got(ids, ids + n);
-    jObjIDClose(ids);
+    std::vector<int> got = topIds(d);
     ASSERT_EQ(2u, got.size());
     const int fitted = (jObjGetFlg(g, got[0]) & DFLG_LOCKED) ? got[1] : got[0];
     const int kept = fitted == got[0] ? got[1] : got[0];
@@ -1062,6 +1070,47 @@ TEST_F(DocWinTest, PageSetupWithTheTurnedPaperGivesALandscapeDocument)
     strcpy(fi->pEnv->szPrnName, keepMachine.c_str());
     fi->nUiMode = keepUi;
     fi->pEnv->paper = keepPaper;
+}
+
+// A mask is made of, and released from, the selected top-level objects that are alive and
+// shown: a selected object that is hidden takes no part.
+TEST_F(DocWinTest, MasksTakeTheShownSelectedObjectsOnly)
+{
+    HWND d = newDoc();
+    HWND v = jDocGetView(d);
+    HGDB g = gdb(d);
+    const int a = jPolyCreate(g, 10, 10, 60, 40), b = jPolyCreate(g, 20, 20, 50, 80), hidden = jPolyCreate(g, 0, 0, 5, 5);
+    ASSERT_TRUE(a >= 0 && b >= 0 && hidden >= 0);
+    jObjDownFlg(g, -1, DFLG_NEW | DFLG_SELECTED);
+    auto top = [&] { return topIds(d); };
+    auto select = [&](std::initializer_list<int> ids) {
+        jObjDownFlg(g, -1, DFLG_SELECTED);
+        for (int id : ids)
+            jObjUpFlg(g, id, DFLG_SELECTED);
+    };
+    // One selected object that is no group: nothing.
+    select({a});
+    jSelSetMask(v, g, 1);
+    EXPECT_EQ(3u, top().size());
+
+    select({a, b, hidden});
+    jObjDownFlg(g, hidden, DFLG_VISIBLE);
+    jSelSetMask(v, g, 1);
+    std::vector<int> now = top();
+    ASSERT_EQ(2u, now.size()) << "the two shown objects became one mask";
+    const int mask = now[0] == hidden ? now[1] : now[0];
+    EXPECT_NE(0, jObjIsMaskPict(g, mask));
+    EXPECT_EQ(2, jdxBoxGetChildNum(jObjGetBox(g, mask)));
+    EXPECT_NE(nullptr, jObjGetBox(g, hidden)) << "the hidden one stays at the top level";
+    EXPECT_EQ(jObjGetBox(g, mask), jSelGetFirstBox(g)) << "the new mask is selected";
+
+    // A hidden mask is not released; a shown one is, back into its members.
+    jObjDownFlg(g, mask, DFLG_VISIBLE);
+    jSelSetMask(v, g, 0);
+    EXPECT_EQ(2u, top().size());
+    jObjUpFlg(g, mask, DFLG_VISIBLE);
+    jSelSetMask(v, g, 0);
+    EXPECT_EQ(3u, top().size());
 }
 
 TEST_F(DocWinTest, SelectionQueriesAndPlacementOfNewObjects)
@@ -1221,14 +1270,7 @@ TEST_F(DocWinTest, NewShapesTakeTheColoursOfTheSelectedObject)
     ASSERT_TRUE(d);
     HWND v = jDocGetView(d);
     HGDB g = gdb(d);
-    auto ids = [&] {
-        int n = 0;
-        int* all = jObjIDOpen(g, &n);
-        n = jObjSelectByScope(g, n, all, -1, 2);
-        std::vector<int> out(all, all + n);
-        jObjIDClose(all);
-        return out;
-    };
+    auto ids = [&] { return topIds(d); };
     auto click = [&](int x, int y) {
         SendMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         SendMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
