@@ -128,6 +128,13 @@ int withProgress(HWND frame, const char* caption, Build build)
     return r;
 }
 
+// Nothing fits across the page: said plainly, and the drawing stays as it was.
+void sayNothingFits(HWND frame)
+{
+    dlgMessage(frame, jTransText("ﾍﾟｰｼﾞに収まるﾁｯﾌﾟがありません。ﾁｯﾌﾟを小さくするか間隔を狭くしてください。", NULL),
+               jAppGetTitle(), MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 HWND jColorChartCommand(HWND frame, HWND mdiClient, HWND view, HDPALETTE palette, ColorSpanParam* kept)
@@ -154,15 +161,19 @@ HWND jColorChartCommand(HWND frame, HWND mdiClient, HWND view, HDPALETTE palette
     // A template that does not load leaves no empty window behind (the loader has said why).
     HGDB gdb = jDocLoadFile(frame, doc, 0x10, 0, path, 0) == 1 ? jDocGetGdb(doc) : NULL;
     const ViewPaper* paper = gdb ? jdxGDB_GetPaper(gdb) : NULL;
-    int built = 0;
+    int built = 0, chips = 0;
     if (paper) {
         ColorChartParam cp = {kept->crBase, kept->dHueRange, kept->dLightRange, kept->dSatRange,
                               paper->w - 10.0f, paper->h - 10.0f, 6.0f, 6.0f, 0.5f, 2.0f};
-        built = withProgress(frame, "ｶﾗｰﾁｬｰﾄ作成", [&](const ProgressCallbackRec* cb) { return chartMakeColorSpanEx(gdb, &cp, cb); });
+        built = withProgress(frame, "ｶﾗｰﾁｬｰﾄ作成",
+                             [&](const ProgressCallbackRec* cb) { return chartMakeColorSpanEx(gdb, &cp, cb, &chips); });
     }
-    if (built != 1) {
-        // Cancelled or failed: the half-made chart goes with its window.
+    if (built != 1 || chips == 0) {
+        // Cancelled, failed or without a chip: the half-made chart goes with its window, and a
+        // chart of labels alone is said plainly.
         SendMessageA(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
+        if (built == 1)
+            sayNothingFits(frame);
         return NULL;
     }
     HWND docView = jDocGetView(doc);
@@ -193,12 +204,6 @@ void printableSize(HGDB gdb, float* w, float* h)
     *h = p ? p->ih : 0;
 }
 
-// Nothing fits across the page: said plainly, and the drawing stays as it was.
-void sayNothingFits(HWND frame)
-{
-    dlgMessage(frame, jTransText("ﾍﾟｰｼﾞに収まるﾁｯﾌﾟがありません。ﾁｯﾌﾟを小さくするか間隔を狭くしてください。", NULL),
-               jAppGetTitle(), MB_OK | MB_ICONINFORMATION);
-}
 
 template <typename Build>
 int runSheet(HWND frame, const SheetTarget& t, Build build)

@@ -488,8 +488,10 @@ int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p)
     return chartMakeColorSpanEx(gdb, p, NULL) == 1 ? 1 : 0;
 }
 
-int chartMakeColorSpanEx(HGDB gdb, const ColorChartParam* p, const ProgressCallbackRec* cb)
+int chartMakeColorSpanEx(HGDB gdb, const ColorChartParam* p, const ProgressCallbackRec* cb, int* chips)
 {
+    if (chips)
+        *chips = 0;
     if (!gdb || !p)
         return 0;
     const bool progress = cb && cb->fn;
@@ -555,7 +557,9 @@ int chartMakeColorSpanEx(HGDB gdb, const ColorChartParam* p, const ProgressCallb
     jdxVectClose(v);
     if (progress)
         jObjDownFlg(gdb, -1, DFLG_NEW);
-    return made > 0 ? 1 : 0;
+    if (chips)
+        *chips = made;
+    return 1;
 }
 
 // ---- palette target chart ---------------------------------------------------------------------

@@ -90,11 +90,13 @@ typedef struct ProgressCallbackRec {
     void* data;  // the progress window of jdxProgressStart
 } ProgressCallbackRec;
 
-// 1 after building, 0 for a NULL argument or when no chip could be made.
+// 1 after building, also when no chip could be made (the caller tells the user); 0 for a NULL
+// argument or when the chips' vector buffer cannot be opened (the labels alone are no chart).
 int jChartMakeColorSpan(HGDB gdb, const ColorChartParam* p);
-// The same with progress: -1 when the user cancelled (every object the build made, the labels
-// among them, is deleted again: flag 0x10 is cleared on the drawing first and marks them).
-int chartMakeColorSpanEx(HGDB gdb, const ColorChartParam* p, const ProgressCallbackRec* cb);
+// The same with progress and the number of chips made (chips may be NULL): -1 when the user
+// cancelled (every object the build made, the labels among them, is deleted again: flag 0x10 is
+// cleared on the drawing first and marks them).
+int chartMakeColorSpanEx(HGDB gdb, const ColorChartParam* p, const ProgressCallbackRec* cb, int* chips = NULL);
 // Deletes every top-level object flagged 0x10; the number deleted.
 int chartDeleteNew(HGDB gdb);
 // Colour of the chip in block b (hue step b - 4), row r, column c of a chart.

@@ -414,6 +414,22 @@ TEST_F(ChartDb, GreyReferenceGivesSevenHundredTwentyNineGreyChips)
     EXPECT_EQ(0, jChartMakeColorSpan(gdb, nullptr));
 }
 
+// A chart that makes no chip (here a chip size that is no number) is still built: its labels
+// stand, the count of chips says 0 and the command tells the user.
+TEST_F(ChartDb, AChartWithoutChipsIsBuiltAndCountsNone)
+{
+    ColorChartParam p = chartParam(0x808080);
+    p.fChipW = std::nanf("");
+    EXPECT_EQ(1, jChartMakeColorSpan(gdb, &p));
+    EXPECT_EQ(6u, ids().size()) << "the six labels alone";
+    int chips = -1;
+    EXPECT_EQ(1, chartMakeColorSpanEx(gdb, &p, NULL, &chips));
+    EXPECT_EQ(0, chips);
+    p = chartParam(0x808080);
+    EXPECT_EQ(1, chartMakeColorSpanEx(gdb, &p, NULL, &chips));
+    EXPECT_EQ(729, chips);
+}
+
 TEST_F(ChartDb, ChipsFollowTheHueLightnessAndSaturationSteps)
 {
     ColorChartParam p = chartParam(0x66CCCC);  // R 204, G 204, B 102
