@@ -74,9 +74,13 @@ int jTableCommand(HWND owner, HWND view, TableParam* kept)
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
     if (!jKeisenDlg(owner, kept))
         return 0;
-    // Checked before the step is opened: a record that makes no table leaves no empty step.
-    if (!tableCellSize(kept, NULL, NULL))
+    // Checked before the step is opened: a record that makes no table leaves no empty step, and
+    // the user learns why nothing came.
+    if (!tableCellSize(kept, NULL, NULL)) {
+        dlgMessage(owner, jTransText("この寸法では表の枠が作れません。線幅を細くするか全体を大きくしてください。", NULL),
+                   jAppGetTitle(), MB_OK | MB_ICONINFORMATION);
         return 0;
+    }
     SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾃｰﾌﾞﾙ作成", NULL)));
     jObjDownFlg(gdb, -1, DFLG_NEW | DFLG_SELECTED);
     if (!jTableCreate(gdb, kept))

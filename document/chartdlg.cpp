@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <cmath>
+
 #include "dlgtext.h"
 
 namespace {
@@ -43,8 +45,14 @@ int keisenCellText(const TableParam* p, char* w, char* h, int size)
     if (!w || !h || size < 2)
         return 0;
     float cw = 0, ch = 0;
-    // Counts below 1 would divide by zero and sizes at or below 0 make no table: show "-".
-    if (!tableCellSize(p, &cw, &ch)) {
+    // The cell the sizes give, whatever it is (0 mm lines, a negative cell); "-" only where there
+    // is no number to show: a count below 1 would divide by zero.
+    bool number = p && p->nCols >= 1 && p->nRows >= 1;
+    if (number) {
+        tableCellSize(p, &cw, &ch);
+        number = std::isfinite(cw) && std::isfinite(ch);
+    }
+    if (!number) {
         lstrcpynA(w, "-", size);
         lstrcpynA(h, "-", size);
         return 0;

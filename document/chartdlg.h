@@ -65,7 +65,8 @@ extern const int kColorSpanChipIds[10];
 // 1 after OK (the record holds the new values), 0 after Cancel (record untouched).
 int jKeisenDlg(HWND parent, TableParam* p);
 INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
-// The cell size as the dialog shows it: "%.2f", or "-" when no cell fits.
+// The cell size as the dialog shows it: "%.2f" of what the sizes give (also 0 or below), "-"
+// when a count is below 1; 1 when numbers were written.
 int keisenCellText(const TableParam* p, char* w, char* h, int size);
 #endif
 

@@ -319,19 +319,29 @@ TEST_F(ChartDb, TableRefusesRecordsWithoutRoomForACell)
     EXPECT_EQ(nullptr, jTableCreate(gdb, nullptr));
 }
 
+// The cell the sizes give, as typed (lines of 0 mm, a cell below 0); a dash only where a count
+// below 1 leaves no number.
 TEST(ChartText, CellSizeTextShowsTwoDecimalsOrADash)
 {
-    char w[32], h[32];
-    TableParam p = {0, 0, 100, 100, 5, 2, 2};
-    EXPECT_EQ(1, keisenCellText(&p, w, h, 32));
-    EXPECT_STREQ("42.50", w);
-    EXPECT_STREQ("42.50", h);
-    p.nCols = 0;  // would divide by zero
-    EXPECT_EQ(0, keisenCellText(&p, w, h, 32));
-    EXPECT_STREQ("-", w);
-    p = {0, 0, 100, 100, 60, 2, 2};
-    EXPECT_EQ(0, keisenCellText(&p, w, h, 32));
-    EXPECT_STREQ("-", h);
+    struct Case {
+        TableParam p;
+        int numbers;
+        const char* w;
+        const char* h;
+    } cases[] = {
+        {{0, 0, 100, 100, 5, 2, 2}, 1, "42.50", "42.50"},
+        {{0, 0, 100, 100, 0, 4, 4}, 1, "25.00", "25.00"},    // lines of 0 mm
+        {{0, 0, 100, 100, 60, 2, 2}, 1, "-40.00", "-40.00"}, // the lines take more than the table
+        {{0, 0, 100, 100, 5, 0, 2}, 0, "-", "-"},            // would divide by zero
+        {{0, 0, 100, 100, 5, 2, -1}, 0, "-", "-"},
+    };
+    for (const Case& c : cases) {
+        char w[32], h[32];
+        SCOPED_TRACE(c.w);
+        EXPECT_EQ(c.numbers, keisenCellText(&c.p, w, h, 32));
+        EXPECT_STREQ(c.w, w);
+        EXPECT_STREQ(c.h, h);
+    }
 }
 
 TEST(ChartDialog, KeisenShowsTheCellSizeAndOkTakesTheValues)
@@ -354,7 +364,7 @@ TEST(ChartDialog, KeisenShowsTheCellSizeAndOkTakesTheValues)
     EXPECT_EQ(1, r);
     EXPECT_EQ(L"42.50", cw);
     EXPECT_EQ(L"42.50", ch);
-    EXPECT_EQ(L"-", cw60);
+    EXPECT_EQ(L"-40.00", cw60);
     EXPECT_FLOAT_EQ(60, p.fLineWidth);
     TableParam q = p;
     const int c = kvRunModal([&] { return jKeisenDlg(NULL, &q); },
@@ -1249,15 +1259,26 @@ TEST_F(ChartView, TableCommandPlacesOneSelectedGroupInOneStep)
     EXPECT_EQ(3, jdxBoxGetChildNum(jObjGetBox(gdb, t[0])));
     EXPECT_NE(0, jObjGetFlg(gdb, t[0]) & DFLG_SELECTED);
     EXPECT_EQ(jTransText("ﾃｰﾌﾞﾙ作成", NULL), undoLabel());
-    // A line so wide that no cell is left: no table and no new step.
-    kept.fLineWidth = 60;
-    kvRunModal([&] { return jTableCommand(host, view, &kept); },
-               [&] {
-                   HWND dlg = kvWaitDialog(IDC_KS_CELLW);
-                   if (dlg)
-                       kvClick(dlg, IDOK);
-               });
-    EXPECT_EQ(1u, top().size());
+    // A line so wide that no cell is left, and lines of 0 mm: no table and no new step, and the
+    // user is told why.
+    for (float line : {60.0f, 0.0f}) {
+        SCOPED_TRACE(line);
+        kept.fLineWidth = line;
+        std::wstring said;
+        kvRunModal([&] { return jTableCommand(host, view, &kept); },
+                   [&] {
+                       HWND dlg = kvWaitDialog(IDC_KS_CELLW);
+                       if (!dlg)
+                           return;
+                       kvClickOpen(dlg, IDOK);
+                       kvWaitGone(dlg);
+                       if (HWND box = kvWaitDialog(0xFFFF))
+                           said = kvAnswerBox(box, IDOK).text;
+                   });
+        EXPECT_EQ(1u, top().size());
+        EXPECT_EQ(dlgWide(jTransText("この寸法では表の枠が作れません。線幅を細くするか全体を大きくしてください。", NULL)), said);
+        EXPECT_EQ(jTransText("ﾃｰﾌﾞﾙ作成", NULL), undoLabel());
+    }
 }
 
 
