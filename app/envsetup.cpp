@@ -17,6 +17,7 @@
 #include "kvapp.h"
 #include "kvids.h"
 #include "machinelist.h"
+#include "toolhost.h"
 #include "trans.h"
 #include "util.h"
 #include "winfind.h"
@@ -57,6 +58,9 @@ TabState g_tab;
 struct OutState {
     SetupEnvParam* param;
     int selected[2];
+    // The saved machine was not in the folder, so the combo shows its first machine instead:
+    // that half keeps its name unless the user picks a machine.
+    bool keepName[2];
 };
 OutState g_out;
 
@@ -114,6 +118,18 @@ void readUndoDepth(HWND dlg, EnvSettings* env)
 }
 
 // ---- output page ---------------------------------------------------------------------------
+
+// The combo's selection is the machine of that name (exactly).
+bool comboShows(HWND combo, HMCNDIR dir, const char* name)
+{
+    LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (sel == CB_ERR || !name)
+        return false;
+    McnInfo info = {};
+    info.nSize = sizeof info;
+    const int index = static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+    return jdxPdevMcnGetInfo(dir, index, &info) && strcmp(info.szName, name) == 0;
+}
 
 void refreshHalf(HWND dlg, int half)
 {
@@ -376,6 +392,7 @@ INT_PTR CALLBACK EnvSetupOutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
         s.param = reinterpret_cast<SetupEnvParam*>(lParam);
         s.selected[0] = s.selected[1] = -1;
+        s.keepName[0] = s.keepName[1] = false;
         if (!s.param || !s.param->pEnv)
             return TRUE;
         if (jAppGetEdition() == EDITION_RJ) {
@@ -390,6 +407,8 @@ INT_PTR CALLBACK EnvSetupOutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
                       s.param->pEnv->szPrnName);
         jMcnFillCombo(GetDlgItem(dlg, IDC_SE_RJMCN), s.param->hMcnDir, s.param->hInkjetOnly, s.param->hHidden,
                       s.param->pEnv->szPrnNameRJ);
+        s.keepName[0] = !comboShows(GetDlgItem(dlg, IDC_SE_IJMCN), s.param->hMcnDir, s.param->pEnv->szPrnName);
+        s.keepName[1] = !comboShows(GetDlgItem(dlg, IDC_SE_RJMCN), s.param->hMcnDir, s.param->pEnv->szPrnNameRJ);
         PostMessageW(dlg, WM_COMMAND, kCmdRefreshInkjet, 0);
         PostMessageW(dlg, WM_COMMAND, kCmdRefreshRoll, 0);
         return TRUE;
@@ -407,8 +426,10 @@ INT_PTR CALLBACK EnvSetupOutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
             return TRUE;
         case IDC_SE_IJMCN:
         case IDC_SE_RJMCN:
-            if (HIWORD(wParam) == CBN_SELCHANGE)
+            if (HIWORD(wParam) == CBN_SELCHANGE) {
+                s.keepName[id == IDC_SE_IJMCN ? 0 : 1] = false;  // the user chose a machine
                 PostMessageW(dlg, WM_COMMAND, id == IDC_SE_IJMCN ? kCmdRefreshInkjet : kCmdRefreshRoll, 0);
+            }
             return TRUE;
         case IDC_SE_IJSETUP:
         case IDC_SE_RJSETUP: {
@@ -419,7 +440,7 @@ INT_PTR CALLBACK EnvSetupOutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
         }
         case IDOK:
             for (int half = 0; half < 2; ++half) {
-                if (s.selected[half] < 0)
+                if (s.selected[half] < 0 || s.keepName[half])
                     continue;
                 McnInfo info = {};
                 info.nSize = sizeof info;
@@ -532,7 +553,13 @@ int jEnvSetupDlg(HWND frame)
     jEnvApplyToViews(frame, &env);
     // The font folder may have changed: the font list's fonts are registered again from it.
     frameRegisterFonts(frame);
-    // The net link bar that switching the internet functions off would close is not part of
-    // this program, so there is nothing to close here.
+    // Internet functions off: the net link bar goes (its command closes a shown bar; one made
+    // hidden at start is simply destroyed).
+    if (env.nNetEnv == 0) {
+        if (toolWinFindOpen(frame, ID_BOTTOMBAR))
+            SendMessageA(frame, WM_COMMAND, IDM_WIN_NETLINKBAR, 0);
+        else if (HWND bar = jWinFindChild(frame, ID_BOTTOMBAR))
+            DestroyWindow(bar);
+    }
     return ok;
 }

@@ -164,6 +164,7 @@ std::string tempDir()
 #include "envsetup.h"
 #include "kvdialog.h"
 #include "layers.h"
+#include "toolhost.h"
 namespace {
 
 class DocWinTest : public ::testing::Test {
@@ -721,8 +722,17 @@ TEST_F(DocWinTest, ABackgroundColourChangeIsAskedAboutOnClosing)
                                            reinterpret_cast<LPARAM>(GetDlgItem(chip, IDC_RP_CHIP)));
                               HWND colours = NULL;
                               ASSERT_TRUE(kvWaitUntil([&] { return (colours = kvFindDialog(708)) != NULL; }));
-                              for (int i = 0; i < 3; ++i)
-                                  SetDlgItemTextW(colours, 706 + i, rgb[i]);
+                              // The colour dialog fills its fields as it starts: typed values hold
+                              // once they are still there a moment later.
+                              ASSERT_TRUE(kvWaitUntil([&] {
+                                  for (int i = 0; i < 3; ++i)
+                                      SetDlgItemTextW(colours, 706 + i, rgb[i]);
+                                  Sleep(100);
+                                  for (int i = 0; i < 3; ++i)
+                                      if (kvItemText(colours, 706 + i) != rgb[i])
+                                          return false;
+                                  return true;
+                              }));
                               kvClick(colours, IDOK);
                               ASSERT_TRUE(kvWaitUntil([&] { return IsWindowEnabled(chip) != 0; }));
                               kvClick(chip, IDOK);
@@ -1493,6 +1503,85 @@ TEST_F(DocWinTest, PreferencesHoldTheUndoDepthAndEveryViewHearsIt)
     EXPECT_EQ(100, fi->pEnv->nUndoMax);
     EXPECT_EQ(1, fi->pEnv->bUndoUse);
     EXPECT_EQ(100, view(d, JM_VIEW_GETUNDOMAX));
+}
+
+// A page of the settings dialog: the child dialog of the tab dialog that holds control id.
+static HWND settingsPage(HWND tab, int id)
+{
+    struct F {
+        int id;
+        HWND found;
+        static BOOL CALLBACK proc(HWND w, LPARAM lp)
+        {
+            F* f = reinterpret_cast<F*>(lp);
+            if (GetDlgItem(w, f->id)) {
+                f->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } f = {id, NULL};
+    EnumChildWindows(tab, F::proc, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+// OK keeps a printer name the machine folder does not hold (the combo shows another machine
+// only because it must show one); a machine the user picks replaces it. Switching the internet
+// functions off closes the net link bar.
+TEST_F(DocWinTest, PreferencesKeepAnUnknownPrinterAndCloseTheNetLinkBar)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi && fi->pEnv);
+    char folder[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, kvDistPath(L"printer").c_str(), -1, folder, MAX_PATH, NULL, NULL);
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder, 7);
+    ASSERT_TRUE(dir != NULL);
+    McnInfo first = {};
+    first.nSize = static_cast<int>(sizeof first);
+    const int got = jdxPdevMcnGetNum(dir) > 0 ? jdxPdevMcnGetInfo(dir, 0, &first) : 0;
+    jdxPdevMcnClose(dir);
+    ASSERT_EQ(1, got) << "no machine in " << folder;
+    const EnvSettings keep = *fi->pEnv;
+    const std::string keepFolder = fi->szMcnFolder;
+    strcpy(fi->szMcnFolder, folder);
+    strcpy(fi->pEnv->szPrnName, "Machine of another installation");
+    fi->pEnv->nNetEnv = 1;
+    SendMessageA(frame_, WM_COMMAND, IDM_WIN_NETLINKBAR, 0);
+    pump();
+    ASSERT_NE(nullptr, toolWinFindOpen(frame_, ID_BOTTOMBAR)) << "the net link bar is shown";
+
+    std::wstring shown;
+    int r = kvRunModal([&] { return jEnvSetupDlg(frame_); },
+                       [&] {
+                           HWND page = waitEditPage();
+                           ASSERT_NE(page, nullptr);
+                           kvClick(page, IDC_SE_NETENV);
+                           HWND out = settingsPage(GetParent(page), IDC_SE_IJMCN);
+                           ASSERT_NE(out, nullptr);
+                           shown = kvComboText(out, IDC_SE_IJMCN);
+                           SendMessageW(GetParent(page), WM_COMMAND, IDOK, 0);
+                       });
+    EXPECT_EQ(1, r);
+    EXPECT_FALSE(shown.empty()) << "the combo shows a machine of the folder";
+    EXPECT_STREQ("Machine of another installation", fi->pEnv->szPrnName) << "the saved name stays";
+    EXPECT_EQ(0, fi->pEnv->nNetEnv);
+    pump();
+    EXPECT_EQ(nullptr, jWinFindChild(frame_, ID_BOTTOMBAR)) << "internet off closes the net link bar";
+
+    r = kvRunModal([&] { return jEnvSetupDlg(frame_); },
+                   [&] {
+                       HWND page = waitEditPage();
+                       ASSERT_NE(page, nullptr);
+                       HWND out = settingsPage(GetParent(page), IDC_SE_IJMCN);
+                       ASSERT_NE(out, nullptr);
+                       kvChoose(out, IDC_SE_IJMCN, 0);
+                       Sleep(200);
+                       SendMessageW(GetParent(page), WM_COMMAND, IDOK, 0);
+                   });
+    EXPECT_EQ(1, r);
+    EXPECT_STREQ(first.szName, fi->pEnv->szPrnName) << "a machine the user picks replaces it";
+    strcpy(fi->szMcnFolder, keepFolder.c_str());
+    *fi->pEnv = keep;
 }
 
 TEST(EnvSetupTexts, UndoDepthIsHeldToItsRange)
