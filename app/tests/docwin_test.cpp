@@ -1016,6 +1016,20 @@ TEST_F(DocWinTest, FittedImportScalesTheLinesAndLeavesLockedObjects)
     RemoveDirectoryA(dir.c_str());
 }
 
+// The installation's machine folder and its first machine.
+static bool installedMachine(char (&folder)[MAX_PATH], McnInfo* info)
+{
+    WideCharToMultiByte(CP_ACP, 0, kvDistPath(L"printer").c_str(), -1, folder, MAX_PATH, NULL, NULL);
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder, 7);
+    if (!dir)
+        return false;
+    *info = McnInfo{};
+    info->nSize = static_cast<int>(sizeof *info);
+    const int got = jdxPdevMcnGetNum(dir) > 0 ? jdxPdevMcnGetInfo(dir, 0, info) : 0;
+    jdxPdevMcnClose(dir);
+    return got == 1;
+}
+
 // Page Setup with the turned paper: the dialog shows and hands back the paper's own width and
 // height, the document comes out landscape (its view swaps them).
 TEST_F(DocWinTest, PageSetupWithTheTurnedPaperGivesALandscapeDocument)
@@ -1023,15 +1037,8 @@ TEST_F(DocWinTest, PageSetupWithTheTurnedPaperGivesALandscapeDocument)
     FrameInfo* fi = jFrameGetInfo(frame_);
     ASSERT_TRUE(fi && fi->pEnv);
     char folder[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, kvDistPath(L"printer").c_str(), -1, folder, MAX_PATH, NULL, NULL);
-    HMCNDIR dir = jdxPdevMcnOpenDir(folder, 7);
-    ASSERT_TRUE(dir != NULL);
     McnInfo info = {};
-    info.nSize = static_cast<int>(sizeof info);
-    const int machines = jdxPdevMcnGetNum(dir);
-    const int got = machines > 0 ? jdxPdevMcnGetInfo(dir, 0, &info) : 0;
-    jdxPdevMcnClose(dir);
-    ASSERT_EQ(1, got) << "no machine in " << folder;
+    ASSERT_TRUE(installedMachine(folder, &info)) << "no machine in " << folder;
     const std::string keepFolder = fi->szMcnFolder, keepMachine = fi->pEnv->szPrnName;
     const int keepUi = fi->nUiMode;
     const PaperInfo keepPaper = fi->pEnv->paper;
@@ -1533,14 +1540,8 @@ TEST_F(DocWinTest, PreferencesKeepAnUnknownPrinterAndCloseTheNetLinkBar)
     FrameInfo* fi = jFrameGetInfo(frame_);
     ASSERT_TRUE(fi && fi->pEnv);
     char folder[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, kvDistPath(L"printer").c_str(), -1, folder, MAX_PATH, NULL, NULL);
-    HMCNDIR dir = jdxPdevMcnOpenDir(folder, 7);
-    ASSERT_TRUE(dir != NULL);
     McnInfo first = {};
-    first.nSize = static_cast<int>(sizeof first);
-    const int got = jdxPdevMcnGetNum(dir) > 0 ? jdxPdevMcnGetInfo(dir, 0, &first) : 0;
-    jdxPdevMcnClose(dir);
-    ASSERT_EQ(1, got) << "no machine in " << folder;
+    ASSERT_TRUE(installedMachine(folder, &first)) << "no machine in " << folder;
     const EnvSettings keep = *fi->pEnv;
     const std::string keepFolder = fi->szMcnFolder;
     strcpy(fi->szMcnFolder, folder);
