@@ -292,6 +292,45 @@ int rjNetworkSetupPath(char* out, size_t size)
     return fileExists(path) ? 1 : 0;
 }
 
+// ---- Refusals of the settings reader --------------------------------------------------------
+
+namespace {
+
+struct FailureSink {
+    RjFailureSink fn;
+    void* context;
+};
+FailureSink g_rjSink;  // set by the caller before the readers run (one user-interface thread)
+
+const char* failureText(int reason)
+{
+    switch (reason) {
+    case RJF_NO_FILE: return "no settings file of the machine nor of its model";
+    case RJF_STORE: return "the file cannot be read as a settings store";
+    case RJF_RECORD: return "the file holds no readable machine record";
+    case RJF_MODEL: return "the stored model is not one of this module's";
+    case RJF_NAME: return "the stored record is another machine's";
+    case RJF_NO_PRINTER: return "the stored machine has no printer settings";
+    case RJF_MEMORY: return "memory ran out";
+    default: return "refused";
+    }
+}
+
+// Reports one refusal of the reader and gives 0 back.
+int rjFail(int reason)
+{
+    if (g_rjSink.fn) g_rjSink.fn(reason, failureText(reason), g_rjSink.context);
+    return 0;
+}
+
+}  // namespace
+
+void rjSetFailureSink(RjFailureSink sink, void* context)
+{
+    g_rjSink.fn = sink;
+    g_rjSink.context = sink ? context : NULL;
+}
+
 // ---- Machines -------------------------------------------------------------------------------
 
 KVAPI int jPrintEnumMachine(EnumMachineFn callback)
@@ -389,14 +428,14 @@ KVAPI int jPrintLoadMachine(MachineRecord* machine)
     settingsPath(machine, path, sizeof path);
     if (!fileExists(path)) {
         if (!validModel(machine->nModel))
-            return 0;
+            return rjFail(RJF_NO_FILE);
         snprintf(path, sizeof path, "%s\\%s.rgs", g_rjFolder, g_rjModels[machine->nModel].szClass);
     }
     if (!fileExists(path))
-        return 0;
+        return rjFail(RJF_NO_FILE);
     RegsHandle regs = jRegsOpen(path);
     if (!regs)
-        return 0;
+        return rjFail(RJF_STORE);
     MachineRecord stored;
     memset(&stored, 0, sizeof stored);
     jRegsOpenDirectory(regs, "\\DEVICE\\MCNINFO");
@@ -418,10 +457,20 @@ KVAPI int jPrintLoadMachine(MachineRecord* machine)
     }
     size_t len = strlen(machine->szName);
     int result = 0;
-    if (read && validModel(stored.nModel) && _strnicmp(stored.szName, machine->szName, len) == 0) {
+    if (!read)
+        rjFail(RJF_RECORD);
+    else if (!validModel(stored.nModel))
+        rjFail(RJF_MODEL);
+    else if (_strnicmp(stored.szName, machine->szName, len) != 0)
+        rjFail(RJF_NAME);
+    else {
         jPrintCloseMachine(machine);
         *machine = stored;
-        if (hadPrivate && jPrintOpenMachine(machine)) {
+        if (!hadPrivate)
+            rjFail(RJF_NO_PRINTER);
+        else if (!jPrintOpenMachine(machine))
+            rjFail(RJF_MEMORY);
+        else {
             jRegsOpenDirectory(regs, "\\DEVICE\\PRINTER");
             rjReadPrinterKeys(machine->pPrivate, machine->nModel, regs);
             result = 1;

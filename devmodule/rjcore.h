@@ -75,6 +75,21 @@ void rjBareProfilePaths(ColorProfile* profile);
 // 1 for a row of the model table.
 int rjValidModel(int model);
 
+// Refusals of the machine settings reader (jPrintLoadMachine), each reported once, with its
+// reason and the reason in words, to the sink set here (NULL: none), as the colour engine's
+// readers report theirs.
+enum RjFailure {
+    RJF_NO_FILE = 1,  // no settings file of the machine, nor a defaults file of its model
+    RJF_STORE,        // the file cannot be read as a settings store
+    RJF_RECORD,       // the file holds no readable machine record
+    RJF_MODEL,        // the stored model is not one of this module's
+    RJF_NAME,         // the stored record is another machine's
+    RJF_NO_PRINTER,   // the stored machine has no printer settings
+    RJF_MEMORY,       // memory ran out
+};
+typedef void (*RjFailureSink)(int reason, const char* text, void* context);
+void rjSetFailureSink(RjFailureSink sink, void* context);
+
 // Texts of the interface language.
 enum RjText { RJT_OUTPUT, RJT_PROGRESS_FMT, RJT_ABORT, RJT_END };
 const char* rjText(RjText which);

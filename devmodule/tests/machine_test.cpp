@@ -7,6 +7,7 @@
 
 #include "jbase.h"
 #include "jregs.h"
+#include "kvfailtrap.h"
 #include "rjtest.h"
 
 namespace {
@@ -43,6 +44,9 @@ void writeProfileList(const std::string& folder)
     strcpy(p[2].szSepFunc, "RgbToCmykFunc16_80");
     ASSERT_EQ(jColorSaveProfiles((folder + "\\RJR50W.cpf").c_str(), p, 3), 1);
 }
+
+// The settings reader's failure sink, trapped for one test.
+using RjFailTrap = KvFailTrap<rjSetFailureSink>;
 
 class MachineTest : public ::testing::Test {
 protected:
@@ -216,7 +220,9 @@ TEST_F(MachineTest, LoadAcceptsANameThatBeginsWithTheCallersInAnyCase)
 
     MachineRecord longer = machineOf(0, "Shop R50 2 extra");
     ASSERT_TRUE(CopyFileA((folder + "\\_Shop R50 2.rgs").c_str(), (folder + "\\_Shop R50 2 extra.rgs").c_str(), FALSE));
+    RjFailTrap trap;
     EXPECT_EQ(jPrintLoadMachine(&longer), 0);
+    EXPECT_EQ(trap.take(), std::vector<int> {RJF_NAME});
     EXPECT_STREQ(longer.szName, "Shop R50 2 extra");
     EXPECT_EQ(longer.pPrivate, nullptr);
 }
@@ -232,7 +238,9 @@ TEST_F(MachineTest, SavingAClosedMachineWritesOnlyDeviceAndMcninfo)
     // Loading it replaces the record but reports no private settings.
     MachineRecord again = machineOf(1, "R40 shop");
     again.nDpiX = 1;
+    RjFailTrap trap;
     EXPECT_EQ(jPrintLoadMachine(&again), 0);
+    EXPECT_EQ(trap.take(), std::vector<int> {RJF_NO_PRINTER});
     EXPECT_EQ(again.nDpiX, 297);
     EXPECT_EQ(again.pPrivate, nullptr);
 }
@@ -356,9 +364,31 @@ TEST_F(MachineTest, AStoredModelOutsideTheTableIsNotLoaded)
     jRegsFlash(r);
     jRegsClose(r);
     MachineRecord again = machineOf(0, "Shop");
+    RjFailTrap trap;
     EXPECT_EQ(jPrintLoadMachine(&again), 0);
+    EXPECT_EQ(trap.take(), std::vector<int> {RJF_MODEL});
     EXPECT_EQ(again.pPrivate, nullptr);
     EXPECT_EQ(again.nModel, 0);
+}
+
+// A machine without a settings file (nor a defaults file of its model), and a settings file
+// that holds no machine record, are refused and say so.
+TEST_F(MachineTest, MissingSettingsAndRecordsAreReported)
+{
+    RjFailTrap trap;
+    MachineRecord none = machineOf(0, "Nowhere");
+    EXPECT_EQ(jPrintLoadMachine(&none), 0);
+    EXPECT_EQ(trap.take(), std::vector<int> {RJF_NO_FILE});
+    RegsHandle r = jRegsOpen((folder + "\\_Blank.rgs").c_str());
+    ASSERT_NE(r, nullptr);
+    jRegsOpenDirectory(r, "\\DEVICE");
+    jRegsSetString(r, "TITLE", "no record");
+    ASSERT_EQ(jRegsFlash(r), 1);
+    jRegsClose(r);
+    MachineRecord blank = machineOf(0, "Blank");
+    EXPECT_EQ(jPrintLoadMachine(&blank), 0);
+    EXPECT_EQ(trap.take(), std::vector<int> {RJF_RECORD});
+    EXPECT_EQ(blank.pPrivate, nullptr);
 }
 
 TEST_F(MachineTest, SetupParamTellsAHandleFromText)
