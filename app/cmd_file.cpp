@@ -297,10 +297,11 @@ int cmdFileStartDoc(HWND frame, UINT, WPARAM, LPARAM)
 }
 
 // File > Print: the print dialog of the active document, then printing or the hot-folder job.
+// The active document window: in the image-inlay screen the single window's drawing.
 int cmdFilePrint(HWND frame, UINT, WPARAM, LPARAM)
 {
-    endInputChild(frame);
-    HWND doc = jFrameGetActiveChild(frame);
+    SendMessageA(jFrameGetActiveView(frame), JM_VIEW_ENDINPUT, 0, 0);
+    HWND doc = jFrameGetActiveDoc(frame);
     if (doc) {
         OwnedOff off(frame);
         jPrintDocDlg(frame, doc);

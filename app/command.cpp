@@ -75,7 +75,7 @@ constexpr CmdRow kRows[] = {
     HANDLER(IDM_FILE_PREFERENCES, cmdFilePreferences),
     HANDLER(IDM_STARTDOC, cmdFileStartDoc),
     HANDLER(IDM_FILE_PAGESETUP, cmdFilePageSetup),
-    HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput | kCmfNoRefresh),
+    HANDLERF(IDM_CLOSEALL, cmdFileCloseAll, kCmfNoEndInput),
 
     // ---- Internal requests of the frame ----
     HANDLERF(IDM_RELOADMENU, cmdFrameReloadMenu, kCmfNoRefresh),

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -1044,4 +1045,65 @@ TEST_F(CmdFrameTest, DrawingBarSettingsReachTheView)
     EXPECT_EQ(reinterpret_cast<WPARAM>(frame_), g_view[at].wp);
     EXPECT_FALSE(g_barEnabled[at]) << "the bar is disabled while the settings show";
     EXPECT_TRUE(IsWindowEnabled(bar)) << "and enabled again";
+}
+
+// Views that are asked for their drawing, each once per request.
+std::vector<HWND> g_asked;
+WNDPROC g_askedProcs[2];
+HWND g_askedViews[2];
+LRESULT CALLBACK askSpy(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const int k = hwnd == g_askedViews[1] ? 1 : 0;
+    if (msg == JM_VIEW_GETGDB)
+        g_asked.push_back(hwnd);
+    return CallWindowProcA(g_askedProcs[k], hwnd, msg, wp, lp);
+}
+
+// Print in the image-inlay screen prints the single window's drawing, not the hidden document
+// behind it.
+TEST_F(CmdFrameTest, PrintInTheInlayScreenTakesTheSingleWindow)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_NE(fi, nullptr);
+    command(IDM_SCREEN_INLAY);
+    ASSERT_EQ(1, fi->nViewMode);
+    HWND single = jFrameGetSingleDocView(frame_);
+    HWND child = jFrameGetActiveChildView(frame_);
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(child, nullptr);
+    g_askedViews[0] = single;
+    g_askedViews[1] = child;
+    for (int k = 0; k < 2; ++k)
+        g_askedProcs[k] = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(g_askedViews[k], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(askSpy)));
+    g_asked.clear();
+    {
+        DialogCloser closer(GetCurrentThreadId());
+        command(IDM_FILE_PRINT);
+    }
+    for (int k = 0; k < 2; ++k)
+        SetWindowLongPtrA(g_askedViews[k], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_askedProcs[k]));
+    EXPECT_NE(g_asked.end(), std::find(g_asked.begin(), g_asked.end(), single)) << "the inlay's drawing is printed";
+    EXPECT_EQ(g_asked.end(), std::find(g_asked.begin(), g_asked.end(), child));
+    command(IDM_SCREEN_DOCS);
+    EXPECT_EQ(0, fi->nViewMode);
+}
+
+// Close-all is a taken command like the others: when a document stays (its save question was
+// cancelled), it gets its one status refresh afterwards.
+TEST_F(CmdFrameTest, CloseAllCancelledRefreshesTheDocumentThatStays)
+{
+    addRect(10, 10, 40, 40);
+    SendMessageA(view_, JM_VIEW_SELECTALL, 0, 0);
+    SendMessageA(view_, JM_VIEW_DELETE, 0, 0);
+    ASSERT_NE(0, SendMessageA(view_, JM_VIEW_ISMODIFIED, 0, 0));
+    spy();
+    {
+        DialogCloser closer(GetCurrentThreadId());
+        command(IDM_CLOSEALL);
+        EXPECT_GE(closer.closed.load(), 1) << "the save question was asked";
+    }
+    unspy();
+    ASSERT_EQ(doc_, jFrameGetActiveDoc(frame_)) << "cancelled: the document stays";
+    EXPECT_EQ(1, statusesSeen());
 }
