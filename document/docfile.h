@@ -13,9 +13,10 @@ constexpr char kDocTagName[] = "kv29";
 int jDocSaveAsDlg(HWND frame, HWND doc);
 // 1 saved; 0 when nothing was written (message shown) or Save As was cancelled.
 int jDocSave(HWND frame, HWND doc);
-// Writes the drawing, the strip-run settings and the "kv29" block to path; 1 only when all
-// three were written.
+// Writes the drawing, the strip-run settings and the "kv29" block to path in one replacement
+// of the file; 1 when it was replaced, 0 with the old file as it was.
 int jDocWriteFile(HWND doc, DWORD kindLo, DWORD kindHi, const char* path);
+// The "kv29" block alone into the document at path (the file rewritten with it).
 int jDocSaveTag(const char* path, const PaperInfo* paper);
 // Reads the block into a temporary and copies it over paper and print only when it is whole
 // and its values are sound; 1 when copied.

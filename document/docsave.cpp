@@ -1,6 +1,7 @@
-// Save and Save As: the drawing through the view, then the strip-run settings and the "kv29"
-// block. A save counts only when all three are on disk; otherwise the user is told and the
-// document stays modified under its old caption.
+// Save and Save As: the view's drawing with the strip-run settings and the "kv29" block, in
+// one replacement of the file. A save counts only when the file was replaced; otherwise the
+// user is told, the old file stays as it was and the document stays modified under its old
+// caption.
 #include "docfile.h"
 
 #include <math.h>
@@ -19,20 +20,6 @@ namespace {
 void saveFailed(HWND frame)
 {
     MessageBoxA(frame, jTransText("ﾌｧｲﾙ保存に失敗しました", NULL), jAppGetTitle(), MB_OK | MB_ICONSTOP);
-}
-
-// The drawing through the view; the view's answer.
-LRESULT viewSave(HWND view, DWORD kindLo, DWORD kindHi, const char* path)
-{
-    ViewSaveInfo vs;
-    memset(&vs, 0, sizeof vs);
-    vs.dwKindLo = kindLo;
-    vs.dwKindHi = kindHi;
-    jStrCopyN(vs.szPath, path, sizeof vs.szPath);
-    vs.nMinusOne = -1;
-    vs.nZero = 0;
-    SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x10, 0);
-    return SendMessageA(view, JM_VIEW_SAVEFILE, 0, reinterpret_cast<LPARAM>(&vs));
 }
 
 // Marks the document saved under path: caption, modified flag, recent list, menus.
@@ -90,11 +77,16 @@ int jDocWriteFile(HWND doc, DWORD kindLo, DWORD kindHi, const char* path)
     HWND view = jDocGetView(doc);
     if (!di || !view || !path || !*path)
         return 0;
-    if (viewSave(view, kindLo, kindHi, path) != 1)
+    // Documents only (the save dialog offers no other kind; 0 is the view's default, DGX).
+    if (kindHi != 0 || (kindLo != 0x10 && kindLo != 0))
         return 0;
-    if (!jFileSaveDGXSrun(path, &di->srun))
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    if (!gdb)
         return 0;
-    return jDocSaveTag(path, &di->paper) ? 1 : 0;
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x10, 0);
+    // One pass: three whole-file writes in a row lost the old file when a later one failed.
+    return jFileSaveDGXWhole(gdb, path, &di->srun, kDocTagName, &di->paper, kDocTagSize);
 }
 
 int jDocSaveAsDlg(HWND frame, HWND doc)

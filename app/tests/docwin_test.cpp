@@ -18,6 +18,7 @@
 #include "frame.h"
 #include "frameinfo.h"
 #include "frametest.h"
+#include "jbase.h"
 #include "kvtest.h"
 #include "jdrawpaper.h"
 #include "papersetup.h"
@@ -889,6 +890,55 @@ TEST_F(DocWinTest, ASaveThatWritesNothingSaysSoAndKeepsTheChanges)
     EXPECT_EQ(0, SendMessageA(d, WM_CLOSE, 0, 0));
     EXPECT_TRUE(yes.done());
     EXPECT_TRUE(IsWindow(d));
+    RemoveDirectoryA(dir.c_str());
+}
+
+// One save is one replacement of the file: whichever write of the disk fails, the file is the
+// old document whole or the new one whole, never a new drawing without its print settings.
+TEST_F(DocWinTest, ASaveWhoseBlockWriteFailsLeavesTheOldFileWhole)
+{
+    std::string dir = tempDir();
+    std::string path = dir + "poster.dgx";
+    HWND d = newDoc();
+    drawRect(d, 40, 40, 120, 100);
+    DocInfo* di = jDocGetInfo(d);
+    di->srun.nCopies = 5;
+    strcpy(di->paper.szName, "old paper");
+    ASSERT_EQ(1, jDocWriteFile(d, 0x10, 0, path.c_str()));
+    auto bytes = [&] {
+        std::string b;
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        char buf[65536];
+        DWORD got = 0;
+        while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, NULL) && got)
+            b.append(buf, got);
+        if (f != INVALID_HANDLE_VALUE)
+            CloseHandle(f);
+        return b;
+    };
+    const std::string old = bytes();
+    ASSERT_FALSE(old.empty());
+    drawRect(d, 150, 60, 200, 160);
+    di->srun.nCopies = 7;
+    strcpy(di->paper.szName, "new paper");
+    // The disk fails after 0, 1 and 2 writes of the save.
+    for (int spared = 0; spared <= 2; ++spared) {
+        SCOPED_TRACE(spared);
+        jFilesAtomicTestFailAfter(spared);
+        const int saved = jDocWriteFile(d, 0x10, 0, path.c_str());
+        jFilesAtomicTestFailAfter(-1);
+        if (!saved) {
+            EXPECT_TRUE(old == bytes()) << "a failed save leaves the old file as it was";
+            continue;
+        }
+        HWND back = jDocOpenFileNew(frame_, 0x10, 0, path.c_str());
+        ASSERT_NE(nullptr, back);
+        EXPECT_EQ(2, objectCount(back));
+        EXPECT_EQ(7, jDocGetInfo(back)->srun.nCopies);
+        EXPECT_STREQ("new paper", jDocGetInfo(back)->paper.szName);
+        SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(back), 0);
+    }
+    DeleteFileA(path.c_str());
     RemoveDirectoryA(dir.c_str());
 }
 

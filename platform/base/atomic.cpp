@@ -20,6 +20,9 @@ namespace {
 
 // Test hook (jFilesAtomicTestFail): 0 off, 1 begin, 2 write, 3 flush, 4 move.
 int g_failStep = 0;
+// Test hook (jFilesAtomicTestFailAfter): commits still to succeed before every later one
+// fails; -1 off.
+int g_commitsLeft = -1;
 
 // ANSI (code page) path to UTF-16; 0 when it does not convert or does not fit.
 int widen(const char* path, wchar_t* out, int cap)
@@ -138,6 +141,11 @@ KVAPI void jFilesAtomicTestFail(int step)
     g_failStep = step;
 }
 
+KVAPI void jFilesAtomicTestFailAfter(int commits)
+{
+    g_commitsLeft = commits < 0 ? -1 : commits;
+}
+
 KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path)
 {
     if (!aw)
@@ -243,6 +251,10 @@ KVAPI int jFilesAtomicCommit(AtomicWrite* aw)
     ok = ok && g_failStep != 3 && FlushFileBuffers(aw->hFile);
     // The target may have become read-only while we wrote. The temporary stays open through
     // the rename, so a sweep of another program never sees it unheld.
+    if (ok && g_commitsLeft == 0)
+        ok = 0;
+    else if (ok && g_commitsLeft > 0)
+        --g_commitsLeft;
     ok = ok && targetWritable(target) && g_failStep != 4 &&
          MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     // Closed whatever happened; once renamed, the flushed contents are the file whatever

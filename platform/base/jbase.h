@@ -97,6 +97,9 @@ KVAPI void jFilesJobTestStart(int number);
 // Tests only: make every following atomic write fail at one step (0 off, 1 creating the
 // temporary, 2 half way through writing, 3 flushing, 4 the final move).
 KVAPI void jFilesAtomicTestFail(int step);
+// Tests only: the next commits atomic writes succeed, every later one fails before its final
+// move (the target as it was); -1 undoes it.
+KVAPI void jFilesAtomicTestFailAfter(int commits);
 
 // ---- interface language ---------------------------------------------------------------------
 // Japanese exactly when the text is "japanese" (case-sensitive); an empty or NULL text

@@ -1,7 +1,11 @@
 // The named and strip-run blocks of DGX document files: each call reads the file, and a save
-// writes it again whole through the atomic replace (the bytes are dgx_blocks.cpp's).
+// writes it again whole through the atomic replace (the bytes are dgx_blocks.cpp's); and the
+// whole document, drawing and blocks, in one replacement.
+#include <new>
+
 #include "dgx_codec.h"
 #include "drawint.h"
+#include "file_internal.h"
 
 namespace {
 
@@ -67,4 +71,35 @@ KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun)
     if (!dgxLoadDoc(path, &bytes, &doc))
         return 0;
     return dgxSrunDecode(doc, srun);
+}
+
+KVAPI int jFileSaveDGXWhole(HGDB gdb, const char* path, const STRIPRUN* srun, const char* name, const void* data,
+                            int size)
+{
+    drawRecord("jFileSaveDGXWhole %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
+    if (!path || !*path || (name && (size < 0 || (size && !data))))
+        return 0;
+    // The bytes the three saves leave, made in memory: the drawing as jFileSave writes it, then
+    // each block put into those bytes as its own save puts it into the file.
+    DgxOut o;
+    try {
+        if (!dgxDocumentBytes(gdb, -1, &o))
+            return 0;
+        DgxDoc doc;
+        if (srun) {
+            DgxOut next;
+            if (!dgxParse(o.buf.data(), o.buf.size(), &doc) || !dgxSrunPut(doc, srun, &next))
+                return 0;
+            o = std::move(next);
+        }
+        if (name) {
+            DgxOut next;
+            if (!dgxParse(o.buf.data(), o.buf.size(), &doc) || !dgxNamedPut(doc, name, data, size_t(size), &next))
+                return 0;
+            o = std::move(next);
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return writeOut(path, o);
 }

@@ -67,6 +67,13 @@ KVAPI int jFileLoadDGXTag(const char* path, const char* name, void* data, int si
 KVAPI int jFileSaveDGXSrun(const char* path, const STRIPRUN* srun);
 KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun);
 
+// A document saved whole in one replacement of the file (one temporary, one rename): the
+// drawing, then the strip-run block (srun NULL: none) and the named block (name NULL: none),
+// byte for byte what jFileSave, jFileSaveDGXSrun and jFileSaveDGXTag write one after the
+// other. 1 when the file was replaced; on any failure the old file stays as it was.
+KVAPI int jFileSaveDGXWhole(HGDB gdb, const char* path, const STRIPRUN* srun, const char* name, const void* data,
+                            int size);
+
 // ---- file kinds -------------------------------------------------------------------------------
 
 // File kind: 64 bits, handed across as two 32-bit halves (low, high) where a call takes it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dgx_internal.h"
+#include "drawtest.h"
 #include "jbase.h"
 #include "jdraw.h"
 #include "kvtest.h"
@@ -297,4 +298,115 @@ TEST(DgxAtomicSave, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_EQ(0, jFilesWriteAtomic(path.c_str(), fresh.data(), fresh.size()));
     EXPECT_EQ(before, readAll(path));
     EXPECT_EQ(1, countFiles(std::wstring(dir.begin(), dir.end())));
+}
+
+// ---- the whole document in one replacement ------------------------------------------------------
+
+namespace {
+
+// A drawing of n rectangles and a text.
+HGDB sampleDrawing(int n)
+{
+    HGDB gdb = testOpenGdb(2);
+    for (int i = 0; i < n; ++i)
+        testRect(gdb, float(i % 50) * 4, float(i / 50) * 4, float(i % 50) * 4 + 3, float(i / 50) * 4 + 3,
+                 RGB(i % 256, 40, 200));
+    testText(gdb, "SALE 50", 10, 280, 20, 20, 0);
+    return gdb;
+}
+
+}  // namespace
+
+// The document saved whole is byte for byte what the drawing's save and the two block saves
+// leave one after the other: the file's layout is the same, whichever road wrote it.
+TEST(DgxWholeSave, WritesWhatTheThreeSavesWrite)
+{
+    HGDB gdb = sampleDrawing(30);
+    const STRIPRUN srun = sampleSrun();
+    const std::vector<uint8_t> tag = pattern(kTagSize, 7);
+    const std::string three = tempPath("three.dgx"), whole = tempPath("whole.dgx");
+    ASSERT_TRUE(writeRaw(whole, sampleDoc()));  // an older file in its place is replaced whole
+    ASSERT_EQ(1, jFileSave(gdb, 0x10, 0, three.c_str(), -1));
+    ASSERT_EQ(1, jFileSaveDGXSrun(three.c_str(), &srun));
+    ASSERT_EQ(1, jFileSaveDGXTag(three.c_str(), "kv29", tag.data(), kTagSize));
+    ASSERT_EQ(1, jFileSaveDGXWhole(gdb, whole.c_str(), &srun, "kv29", tag.data(), kTagSize));
+    EXPECT_TRUE(readAll(three) == readAll(whole));
+    // Without blocks: the drawing's save alone.
+    ASSERT_EQ(1, jFileSave(gdb, 0x10, 0, three.c_str(), -1));
+    ASSERT_EQ(1, jFileSaveDGXWhole(gdb, whole.c_str(), nullptr, nullptr, nullptr, 0));
+    EXPECT_TRUE(readAll(three) == readAll(whole));
+    // Refused: no drawing, no path, a block without its bytes.
+    EXPECT_EQ(0, jFileSaveDGXWhole(nullptr, whole.c_str(), &srun, "kv29", tag.data(), kTagSize));
+    EXPECT_EQ(0, jFileSaveDGXWhole(gdb, "", &srun, nullptr, nullptr, 0));
+    EXPECT_EQ(0, jFileSaveDGXWhole(gdb, whole.c_str(), &srun, "kv29", nullptr, kTagSize));
+    EXPECT_TRUE(readAll(three) == readAll(whole));
+    jDrawGDBClose(gdb);
+}
+
+// A second copy of this program saves a document whole again and again, each save's strip-run
+// copies and named block of one generation (KV_SAVE_TARGET; KV_SAVE_READY once the first is on
+// disk), until it is killed.
+TEST(DgxWholeSaveHolder, DISABLED_SaveUntilKilled)
+{
+    char target[MAX_PATH], ready[MAX_PATH];
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_SAVE_TARGET", target, sizeof target));
+    ASSERT_TRUE(GetEnvironmentVariableA("KV_SAVE_READY", ready, sizeof ready));
+    HGDB gdb = sampleDrawing(2000);
+    STRIPRUN srun = sampleSrun();
+    std::vector<uint8_t> tag(kTagSize);
+    for (uint32_t generation = 1; generation < 100000; ++generation) {
+        srun.nCopies = int(1 + generation % 50);
+        memcpy(tag.data(), &generation, sizeof generation);
+        ASSERT_EQ(1, jFileSaveDGXWhole(gdb, target, &srun, "kv29", tag.data(), kTagSize));
+        if (generation == 1)
+            writeRaw(ready, {'1'});
+    }
+    jDrawGDBClose(gdb);
+}
+
+// Saves killed at random moments: every document the folder then holds opens with its drawing
+// and both blocks, all three from one save.
+TEST(DgxWholeSave, KilledSavesLeaveWholeDocuments)
+{
+    const std::wstring dir = kvTempDir() + L"\\killed";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::string target = ansi(dir) + "\\poster.dgx", ready = tempPath("saving.ready");
+    SetEnvironmentVariableA("KV_SAVE_TARGET", target.c_str());
+    SetEnvironmentVariableA("KV_SAVE_READY", ready.c_str());
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(NULL, exe, MAX_PATH);
+    srand(20261224);
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE(kill);
+        DeleteFileA(ready.c_str());
+        KvProcess saver;
+        ASSERT_TRUE(kvStart(saver, exe,
+                            L"--gtest_also_run_disabled_tests --gtest_filter=DgxWholeSaveHolder.DISABLED_SaveUntilKilled",
+                            L""));
+        for (int i = 0; i < 400 && GetFileAttributesA(ready.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            ASSERT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(saver.pi.hProcess, 50)) << "the saver ended";
+        Sleep(DWORD(rand() % 120));
+        ASSERT_TRUE(TerminateProcess(saver.pi.hProcess, 9));
+        WaitForSingleObject(saver.pi.hProcess, 10000);
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir + L"\\*.dgx").c_str(), &fd);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << "the document is gone";
+        do {
+            const std::string path = ansi(dir + L"\\" + fd.cFileName);
+            SCOPED_TRACE(path);
+            HGDB gdb = testOpenGdb(2);
+            EXPECT_EQ(1, jFileLoadDGX(gdb, path.c_str(), nullptr));
+            EXPECT_EQ(2001, jObjGetNum(gdb));
+            jDrawGDBClose(gdb);
+            STRIPRUN srun = {};
+            std::vector<uint8_t> tag(kTagSize);
+            ASSERT_EQ(1, jFileLoadDGXSrun(path.c_str(), &srun));
+            ASSERT_EQ(1, jFileLoadDGXTag(path.c_str(), "kv29", tag.data(), kTagSize));
+            uint32_t generation = 0;
+            memcpy(&generation, tag.data(), sizeof generation);
+            EXPECT_EQ(int(1 + generation % 50), srun.nCopies) << "the blocks of one save, generation " << generation;
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    DeleteFileA(ready.c_str());
 }
