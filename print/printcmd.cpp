@@ -301,6 +301,9 @@ int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr)
     char cmd[2] = "";
     if (!CreateProcessA(exe, cmd, NULL, NULL, FALSE, 0, NULL, dir, &si, &pi))
         return -1;
+    // The station tells of a job it cannot print in a message of its own: it may come to the
+    // front over this program, which the user is working in.
+    AllowSetForegroundWindow(pi.dwProcessId);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return 1;

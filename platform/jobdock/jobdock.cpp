@@ -4,8 +4,11 @@
 //   - not printed (no machine, a failed output, cancelled by the user): the job stays where it
 //     is, marked by "<job>.failed" holding the reason, and is not tried again until the mark is
 //     deleted.
-// Every outcome is a line in HotFolder\Jobdock.log. Jobs are complete when they appear: the
-// program writing them gives them the .psx name only once they are whole.
+// Every outcome is a line in HotFolder\Jobdock.log: the time, the job, the outcome, the reason,
+// the job's document, its machine and where its stream went (or was to go). The window says the
+// same of the last job; a job that could not be printed, or whose print is unconfirmed, is also
+// shown to the user in a message once the waiting jobs are done. Jobs are complete when they
+// appear: the program writing them gives them the .psx name only once they are whole.
 //
 // A job is never printed twice: right before its stream begins it is renamed
 // "<job>.psx.printing", and only a finished print moves it on (into Done) or back (failed or
@@ -30,16 +33,32 @@
 #include <vector>
 
 #include "jbase.h"
+#include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawpdev.h"
+#include "jspool.h"
 
 namespace {
 
 std::string g_dir;  // the program folder
 HWND g_main;
 HWND g_status;
-HWND g_last;          // the log's last outcome, while the station waits
+HWND g_last;          // the log's last outcome
 bool g_idle = false;  // waiting for jobs: the user may close the station
+
+// What a job is, as the user knows it: its document, the machine and where it prints.
+struct JobInfo {
+    std::string doc, machine, dest;
+};
+
+// A job the user must hear of: not printed (failed), or printed but unconfirmed.
+struct Notice {
+    std::string name;
+    JobInfo info;
+    std::string reason;
+    bool unconfirmed;
+};
+std::vector<Notice> g_notices;
 
 std::string moduleFolder()
 {
@@ -60,7 +79,16 @@ bool japanese()
     return jLangDecideJapanese() != 0;
 }
 
-void logLine(const std::string& hot, const char* job, const char* outcome, const char* reason)
+// A field of the log: its tabs and line ends would split the line.
+std::string field(std::string text)
+{
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+void logLine(const std::string& hot, const char* job, const char* outcome, const std::string& reason, const JobInfo& info)
 {
     HANDLE f = CreateFileA((hot + "\\Jobdock.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, NULL);
@@ -68,20 +96,19 @@ void logLine(const std::string& hot, const char* job, const char* outcome, const
         return;
     SYSTEMTIME t;
     GetLocalTime(&t);
-    char line[1024];
-    int n = snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d\t%s\t%s\t%s\r\n", t.wYear, t.wMonth, t.wDay, t.wHour,
-                     t.wMinute, t.wSecond, job, outcome, reason ? reason : "");
-    if (n > 0) {
-        DWORD len = static_cast<DWORD>(std::min<int>(n, sizeof line - 1)), put = 0;
-        WriteFile(f, line, len, &put, NULL);
-    }
+    char when[32];
+    snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    const std::string line = std::string(when) + "\t" + job + "\t" + outcome + "\t" + field(reason) + "\t" + field(info.doc) +
+                             "\t" + field(info.machine) + "\t" + field(info.dest) + "\r\n";
+    DWORD put = 0;
+    WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &put, NULL);
     CloseHandle(f);
 }
 
-void markFailed(const std::string& path, const char* reason)
+void markFailed(const std::string& path, const std::string& reason)
 {
     std::string mark = path + ".failed";
-    jFilesWriteAtomic(mark.c_str(), reason, strlen(reason));
+    jFilesWriteAtomic(mark.c_str(), reason.data(), reason.size());
 }
 
 bool exists(const std::string& path)
@@ -117,25 +144,96 @@ void status(const char* text)
     }
 }
 
+// Where a machine sends its stream, as the user reads it.
+std::string destination(const char* device, const char* port)
+{
+    const bool ja = japanese();
+    const std::string d = device ? device : "", p = port ? port : "";
+    const bool path = p.find('\\') != std::string::npos || p.find('/') != std::string::npos;
+    if (path)
+        return p;
+    if (!d.empty())
+        return (ja ? "プリンタ「" : "printer \"") + d + (ja ? "」" : "\"") + (p.empty() ? "" : " (" + p + ")");
+    return ja ? "出力先なし" : "no printer or port";
+}
+
+// The document, machine and destination of a loaded job's print device.
+JobInfo describe(HPDEV dev, const std::string& name)
+{
+    JobInfo info;
+    PdevDevInfo* di = static_cast<PdevDevInfo*>(jMemAlloc(sizeof(PdevDevInfo)));
+    if (di && jPdevGetDevInfo(dev, di) && di->szJob[0]) {
+        di->szJob[sizeof di->szJob - 1] = 0;
+        info.doc = di->szJob;
+    } else {
+        info.doc = name.substr(0, name.size() - 4);
+    }
+    jMemFree(di);
+    const MachineRecord* mcn = jPdevGetMcn(dev);
+    if (!mcn)
+        return info;
+    MachineRecord m = *mcn;
+    m.szName[sizeof m.szName - 1] = m.szOutFile[sizeof m.szOutFile - 1] = 0;
+    info.machine = m.szName;
+    if (jPdeviceIsWinPrinter(&m)) {
+        info.dest = destination(m.szOutFile, "");
+        return info;
+    }
+    m.pPrivate = NULL;
+    char device[260] = "", port[260] = "";
+    if (jPdeviceLoadMachine(&m) || jPdeviceOpenMachine(&m)) {
+        jPdeviceGetPort(&m, device, port);
+        device[259] = port[259] = 0;
+        jPdeviceCloseMachine(&m);
+    }
+    info.dest = destination(device, port);
+    return info;
+}
+
+// The description of a job file, from its device block alone.
+JobInfo describeFile(const std::string& path, const std::string& name)
+{
+    HPDEV dev = jPdevOpen();
+    JobInfo info;
+    if (dev && jFileLoadDGXDev(path.c_str(), dev))
+        info = describe(dev, name);
+    else
+        info.doc = name.substr(0, name.size() - 4);
+    if (dev)
+        jPdevClose(dev);
+    return info;
+}
+
+// Whether a text ends in a full stop (".", "。") or another closing mark.
+bool endsSentence(const std::string& t)
+{
+    if (t.empty())
+        return false;
+    const char c = t.back();
+    return c == '.' || c == '!' || c == '?' || (t.size() >= 2 && t.compare(t.size() - 2, 2, "。") == 0);
+}
+
 // The name a job has while its stream may be under way.
 std::string printingPath(const std::string& path)
 {
     return path + ".printing";
 }
 
-// 1 printed, 0 failed, 2 cancelled; reason filled when not printed. The job is read whole
+// 1 printed, 0 failed, 2 cancelled; reason filled when not printed, info as far as the job
+// could be read (the destination, once printed, where the stream went). The job is read whole
 // first; *begun turns true once it was renamed for its print (it then lies at printingPath).
-int printJob(const std::string& path, std::string* reason, bool* begun)
+int printJob(const std::string& path, const std::string& name, std::string* reason, JobInfo* info, bool* begun)
 {
     const bool ja = japanese();
     *begun = false;
-    DrawGDBOpenInfo info = {};
-    info.hOwner = g_main;
-    info.nMaxObjects = 10000;
-    info.nUndoMax = 0;
-    info.nLayers = 64;
-    info.fScaleX = info.fScaleY = 1.0f;
-    HGDB gdb = jDrawGDBOpen(&info);
+    info->doc = name.substr(0, name.size() - 4);
+    DrawGDBOpenInfo open = {};
+    open.hOwner = g_main;
+    open.nMaxObjects = 10000;
+    open.nUndoMax = 0;
+    open.nLayers = 64;
+    open.fScaleX = open.fScaleY = 1.0f;
+    HGDB gdb = jDrawGDBOpen(&open);
     HPDEV dev = gdb ? jPdevOpen() : NULL;
     int result = 0;
     STRIPRUN sr;
@@ -146,7 +244,7 @@ int printJob(const std::string& path, std::string* reason, bool* begun)
         *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
     } else if (!jFileLoadDGXDev(path.c_str(), dev) || !jFileLoadDGXDevSetting(path.c_str(), dev)) {
         *reason = ja ? "ジョブの機械がありません" : "The machine the job names is not in the machine folder.";
-    } else if ((run = jFileLoadDGXJobSrun(path.c_str(), &sr)) < 0) {
+    } else if ((*info = describe(dev, name), run = jFileLoadDGXJobSrun(path.c_str(), &sr)) < 0) {
         *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
     } else if (!MoveFileExA(path.c_str(), printingPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
         // Without its mark a job is not printed: a stop during the print would print it again.
@@ -154,10 +252,21 @@ int printJob(const std::string& path, std::string* reason, bool* begun)
     } else {
         *begun = true;
         jPdevSetQuiet(dev, 1);
+        jSplClearLast();
         int ok = run == 1 ? jPdevPrintTile(g_main, gdb, dev, &sr, 0, 0) : jPdevPrint(g_main, gdb, dev, 0, 0);
         result = ok ? 1 : jPdevGetLastStatus(dev) == PDEV_CANCELLED ? 2 : 0;
-        if (result != 1)
+        char spool[1024] = "";
+        if (result == 1 && jSplGetLastOutput(spool, sizeof spool))
+            info->dest = spool;
+        if (result != 1) {
+            // The print device's word, and the spooler's when the output itself failed.
             *reason = jPdevGetLastError(dev);
+            if (jSplGetLastError(spool, sizeof spool) && reason->find(spool) == std::string::npos) {
+                if (!reason->empty() && !endsSentence(*reason))
+                    *reason += ja ? "。" : ".";
+                *reason += (reason->empty() || ja ? "" : " ") + std::string(spool);
+            }
+        }
     }
     if (dev)
         jPdevClose(dev);
@@ -166,34 +275,49 @@ int printJob(const std::string& path, std::string* reason, bool* begun)
     return result;
 }
 
+// The files of the hot folder whose names end in suffix (".psx", ".psx.failed"), with their
+// times: the short-name match of a pattern finds longer extensions too, so each is checked.
+struct HotFile {
+    FILETIME t;
+    std::string name;
+};
+std::vector<HotFile> hotFiles(const std::string& hot, const char* suffix)
+{
+    std::vector<HotFile> files;
+    const size_t n = strlen(suffix);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((hot + "\\*" + suffix).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        const std::string name = fd.cFileName;
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > n && _stricmp(name.c_str() + name.size() - n, suffix) == 0)
+            files.push_back({fd.ftLastWriteTime, name});
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return files;
+}
+
+// How many jobs of the hot folder are marked as failed.
+int markedFailed(const std::string& hot)
+{
+    int n = 0;
+    for (const HotFile& f : hotFiles(hot, ".psx.failed"))
+        n += exists(hot + "\\" + f.name.substr(0, f.name.size() - 7));
+    return n;
+}
+
 // The waiting jobs, oldest first; jobs marked failed are left alone.
 std::vector<std::string> waitingJobs(const std::string& hot)
 {
-    struct Job {
-        FILETIME t;
-        std::string name;
-    };
-    std::vector<Job> jobs;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((hot + "\\*.psx").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            std::string name = fd.cFileName;
-            if (name.size() < 5 || _stricmp(name.c_str() + name.size() - 4, ".psx") != 0)
-                continue;  // the short-name match finds longer extensions too
-            if (exists(hot + "\\" + name + ".failed"))
-                continue;
-            jobs.push_back({fd.ftLastWriteTime, name});
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+    std::vector<HotFile> jobs = hotFiles(hot, ".psx");
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const HotFile& j) { return exists(hot + "\\" + j.name + ".failed"); }),
+               jobs.end());
+    std::sort(jobs.begin(), jobs.end(), [](const HotFile& a, const HotFile& b) {
         return CompareFileTime(&a.t, &b.t) < 0 || (CompareFileTime(&a.t, &b.t) == 0 && a.name < b.name);
     });
     std::vector<std::string> out;
-    for (const Job& j : jobs)
+    for (const HotFile& j : jobs)
         out.push_back(j.name);
     return out;
 }
@@ -218,11 +342,44 @@ void setIdle(bool idle)
     g_idle = idle;
     if (g_main)
         EnableMenuItem(GetSystemMenu(g_main, FALSE), SC_CLOSE, MF_BYCOMMAND | (idle ? MF_ENABLED : MF_GRAYED));
-    if (g_last)
-        ShowWindow(g_last, idle ? SW_SHOWNA : SW_HIDE);
 }
 
-// The last line of the log with its tabs as spaces; empty when there is none.
+// "poster" (KV3A001.psx) on Rolljet R50WIDE: a job as the user knows it.
+std::string jobTitle(const std::string& name, const JobInfo& info)
+{
+    const bool ja = japanese();
+    std::string t = (ja ? "「" : "\"") + info.doc + (ja ? "」(" : "\" (") + name + ")";
+    if (!info.machine.empty())
+        t += (ja ? " - " : " on ") + info.machine;
+    return t;
+}
+
+// One sentence of what came of a job (what the window and the message say).
+std::string outcomeText(const std::string& name, const JobInfo& info, const std::string& outcome, const std::string& reason)
+{
+    const bool ja = japanese();
+    const std::string title = jobTitle(name, info);
+    const std::string to = info.dest.empty() ? "" : (ja ? "出力先: " : "to ") + info.dest;
+    if (outcome == "printed")
+        return ja ? title + " を印刷しました。" + to : title + " printed " + to + ".";
+    if (outcome == "cancelled")
+        return ja ? title + " の印刷は中止されました。" : title + ": printing was cancelled.";
+    if (outcome == "unconfirmed")
+        return ja ? title + " は印刷が確かめられていません。" + to + "。" + reason
+                  : title + " " + to + " is not confirmed as printed. " + reason;
+    return ja ? title + " を印刷できませんでした (" + to + "): " + reason
+              : title + " " + to + " could not be printed: " + reason;
+}
+
+void showLast(const std::string& text)
+{
+    if (g_last) {
+        SetWindowTextA(g_last, text.c_str());
+        ShowWindow(g_last, text.empty() ? SW_HIDE : SW_SHOWNA);
+    }
+}
+
+// The last line of the log; empty when there is none.
 std::string lastLogLine(const std::string& hot)
 {
     HANDLE f = CreateFileA((hot + "\\Jobdock.log").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
@@ -230,7 +387,7 @@ std::string lastLogLine(const std::string& hot)
     if (f == INVALID_HANDLE_VALUE)
         return "";
     // Only the tail is read: a long log is never loaded whole.
-    char buf[1024];
+    char buf[4096];
     LARGE_INTEGER size = {};
     GetFileSizeEx(f, &size);
     LARGE_INTEGER at = {};
@@ -241,12 +398,31 @@ std::string lastLogLine(const std::string& hot)
         got = 0;
     CloseHandle(f);
     std::string tail(buf, got);
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == '\t'))
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
         tail.pop_back();
     size_t nl = tail.find_last_of("\r\n");
-    std::string line = nl == std::string::npos ? (at.QuadPart ? "" : tail) : tail.substr(nl + 1);
-    std::replace(line.begin(), line.end(), '\t', ' ');
-    return line;
+    return nl == std::string::npos ? (at.QuadPart ? "" : tail) : tail.substr(nl + 1);
+}
+
+// The log's last line as the window shows it: its time and what came of the job.
+std::string lastOutcome(const std::string& hot)
+{
+    const std::string line = lastLogLine(hot);
+    std::vector<std::string> f;
+    for (size_t at = 0;;) {
+        const size_t tab = line.find('\t', at);
+        f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos)
+            break;
+        at = tab + 1;
+    }
+    if (f.size() < 3)
+        return "";
+    f.resize(7);
+    JobInfo info{f[4], f[5], f[6]};
+    if (info.doc.empty() && f[1].size() > 4)
+        info.doc = f[1].substr(0, f[1].size() - 4);
+    return (japanese() ? "最後 (" : "Last (") + f[0] + "): " + outcomeText(f[1], info, f[2], f[3]);
 }
 
 void createWindow(HINSTANCE inst)
@@ -259,15 +435,20 @@ void createWindow(HINSTANCE inst)
     wc.lpszClassName = "KvJobdock";
     RegisterClassA(&wc);
     const bool ja = japanese();
-    g_main = CreateWindowExA(0, "KvJobdock", ja ? "プリンタステーション"
-                                                : "Printer Station",
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2 - 210,
-                             GetSystemMetrics(SM_CYSCREEN) / 3, 420, 110, NULL, NULL,
+    // Wide and tall enough for a job's document, machine, destination path and reason whole.
+    RECT r = {0, 0, 600, 150};
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    AdjustWindowRect(&r, style, FALSE);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    g_main = CreateWindowExA(0, "KvJobdock", ja ? "プリンタステーション" : "Printer Station", style,
+                             (GetSystemMetrics(SM_CXSCREEN) - w) / 2, GetSystemMetrics(SM_CYSCREEN) / 3, w, h, NULL, NULL,
                              inst, NULL);
-    g_status = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 12, 20, 390, 20, g_main, NULL,
-                               inst, NULL);
+    g_status = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 12, 12, 576, 20,
+                               g_main, NULL, inst, NULL);
     SendMessageA(g_status, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
-    g_last = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP, 12, 44, 390, 20, g_main, NULL, inst, NULL);
+    // Several lines, wrapped: a long path or reason shows whole.
+    g_last = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 12, 40, 576, 100, g_main,
+                             NULL, inst, NULL);
     SendMessageA(g_last, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     setIdle(false);
     ShowWindow(g_main, SW_SHOWNOACTIVATE);
@@ -289,13 +470,15 @@ void printWaiting(const std::string& hot, int* printed, int* failed)
             snprintf(line, sizeof line, ja ? "印刷中: %s" : "Printing %s", name.c_str());
             status(line);
             std::string reason;
+            JobInfo info;
             bool begun = false;
-            int r = printJob(path, &reason, &begun);
+            int r = printJob(path, name, &reason, &info, &begun);
             // The outcome is logged before the job moves: a stop in between leaves it to the next
             // start, which adds that it was not confirmed.
             if (r == 1)
-                logLine(hot, name.c_str(), "printed", "");
+                logLine(hot, name.c_str(), "printed", "", info);
             if (r == 1 && moveDone(hot, printingPath(path), name)) {
+                showLast(outcomeText(name, info, "printed", ""));
                 ++*printed;
                 continue;
             }
@@ -306,8 +489,11 @@ void printWaiting(const std::string& hot, int* printed, int* failed)
             if (begun && !MoveFileExA(printingPath(path).c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
                 path = printingPath(path);
             const char* outcome = r == 2 ? "cancelled" : "failed";
-            markFailed(path, reason.c_str());
-            logLine(hot, name.c_str(), outcome, reason.c_str());
+            markFailed(path, reason);
+            logLine(hot, name.c_str(), outcome, reason, info);
+            showLast(outcomeText(name, info, outcome, reason));
+            if (r != 2)
+                g_notices.push_back(Notice{name, info, reason, false});
             ++*failed;
         }
     }
@@ -318,26 +504,67 @@ void printWaiting(const std::string& hot, int* printed, int* failed)
 int settleUnconfirmed(const std::string& hot)
 {
     const bool ja = japanese();
-    const char* reason = ja ? "印刷中にプリンタステーションが止まりました。再印刷していません。出力を確かめてください。"
-                            : "The printer station stopped while printing this job; it was not printed again. Check the output.";
-    const char kTail[] = ".psx.printing";
+    const std::string reason = ja ? "印刷中にプリンタステーションが止まりました。再印刷していません。出力を確かめてください。"
+                                  : "The printer station stopped while printing this job; it was not printed again. Check the output.";
     int n = 0;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((hot + "\\*.psx.printing").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        const std::string file = fd.cFileName;
-        const size_t tail = sizeof kTail - 1;
-        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || file.size() <= tail ||
-            _stricmp(file.c_str() + file.size() - tail, kTail) != 0)
-            continue;
-        const std::string name = file.substr(0, file.size() - (tail - 4));
-        logLine(hot, name.c_str(), "unconfirmed", reason);
-        n += moveDone(hot, hot + "\\" + file, name);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    for (const HotFile& f : hotFiles(hot, ".psx.printing")) {
+        const std::string name = f.name.substr(0, f.name.size() - strlen(".printing"));
+        const JobInfo info = describeFile(hot + "\\" + f.name, name);
+        logLine(hot, name.c_str(), "unconfirmed", reason, info);
+        n += moveDone(hot, hot + "\\" + f.name, name);
+        showLast(outcomeText(name, info, "unconfirmed", reason));
+        g_notices.push_back(Notice{name, info, reason, true});
+    }
     return n;
+}
+
+// A sentence about n jobs, in the interface's language: Japanese, or English for one or many.
+std::string counted(int n, const char* ja, const char* one, const char* many)
+{
+    char line[512];
+    snprintf(line, sizeof line, japanese() ? ja : n == 1 ? one : many, n);
+    return line;
+}
+
+// Tells the user of the jobs that failed or are unconfirmed since the last telling: one
+// message, each job with its document, machine, destination and the reason whole.
+void tellNotices()
+{
+    if (g_notices.empty())
+        return;
+    const bool ja = japanese();
+    std::string text;
+    int failed = 0, shown = 0;
+    for (const Notice& n : g_notices)
+        failed += !n.unconfirmed;
+    const int unsure = static_cast<int>(g_notices.size()) - failed;
+    if (failed) {
+        text += counted(failed, "%d 件のジョブを印刷できませんでした。原因を取り除いたあと、ホットフォルダのジョブの .failed ファイルを削除すると再び印刷されます。\n",
+                        "%d job could not be printed. Once the cause is mended, delete the job's .failed file in the hot folder to print it again.\n",
+                        "%d jobs could not be printed. Once the cause is mended, delete a job's .failed file in the hot folder to print it again.\n");
+        status(counted(failed, "%d 件のジョブを印刷できませんでした。", "%d job could not be printed.", "%d jobs could not be printed.").c_str());
+    }
+    if (unsure) {
+        text += counted(unsure, "%d 件のジョブは印刷中にプリンタステーションが止まったため、再印刷していません。出力を確かめ、必要なら HotFolder\\Done から HotFolder に戻してください。\n",
+                        "%d job the station stopped printing was not printed again: check the output, and move it from HotFolder\\Done back into HotFolder to print it again.\n",
+                        "%d jobs the station stopped printing were not printed again: check the output, and move a job from HotFolder\\Done back into HotFolder to print it again.\n");
+        if (!failed)
+            status(counted(unsure, "%d 件のジョブは印刷が確かめられていません。", "%d job is not confirmed as printed.", "%d jobs are not confirmed as printed.")
+                       .c_str());
+    }
+    for (const Notice& n : g_notices) {
+        if (++shown > 8) {
+            char more[128];
+            snprintf(more, sizeof more, ja ? "\nほか %d 件 (Jobdock.log を参照)" : "\n... and %d more (see Jobdock.log)",
+                     static_cast<int>(g_notices.size()) - 8);
+            text += more;
+            break;
+        }
+        text += "\n" + outcomeText(n.name, n.info, n.unconfirmed ? "unconfirmed" : "failed", n.reason) + "\n";
+    }
+    g_notices.clear();
+    MessageBoxA(g_main, text.c_str(), ja ? "プリンタステーション" : "Printer Station",
+                MB_OK | (failed ? MB_ICONERROR : MB_ICONWARNING) | MB_SETFOREGROUND);
 }
 
 // The station lock's name for a hot folder: the folder's full path, case folded, hashed
@@ -375,26 +602,27 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
     }
     // Job files a killed writer left (their guard is gone) are no jobs: removed at the start.
     jFilesJobSweep(hot.c_str(), "KV3");
-    settleUnconfirmed(hot);
     jDrawOpen(NULL, NULL);
     jPdevSetMcnFolder((g_dir + "\\Printer").c_str());
     createWindow(inst);
+    settleUnconfirmed(hot);
     int printed = 0, failed = 0;
     printWaiting(hot, &printed, &failed);
+    tellNotices();
     if (alone && printed == 0 && failed == 0 && g_main) {
         // Opened by the user with nothing to print: wait for jobs until closed.
         const bool ja = japanese();
-        const char* none = ja ? "待機中のジョブはありません。"
-                              : "No jobs waiting.";
+        const std::string none = ja ? "待機中のジョブはありません。" : "No jobs waiting.";
         // The log's last outcome first, then the first line: a reader seeing the line sees both.
         auto showIdle = [&] {
-            const std::string last = lastLogLine(hot);
-            const std::string text = last.empty() ? "" : (ja ? "最後: " : "Last: ") + last;
-            if (g_last)
-                SetWindowTextA(g_last, text.c_str());
+            showLast(lastOutcome(hot));
             // Closable before the line shows: a close that comes as soon as it reads is taken.
             setIdle(true);
-            status(none);
+            const int marked = markedFailed(hot);
+            const std::string more = marked ? counted(marked, " 印刷できなかったジョブ %d 件に印が付いています。", " %d job is marked as failed.",
+                                                      " %d jobs are marked as failed.")
+                                            : "";
+            status((none + more).c_str());
         };
         showIdle();
         SetTimer(g_main, 1, 1000, NULL);
@@ -405,6 +633,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
                     setIdle(false);
                     printWaiting(hot, &printed, &failed);
                     showIdle();
+                    tellNotices();
                 }
                 continue;
             }

@@ -38,6 +38,8 @@ KVAPI int jSplGetLastError(char* out, int size);
 // Where the last job that ended well went: the printer's name, the port file, or the file a
 // folder port made for it; "" when none did. The length.
 KVAPI int jSplGetLastOutput(char* out, int size);
+// Forgets both, for a print that may fail before it opens a job.
+KVAPI int jSplClearLast(void);
 KVAPI SplJob jSplOpen(const SpoolOpenInfo* info);
 KVAPI int jSplWrite_s(SplJob job, const char* bytes);
 KVAPI int jSplWrite_c(SplJob job, int byte);

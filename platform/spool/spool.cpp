@@ -113,9 +113,16 @@ void fail(SplText t, const char* name = "", DWORD code = 0)
                                sizeof sys - 2, NULL)) {
         sys[0] = ':';
         sys[1] = ' ';
+        // Without its line end and full stop ("." or the Japanese one), as the sentence goes on.
         size_t n = strlen(sys);
-        while (n > 2 && (sys[n - 1] == '\r' || sys[n - 1] == '\n' || sys[n - 1] == ' ' || sys[n - 1] == '.'))
-            sys[--n] = 0;
+        for (;;) {
+            if (n > 2 && (sys[n - 1] == '\r' || sys[n - 1] == '\n' || sys[n - 1] == ' ' || sys[n - 1] == '.'))
+                sys[--n] = 0;
+            else if (n > 3 && strcmp(sys + n - 2, "。") == 0)
+                sys[n -= 2] = 0;
+            else
+                break;
+        }
     }
     snprintf(g_lastError, sizeof g_lastError, text(t), name, static_cast<unsigned long>(code), sys);
 }
@@ -371,6 +378,12 @@ KVAPI int jSplGetPort(char device[260], char port[260])
         return 0;
     strcpy(slash, "\\Output\\");
     jStrCopyBounded(port, 260, path);
+    return 1;
+}
+
+KVAPI int jSplClearLast(void)
+{
+    g_lastError[0] = g_lastOutput[0] = 0;
     return 1;
 }
 

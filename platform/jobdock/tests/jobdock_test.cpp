@@ -67,10 +67,65 @@ int rect(HGDB gdb, float x0, float y0, float x1, float y1)
     return id;
 }
 
+struct BoxFind {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK findBox(HWND w, LPARAM lp)
+{
+    auto* f = reinterpret_cast<BoxFind*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (owner == f->pid && strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 0xFFFF)) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The texts of the message boxes a process shows, each answered with OK as it comes, while the
+// record lives.
+struct BoxWatch {
+    DWORD pid;
+    std::vector<std::string> texts;
+    std::atomic<bool> stop{false};
+    std::thread t;
+    explicit BoxWatch(DWORD p) : pid(p)
+    {
+        t = std::thread([this] {
+            while (!stop) {
+                BoxFind f = {pid, NULL};
+                EnumWindows(findBox, reinterpret_cast<LPARAM>(&f));
+                if (f.found) {
+                    char text[4096] = "";
+                    GetDlgItemTextA(f.found, 0xFFFF, text, sizeof text);
+                    texts.push_back(text);
+                    PostMessageA(f.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    Sleep(300);
+                }
+                Sleep(30);
+            }
+        });
+    }
+    // Stops watching; the texts seen.
+    std::vector<std::string> end()
+    {
+        stop = true;
+        if (t.joinable())
+            t.join();
+        return texts;
+    }
+    ~BoxWatch() { end(); }
+};
+
 // A layout of its own: the programs, the machine folder with RJR50, whose first machine sends
 // its stream to the given device (a printer queue) or port (a file).
 struct Station {
     std::string root, hot, mcnFolder, machineName;
+    std::vector<std::string> boxes;  // the messages of the last run()
     MachineRecord machine = {};
     HMCNDIR dir = NULL;
     int index = -1;
@@ -99,7 +154,8 @@ struct Station {
         return ok;
     }
     // A job as KVFRONT leaves it: the drawing, the device, its settings.
-    bool submit(const char* name, float w, float h, float rx0, float ry0, float rx1, float ry1, const char* machineOverride = NULL)
+    bool submit(const char* name, float w, float h, float rx0, float ry0, float rx1, float ry1, const char* machineOverride = NULL,
+                const char* document = NULL)
     {
         HGDB gdb = openGdb();
         rect(gdb, rx0, ry0, rx1, ry1);
@@ -109,6 +165,12 @@ struct Station {
         jPdevInitTileArea(dev);
         jPdevSetObj(dev, -1, 0);
         bool ok = jPdevSelectMcn(dev, dir, index) != 0;
+        if (document) {
+            std::unique_ptr<PdevDevInfo> di(new PdevDevInfo);
+            ok = ok && jPdevGetDevInfo(dev, di.get());
+            strcpy(di->szJob, document);
+            ok = ok && jPdevSetDevInfo(dev, di.get());
+        }
         std::string tmp = hot + "\\" + name + ".tmp", path = hot + "\\" + name + ".psx";
         ok = ok && jFileSave(gdb, 0x10, 0, tmp.c_str(), -1) && jFileSaveDGXDev(tmp.c_str(), dev) &&
              jFileSaveDGXDevSetting(tmp.c_str(), dev);
@@ -151,7 +213,7 @@ struct Station {
                 GetWindowThreadProcessId(w, &owner);
                 char text[128] = "";
                 GetWindowTextA(FindWindowExA(w, NULL, "STATIC", NULL), text, sizeof text);
-                if (owner == pid && strcmp(text, "No jobs waiting.") == 0)
+                if (owner == pid && strncmp(text, "No jobs waiting.", 16) == 0)
                     return w;
             }
             Sleep(50);
@@ -165,6 +227,7 @@ struct Station {
         PROCESS_INFORMATION pi;
         if (!start(&pi))
             return -100;
+        std::unique_ptr<BoxWatch> watch(new BoxWatch(pi.dwProcessId));
         if (closeIdle) {
             HWND w = waitIdle(pi.dwProcessId, 60000);
             EXPECT_TRUE(w) << "the station did not say that no job waits";
@@ -188,6 +251,7 @@ struct Station {
                 }
             });
         WaitForSingleObject(pi.hProcess, 180000);
+        boxes = watch->end();
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hProcess);
@@ -274,6 +338,8 @@ TEST(Jobdock, AJobForAMissingMachineStaysMarkedFailed)
     ASSERT_TRUE(st.setUp("missing", "", (narrow(kvTempDir()) + "\\missing.prn").c_str()));
     ASSERT_TRUE(st.submit("KV3B001", 60, 40, 10, 10, 40, 30, "No such machine"));
     EXPECT_EQ(st.run(), -1);
+    ASSERT_EQ(st.boxes.size(), 1u) << "the failure was not shown";
+    EXPECT_NE(st.boxes[0].find("(KV3B001.psx)"), std::string::npos) << st.boxes[0];
     EXPECT_TRUE(exists(st.hot + "\\KV3B001.psx"));
     EXPECT_FALSE(exists(st.hot + "\\Done\\KV3B001.psx"));
     std::string mark = readAll(st.hot + "\\KV3B001.psx.failed");
@@ -291,14 +357,14 @@ TEST(Jobdock, AJobForAMissingMachineStaysMarkedFailed)
 TEST(Jobdock, OpenedWithNothingToPrintItWaitsPrintsWhatArrivesAndEndsWhenClosed)
 {
     Station st;
-    std::string port = narrow(kvTempDir()) + "\\idle.prn";
-    ASSERT_TRUE(st.setUp("idle", "", port.c_str()));
+    const std::string folder = narrow(kvTempDir()) + "\\idle out";
+    ASSERT_TRUE(st.setUp("idle", "", (folder + "\\").c_str()));
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(st.start(&pi));
     HWND w = Station::waitIdle(pi.dwProcessId, 60000);
     ASSERT_TRUE(w) << "no window saying that no job waits";
     EXPECT_TRUE(IsWindowVisible(w));
-    ASSERT_TRUE(st.submit("KV3F001", 60, 40, 10, 10, 40, 30));
+    ASSERT_TRUE(st.submit("KV3F001", 60, 40, 10, 10, 40, 30, NULL, "shop front"));
     bool done = false;
     for (int i = 0; i < 1200 && !done; ++i) {
         done = exists(st.hot + "\\Done\\KV3F001.psx");
@@ -306,11 +372,16 @@ TEST(Jobdock, OpenedWithNothingToPrintItWaitsPrintsWhatArrivesAndEndsWhenClosed)
     }
     EXPECT_TRUE(done) << readAll(st.hot + "\\Jobdock.log");
     EXPECT_EQ(Station::waitIdle(pi.dwProcessId, 30000), w) << "waiting again after the job";
-    // The second line shows the log's last outcome.
-    char last[256] = "";
+    // The second line shows the log's last outcome: the document, the job, the machine and the
+    // file the folder port made for it.
+    const std::vector<std::string> made = kvFileNames(folder, "*.prn");
+    ASSERT_EQ(made.size(), 1u);
+    char last[1024] = "";
     HWND first = FindWindowExA(w, NULL, "STATIC", NULL);
     GetWindowTextA(FindWindowExA(w, first, "STATIC", NULL), last, sizeof last);
-    EXPECT_NE(strstr(last, "KV3F001.psx printed"), nullptr) << last;
+    EXPECT_NE(strstr(last, ("\"shop front\" (KV3F001.psx) on " + st.machineName + " printed to " + folder + "\\" + made[0]).c_str()),
+              nullptr)
+        << last;
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 1500), static_cast<DWORD>(WAIT_TIMEOUT)) << "it ended by itself";
     PostMessageA(w, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
@@ -321,7 +392,7 @@ TEST(Jobdock, OpenedWithNothingToPrintItWaitsPrintsWhatArrivesAndEndsWhenClosed)
     CloseHandle(pi.hThread);
     Box b;
     std::vector<RjCmd> cmds;
-    EXPECT_TRUE(decode(readAll(port), 0, &b, &cmds));
+    EXPECT_TRUE(decode(readAll(folder + "\\" + made[0]), 0, &b, &cmds));
     EXPECT_FALSE(cmds.empty());
 }
 
@@ -507,8 +578,10 @@ std::vector<PortStream> portStreams(const std::string& bytes)
 }
 
 // Ends a station run that may wait for the user: closed once it says that no job waits.
-DWORD finishStation(PROCESS_INFORMATION& pi)
+// Its messages, answered, go into *boxes.
+DWORD finishStation(PROCESS_INFORMATION& pi, std::vector<std::string>* boxes = NULL)
 {
+    BoxWatch watch(pi.dwProcessId);
     for (int i = 0; i < 1200 && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; ++i) {
         if (HWND w = Station::waitIdle(pi.dwProcessId, 50))
             PostMessageA(w, WM_CLOSE, 0, 0);
@@ -520,6 +593,8 @@ DWORD finishStation(PROCESS_INFORMATION& pi)
         TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
+    if (boxes)
+        *boxes = watch.end();
     return code;
 }
 
@@ -569,7 +644,13 @@ TEST(Jobdock, KilledAfterAJobsStreamIsWholeTheNextStartDoesNotSendItAgain)
 
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(st.start(&pi));
-    EXPECT_EQ(finishStation(pi), 0u) << "nothing printed on the second start";
+    std::vector<std::string> boxes;
+    EXPECT_EQ(finishStation(pi, &boxes), 0u) << "nothing printed on the second start";
+    // The user hears of it: the job and that it was not printed again.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("(" + name + ") on " + st.machineName + " to "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("not confirmed as printed"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("1 job the station stopped printing was not printed again"), std::string::npos) << boxes[0];
     EXPECT_EQ(portStreams(readShared(port)).size(), streams) << "the job reached the port again";
     EXPECT_TRUE(exists(st.hot + "\\Done\\" + name));
     EXPECT_FALSE(exists(st.hot + "\\" + name));
@@ -645,4 +726,54 @@ TEST(Jobdock, KilledAtRandomMomentsNoJobReachesThePortTwice)
     EXPECT_EQ(unknown, 0) << "streams of no job";
     printf("%d kills over %d jobs in %.1f s: %d jobs whole at the port once, %d unconfirmed, %d without a whole stream\n", kills,
            jobs, elapsed / 1000.0, once, unconfirmed, lost);
+}
+
+// A job whose output cannot be opened is shown to the user, not only logged: the message and
+// the window name the document, the job, the machine and the port, and give the reason whole,
+// the print device's word and the spooler's (which printer or file, which error). The window's
+// line is tall enough for all of it (the reason was cut off on one short line).
+TEST(Jobdock, AFailedJobIsShownWithItsWholeReasonAndWhereItWasToGo)
+{
+    Station st;
+    const std::string port = narrow(kvTempDir()) + "\\no such folder\\sign.prn";
+    ASSERT_TRUE(st.setUp("failing", "", port.c_str()));
+    ASSERT_TRUE(st.submit("KV3J001", 60, 40, 10, 10, 40, 30, NULL, "shop sign"));
+    EXPECT_EQ(st.run(), -1);
+    const std::string mark = readAll(st.hot + "\\KV3J001.psx.failed");
+    EXPECT_NE(mark.find("\"" + port + "\" cannot be opened (error 3"), std::string::npos) << mark;
+    ASSERT_EQ(st.boxes.size(), 1u) << "the failure was not shown";
+    const std::string said = "\"shop sign\" (KV3J001.psx) on " + st.machineName + " to " + port + " could not be printed: " + mark;
+    EXPECT_NE(st.boxes[0].find(said), std::string::npos) << st.boxes[0];
+    EXPECT_NE(st.boxes[0].find("1 job could not be printed. Once the cause is mended, delete the job's .failed file"),
+              std::string::npos)
+        << st.boxes[0];
+    const std::string log = readAll(st.hot + "\\Jobdock.log");
+    EXPECT_NE(log.find("KV3J001.psx\tfailed\t" + mark + "\tshop sign\t" + st.machineName + "\t" + port + "\r\n"),
+              std::string::npos)
+        << log;
+
+    // The window opened afterwards shows the same, whole.
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(st.start(&pi));
+    HWND w = Station::waitIdle(pi.dwProcessId, 60000);
+    ASSERT_TRUE(w);
+    char first[256] = "";
+    GetWindowTextA(FindWindowExA(w, NULL, "STATIC", NULL), first, sizeof first);
+    EXPECT_STREQ(first, "No jobs waiting. 1 job is marked as failed.");
+    HWND line = FindWindowExA(w, FindWindowExA(w, NULL, "STATIC", NULL), "STATIC", NULL);
+    char text[2048] = "";
+    GetWindowTextA(line, text, sizeof text);
+    EXPECT_NE(std::string(text).find(said), std::string::npos) << text;
+    RECT box;
+    GetClientRect(line, &box);
+    RECT need = box;
+    HDC dc = GetDC(line);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0)));
+    DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(line, dc);
+    EXPECT_TRUE(IsWindowVisible(line));
+    EXPECT_LE(need.bottom, box.bottom) << "the text needs " << need.bottom << " pixels of " << box.bottom;
+    EXPECT_LE(need.right, box.right);
+    EXPECT_EQ(finishStation(pi), 0u);
 }
