@@ -53,7 +53,7 @@ int jEnvDataToFrame(const EnvFileData* d, FrameInfo* fi)
     for (int s = 0; s < d->nRecent && s < kEnvRecentMax; ++s)
         jRecentFileAppend(&fi->recent, d->szRecent[s]);
     if (d->bFaceRead)
-        fi->crFace = d->crFace;
+        jAppSetFaceColor(d->crFace);
     return 1;
 }
 

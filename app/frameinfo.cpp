@@ -258,7 +258,6 @@ int jFrameInitInfo(FrameInfo* fi)
     fi->szUpdCmd[0] = '\0';
     fi->hMdiClient = NULL;
     jRecentFileInit(&fi->recent);
-    fi->crFace = 0xE6E6E6;
     return 1;
 }
 

@@ -64,12 +64,36 @@ bool moduleDir(char* dir)
 
 // ---- URL list --------------------------------------------------------------------------------
 
+namespace {
+
+int nextFileByte(void* context)
+{
+    unsigned char c = 0;
+    DWORD got = 0;
+    return ReadFile(*static_cast<HANDLE*>(context), &c, 1, &got, NULL) && got == 1 ? c : -1;
+}
+
+}  // namespace
+
+int jUrlFileGets(HANDLE file, char* buffer, int size)
+{
+    if (!file || file == INVALID_HANDLE_VALUE)
+        return 0;
+    return jUrlLineGets(nextFileByte, &file, buffer, size);
+}
+
 int jUrlListRead(const char* path, char (*urls)[kFrameUrlSize])
 {
-    WholeFile f(path);
-    if (!f.p || !urls)
+    if (!path || !urls)
         return 0;
-    return listParseUrls(reinterpret_cast<const unsigned char*>(f.p), f.n, urls[0], kFrameUrlCount, kFrameUrlSize);
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return 0;
+    char line[kUrlLineMax];
+    while (jUrlFileGets(f, line, sizeof line) > 0)
+        listUrlLine(line, urls[0], kFrameUrlCount, kFrameUrlSize);
+    CloseHandle(f);
+    return 1;
 }
 
 const char* jUrlListKey(int edition)

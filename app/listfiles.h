@@ -10,7 +10,10 @@
 #include "listparse.h"
 
 // ---- URL list --------------------------------------------------------------------------------
-// Scrambling, line reading and keys: shell/listparse.h.
+// Scrambling, the line rule and keys: shell/listparse.h.
+// One line of an open URL list file, read a byte at a time from its position; its length, 0 at
+// the end of the file (or for a missing argument).
+int jUrlFileGets(HANDLE file, char* buffer, int size);
 // Reads the URL list at path into the five texts (others untouched); 1, 0 when not opened.
 int jUrlListRead(const char* path, char (*urls)[kFrameUrlSize]);
 // Translation key of the edition's URL list / printer-name file.

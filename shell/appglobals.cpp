@@ -14,6 +14,7 @@ char g_title[64];
 int g_edition = EDITION_PRO;
 char g_iconName[32];
 unsigned g_devFlags;
+COLORREF g_faceColor = 0xE6E6E6;  // the settings file's face colour; nothing reads it back
 
 const char* editionTitle(int edition)
 {
@@ -81,6 +82,13 @@ int jAppGetEdition(void)
 COLORREF jAppGetFaceColor(void)
 {
     return GetSysColor(COLOR_BTNFACE);
+}
+
+COLORREF jAppSetFaceColor(COLORREF colour)
+{
+    const COLORREF previous = g_faceColor;
+    g_faceColor = colour;
+    return previous;
 }
 
 LRESULT jAppTaskLog(const char* line)

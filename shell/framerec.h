@@ -76,7 +76,6 @@ struct FrameInfo {
     // Frame state kept with the record rather than in file statics.
     HWND hMdiClient;         // the MDI client, handed to DefFrameProc once created
     RecentFileList recent;   // the recent files of the File menu
-    COLORREF crFace;         // face colour of the environment file (0xE6E6E6 until read)
 };
 
 // ---- the record on the frame window -------------------------------------------------------

@@ -48,6 +48,8 @@ int jAppGetVersionText(char* out, int size);
 int jUpdNormalizeVersion(char* text);
 // The system's button-face colour, read each time.
 COLORREF jAppGetFaceColor(void);
+// Stores the face colour of the settings file (0xE6E6E6 until then); the previous one.
+COLORREF jAppSetFaceColor(COLORREF colour);
 // Sends the line to the frame's task log; 0 without a frame.
 LRESULT jAppTaskLog(const char* line);
 // Developer flag word (bit 2: printing bypasses the hot-folder job).

@@ -33,13 +33,16 @@ unsigned char jUrlUnscramble(unsigned char stored)
     return (unsigned char)((s << 4) | (s >> 4));
 }
 
-int jUrlTextGets(const unsigned char* bytes, size_t size, size_t* pos, char* buffer, int bufferSize)
+int jUrlLineGets(UrlByteFn next, void* context, char* buffer, int bufferSize)
 {
-    if (!pos || !buffer || bufferSize < 1)
+    if (!next || !buffer || bufferSize < 1)
         return 0;
     int n = 0;
-    while (bytes && *pos < size && n < bufferSize - 1) {
-        unsigned char c = jUrlUnscramble(bytes[(*pos)++]);
+    while (n < bufferSize - 1) {
+        const int stored = next(context);
+        if (stored < 0)
+            break;
+        unsigned char c = jUrlUnscramble((unsigned char)stored);
         if (c == '\r' || c == '\n' || c == 0) {
             if (n == 0)
                 continue;  // line ends before the first character
@@ -49,6 +52,40 @@ int jUrlTextGets(const unsigned char* bytes, size_t size, size_t* pos, char* buf
     }
     buffer[n] = 0;
     return n;
+}
+
+namespace {
+
+struct UrlBytes {
+    const unsigned char* bytes;
+    size_t size;
+    size_t* pos;
+};
+
+int nextUrlByte(void* context)
+{
+    UrlBytes* b = static_cast<UrlBytes*>(context);
+    return b->bytes && *b->pos < b->size ? b->bytes[(*b->pos)++] : -1;
+}
+
+}  // namespace
+
+int jUrlTextGets(const unsigned char* bytes, size_t size, size_t* pos, char* buffer, int bufferSize)
+{
+    if (!pos)
+        return 0;
+    UrlBytes b = {bytes, size, pos};
+    return jUrlLineGets(nextUrlByte, &b, buffer, bufferSize);
+}
+
+void listUrlLine(const char* line, char* urls, int count, int urlSize)
+{
+    CsvGuard c(jCsvSplit(line));
+    if (!urls || urlSize < 1 || !c.f || c.f->nCount != 2)
+        return;
+    int i = jUrlKeyIndex(c.f->pszField[0]);
+    if (i >= 0 && i < count)
+        jStrCopyBounded(urls + (size_t)i * (size_t)urlSize, (size_t)urlSize, c.f->pszField[1]);
 }
 
 int jUrlKeyIndex(const char* key)
@@ -66,15 +103,9 @@ int listParseUrls(const unsigned char* bytes, size_t size, char* urls, int count
     if (!urls || urlSize < 1)
         return 0;
     size_t pos = 0;
-    char line[520];
-    while (jUrlTextGets(bytes, size, &pos, line, sizeof line) > 0) {
-        CsvGuard c(jCsvSplit(line));
-        if (!c.f || c.f->nCount != 2)
-            continue;
-        int i = jUrlKeyIndex(c.f->pszField[0]);
-        if (i >= 0 && i < count)
-            jStrCopyBounded(urls + (size_t)i * (size_t)urlSize, (size_t)urlSize, c.f->pszField[1]);
-    }
+    char line[kUrlLineMax];
+    while (jUrlTextGets(bytes, size, &pos, line, sizeof line) > 0)
+        listUrlLine(line, urls, count, urlSize);
     return 1;
 }
 

@@ -11,12 +11,20 @@
 // the position).
 unsigned char jUrlScramble(unsigned char plain);
 unsigned char jUrlUnscramble(unsigned char stored);
-// One line of the stored bytes at *pos, unscrambled: CR, LF, a zero byte, the end of the bytes or
-// a full buffer (size - 1 bytes) end it; line ends before the first character are skipped. Its
-// length, 0 at the end.
+// One line of stored bytes, unscrambled: CR, LF, a zero byte, the end of the bytes or a full
+// buffer (size - 1 bytes) end it; line ends before the first character are skipped. Its length,
+// 0 at the end. next() hands out the next stored byte, or -1 at the end: the bytes of a buffer
+// (jUrlTextGets, from *pos) or of an open file (jUrlFileGets, app/listfiles.h).
+typedef int (*UrlByteFn)(void* context);
+int jUrlLineGets(UrlByteFn next, void* context, char* buffer, int bufferSize);
 int jUrlTextGets(const unsigned char* bytes, size_t size, size_t* pos, char* buffer, int bufferSize);
+// One "key,url" line into urls (count texts of urlSize bytes each, in key order); lines with
+// another key or field count change nothing.
+void listUrlLine(const char* line, char* urls, int count, int urlSize);
 // Index of a URL key (dl_wizard, dl_palette, netnews, netlink, Patchling), -1 else.
 int jUrlKeyIndex(const char* key);
+// The longest line of the URL list, with its terminator.
+constexpr int kUrlLineMax = 520;
 // "key,url" lines of the stored bytes into urls (count texts of urlSize bytes each, in key
 // order; others untouched); 0 for missing arguments.
 int listParseUrls(const unsigned char* bytes, size_t size, char* urls, int count, int urlSize);

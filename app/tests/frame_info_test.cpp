@@ -120,7 +120,6 @@ TEST_F(FrameInfoTest, FreshRecordDefaults)
     EXPECT_EQ(fi->nCtlValue, 2);
     EXPECT_EQ(fi->nMdiStyle, -1);
     EXPECT_EQ(fi->hMdiClient, nullptr);
-    EXPECT_EQ(fi->crFace, 0xE6E6E6u);
     EXPECT_EQ(fi->recent.nCount, 0);
     EXPECT_TRUE(IsRectEmpty(&fi->rcWork));
     EXPECT_EQ(std::string(fi->szDir), moduleDir());

@@ -12,6 +12,7 @@
 #include "frameinfo.h"
 #include "jbase.h"
 #include "kvtest.h"
+#include "kvapp.h"
 #include "lists.h"
 #include "recent.h"
 
@@ -387,8 +388,8 @@ TEST(EnvFile, FrameRecordThroughTheFile)
     ASSERT_EQ(1, jRecentFileGet(recent, 1, slot));
     EXPECT_STREQ("C:\\old.dgx", slot);
     EXPECT_EQ(0, jRecentFileGet(recent, 2, slot));
-    // The face colour is written as the system's and read back into the record.
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), next->crFace);
+    // The face colour is written as the system's and read back into the application's store.
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), jAppSetFaceColor(0xE6E6E6));
     // The source list comes back as it was written, the user's item last.
     ASSERT_EQ(sources, jFolderListGetNum(next->hSources));
     FolderItem last;

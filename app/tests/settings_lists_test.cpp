@@ -165,6 +165,25 @@ std::string scrambled(const std::string& plain)
     return s;
 }
 
+// The file reader's line rule: line ends before a line's first character are skipped, CR, LF
+// and a zero byte end a line, a full buffer ends it too (the rest comes as the next line), and
+// the file's end gives 0.
+TEST(UrlList, FileLinesAsTheLineRuleCutsThem)
+{
+    std::string stored = scrambled(std::string("\r\n\nab\rc") + std::string(1, '\0') + "defgh\n");
+    std::string path = tempFile("lines.nac", stored);
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    char line[4];
+    std::vector<std::string> got;
+    while (jUrlFileGets(f, line, sizeof line) > 0)
+        got.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"ab", "c", "def", "gh"}), got);
+    EXPECT_EQ(0, jUrlFileGets(f, line, sizeof line)) << "the end stays the end";
+    CloseHandle(f);
+    EXPECT_EQ(0, jUrlFileGets(INVALID_HANDLE_VALUE, line, sizeof line));
+}
+
 TEST(UrlList, ScrambledKeysAndValues)
 {
     for (int b = 0; b < 256; ++b)

@@ -113,6 +113,10 @@ TEST(Globals, TitleAndEdition)
     EXPECT_EQ(jAppSetEdition(3), 7);
     EXPECT_STREQ(jAppGetTitle(), "Kavira");
     EXPECT_EQ(jAppGetFaceColor(), GetSysColor(COLOR_BTNFACE));
+    // The settings file's face colour is stored beside it, and the system's stays what is read.
+    EXPECT_EQ(0xE6E6E6u, jAppSetFaceColor(0x123456));
+    EXPECT_EQ(0x123456u, jAppSetFaceColor(0xE6E6E6));
+    EXPECT_EQ(jAppGetFaceColor(), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(jAppGetFrame(), nullptr);
     EXPECT_EQ(jAppTaskLog("nothing to send to"), 0);
 }
