@@ -442,9 +442,21 @@ TEST_F(PaperSetupTest, LandscapeChangesOnlyTheFlagAndThePictures)
         ReleaseDC(pv, dc);
         return px;
     };
+    // A pixel of a picture: (0, 0) is background, (x, 16) lies on the sheet's outline.
+    auto pixel = [](HBITMAP b, int x, int y) {
+        HDC dc = CreateCompatibleDC(NULL);
+        HGDIOBJ old = SelectObject(dc, b);
+        const COLORREF c = GetPixel(dc, x, y);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        return c;
+    };
     const HBITMAP upright = picture(IDC_PS_PIC1), turned = picture(IDC_PS_PIC2);
     ASSERT_NE(nullptr, upright);
     ASSERT_NE(nullptr, turned);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), pixel(upright, 0, 0)) << "white drawn as the dialog's face";
+    EXPECT_EQ(GetSysColor(COLOR_GRAYTEXT), pixel(turned, 4, 16)) << "the sheet not chosen is dimmed";
+    EXPECT_EQ(RGB(40, 40, 40), pixel(upright, 10, 16)) << "the chosen one drawn as it is";
     const std::vector<COLORREF> before = preview();
     CheckRadioButton(dlg_, IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_LANDSCAPE);
     click(IDC_PS_LANDSCAPE);
