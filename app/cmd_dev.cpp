@@ -149,9 +149,7 @@ int devHexChart(HWND frame)
                 float x = (i * faces[f].ux + j * faces[f].vx) * s, y = (i * faces[f].uy + j * faces[f].vy) * s;
                 devHexagon(gdb, x, y, s, 0.18f, c, v.v);
             }
-    // Shown at once: a command whose result appears only at the next repaint looks as if it did nothing.
-    redraw(jFrameGetActiveView(frame));
-    return 1;
+    return 1;  // no undo step, no redraw: the chart shows with the view's next repaint
 }
 
 int devStepChart(HWND frame)
@@ -173,8 +171,7 @@ int devStepChart(HWND frame)
         return 0;
     for (int k : {0, 1, 2, 3, 4, -1, -2, -3, -4})
         devSquare(gdb, k * 10.0f, 0, 10.0f, 0.18f, RGB(((r + 5 * k) % 256 + 256) % 256, g, b), v.v);
-    redraw(view);
-    return 1;
+    return 1;  // no undo step, no redraw, as with the hexagon chart
 }
 
 int devFontSheet(HWND frame)
@@ -288,7 +285,7 @@ HDBMP devCaptureToDbmp(HBITMAP hbm)
 
 int devBitmapToObject(HWND frame)
 {
-    HGDB gdb = viewGdb(jFrameGetActiveView(frame));
+    HGDB gdb = viewGdb(jFrameGetActiveChildView(frame));
     if (!gdb)
         return 0;
     HBITMAP hbm = LoadBitmapA(jAppGetInstance(), MAKEINTRESOURCEA(IDB_BOOT_PRO));
@@ -313,9 +310,7 @@ int devBitmapToObject(HWND frame)
     }
     if (hbm)
         DeleteObject(hbm);
-    if (ok)
-        redraw(jFrameGetActiveView(frame));
-    return ok;
+    return ok;  // no undo step, no redraw
 }
 
 int devChangeColorMode(HWND frame)

@@ -116,8 +116,10 @@ TEST_F(DevMenuTest, MenuHoldsEveryCommandInOrder)
                          40424, 40427, 40431, 40432, 40433, 40434, 40435, 40436, 40440, 40441, 40426, 40442, 40455};
     HMENU debug = GetSubMenu(menu, 0);
     ASSERT_EQ(GetMenuItemCount(debug), static_cast<int>(sizeof want / sizeof want[0]));
-    for (int i = 0; i < GetMenuItemCount(debug); ++i)
+    for (int i = 0; i < GetMenuItemCount(debug); ++i) {
         EXPECT_EQ(GetMenuItemID(debug, i), want[i]) << i;
+        EXPECT_EQ(0u, GetMenuState(debug, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) << i << ": a plain item";
+    }
     char text[64];
     GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ(text, "Debug/Test");
