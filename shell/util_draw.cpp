@@ -15,11 +15,14 @@ HFONT jFontCreate(int height, int italic, int bold, int underline, int strike)
                        DEFAULT_CHARSET, 0, 0, 0, 0, NULL);
 }
 
+// No DC, no brush: one made for nothing would never be deleted.
 int jDcSelectBrush(HDC dc, COLORREF colour, UINT style, HBRUSH* prev)
 {
+    if (!dc)
+        return 0;
     LOGBRUSH lb = {style, colour, 0};
     HBRUSH b = CreateBrushIndirect(&lb);
-    if (!dc || !b)
+    if (!b)
         return 0;
     HBRUSH old = static_cast<HBRUSH>(SelectObject(dc, b));
     if (prev)
@@ -37,9 +40,11 @@ int jDcRestoreBrush(HDC dc, HBRUSH prev)
 
 int jDcSelectPen(HDC dc, COLORREF colour, UINT style, int width, HPEN* prev)
 {
+    if (!dc)
+        return 0;
     LOGPEN lp = {style, {width, 0}, colour};
     HPEN p = CreatePenIndirect(&lp);
-    if (!dc || !p)
+    if (!p)
         return 0;
     HPEN old = static_cast<HPEN>(SelectObject(dc, p));
     if (prev)

@@ -145,6 +145,37 @@ TEST(UtilDlg, ControlsOfOneWindowShareOneTooltip)
     DestroyWindow(boxes[1]);
 }
 
+// Without a DC nothing is selected, and no brush or pen is made that nobody would delete: the
+// handle a new brush gets afterwards is the slot the last deleted one freed, as when nothing
+// was made in between (leaked objects would hold the slots before it).
+TEST(UtilDraw, NoDcMakesNoBrushOrPen)
+{
+    HBRUSH probe = CreateSolidBrush(RGB(9, 9, 9));
+    ASSERT_NE(probe, nullptr);
+    const UINT_PTR slot = reinterpret_cast<UINT_PTR>(probe) & 0xFFFF;
+    DeleteObject(probe);
+    HBRUSH prevBrush = reinterpret_cast<HBRUSH>(1);
+    HPEN prevPen = reinterpret_cast<HPEN>(1);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(0, jDcSelectBrush(NULL, RGB(1, 2, 3), BS_SOLID, &prevBrush));
+        EXPECT_EQ(0, jDcSelectPen(NULL, RGB(1, 2, 3), PS_SOLID, 1, &prevPen));
+    }
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(1), prevBrush) << "untouched";
+    EXPECT_EQ(reinterpret_cast<HPEN>(1), prevPen);
+    HBRUSH next = CreateSolidBrush(RGB(9, 9, 9));
+    EXPECT_EQ(slot, reinterpret_cast<UINT_PTR>(next) & 0xFFFF) << "no objects left behind";
+    DeleteObject(next);
+    // With a DC the pair selects and then restores and deletes.
+    HDC dc = CreateCompatibleDC(NULL);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH stock = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
+    ASSERT_EQ(1, jDcSelectBrush(dc, RGB(1, 2, 3), BS_SOLID, &prevBrush));
+    EXPECT_EQ(stock, prevBrush);
+    EXPECT_EQ(1, jDcRestoreBrush(dc, prevBrush));
+    EXPECT_EQ(stock, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH)));
+    DeleteDC(dc);
+}
+
 TEST(UtilDraw, GradientChannel)
 {
     EXPECT_EQ(10, jGradientChannel(10, 250, 0, 1, 0));  // width 1: one line of colour 1
