@@ -83,6 +83,18 @@ int docApplyDefaults(HWND doc)
         ro.bPenX = ro.bPenY = env ? env->bPenResize : 0;
         SendMessageA(view, JM_VIEW_SETRESIZEOPT, 1, reinterpret_cast<LPARAM>(&ro));
     }
+    jViewGridGuideDefaults(view, 0xFF6642);
+    setColour(view, JM_VIEW_SETPENCOLOR, 0);
+    SendMessageA(view, JM_VIEW_SETPENUSE, 1, 0);
+    setColour(view, JM_VIEW_SETFILLCOLOR, 0);
+    SendMessageA(view, JM_VIEW_SETFILLUSE, 1, 0);
+    return 1;
+}
+
+int jViewGridGuideDefaults(HWND view, COLORREF guide)
+{
+    if (!view)
+        return 0;
     GridInfo grid = {};
     if (SendMessageA(view, JM_VIEW_GETGRID, 0, reinterpret_cast<LPARAM>(&grid))) {
         grid.fSpaceX = grid.fSpaceY = 10.0f;
@@ -96,13 +108,9 @@ int docApplyDefaults(HWND doc)
     SendMessageA(view, JM_VIEW_SETSNAPGUIDE, 0, 0);
     GuideStyle gs = {8, 0};
     if (SendMessageA(view, JM_VIEW_GETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs))) {
-        gs.cr = 0xFF6642;
+        gs.cr = guide;
         SendMessageA(view, JM_VIEW_SETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs));
     }
-    setColour(view, JM_VIEW_SETPENCOLOR, 0);
-    SendMessageA(view, JM_VIEW_SETPENUSE, 1, 0);
-    setColour(view, JM_VIEW_SETFILLCOLOR, 0);
-    SendMessageA(view, JM_VIEW_SETFILLUSE, 1, 0);
     return 1;
 }
 

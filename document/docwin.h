@@ -74,6 +74,9 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---- new-document defaults ----------------------------------------------------------------
 int docApplyDefaults(HWND doc);
+// A view's grid of 10 mm in grey, grid and guides neither shown nor snapped to, guides in the
+// given colour (a new document's view, the print preview).
+int jViewGridGuideDefaults(HWND view, COLORREF guide);
 int jTextInfoInit(TextInfo* ti);
 int jPaperSetInnerArea(ViewPaper* p, const float margins[4]);
 int jPaperGetInnerMargins(const ViewPaper* p, float margins[4]);

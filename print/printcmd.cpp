@@ -346,7 +346,7 @@ int jPrintDocDlg(HWND frame, HWND doc)
             STRIPRUN* sr = p->nMode == kPrintModeTiled ? &p->sr : NULL;
             const MachineRecord* m = jdxPdevMcnGetMcnInfo(static_cast<HMCNDIR>(p->hMcnDir), p->nMcnIndex);
             const int viaHot = m && jColorModeIsDriver(m->szName) ? 0 : 1;
-            SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("出力", NULL)));
+            SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("出力", "IDS_UNDO_PRINT")));
             result = jPrintExecute(frame, gdb, dev, sr, viaHot);
         }
         jPrintDlgParamClose(p);

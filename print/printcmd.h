@@ -28,10 +28,12 @@ int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr);
 int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* sr, char* out, size_t size);
 // Prints the document at once on the machine "Ostara color"; 1 (also when no device opened).
 int DirectPrintOstara(HWND frame, HWND doc);
-// The print dialog (print dialog file): 1 print, 0 cancelled or refused.
+// The print dialog (printdlg.cpp): 1 print, 0 cancelled or refused.
 int jPrintRunDialog(HWND frame, PrintDlgParam* p);
-// The roll width picker: 1 and the chosen width on OK, 0 (width unchanged) on cancel.
+// The roll width picker (paperwidth.cpp): 1 and the chosen width on OK, 0 (width unchanged)
+// on cancel.
 int jPaperWidthDlg(HWND owner, float* width);
+INT_PTR CALLBACK PaperWidthDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 // The job name of a document window's caption: the file title cut at its last '.', at most
 // 31 bytes (whole characters).
 int jPrintJobName(const char* caption, char out[32]);

@@ -1,6 +1,7 @@
-// The print dialog: mode, machine, rotation, a preview of the document on the paper (the roll,
-// or the document's paper cut into tiles), the mode's page and the options page; and the roll
-// width picker.
+// The print dialog: mode, machine, rotation and a preview of the document on the paper (the
+// roll, or the document's paper cut into tiles, printpreview.cpp), with the mode's page and the
+// options page below (printpages.cpp). Its record hangs on the dialog; only the position it was
+// last closed at outlives it.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -10,777 +11,38 @@
 #include <string.h>
 
 #include <algorithm>
-#include <vector>
+#include <initializer_list>
+#include <utility>
 
-#include "machinelist.h"
-#include "pview.h"
-#include "ruler.h"
+#include "fitalign.h"
+#include "jbase.h"
 #include "jdevice.h"
+#include "jdrawpdev.h"
 #include "jtessel.h"
+#include "jviewmsg.h"
 #include "kvapp.h"
 #include "kvids.h"
+#include "machinelist.h"
 #include "printcmd.h"
 #include "printdlgids.h"
+#include "printdlgint.h"
+#include "pview.h"
 #include "trans.h"
 
 namespace {
 
-// ---- the dialog's state (one print dialog at a time) ------------------------------------------
-
-struct Preview {
-    int nScalePct;
-    float fDivW, fDivH;      // tile size as the preview shows it (swapped when the image lies turned)
-    int nTilesX, nTilesY, nTiles;
-    float fPaperW, fPaperH;  // the document paper's inner size
-    float fAcrossW, fAcrossH;
-    float fShownW, fShownH;
-    std::vector<int> sel;    // selected tiles, at most 10,000
-};
-
-struct PrintDlg {
-    HICON icons[5];  // the three modes, centring, width fit
-    HWND tips;
-    PrintDlgParam* p;
-    HWND dlg;
-    HWND pages[4];
-    int cur;
-    HWND tab;
-    HWND view;
-    Preview pv;
-    bool posKnown;
+// Where the dialog was last closed in this run: the next one opens there.
+struct {
+    bool known;
     POINT pos;
-};
+} g_lastPlace;
 
-PrintDlg g;
+constexpr int kPreviewViewId = IDC_PRN_PREVIEW + 1000;
 
-const float kRollWidths[] = {420.0f, 594.0f, 610.0f, 728.0f, 914.0f, 1118.0f};
-
-const char* tr(const char* japanese)
+PrintPreview* previewOf(HWND dlg)
 {
-    return jTransText(japanese, NULL);
+    return jPrintPreviewGet(dlg);
 }
-
-bool turned()
-{
-    return jPrintOrientXor(g.p->bLandPaper, g.p->di.bRotate) == 1;
-}
-
-void setFloat(HWND dlg, int id, float v)
-{
-    char buf[48];
-    snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-    SetDlgItemTextA(dlg, id, buf);
-}
-
-// The value of an edit, clamped; false when it holds no number.
-bool getFloat(HWND dlg, int id, float lo, float hi, float* out)
-{
-    char buf[64] = "";
-    GetDlgItemTextA(dlg, id, buf, sizeof buf);
-    char* end = NULL;
-    double v = strtod(buf, &end);
-    if (end == buf || !isfinite(v))
-        return false;
-    *out = static_cast<float>(v < lo ? lo : v > hi ? hi : v);
-    return true;
-}
-
-bool getInt(HWND dlg, int id, int lo, int hi, int* out)
-{
-    char buf[32] = "";
-    GetDlgItemTextA(dlg, id, buf, sizeof buf);
-    char* end = NULL;
-    long v = strtol(buf, &end, 10);
-    if (end == buf)
-        return false;
-    *out = static_cast<int>(v < lo ? lo : v > hi ? hi : v);
-    return true;
-}
-
-void command(int id)
-{
-    SendMessageA(g.dlg, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
-
-// ---- tiles ----------------------------------------------------------------------------------
-
-// Tiles in the document's own orientation, numbered by rows from the top-left; the device
-// counts and prints them the same way.
-int divCount(float W, float H, float tw, float th, float ov, const std::vector<int>& sel, int* nx, int* ny)
-{
-    *nx = *ny = 0;
-    if (!(ov < tw) || !(ov < th) || !(tw > 0) || !(th > 0))
-        return 0;
-    auto along = [&](float len, float tile) {
-        double f = (static_cast<double>(len) - ov) / (static_cast<double>(tile) - ov);
-        if (!(f > 0) || f > 1e6)
-            return 0;
-        int n = static_cast<int>(f);
-        return f > n ? n + 1 : (n < 1 ? 1 : n);
-    };
-    int x = along(W, tw), y = along(H, th);
-    for (int t : sel)
-        if (t != -1 && t >= x * y)
-            return -1;
-    if (x < 1 || x > 99 || y < 1 || y > 99)
-        return 0;
-    *nx = x;
-    *ny = y;
-    return 1;
-}
-
-// Toggles a tile; the last selected tile stays selected.
-void toggleTile(int t)
-{
-    auto it = std::find(g.pv.sel.begin(), g.pv.sel.end(), t);
-    if (it == g.pv.sel.end()) {
-        if (g.pv.sel.size() < 10000)
-            g.pv.sel.push_back(t);
-    } else if (g.pv.sel.size() >= 2) {
-        g.pv.sel.erase(it);
-    }
-}
-
-// The tile's rectangle on the shown paper, mm from its top-left {x1, y1, x2, y2}.
-void tileRect(int t, float out[4])
-{
-    const PdevDevInfo& di = g.p->di;
-    const int c = t % std::max(1, g.pv.nTilesX), r = t / std::max(1, g.pv.nTilesX);
-    const float dw = di.fDivW, dh = di.fDivH, ox = di.fOverX, oy = di.fOverY;
-    if (!turned()) {
-        out[0] = c * (dw - ox);
-        out[2] = out[0] + dw;
-        out[1] = r * (dh - oy);
-        out[3] = out[1] + dh;
-    } else {
-        // Turned clockwise: the document's columns go down, its rows leftwards from the right.
-        out[1] = c * (dw - ox);
-        out[3] = out[1] + dw;
-        out[2] = g.pv.fShownW - r * (dh - oy);
-        out[0] = out[2] - dh;
-    }
-}
-
-// The tile edges on the shown paper (mm from its top-left): one guide per tile step, from the
-// edge the tiles start at: vertical guides (x) and horizontal guides (y). The columns start at
-// the left edge, or at the right one when the image lies turned; the rows at the top.
-void divGuides(std::vector<float>* xs, std::vector<float>* ys)
-{
-    xs->clear();
-    ys->clear();
-    if (g.p->nMode != kPrintModeDivided || g.pv.nTiles < 1)
-        return;
-    const float ov = g.p->di.fOverX;
-    auto steps = [&](float len, float tile, bool fromEnd, std::vector<float>* out) {
-        if (!(tile > ov))
-            return;
-        float at = 0;
-        out->push_back(fromEnd ? len : 0.0f);
-        for (at = tile; at <= len && out->size() < 101; at += tile - ov)
-            out->push_back(fromEnd ? len - at : at);
-        out->push_back(fromEnd ? 0.0f : len);
-    };
-    steps(g.pv.fShownW, g.pv.fDivW, turned(), xs);
-    steps(g.pv.fShownH, g.pv.fDivH, false, ys);
-}
-
-float previewScale();
-
-// A drag along a ruler that starts on a guide (within the half width of its mark) and ends
-// inside the paper sets the tile size to the distance from the guide before it, counted from
-// the edge the tiles start at; 1 and the size, or 0.
-int divFromRuler(const ScaleNotify* n, float* size, int* axis)
-{
-    if (!n || n->nMsg != WM_LBUTTONUP || !n->bDrag)
-        return 0;
-    std::vector<float> xs, ys;
-    divGuides(&xs, &ys);
-    *axis = n->nDir == 0 ? 0 : 1;
-    const std::vector<float>& guides = *axis == 0 ? xs : ys;
-    const float len = *axis == 0 ? g.pv.fShownW : g.pv.fShownH;
-    const float tol = 4.0f / previewScale();
-    int at = -1;
-    for (size_t i = 0; i < guides.size(); ++i)
-        if (fabsf(guides[i] - n->fPress) <= tol && (at < 0 || fabsf(guides[i] - n->fPress) < fabsf(guides[at] - n->fPress)))
-            at = static_cast<int>(i);
-    if (at < 0 || guides[at] == 0.0f || guides[at] == len)
-        return 0;
-    if (n->fRelease < 0 || n->fRelease > len)
-        return 0;
-    RECT wr;
-    GetWindowRect(n->hWnd, &wr);
-    POINT pt = {n->xScreen, n->yScreen};
-    if (!PtInRect(&wr, pt))
-        return 0;
-    const bool fromEnd = *axis == 0 && turned();
-    const float release = fromEnd ? len - n->fRelease : n->fRelease;
-    float lower = -1;
-    for (size_t i = 0; i < guides.size(); ++i) {
-        const float v = fromEnd ? len - guides[i] : guides[i];
-        if (static_cast<int>(i) != at && v < release && v > lower)
-            lower = v;
-    }
-    if (lower < 0)
-        return 0;
-    *size = release - lower;
-    return 1;
-}
-
-void divCountNow()
-{
-    const PdevDevInfo& di = g.p->di;
-    int r = divCount(g.pv.fPaperW, g.pv.fPaperH, di.fDivW, di.fDivH, di.fOverX, g.pv.sel, &g.pv.nTilesX, &g.pv.nTilesY);
-    if (r == -1) {
-        g.pv.sel.clear();
-        divCount(g.pv.fPaperW, g.pv.fPaperH, di.fDivW, di.fDivH, di.fOverX, g.pv.sel, &g.pv.nTilesX, &g.pv.nTilesY);
-    }
-    g.pv.nTiles = g.pv.nTilesX * g.pv.nTilesY;
-}
-
-// ---- the preview -----------------------------------------------------------------------------
-
-// Preview space: mm from the shown paper's top-left; the paper is the roll (a length of four
-// widths) or, when dividing, the document's paper as printed.
-void previewPaper(float* w, float* h)
-{
-    if (g.p->nMode == kPrintModeDivided) {
-        *w = g.pv.fShownW;
-        *h = g.pv.fShownH;
-    } else {
-        float rw = g.p->fRollWidth > 0 ? g.p->fRollWidth : g.pv.fAcrossW;
-        *w = rw;
-        *h = 4 * rw;
-    }
-}
-
-// The image's place on the preview paper, mm {x, y, w, h}.
-void imageRect(float out[4])
-{
-    float p = 100.0f, ox = 0, oy = 0;
-    if (g.p->nMode != kPrintModeDivided) {
-        p = g.p->bScale ? static_cast<float>(g.pv.nScalePct) : 100.0f;
-        ox = g.p->fOffX;
-        oy = g.p->fOffY;
-    }
-    const bool t = turned();
-    out[0] = ox;
-    out[1] = oy;
-    out[2] = (t ? g.pv.fPaperH : g.pv.fPaperW) * p / 100.0f;
-    out[3] = (t ? g.pv.fPaperW : g.pv.fPaperH) * p / 100.0f;
-}
-
-struct Mapping {
-    float s;       // pixels per mm
-    int ox, oy;    // pixel of the paper's top-left
-};
-
-Mapping mapping(const RECT& rc)
-{
-    float pw, ph;
-    previewPaper(&pw, &ph);
-    Mapping m;
-    const int cw = rc.right - rc.left - 20, ch = rc.bottom - rc.top - 20;
-    if (g.p->nMode == kPrintModeDivided)
-        m.s = std::min(cw / std::max(pw, 1.0f), ch / std::max(ph, 1.0f));  // the whole paper
-    else
-        m.s = cw / std::max(pw, 1.0f);  // the roll's width
-    if (!(m.s > 0))
-        m.s = 0.01f;
-    m.ox = 10;
-    m.oy = 10;
-    return m;
-}
-
-// Pixels per mm of the preview (and of its rulers).
-float previewScale()
-{
-    RECT rc = {0, 0, 100, 100};
-    if (g.view)
-        GetClientRect(g.view, &rc);
-    return mapping(rc).s;
-}
-
-void paintPreview(HWND hwnd, HDC dc)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HBRUSH grey = CreateSolidBrush(RGB(0x66, 0x66, 0x66));
-    FillRect(dc, &rc, grey);
-    DeleteObject(grey);
-    if (!g.p)
-        return;
-    Mapping m = mapping(rc);
-    float pw, ph;
-    previewPaper(&pw, &ph);
-    const ViewPaper* doc = g.p->gdb ? jdxGDB_GetPaper(g.p->gdb) : NULL;
-    COLORREF paperCol = g.p->bBgColor && doc ? doc->crPaper : RGB(255, 255, 255);
-    RECT paper = {m.ox, m.oy, m.ox + static_cast<int>(pw * m.s), m.oy + static_cast<int>(ph * m.s)};
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &paper, white);
-    DeleteObject(white);
-    // The document as it will lie on the paper.
-    float ir[4];
-    imageRect(ir);
-    const int iw = std::max(1, static_cast<int>(ir[2] * m.s)), ih = std::max(1, static_cast<int>(ir[3] * m.s));
-    const int ix = m.ox + static_cast<int>(ir[0] * m.s), iy = m.oy + static_cast<int>(ir[1] * m.s);
-    if (doc && g.pv.fPaperW > 0 && g.pv.fPaperH > 0 && iw < 8000 && ih < 8000) {
-        const bool t = turned();
-        const int uw = t ? ih : iw, uh = t ? iw : ih;  // the image upright
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = uw;
-        bi.bmiHeader.biHeight = -uh;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = NULL;
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-        if (bmp && bits) {
-            HGDIOBJ old = SelectObject(mem, bmp);
-            ViewRecord view = {};
-            view.dwSize = sizeof view;
-            view.nWidth = uw;
-            view.nHeight = uh;
-            view.dwFlags = DVIEW_NOPAPER | DVIEW_NOSELMARKS;
-            view.fScaleX = uw / g.pv.fPaperW;
-            view.fScaleY = uh / g.pv.fPaperH;
-            view.fOriginX = doc->x;
-            view.fOriginY = doc->y;
-            view.fQuality = 1.0f;
-            view.crBack = paperCol;
-            DrawCtx ctx;
-            if (jViewCtxInit(&ctx, mem, g.p->gdb, &view, uw, uh))
-                jViewDrawGDB(&ctx, NULL);
-            GdiFlush();
-            std::vector<uint32_t> turnedPx;
-            if (t) {
-                turnedPx.resize(static_cast<size_t>(iw) * ih);
-                const auto* src = static_cast<const uint32_t*>(bits);
-                for (int y = 0; y < ih; ++y)
-                    for (int x = 0; x < iw; ++x)
-                        turnedPx[static_cast<size_t>(y) * iw + x] = src[static_cast<size_t>(iw - 1 - x) * uw + y];
-            }
-            BITMAPINFO bt = bi;
-            bt.bmiHeader.biWidth = iw;
-            bt.bmiHeader.biHeight = -ih;
-            // Tiling lays the copies across the roll and along it, as the strip run prints them.
-            int across = 1, copies = 1;
-            if (g.p->nMode == kPrintModeTiled) {
-                across = std::max(1, jStripRunChk(pw, ir[2], g.p->sr.fSpaceX));
-                copies = std::max(1, std::min(g.p->sr.nCopies, 100));
-            }
-            for (int k = 0; k < copies; ++k) {
-                const int cx = ix + static_cast<int>((k % across) * (ir[2] + g.p->sr.fSpaceX) * m.s);
-                const int cy = iy + static_cast<int>((k / across) * (ir[3] + g.p->sr.fSpaceY) * m.s);
-                if (g.p->nMode != kPrintModeTiled)
-                    k = copies;
-                if (!t)
-                    BitBlt(dc, cx, cy, iw, ih, mem, 0, 0, SRCCOPY);
-                else
-                    SetDIBitsToDevice(dc, cx, cy, iw, ih, 0, 0, 0, ih, turnedPx.data(), &bt, DIB_RGB_COLORS);
-            }
-            SelectObject(mem, old);
-        }
-        if (bmp)
-            DeleteObject(bmp);
-        DeleteDC(mem);
-    }
-    // Tiles: red edges, the selected ones (every one when none is selected) tinted.
-    if (g.p->nMode == kPrintModeDivided && g.pv.nTiles > 0) {
-        HDC mem = CreateCompatibleDC(dc);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = 10;
-        bi.bmiHeader.biHeight = 10;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = NULL;
-        HBITMAP red = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-        if (red && bits) {
-            for (int i = 0; i < 100; ++i)
-                static_cast<uint32_t*>(bits)[i] = 0x00FF0000;
-            HGDIOBJ old = SelectObject(mem, red);
-            BLENDFUNCTION bf = {AC_SRC_OVER, 0, 127, 0};
-            for (int t = 0; t < g.pv.nTiles; ++t) {
-                if (!g.pv.sel.empty() && std::find(g.pv.sel.begin(), g.pv.sel.end(), t) == g.pv.sel.end())
-                    continue;
-                float r[4];
-                tileRect(t, r);
-                int x1 = m.ox + static_cast<int>(r[0] * m.s), y1 = m.oy + static_cast<int>(r[1] * m.s);
-                int x2 = m.ox + static_cast<int>(std::min(r[2], pw) * m.s), y2 = m.oy + static_cast<int>(std::min(r[3], ph) * m.s);
-                if (x2 > x1 && y2 > y1)
-                    AlphaBlend(dc, x1, y1, x2 - x1, y2 - y1, mem, 0, 0, 10, 10, bf);
-            }
-            SelectObject(mem, old);
-        }
-        if (red)
-            DeleteObject(red);
-        DeleteDC(mem);
-        HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        for (int t = 0; t < g.pv.nTiles; ++t) {
-            float r[4];
-            tileRect(t, r);
-            Rectangle(dc, m.ox + static_cast<int>(r[0] * m.s), m.oy + static_cast<int>(r[1] * m.s),
-                      m.ox + static_cast<int>(std::min(r[2], pw) * m.s) + 1, m.oy + static_cast<int>(std::min(r[3], ph) * m.s) + 1);
-        }
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
-    }
-    FrameRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-}
-
-// The tile under a preview point, -1 for none; a strip shared by two tiles is the earlier's.
-int hitTile(HWND hwnd, int px, int py)
-{
-    if (g.p->nMode != kPrintModeDivided || g.pv.nTiles < 1)
-        return -1;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    Mapping m = mapping(rc);
-    const float x = (px - m.ox) / m.s, y = (py - m.oy) / m.s;
-    const float ov = g.p->di.fOverX;
-    int hit = -1;
-    for (int t = 0; t < g.pv.nTiles; ++t) {
-        float r[4];
-        tileRect(t, r);
-        const int c = t % g.pv.nTilesX, row = t / g.pv.nTilesX;
-        if (!turned()) {
-            if (c > 0)
-                r[0] += ov;
-            if (row > 0)
-                r[1] += ov;
-        } else {
-            if (c > 0)
-                r[1] += ov;
-            if (row > 0)
-                r[2] -= ov;
-        }
-        if (x >= r[0] && x < r[2] && y >= r[1] && y < r[3] && hit < 0)
-            hit = t;
-    }
-    return hit;
-}
-
-LRESULT CALLBACK previewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        paintPreview(hwnd, mem);
-        BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_LBUTTONDOWN: {
-        int t = hitTile(hwnd, static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
-        if (t >= 0) {
-            toggleTile(t);
-            command(IDM_PRN_DIVSTATUS);
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    }
-    default:
-        break;
-    }
-    return DefWindowProcA(hwnd, msg, wp, lp);
-}
-
-HWND createPreview(HWND dlg)
-{
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = previewProc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
-        wc.lpszClassName = "KvPrintPreview";
-        registered = RegisterClassA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }
-    HWND place = GetDlgItem(dlg, IDC_PRN_PREVIEW);
-    RECT r;
-    GetWindowRect(place, &r);
-    MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&r), 2);
-    // The preview rulers frame it on the left and below.
-    if (jPviewScaleCreate(dlg, 16)) {
-        jPviewScalePlace(dlg, &r);
-        // Down the paper from its top edge.
-        SendMessageA(jPviewScaleGetWnd(dlg, 1), JM_SCALE_SETMODE, 1, 0);
-    }
-    HWND v = CreateWindowExA(WS_EX_CLIENTEDGE, "KvPrintPreview", "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                             r.bottom - r.top, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRN_PREVIEW + 1000)),
-                             GetModuleHandleA(NULL), NULL);
-    ShowWindow(place, SW_HIDE);
-    return v;
-}
-
-void redraw()
-{
-    if (!g.view)
-        return;
-    InvalidateRect(g.view, NULL, FALSE);
-    // The rulers follow the preview's scale: 0 mm at the paper's left and top edges.
-    RECT rc;
-    GetClientRect(g.view, &rc);
-    Mapping m = mapping(rc);
-    ViewRecord v = {};
-    v.fScaleX = v.fScaleY = m.s;
-    v.fOriginX = -m.ox / m.s;
-    v.fOriginY = -m.oy / m.s;
-    jPviewScaleSetView(g.dlg, &v);
-    jPviewScaleRedraw(g.dlg);
-}
-
-// ---- pages ---------------------------------------------------------------------------------
-
-void storeRollWidth(float w)
-{
-    g.p->fRollWidth = w;
-    g.p->sr.fRollWidth = w;
-}
-
-INT_PTR CALLBACK simpleProc(HWND h, UINT msg, WPARAM wp, LPARAM)
-{
-    PrintDlgParam* p = g.p;
-    switch (msg) {
-    case WM_INITDIALOG:
-        CheckDlgButton(h, IDC_PRS_SCALEON, p->bScale ? BST_CHECKED : BST_UNCHECKED);
-        SendDlgItemMessageA(h, IDC_PRS_SCALESPIN, UDM_SETRANGE32, 10, 700);
-        SendDlgItemMessageA(h, IDC_PRS_SCALE, EM_LIMITTEXT, 3, 0);
-        SetDlgItemInt(h, IDC_PRS_SCALE, g.pv.nScalePct, FALSE);
-        setFloat(h, IDC_PRS_OFFX, p->fOffX);
-        setFloat(h, IDC_PRS_OFFY, p->fOffY);
-        setFloat(h, IDC_PRS_ROLLW, p->fRollWidth);
-        return TRUE;
-    case WM_COMMAND: {
-        const int id = LOWORD(wp), code = HIWORD(wp);
-        if (code == EN_KILLFOCUS) {
-            if (id == IDC_PRS_SCALE) {
-                int v;
-                if (getInt(h, id, 10, 700, &v))
-                    g.pv.nScalePct = v;
-                SetDlgItemInt(h, id, g.pv.nScalePct, FALSE);
-                command(IDM_PRN_PLACEIMAGE);
-            } else if (id == IDC_PRS_OFFX || id == IDC_PRS_OFFY) {
-                float v;
-                float& f = id == IDC_PRS_OFFX ? p->fOffX : p->fOffY;
-                if (getFloat(h, id, -20000.0f, 20000.0f, &v))
-                    f = v;
-                setFloat(h, id, f);
-                command(IDM_PRN_PLACEIMAGE);
-            } else if (id == IDC_PRS_ROLLW) {
-                float v;
-                if (getFloat(h, id, -100.0f, 20000.0f, &v))
-                    storeRollWidth(v);
-                command(IDM_PRN_PREVIEWPAPER);
-                command(IDM_PRN_ZOOM);
-            }
-            return TRUE;
-        }
-        if (id == IDC_PRS_SCALEON && code == BN_CLICKED) {
-            p->bScale = IsDlgButtonChecked(h, id) == BST_CHECKED;
-            if (!p->bScale) {
-                // Off means 100 %: what prints is what the preview shows.
-                g.pv.nScalePct = 100;
-                SetDlgItemInt(h, IDC_PRS_SCALE, 100, FALSE);
-            }
-            SendMessageA(h, WM_COMMAND, IDM_PRN_SCALEENABLE, 0);
-            command(IDM_PRN_PLACEIMAGE);
-        } else if (id == IDM_PRN_SCALEENABLE) {
-            for (int c : {IDC_PRS_SCALE, IDC_PRS_SCALESPIN, IDC_PRS_PERCENT})
-                EnableWindow(GetDlgItem(h, c), p->bScale);
-        } else if (id == IDC_PRS_CENTRE) {
-            command(IDM_PRN_CENTRE);
-        } else if (id == IDC_PRS_FITW) {
-            command(IDM_PRN_FITWIDTH);
-        } else if (id == IDC_PRS_ROLLPICK) {
-            float w = p->fRollWidth;
-            if (jPaperWidthDlg(g.dlg, &w)) {
-                storeRollWidth(w);
-                command(IDM_PRN_PREVIEWPAPER);
-                command(IDM_PRN_ZOOM);
-            }
-        }
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
-}
-
-INT_PTR CALLBACK tileProc(HWND h, UINT msg, WPARAM wp, LPARAM)
-{
-    PrintDlgParam* p = g.p;
-    switch (msg) {
-    case WM_INITDIALOG: {
-        setFloat(h, IDC_PRT_SPACEX, p->sr.fSpaceX);
-        setFloat(h, IDC_PRT_SPACEY, p->sr.fSpaceY);
-        SendDlgItemMessageA(h, IDC_PRT_COPIESSPIN, UDM_SETRANGE32, 1, 100);
-        SendDlgItemMessageA(h, IDC_PRT_COPIES, EM_LIMITTEXT, 3, 0);
-        SetDlgItemInt(h, IDC_PRT_COPIES, p->sr.nCopies, FALSE);
-        SetDlgItemInt(h, IDC_PRT_ROWS, p->sr.nRows, TRUE);
-        CheckDlgButton(h, IDC_PRT_PRERASTER, p->sr.bPreRaster ? BST_CHECKED : BST_UNCHECKED);
-        setFloat(h, IDC_PRS_ROLLW, p->fRollWidth);
-        const char* items[] = {"文書として出力", "文書として出力(Bandごと)", "ﾍﾟｰｼﾞとして出力"};
-        const int values[] = {0x10, 0x00, 0x20};
-        int selected = 0;
-        for (int i = 0; i < 3; ++i) {
-            int at = static_cast<int>(SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items[i])));
-            SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_SETITEMDATA, at, values[i]);
-            if ((p->sr.dwFlags & 0xF0) == values[i])
-                selected = i;
-        }
-        SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_SETCURSEL, selected, 0);
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        const int id = LOWORD(wp), code = HIWORD(wp);
-        if (id == IDC_PRT_COPIES && code == EN_CHANGE) {
-            int v;
-            if (getInt(h, id, 1, 100, &v))
-                p->sr.nCopies = v;
-            command(IDM_PRN_REDRAW);
-        } else if (code == EN_KILLFOCUS) {
-            float v;
-            if (id == IDC_PRT_SPACEX && getFloat(h, id, 0.0f, 500.0f, &v))
-                p->sr.fSpaceX = v;
-            else if (id == IDC_PRT_SPACEY && getFloat(h, id, 0.0f, 500.0f, &v))
-                p->sr.fSpaceY = v;
-            else if (id == IDC_PRT_COPIES)
-                SetDlgItemInt(h, id, p->sr.nCopies, FALSE);
-            else if (id == IDC_PRS_ROLLW) {
-                if (getFloat(h, id, -100.0f, 20000.0f, &v))
-                    storeRollWidth(v);
-                command(IDM_PRN_PREVIEWPAPER);
-                command(IDM_PRN_ZOOM);
-            }
-            command(IDM_PRN_REDRAW);
-        } else if (id == IDC_PRS_ROLLPICK) {
-            float w = p->fRollWidth;
-            if (jPaperWidthDlg(g.dlg, &w)) {
-                storeRollWidth(w);
-                command(IDM_PRN_PREVIEWPAPER);
-                command(IDM_PRN_ZOOM);
-            }
-        } else if (id == IDOK) {
-            p->sr.bPreRaster = IsDlgButtonChecked(h, IDC_PRT_PRERASTER) == BST_CHECKED;
-            // The rows follow the copies, spacing and roll width of this print: what an earlier
-            // print computed is computed again (-1), a count the user typed is kept.
-            BOOL ok = FALSE;
-            int rows = static_cast<int>(GetDlgItemInt(h, IDC_PRT_ROWS, &ok, TRUE));
-            if (!SendDlgItemMessageA(h, IDC_PRT_ROWS, EM_GETMODIFY, 0, 0))
-                p->sr.nRows = -1;
-            else if (ok && (rows == -1 || (rows >= 1 && rows <= 10000)))
-                p->sr.nRows = rows;
-            int sel = static_cast<int>(SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_GETCURSEL, 0, 0));
-            if (sel >= 0)
-                p->sr.dwFlags = (p->sr.dwFlags & ~0xF0) |
-                                static_cast<int>(SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_GETITEMDATA, sel, 0));
-        }
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
-}
-
-INT_PTR CALLBACK divProc(HWND h, UINT msg, WPARAM wp, LPARAM)
-{
-    PrintDlgParam* p = g.p;
-    switch (msg) {
-    case WM_INITDIALOG:
-        setFloat(h, IDC_PRD_DIVW, g.pv.fDivW);
-        setFloat(h, IDC_PRD_DIVH, g.pv.fDivH);
-        setFloat(h, IDC_PRD_OVERLAP, p->di.fOverX);
-        return TRUE;
-    case WM_COMMAND: {
-        const int id = LOWORD(wp), code = HIWORD(wp);
-        if (code == EN_KILLFOCUS) {
-            float v;
-            if (id == IDC_PRD_DIVW || id == IDC_PRD_DIVH) {
-                float& f = id == IDC_PRD_DIVW ? g.pv.fDivW : g.pv.fDivH;
-                if (getFloat(h, id, 10.0f, 20000.0f, &v))
-                    f = v;
-                setFloat(h, id, f);
-                command(IDM_PRN_DIVSTORE);
-            } else if (id == IDC_PRD_OVERLAP) {
-                if (getFloat(h, id, 0.0f, 20000.0f, &v))
-                    p->di.fOverX = p->di.fOverY = v;
-                setFloat(h, id, p->di.fOverX);
-                command(IDM_PRN_DIVSTORE);
-            }
-        } else if (id == IDC_PRD_RESET) {
-            float pw, ph;
-            previewPaper(&pw, &ph);
-            g.pv.fDivW = pw;
-            g.pv.fDivH = ph;
-            p->di.fOverX = p->di.fOverY = 0.0f;
-            setFloat(h, IDC_PRD_OVERLAP, 0.0f);
-            command(IDM_PRN_DIVSHOW);
-            command(IDM_PRN_DIVSTORE);
-        }
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
-}
-
-INT_PTR CALLBACK optProc(HWND h, UINT msg, WPARAM wp, LPARAM)
-{
-    PrintDlgParam* p = g.p;
-    switch (msg) {
-    case WM_INITDIALOG:
-        SendDlgItemMessageA(h, IDC_PRO_JOBSSPIN, UDM_SETRANGE32, 1, 100);
-        SendDlgItemMessageA(h, IDC_PRO_JOBS, EM_LIMITTEXT, 3, 0);
-        SetDlgItemInt(h, IDC_PRO_JOBS, p->nJobCount, FALSE);
-        CheckDlgButton(h, IDC_PRO_CROP, p->di.nCrop ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(h, IDC_PRO_BGCOLOR, p->bBgColor ? BST_CHECKED : BST_UNCHECKED);
-        return TRUE;
-    case WM_COMMAND: {
-        const int id = LOWORD(wp), code = HIWORD(wp);
-        if (id == IDC_PRO_JOBS && code == EN_KILLFOCUS) {
-            int v;
-            if (getInt(h, id, 1, 100, &v))
-                p->nJobCount = v;
-            SetDlgItemInt(h, id, p->nJobCount, FALSE);
-        } else if (id == IDC_PRO_CROP) {
-            const bool on = IsDlgButtonChecked(h, id) == BST_CHECKED;
-            p->di.nCrop = on ? 3 : 0;
-            p->sr.nCrop = on ? 0x20 : 0;
-            if (p->nMode == kPrintModeTiled)
-                command(IDM_PRN_REDRAW);
-        } else if (id == IDC_PRO_BGCOLOR) {
-            p->bBgColor = IsDlgButtonChecked(h, id) == BST_CHECKED;
-            command(IDM_PRN_BACKGROUND);
-        } else if (id == IDOK) {
-            int v;
-            if (getInt(h, IDC_PRO_JOBS, 1, 100, &v))
-                p->nJobCount = v;
-            p->di.nJobs = p->nJobCount;
-        }
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
-}
-
-// ---- the main dialog ------------------------------------------------------------------------
 
 int modeOfButtons(HWND dlg)
 {
@@ -791,229 +53,333 @@ int modeOfButtons(HWND dlg)
     return kPrintModeWhole;
 }
 
-void rebuildTabs(HWND dlg)
-{
-    TabCtrl_DeleteAllItems(g.tab);
-    const char* first = g.p->nMode == kPrintModeTiled ? "面付け" : g.p->nMode == kPrintModeDivided ? "分割" : "基本";
-    const int firstPage = g.p->nMode;
-    TCITEMA it = {};
-    it.mask = TCIF_TEXT | TCIF_PARAM;
-    it.pszText = const_cast<char*>(tr(first));
-    it.lParam = firstPage == kPrintModeTiled ? 1 : firstPage == kPrintModeDivided ? 2 : 0;
-    SendMessageA(g.tab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-    it.pszText = const_cast<char*>(tr("ｵﾌﾟｼｮﾝ"));
-    it.lParam = 3;
-    SendMessageA(g.tab, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&it));
-    (void)dlg;
-}
+// ---- the internal commands ----------------------------------------------------------------
 
-void showPage()
+void showSelectedPage(PrintDlgState* st)
 {
-    int sel = TabCtrl_GetCurSel(g.tab);
+    const int sel = TabCtrl_GetCurSel(st->hTab);
     TCITEMA it = {};
     it.mask = TCIF_PARAM;
-    if (sel < 0 || !SendMessageA(g.tab, TCM_GETITEMA, sel, reinterpret_cast<LPARAM>(&it)))
+    if (sel < 0 || !SendMessageA(st->hTab, TCM_GETITEMA, sel, reinterpret_cast<LPARAM>(&it)))
         return;
-    g.cur = static_cast<int>(it.lParam);
-    for (int i = 0; i < 4; ++i)
-        if (g.pages[i])
-            ShowWindow(g.pages[i], i == g.cur ? SW_SHOW : SW_HIDE);
+    st->nPage = static_cast<int>(it.lParam);
+    for (int i = 0; i < kPrintPageSlots; ++i)
+        if (st->pages[i])
+            ShowWindow(st->pages[i], i == st->nPage ? SW_SHOW : SW_HIDE);
 }
 
-void takeMachine(HWND dlg)
+void rebuildTabs(PrintDlgState* st)
 {
+    TabCtrl_DeleteAllItems(st->hTab);
+    const int mode = st->p->nMode;
+    TCITEMA it = {};
+    it.mask = TCIF_TEXT | TCIF_PARAM;
+    it.pszText = const_cast<char*>(prnText(mode == kPrintModeTiled ? "面付け" : mode == kPrintModeDivided ? "分割" : "基本"));
+    it.lParam = mode == kPrintModeTiled ? kPrintPageTile : mode == kPrintModeDivided ? kPrintPageDiv : kPrintPageSimple;
+    SendMessageA(st->hTab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    it.pszText = const_cast<char*>(prnText("ｵﾌﾟｼｮﾝ"));
+    it.lParam = kPrintPageOpt;
+    SendMessageA(st->hTab, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&it));
+}
+
+// The paper as printed, turned with the image.
+void showPaperSize(HWND dlg, PrintPreview* pv)
+{
+    const bool t = printPreviewTurned(pv) != 0;
+    pv->fShownW = t ? pv->fPaperH : pv->fPaperW;
+    pv->fShownH = t ? pv->fPaperW : pv->fPaperH;
+    prnSetFloat(dlg, IDC_PRN_PAPERW, pv->fShownW);
+    prnSetFloat(dlg, IDC_PRN_PAPERH, pv->fShownH);
+}
+
+void takeMachine(HWND dlg, PrintDlgState* st, PrintPreview* pv)
+{
+    PrintDlgParam* p = st->p;
     HWND combo = GetDlgItem(dlg, IDC_PRN_MACHINE);
-    int sel = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    const int sel = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
     if (sel < 0)
         return;
-    g.p->nMcnIndex = static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, sel, 0));
+    p->nMcnIndex = static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, sel, 0));
+    HMCNDIR dir = static_cast<HMCNDIR>(p->hMcnDir);
     char device[260] = "", port[260] = "";
-    HMCNDIR dir = static_cast<HMCNDIR>(g.p->hMcnDir);
-    if (!jdxPdevMcnGetDevicePort(dir, g.p->nMcnIndex, 0, device, port))
+    if (!jdxPdevMcnGetDevicePort(dir, p->nMcnIndex, 0, device, port))
         device[0] = port[0] = 0;
     SetDlgItemTextA(dlg, IDC_PRN_DEVICE, device);
     SetDlgItemTextA(dlg, IDC_PRN_PORT, port);
-    const BOOL setup = jdxPdevMcnSetupEnable(dir, g.p->nMcnIndex) ? TRUE : FALSE;
+    const BOOL setup = jdxPdevMcnSetupEnable(dir, p->nMcnIndex) ? TRUE : FALSE;
     for (int c : {IDC_PRN_SETUP, IDC_PRN_DEVICE, IDC_PRN_PORT, IDC_PRN_DEVICELABEL, IDC_PRN_PORTLABEL})
         EnableWindow(GetDlgItem(dlg, c), setup);
-    SendMessageA(combo, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(g.p->szMcn));  // names are below 64 bytes
+    char name[256] = "";
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, sel, 0) < static_cast<LRESULT>(sizeof name))
+        SendMessageA(combo, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(name));
+    lstrcpynA(p->szMcn, name, sizeof p->szMcn);
+    // The papers of that machine.
+    if (pv->hPaperList)
+        jPaperList_Close(pv->hPaperList);
+    pv->hPaperList = p->hPaperCatalogue
+                         ? jPaperList_OpenByMcnName(static_cast<HPAPERLIST>(p->hPaperCatalogue), p->szMcn)
+                         : NULL;
 }
 
-void divStatus()
+void showDivision(PrintDlgState* st, PrintPreview* pv)
 {
-    HWND div = g.pages[2];
+    HWND div = st->pages[kPrintPageDiv];
     if (!div)
         return;
     char buf[64];
-    if (g.pv.nTiles > 0) {
-        snprintf(buf, sizeof buf, tr("%d×%d枚"), g.pv.nTilesX, g.pv.nTilesY);
+    if (pv->nTiles > 0) {
+        snprintf(buf, sizeof buf, prnText("%d×%d枚"), pv->nTilesX, pv->nTilesY);
         SetDlgItemTextA(div, IDC_PRD_GRID, buf);
-        snprintf(buf, sizeof buf, tr("%d枚"), g.pv.sel.empty() ? g.pv.nTiles : static_cast<int>(g.pv.sel.size()));
+        const int selected = pv->pSel && pv->pSel->count > 0 ? pv->pSel->count : pv->nTiles;
+        snprintf(buf, sizeof buf, prnText("%d枚"), selected);
         SetDlgItemTextA(div, IDC_PRD_SELECTED, buf);
     } else {
-        SetDlgItemTextA(div, IDC_PRD_GRID, tr("分割できません"));
+        SetDlgItemTextA(div, IDC_PRD_GRID, prnText("分割できません"));
         SetDlgItemTextA(div, IDC_PRD_SELECTED, "");
     }
 }
 
-void internal(HWND dlg, int id)
+void showOffsets(PrintDlgState* st, const PrintDlgParam* p)
 {
-    PrintDlgParam* p = g.p;
+    if (HWND simple = st->pages[kPrintPageSimple]) {
+        prnSetFloat(simple, IDC_PRS_OFFX, p->fOffX);
+        prnSetFloat(simple, IDC_PRS_OFFY, p->fOffY);
+    }
+}
+
+// Offsets, and unless only those are asked for the scale, from the image's frame on the paper.
+void readBack(PrintDlgState* st, PrintPreview* pv, bool offsetsOnly)
+{
+    PrintDlgParam* p = st->p;
+    float f[4], paper[4];
+    if (!printPreviewImageFrame(pv, f))
+        return;
+    printPreviewPaperRect(pv, paper);
+    p->fOffX = f[0] - paper[0];
+    p->fOffY = -(f[3] - (paper[1] + paper[3]));
+    showOffsets(st, p);
+    if (offsetsOnly || !(pv->fShownW > 0))
+        return;
+    const int pct = static_cast<int>((f[2] - f[0]) * 100.0f / pv->fShownW);
+    // The scale the print takes: within the range of the scale edit.
+    const int kept = std::max(10, std::min(700, pct));
+    pv->nScalePct = kept;
+    HWND simple = st->pages[kPrintPageSimple];
+    if (simple)
+        SetDlgItemInt(simple, IDC_PRS_SCALE, kept, FALSE);
+    if (pct != 100) {
+        p->bScale = 1;
+        if (simple) {
+            CheckDlgButton(simple, IDC_PRS_SCALEON, BST_CHECKED);
+            prnCommand(simple, IDM_PRN_SCALEENABLE);
+        }
+    }
+    if (kept != pct)
+        printPreviewPlaceImage(pv);
+}
+
+// Centring across the roll, or the roll's width at its start; then the offsets and scale.
+void fitImage(PrintDlgState* st, PrintPreview* pv, bool width)
+{
+    float r[4], f[4];
+    printPreviewPaperRect(pv, r);
+    MinMax paper = {r[0], r[1], r[0] + r[2], r[1] + r[3]};
+    if (width && printPreviewImageFrame(pv, f) && f[2] > f[0]) {
+        // A roll as long as the image needs at the roll's width: the fit is the width's.
+        MinMax roll = paper;
+        roll.y0 = paper.y1 - std::max(r[3], (f[3] - f[1]) * r[2] / (f[2] - f[0]) * 1.01f);
+        printPreviewFitImage(pv, &roll, kFitUniform);
+        printPreviewFitImage(pv, &paper, 3);
+        printPreviewFitImage(pv, &paper, 0x20);
+    } else {
+        printPreviewFitImage(pv, &paper, 3);
+    }
+    printPreviewRedraw(pv);
+    readBack(st, pv, false);
+}
+
+void storeDivision(PrintDlgState* st, PrintPreview* pv, HWND dlg)
+{
+    PrintDlgParam* p = st->p;
+    const bool t = printPreviewTurned(pv) != 0;
+    p->di.fDivW = t ? pv->fDivH : pv->fDivW;
+    p->di.fDivH = t ? pv->fDivW : pv->fDivH;
+    printPreviewDivCount(pv);
+    showDivision(st, pv);
+    printPreviewDivGuides(dlg, pv);
+}
+
+void runCommand(HWND dlg, PrintDlgState* st, int id)
+{
+    PrintDlgParam* p = st->p;
+    PrintPreview* pv = previewOf(dlg);
+    if (!pv)
+        return;
     switch (id) {
     case IDM_PRN_SHOWPAGE:
-        showPage();
+        showSelectedPage(st);
         break;
     case IDM_PRN_TABS:
-        rebuildTabs(dlg);
+        rebuildTabs(st);
         break;
-    case IDM_PRN_PAPERSIZE: {
-        const bool t = turned();
-        setFloat(dlg, IDC_PRN_PAPERW, t ? g.pv.fPaperH : g.pv.fPaperW);
-        setFloat(dlg, IDC_PRN_PAPERH, t ? g.pv.fPaperW : g.pv.fPaperH);
-        g.pv.fShownW = t ? g.pv.fPaperH : g.pv.fPaperW;
-        g.pv.fShownH = t ? g.pv.fPaperW : g.pv.fPaperH;
+    case IDM_PRN_PAPERSIZE:
+        showPaperSize(dlg, pv);
         break;
-    }
     case IDM_PRN_MACHINE:
-        takeMachine(dlg);
+        takeMachine(dlg, st, pv);
         break;
     case IDM_PRN_PREVIEWPAPER:
-        for (int i : {0, 1})
-            if (g.pages[i])
-                setFloat(g.pages[i], IDC_PRS_ROLLW, p->fRollWidth);
-        redraw();
+        for (int page : {kPrintPageSimple, kPrintPageTile})
+            if (st->pages[page])
+                prnSetFloat(st->pages[page], IDC_PRS_ROLLW, p->fRollWidth);
+        printPreviewSetPaper(pv);
         break;
     case IDM_PRN_ZOOM:
-    case IDM_PRN_PLACEIMAGE:
-    case IDM_PRN_REDRAW:
-    case IDM_PRN_DRAWPROC:
-    case IDM_PRN_BACKGROUND:
-        redraw();
+        printPreviewZoom(dlg, pv);
         break;
-    case IDM_PRN_DIVGUIDES: {
-        // The tile edges as marks on the preview rulers.
-        std::vector<float> xs, ys;
-        divGuides(&xs, &ys);
-        HWND h = jPviewScaleGetWnd(dlg, 0), v = jPviewScaleGetWnd(dlg, 1);
-        if (h && v) {
-            SendMessageA(h, JM_SCALE_CLEARMARKS, 0, 0);
-            SendMessageA(v, JM_SCALE_CLEARMARKS, 0, 0);
-            for (float x : xs)
-                SendMessageA(h, JM_SCALE_ADDMARK, reinterpret_cast<WPARAM>(&x), 0);
-            for (float y : ys)
-                SendMessageA(v, JM_SCALE_ADDMARK, reinterpret_cast<WPARAM>(&y), 0);
-        }
-        redraw();
-        break;
-    }
     case IDM_PRN_SCALEENABLE:
-        if (g.pages[0])
-            SendMessageA(g.pages[0], WM_COMMAND, IDM_PRN_SCALEENABLE, 0);
+        if (st->pages[kPrintPageSimple])
+            prnCommand(st->pages[kPrintPageSimple], IDM_PRN_SCALEENABLE);
         break;
     case IDM_PRN_CENTRE:
-    case IDM_PRN_FITWIDTH: {
-        float pw, ph, ir[4];
-        previewPaper(&pw, &ph);
-        imageRect(ir);
-        if (id == IDM_PRN_FITWIDTH && p->nMode != kPrintModeDivided) {
-            // The image as wide as the roll: scale on.
-            float base = ir[2] * 100.0f / (p->bScale ? g.pv.nScalePct : 100);
-            if (base > 0) {
-                int pct = static_cast<int>(pw * 100.0f / base);
-                g.pv.nScalePct = pct < 10 ? 10 : pct > 700 ? 700 : pct;
-                p->bScale = 1;
-                if (g.pages[0]) {
-                    CheckDlgButton(g.pages[0], IDC_PRS_SCALEON, BST_CHECKED);
-                    SetDlgItemInt(g.pages[0], IDC_PRS_SCALE, g.pv.nScalePct, FALSE);
-                    SendMessageA(g.pages[0], WM_COMMAND, IDM_PRN_SCALEENABLE, 0);
-                }
-                imageRect(ir);
-            }
-            // Fitted to the width: across the roll from its start.
-            p->fOffY = 0;
-        }
-        // Centred across the roll only: along it the poster stays where it starts, so no
-        // blank media is fed before it (the preview roll's length is no print length).
-        p->fOffX = (pw - ir[2]) / 2;
-        (void)ph;
-        internal(dlg, IDM_PRN_READBACK);
-        redraw();
+    case IDM_PRN_FITWIDTH:
+        fitImage(st, pv, id == IDM_PRN_FITWIDTH);
         break;
-    }
     case IDM_PRN_READBACK:
-        if (g.pages[0]) {
-            setFloat(g.pages[0], IDC_PRS_OFFX, p->fOffX);
-            setFloat(g.pages[0], IDC_PRS_OFFY, p->fOffY);
-        }
+        readBack(st, pv, false);
         break;
-    case IDM_PRN_DIVSTORE: {
-        const bool t = turned();
-        p->di.fDivW = t ? g.pv.fDivH : g.pv.fDivW;
-        p->di.fDivH = t ? g.pv.fDivW : g.pv.fDivH;
-        internal(dlg, IDM_PRN_DIVCOUNT);
-        internal(dlg, IDM_PRN_DIVSTATUS);
-        internal(dlg, IDM_PRN_DIVGUIDES);
+    case IDM_PRN_DIVSTORE:
+        storeDivision(st, pv, dlg);
         break;
-    }
+    case IDM_PRN_PLACEIMAGE:
+        printPreviewPlaceImage(pv);
+        break;
+    case IDM_PRN_REDRAW:
+        printPreviewRedraw(pv);
+        break;
+    case IDM_PRN_DRAWPROC:
+        // Tiling shows the copies as the strip run lays them; the image moves in normal mode only.
+        if (pv->hView)
+            SendMessageA(pv->hView, JM_VIEW_SETOBJDRAWPROC, 0,
+                         p->nMode == kPrintModeTiled ? reinterpret_cast<LPARAM>(SrunPreviewDrawProc) : 0);
+        printPreviewLockImage(pv, p->nMode != kPrintModeWhole);
+        break;
     case IDM_PRN_DIVLOAD: {
-        const bool t = turned();
-        g.pv.fDivW = t ? p->di.fDivH : p->di.fDivW;
-        g.pv.fDivH = t ? p->di.fDivW : p->di.fDivH;
+        const bool t = printPreviewTurned(pv) != 0;
+        pv->fDivW = t ? p->di.fDivH : p->di.fDivW;
+        pv->fDivH = t ? p->di.fDivW : p->di.fDivH;
         break;
     }
     case IDM_PRN_DIVSHOW:
-        if (g.pages[2]) {
-            setFloat(g.pages[2], IDC_PRD_DIVW, g.pv.fDivW);
-            setFloat(g.pages[2], IDC_PRD_DIVH, g.pv.fDivH);
+        if (HWND div = st->pages[kPrintPageDiv]) {
+            prnSetFloat(div, IDC_PRD_DIVW, pv->fDivW);
+            prnSetFloat(div, IDC_PRD_DIVH, pv->fDivH);
         }
         break;
     case IDM_PRN_DIVSTATUS:
-        divStatus();
+        showDivision(st, pv);
         break;
     case IDM_PRN_DIVCOUNT:
-        divCountNow();
+        printPreviewDivCount(pv);
+        break;
+    case IDM_PRN_DIVGUIDES:
+        printPreviewDivGuides(dlg, pv);
+        break;
+    case IDM_PRN_BACKGROUND:
+        // The image carries the paper's colour only when it prints.
+        if (pv->nImageId <= 0 || pv->nImagePaper != (p->bBgColor ? 1 : 0)) {
+            printPreviewMakeImage(dlg, pv);
+            printPreviewLockImage(pv, p->nMode != kPrintModeWhole);
+            printPreviewPlaceImage(pv);
+        }
+        printPreviewSetPaper(pv);
         break;
     default:
         break;
     }
 }
 
-void onMode(HWND dlg)
+void send(HWND dlg, std::initializer_list<int> ids)
 {
-    PrintDlgParam* p = g.p;
+    for (int id : ids)
+        prnCommand(dlg, id);
+}
+
+// ---- the user's choices ---------------------------------------------------------------------
+
+void onMode(HWND dlg, PrintDlgState* st)
+{
+    PrintDlgParam* p = st->p;
+    PrintPreview* pv = previewOf(dlg);
     p->nMode = modeOfButtons(dlg);
     p->di.bDivide = p->nMode == kPrintModeDivided ? 1 : 0;
     if (p->nMode == kPrintModeTiled) {
         // Tiling lays the copies at 100 %, without offsets.
         p->bScale = 0;
-        g.pv.nScalePct = 100;
+        pv->nScalePct = 100;
         p->fOffX = p->fOffY = 0.0f;
-        if (g.pages[0]) {
-            CheckDlgButton(g.pages[0], IDC_PRS_SCALEON, BST_UNCHECKED);
-            SetDlgItemInt(g.pages[0], IDC_PRS_SCALE, 100, FALSE);
-            setFloat(g.pages[0], IDC_PRS_OFFX, 0.0f);
-            setFloat(g.pages[0], IDC_PRS_OFFY, 0.0f);
+        if (HWND simple = st->pages[kPrintPageSimple]) {
+            CheckDlgButton(simple, IDC_PRS_SCALEON, BST_UNCHECKED);
+            SetDlgItemInt(simple, IDC_PRS_SCALE, 100, FALSE);
         }
+        showOffsets(st, p);
     }
-    int tab = TabCtrl_GetCurSel(g.tab);
-    internal(dlg, IDM_PRN_TABS);
-    TabCtrl_SetCurSel(g.tab, tab < 0 ? 0 : tab);
-    internal(dlg, IDM_PRN_SHOWPAGE);
-    internal(dlg, IDM_PRN_SCALEENABLE);
-    internal(dlg, IDM_PRN_DIVCOUNT);
-    internal(dlg, IDM_PRN_DIVSTORE);
-    redraw();
+    const int tab = TabCtrl_GetCurSel(st->hTab);
+    if (tab >= 0) {
+        prnCommand(dlg, IDM_PRN_TABS);
+        TabCtrl_SetCurSel(st->hTab, tab);
+        prnCommand(dlg, IDM_PRN_SHOWPAGE);
+    }
+    send(dlg, {IDM_PRN_DRAWPROC, IDM_PRN_SCALEENABLE, IDM_PRN_PLACEIMAGE, IDM_PRN_PREVIEWPAPER, IDM_PRN_ZOOM,
+               IDM_PRN_DIVCOUNT, IDM_PRN_DIVSTORE});
 }
 
-void onRotate(HWND dlg)
+void onRotate(HWND dlg, PrintDlgState* st)
 {
-    g.p->di.bRotate = IsDlgButtonChecked(dlg, IDC_PRN_ROTATE) == BST_CHECKED ? 1 : 0;
-    internal(dlg, IDM_PRN_PAPERSIZE);
-    internal(dlg, IDM_PRN_DIVLOAD);
-    internal(dlg, IDM_PRN_DIVSHOW);
-    if (g.pages[2])
-        SendMessageA(g.pages[2], WM_COMMAND, IDC_PRD_RESET, 0);
-    redraw();
+    PrintDlgParam* p = st->p;
+    p->di.bRotate = IsDlgButtonChecked(dlg, IDC_PRN_ROTATE) == BST_CHECKED ? 1 : 0;
+    if (p->nMode == kPrintModeDivided)
+        send(dlg, {IDM_PRN_PAPERSIZE, IDM_PRN_PREVIEWPAPER, IDM_PRN_ZOOM, IDM_PRN_PLACEIMAGE, IDM_PRN_DIVLOAD,
+                   IDM_PRN_DIVSHOW, IDM_PRN_DIVSTORE});
+    else
+        send(dlg, {IDM_PRN_PAPERSIZE, IDM_PRN_PLACEIMAGE});
+    if (HWND div = st->pages[kPrintPageDiv])
+        SendMessageA(div, WM_COMMAND, MAKEWPARAM(IDC_PRD_RESET, BN_CLICKED), 0);
+}
+
+// A click on the preview in divided mode toggles the tile under it.
+void onTileClick(HWND dlg, PrintDlgState* st, const PrintTileClickNotify* n)
+{
+    PrintPreview* pv = previewOf(dlg);
+    if (!pv || !n || st->p->nMode != kPrintModeDivided || pv->nTiles < 1)
+        return;
+    const PrintDivCounts counts = {pv->nTilesX, pv->nTilesY, pv->nTiles};
+    const float pt[2] = {n->x, n->y};
+    const int t = printDivHitTest(pv->hGdb, st->p, pv, &counts, pt);
+    if (t < 0)
+        return;
+    intSetToggle(pv->pSel, t);
+    showDivision(st, pv);
+    InvalidateRect(pv->hView, NULL, FALSE);
+}
+
+// A tile edge dragged along a ruler: the tile size from the edge before it.
+void onRulerDrag(HWND dlg, PrintDlgState* st, const ScaleNotify* n)
+{
+    PrintPreview* pv = previewOf(dlg);
+    if (!pv || !pv->hView || st->p->nMode != kPrintModeDivided)
+        return;
+    float r[4];
+    printPreviewPaperRect(pv, r);
+    const bool t = printPreviewTurned(pv) != 0;
+    // From the corner the tiles start at: the top-left, or the top-right when turned.
+    const float range[4] = {t ? r[0] + r[2] : r[0], r[1] + r[3], t ? r[0] : r[0] + r[2], r[1]};
+    float size;
+    int axis;
+    if (!printDivFromRuler(pv->hView, n, range, &size, &axis) || size < 10.0f)
+        return;
+    (axis == 0 ? pv->fDivW : pv->fDivH) = size;
+    send(dlg, {IDM_PRN_DIVSHOW, IDM_PRN_DIVSTORE});
 }
 
 // The paper of a Windows printer machine, mm, as its stored settings (or the driver's own
@@ -1062,40 +428,47 @@ void printedPage(const PrintDlgParam* p, float* w, float* h)
     *h = b + crop;
 }
 
-bool onOk(HWND dlg)
+void message(HWND dlg, const char* japanese)
 {
-    PrintDlgParam* p = g.p;
+    MessageBoxA(dlg, prnText(japanese), jAppGetTitle(), MB_OK | MB_ICONHAND);
+}
+
+// OK: the machine checks, the pages' last values, the division or the normal area; 1 when the
+// dialog ended.
+bool onOk(HWND dlg, PrintDlgState* st)
+{
+    PrintDlgParam* p = st->p;
+    PrintPreview* pv = previewOf(dlg);
     SetFocus(GetDlgItem(dlg, IDOK));
     HMCNDIR dir = static_cast<HMCNDIR>(p->hMcnDir);
     if (SendDlgItemMessageA(dlg, IDC_PRN_MACHINE, CB_GETCURSEL, 0, 0) < 0 || p->nMcnIndex < 0) {
-        MessageBoxA(dlg, tr("出力機器が選択されていません。"), jAppGetTitle(), MB_OK | MB_ICONHAND);
+        message(dlg, "出力機器が選択されていません。");
         return false;
     }
     const MachineRecord* m = jdxPdevMcnGetMcnInfo(dir, p->nMcnIndex);
     char device[260] = "", port[260] = "";
     if (m && !jColorModeIsDriver(m->szName) &&
         (!jdxPdevMcnGetDevicePort(dir, p->nMcnIndex, 0, device, port) || (!device[0] && !port[0]))) {
-        MessageBoxA(dlg, tr("仮想ﾃﾞﾊﾞｲｽ、出力ﾎﾟｰﾄの設定が行われていません。"), jAppGetTitle(), MB_OK | MB_ICONHAND);
+        message(dlg, "仮想ﾃﾞﾊﾞｲｽ、出力ﾎﾟｰﾄの設定が行われていません。");
         return false;
     }
-    for (HWND pg : g.pages)
-        if (pg)
-            SendMessageA(pg, WM_COMMAND, IDOK, 0);
+    for (HWND page : st->pages)
+        if (page)
+            SendMessageA(page, WM_COMMAND, IDOK, 0);
     if (p->nMode == kPrintModeDivided) {
-        int nx, ny;
-        if (divCount(g.pv.fPaperW, g.pv.fPaperH, p->di.fDivW, p->di.fDivH, p->di.fOverX, g.pv.sel, &nx, &ny) != 1) {
-            MessageBoxA(dlg, tr("分割情報が正しくありません。\n\nﾌﾟﾘﾝﾄに失敗しました。"), jAppGetTitle(), MB_OK | MB_ICONHAND);
+        PrintDivCounts c;
+        if (printDivCount(pv->fShownW, pv->fShownH, pv->fDivW, pv->fDivH, p->di.fOverX, pv->pSel, &c) != 1) {
+            message(dlg, "分割情報が正しくありません。\n\nﾌﾟﾘﾝﾄに失敗しました。");
             EndDialog(dlg, 0);
             return true;
         }
-        p->di.nTiles = static_cast<int>(g.pv.sel.size());
-        for (size_t i = 0; i < g.pv.sel.size(); ++i)
-            p->di.nTile[i] = g.pv.sel[i];
-    }
-    if (p->nMode != kPrintModeDivided) {
+        p->di.nTiles = pv->pSel ? pv->pSel->count : 0;
+        for (int i = 0; i < p->di.nTiles; ++i)
+            p->di.nTile[i] = pv->pSel->items[i];
+    } else {
         // The scale applies only when it is on, whatever an earlier print left in the device
         // block: the print is what the preview showed (tiling turns the scale off).
-        const float s = p->bScale ? g.pv.nScalePct / 100.0f : 1.0f;
+        const float s = p->bScale ? pv->nScalePct / 100.0f : 1.0f;
         p->di.fScaleX = p->di.fScaleY = s;
     }
     if (p->nMode == kPrintModeWhole) {
@@ -1103,9 +476,11 @@ bool onOk(HWND dlg)
         MinMax r;
         if (jGdbGetPaperRect(p->gdb, &r)) {
             float x1 = r.x0, y1 = r.y0, x2 = r.x1, y2 = r.y1;
-            if (turned()) {
-                x2 += p->fOffY / s;
-                y2 += p->fOffX / s;
+            // The offsets are blank before the image on the page: left of it and above it. The
+            // device turns the image clockwise, its left edge to the top, its bottom to the left.
+            if (printPreviewTurned(pv)) {
+                y1 -= p->fOffX / s;
+                x1 -= p->fOffY / s;
             } else {
                 x1 -= p->fOffX / s;
                 y2 += p->fOffY / s;
@@ -1123,7 +498,8 @@ bool onOk(HWND dlg)
         printedPage(p, &pageW, &pageH);
         if (pageW > paperW + 1.0f || pageH > paperH + 1.0f) {
             char text[512];
-            snprintf(text, sizeof text, tr("図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\n\nこのまま印刷しますか？"),
+            snprintf(text, sizeof text,
+                     prnText("図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\n\nこのまま印刷しますか？"),
                      static_cast<double>(pageW), static_cast<double>(pageH), static_cast<double>(paperW), static_cast<double>(paperH));
             if (MessageBoxA(dlg, text, jAppGetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
                 return false;
@@ -1133,19 +509,21 @@ bool onOk(HWND dlg)
     return true;
 }
 
+// ---- opening and closing --------------------------------------------------------------------
+
 // The mode pictures on the radio buttons, the centring and width-fit pictures, and the tips.
-void decorate(HWND dlg)
+void decorate(HWND dlg, PrintDlgState* st)
 {
     HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE));
     const COLORREF key = 0xFF000000;  // the colour of each picture's top-left pixel is transparent
     if (HBITMAP modes = LoadBitmapA(inst, MAKEINTRESOURCEA(IDB_PRN_MODES))) {
         for (int i = 0; i < 3; ++i)
-            g.icons[i] = jmtMenuBmptoIcon(dlg, modes, i * 24, 0, 24, 24, key);
+            st->icons[i] = jmtMenuBmptoIcon(dlg, modes, i * 24, 0, 24, 24, key);
         DeleteObject(modes);
     }
     if (HBITMAP fit = LoadBitmapA(inst, MAKEINTRESOURCEA(IDB_PRN_FIT))) {
-        g.icons[3] = jmtMenuBmptoIcon(dlg, fit, 32, 0, 16, 16, key);
-        g.icons[4] = jmtMenuBmptoIcon(dlg, fit, 160, 0, 16, 16, key);
+        st->icons[3] = jmtMenuBmptoIcon(dlg, fit, 32, 0, 16, 16, key);
+        st->icons[4] = jmtMenuBmptoIcon(dlg, fit, 160, 0, 16, 16, key);
         DeleteObject(fit);
     }
     struct Deco {
@@ -1157,125 +535,198 @@ void decorate(HWND dlg)
         {dlg, IDC_PRN_NORMAL, 0, "基本"},
         {dlg, IDC_PRN_DIVIDE, 1, "分割"},
         {dlg, IDC_PRN_TILING, 2, "面付け"},
-        {g.pages[0], IDC_PRS_CENTRE, 3, "ｾﾝﾀﾘﾝｸﾞ"},
-        {g.pages[0], IDC_PRS_FITW, 4, "幅ﾌｨｯﾄ"},
+        {st->pages[kPrintPageSimple], IDC_PRS_CENTRE, 3, "ｾﾝﾀﾘﾝｸﾞ"},
+        {st->pages[kPrintPageSimple], IDC_PRS_FITW, 4, "幅ﾌｨｯﾄ"},
     };
-    g.tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, dlg, NULL, inst, NULL);
+    st->hTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dlg, NULL, inst, NULL);
     for (const Deco& d : decos) {
         HWND c = d.owner ? GetDlgItem(d.owner, d.id) : NULL;
         if (!c)
             continue;
-        if (g.icons[d.icon]) {
+        if (st->icons[d.icon]) {
             if (d.icon >= 3) {
                 // The picture is the button's face; the letters stay as its name.
                 SetWindowLongA(c, GWL_STYLE, GetWindowLongA(c, GWL_STYLE) | BS_ICON);
             }
-            SendMessageA(c, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.icons[d.icon]));
+            SendMessageA(c, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(st->icons[d.icon]));
         }
-        if (g.tips) {
+        if (st->hTips) {
             TOOLINFOA ti = {};
             ti.cbSize = sizeof ti;
             ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
             ti.hwnd = d.owner;
             ti.uId = reinterpret_cast<UINT_PTR>(c);
-            ti.lpszText = const_cast<char*>(tr(d.tip));
-            SendMessageA(g.tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+            ti.lpszText = const_cast<char*>(prnText(d.tip));
+            SendMessageA(st->hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
         }
     }
 }
 
-void placePages(HWND dlg)
+void createPages(HWND dlg, PrintDlgState* st)
 {
+    static const char* const names[4] = {"IDD_PRINT_SIMPLE", "IDD_PRINT_TILE", "IDD_PRINT_DIV", "IDD_PRINT_OPT"};
+    static const DLGPROC procs[4] = {PrintSimpleDlgProc, PrintTileDlgProc, PrintDivDlgProc, PrintOptDlgProc};
+    HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE));
+    for (int i = 0; i < 4; ++i)
+        st->pages[i] = CreateDialogParamA(inst, prnText(names[i]), dlg, procs[i], reinterpret_cast<LPARAM>(st->p));
     RECT tr;
-    GetWindowRect(g.tab, &tr);
+    GetWindowRect(st->hTab, &tr);
     MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&tr), 2);
     RECT inner = tr;
-    TabCtrl_AdjustRect(g.tab, FALSE, &inner);
-    for (HWND pg : g.pages)
-        if (pg)
-            SetWindowPos(pg, HWND_TOP, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, SWP_NOACTIVATE);
+    TabCtrl_AdjustRect(st->hTab, FALSE, &inner);
+    for (HWND page : st->pages)
+        if (page)
+            SetWindowPos(page, HWND_TOP, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top,
+                         SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK mainProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+BOOL onInit(HWND dlg, PrintDlgParam* p)
 {
-    switch (msg) {
-    case WM_INITDIALOG: {
-        g.dlg = dlg;
-        g.p = reinterpret_cast<PrintDlgParam*>(lp);
-        PrintDlgParam* p = g.p;
-        const ViewPaper* paper = jdxGDB_GetPaper(p->gdb);
-        g.pv = Preview();
-        g.pv.nScalePct = static_cast<int>(p->di.fScaleX * 100.0f + 0.5f);
-        if (g.pv.nScalePct < 10 || g.pv.nScalePct > 700)
-            g.pv.nScalePct = 100;
-        g.pv.fPaperW = paper ? paper->iw : 0;
-        g.pv.fPaperH = paper ? paper->ih : 0;
-        g.pv.fAcrossW = p->bLandPaper ? g.pv.fPaperH : g.pv.fPaperW;
-        g.pv.fAcrossH = p->bLandPaper ? g.pv.fPaperW : g.pv.fPaperH;
-        if (p->fRollWidth <= 0.0f)
-            p->fRollWidth = g.pv.fAcrossW;
-        p->sr.fRollWidth = p->fRollWidth;
-        if (p->di.fDivW <= 0.0f) {
-            p->di.fDivW = g.pv.fPaperW;
-            p->di.fDivH = g.pv.fPaperH;
-        }
-        for (int i = 0; i < p->di.nTiles && i < 10000; ++i)
-            g.pv.sel.push_back(p->di.nTile[i]);
-        CheckDlgButton(dlg, p->nMode == kPrintModeTiled ? IDC_PRN_TILING : p->nMode == kPrintModeDivided ? IDC_PRN_DIVIDE : IDC_PRN_NORMAL,
-                       BST_CHECKED);
-        jMcnFillCombo(GetDlgItem(dlg, IDC_PRN_MACHINE), static_cast<HMCNDIR>(p->hMcnDir), static_cast<HTLN>(p->hHideNames),
-                      static_cast<HTLN>(p->hHideNames0), p->szMcn);
-        CheckDlgButton(dlg, IDC_PRN_ROTATE, p->di.bRotate ? BST_CHECKED : BST_UNCHECKED);
-        internal(dlg, IDM_PRN_PAPERSIZE);
-        internal(dlg, IDM_PRN_DIVLOAD);
-        g.view = createPreview(dlg);
-        g.tab = GetDlgItem(dlg, IDC_PRN_TAB);
-        internal(dlg, IDM_PRN_TABS);
-        const char* names[4] = {"IDD_PRINT_SIMPLE", "IDD_PRINT_TILE", "IDD_PRINT_DIV", "IDD_PRINT_OPT"};
-        DLGPROC procs[4] = {simpleProc, tileProc, divProc, optProc};
-        HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE));
-        for (int i = 0; i < 4; ++i)
-            g.pages[i] = CreateDialogParamA(inst, tr(names[i]), dlg, procs[i], reinterpret_cast<LPARAM>(p));
-        placePages(dlg);
-        decorate(dlg);
-        TabCtrl_SetCurSel(g.tab, 0);
-        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDM_PRN_SHOWPAGE, 0), 0);
-        for (int id : {IDM_PRN_MACHINE, IDM_PRN_SCALEENABLE, IDM_PRN_PREVIEWPAPER, IDM_PRN_DIVCOUNT, IDM_PRN_DIVSTORE})
-            internal(dlg, id);
-        jFepControl(dlg, 0);
-        if (g.posKnown)
-            SetWindowPos(dlg, NULL, g.pos.x, g.pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        else
-            jmtSetWinCenter(dlg, NULL);
+    PrintDlgState* st = static_cast<PrintDlgState*>(jMemAlloc(sizeof(PrintDlgState)));
+    PrintPreview* pv = jPrintPreviewAlloc();
+    if (st)
+        memset(st, 0, sizeof *st);
+    if (!st || !pv || !SetPropA(dlg, kPrintDlgProp, st)) {
+        jMemFree(st);
+        jPrintPreviewFree(pv);
+        EndDialog(dlg, 0);
         return TRUE;
     }
+    st->p = p;
+    st->hDlg = dlg;
+    st->hTab = GetDlgItem(dlg, IDC_PRN_TAB);
+    // From here on WM_DESTROY frees both records.
+    if (!jPrintPreviewSet(dlg, pv)) {
+        jPrintPreviewFree(pv);
+        EndDialog(dlg, 0);
+        return TRUE;
+    }
+    if (!jPrintPreviewFill(pv, p, dlg)) {
+        EndDialog(dlg, 0);
+        return TRUE;
+    }
+    // A roll has a width: none stored is the paper's width across.
+    if (p->fRollWidth <= 0.0f)
+        p->fRollWidth = pv->fAcrossW;
+    p->sr.fRollWidth = p->fRollWidth;
+    if (p->di.fDivW <= 0.0f) {
+        p->di.fDivW = pv->fPaperW;
+        p->di.fDivH = pv->fPaperH;
+    }
+    prnCommand(dlg, IDM_PRN_DIVLOAD);
+    CheckDlgButton(dlg, p->nMode == kPrintModeTiled ? IDC_PRN_TILING : p->nMode == kPrintModeDivided ? IDC_PRN_DIVIDE : IDC_PRN_NORMAL,
+                   BST_CHECKED);
+    jMcnFillCombo(GetDlgItem(dlg, IDC_PRN_MACHINE), static_cast<HMCNDIR>(p->hMcnDir), static_cast<HTLN>(p->hHideNames),
+                  static_cast<HTLN>(p->hHideNames0), p->szMcn);
+    CheckDlgButton(dlg, IDC_PRN_ROTATE, p->di.bRotate ? BST_CHECKED : BST_UNCHECKED);
+    prnCommand(dlg, IDM_PRN_PAPERSIZE);
+    printPreviewCreate(dlg, pv, GetDlgItem(dlg, IDC_PRN_PREVIEW), kPreviewViewId);
+    prnCommand(dlg, IDM_PRN_TABS);
+    createPages(dlg, st);
+    decorate(dlg, st);
+    TabCtrl_SetCurSel(st->hTab, 0);
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDM_PRN_SHOWPAGE, 0), 0);
+    send(dlg, {IDM_PRN_MACHINE, IDM_PRN_DRAWPROC, IDM_PRN_PREVIEWPAPER, IDM_PRN_PLACEIMAGE, IDM_PRN_ZOOM, IDM_PRN_DIVSTORE,
+               IDM_PRN_DRAWPROC, IDM_PRN_BACKGROUND});
+    jFepControl(dlg, 0);
+    st->bReady = 1;
+    if (g_lastPlace.known)
+        SetWindowPos(dlg, NULL, g_lastPlace.pos.x, g_lastPlace.pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    else
+        jmtSetWinCenter(dlg, NULL);
+    return TRUE;
+}
+
+void onDestroy(HWND dlg)
+{
+    RECT r;
+    if (GetWindowRect(dlg, &r)) {
+        g_lastPlace.pos = {r.left, r.top};
+        g_lastPlace.known = true;
+    }
+    PrintDlgState* st = static_cast<PrintDlgState*>(GetPropA(dlg, kPrintDlgProp));
+    if (st) {
+        for (HWND& page : st->pages) {
+            if (page)
+                DestroyWindow(page);
+            page = NULL;
+        }
+        if (st->hTips)
+            DestroyWindow(st->hTips);
+        for (HICON& icon : st->icons)
+            if (icon)
+                DestroyIcon(icon);
+    }
+    if (PrintPreview* pv = jPrintPreviewRemove(dlg)) {
+        printPreviewDestroy(pv);
+        if (pv->hPaperList)
+            jPaperList_Close(pv->hPaperList);
+        jPrintPreviewFree(pv);
+    }
+    if (st) {
+        RemovePropA(dlg, kPrintDlgProp);
+        jMemFree(st);
+    }
+}
+
+// The view reported a change: a moved image gives new offsets, a resized one a new scale too.
+void onViewStatus(PrintDlgState* st, PrintPreview* pv)
+{
+    if (!st->bReady || st->p->nMode != kPrintModeWhole)
+        return;
+    float f[4];
+    if (!printPreviewImageFrame(pv, f))
+        return;
+    const float placed = pv->fShownW * (st->p->bScale ? pv->nScalePct : 100) / 100.0f;
+    if (fabsf((f[2] - f[0]) - placed) > placed * 0.005f) {
+        readBack(st, pv, false);
+        printPreviewPlaceImage(pv);
+    } else {
+        readBack(st, pv, true);
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK PrintMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_INITDIALOG)
+        return onInit(dlg, reinterpret_cast<PrintDlgParam*>(lp));
+    if (msg == WM_DESTROY) {
+        onDestroy(dlg);
+        return FALSE;
+    }
+    PrintDlgState* st = printDlgState(dlg);
+    if (!st)
+        return FALSE;
+    switch (msg) {
     case WM_COMMAND: {
         const int id = LOWORD(wp), code = HIWORD(wp);
         if (id >= IDM_PRN_SHOWPAGE && id <= IDM_PRN_BACKGROUND && lp == 0) {
-            internal(dlg, id);
+            runCommand(dlg, st, id);
             return TRUE;
         }
         switch (id) {
         case IDC_PRN_MACHINE:
             if (code == CBN_SELCHANGE)
-                internal(dlg, IDM_PRN_MACHINE);
+                prnCommand(dlg, IDM_PRN_MACHINE);
             return TRUE;
         case IDC_PRN_SETUP:
-            if (g.p->nMcnIndex >= 0 && jdxPdevMcnSetup(static_cast<HMCNDIR>(g.p->hMcnDir), g.p->nMcnIndex, dlg))
-                internal(dlg, IDM_PRN_MACHINE);
+            if (st->p->nMcnIndex >= 0 && jdxPdevMcnSetup(static_cast<HMCNDIR>(st->p->hMcnDir), st->p->nMcnIndex, dlg))
+                prnCommand(dlg, IDM_PRN_MACHINE);
             return TRUE;
         case IDC_PRN_NORMAL:
         case IDC_PRN_TILING:
         case IDC_PRN_DIVIDE:
             if (code == BN_CLICKED)
-                onMode(dlg);
+                onMode(dlg, st);
             return TRUE;
         case IDC_PRN_ROTATE:
-            onRotate(dlg);
+            onRotate(dlg, st);
             return TRUE;
         case IDOK:
-            onOk(dlg);
+            onOk(dlg, st);
             return TRUE;
         case IDCANCEL:
             EndDialog(dlg, 0);
@@ -1284,45 +735,33 @@ INT_PTR CALLBACK mainProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             return FALSE;
         }
     }
-    case JM_SCALE_NOTIFY: {
-        float size;
-        int axis;
-        if (divFromRuler(reinterpret_cast<const ScaleNotify*>(lp), &size, &axis) && size >= 10.0f) {
-            (axis == 0 ? g.pv.fDivW : g.pv.fDivH) = size;
-            internal(dlg, IDM_PRN_DIVSHOW);
-            internal(dlg, IDM_PRN_DIVSTORE);
+    case JM_DOC_NOTIFYCHANGE:
+        // The image moved on the preview: the view's status, as a document window has it.
+        SendMessageA(dlg, JM_DOC_UPDATESTATUS, 0, 0);
+        return TRUE;
+    case JM_DOC_UPDATESTATUS:
+        if (PrintPreview* pv = previewOf(dlg))
+            onViewStatus(st, pv);
+        return TRUE;
+    case JM_DOC_UPDATERULERS:
+        if (lp) {
+            jPviewScaleSetView(dlg, reinterpret_cast<const ViewRecord*>(lp));
+            jPviewScaleRedraw(dlg);
         }
         return TRUE;
+    case JM_TOOLNOTIFY: {
+        const PrintTileClickNotify* n = reinterpret_cast<const PrintTileClickNotify*>(lp);
+        if (n && n->hdr.code == kPrintTileClick)
+            onTileClick(dlg, st, n);
+        return TRUE;
     }
+    case JM_SCALE_NOTIFY:
+        onRulerDrag(dlg, st, reinterpret_cast<const ScaleNotify*>(lp));
+        return TRUE;
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lp);
         if (nm && nm->idFrom == IDC_PRN_TAB && nm->code == TCN_SELCHANGE)
-            internal(dlg, IDM_PRN_SHOWPAGE);
-        return FALSE;
-    }
-    case WM_DESTROY: {
-        RECT r;
-        if (GetWindowRect(dlg, &r)) {
-            g.pos = {r.left, r.top};
-            g.posKnown = true;
-        }
-        for (HWND& pg : g.pages) {
-            if (pg)
-                DestroyWindow(pg);
-            pg = NULL;
-        }
-        if (g.view)
-            DestroyWindow(g.view);
-        g.view = NULL;
-        if (g.tips)
-            DestroyWindow(g.tips);
-        g.tips = NULL;
-        for (HICON& i : g.icons) {
-            if (i)
-                DestroyIcon(i);
-            i = NULL;
-        }
-        g.p = NULL;
+            prnCommand(dlg, IDM_PRN_SHOWPAGE);
         return FALSE;
     }
     default:
@@ -1330,50 +769,72 @@ INT_PTR CALLBACK mainProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-INT_PTR CALLBACK paperWidthProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+// ---- helpers of the dialog and its pages ----------------------------------------------------
+
+PrintDlgState* printDlgState(HWND dlgOrPage)
 {
-    static float* copy;
-    switch (msg) {
-    case WM_INITDIALOG: {
-        copy = reinterpret_cast<float*>(lp);
-        HWND list = GetDlgItem(dlg, IDC_PW_LIST);
-        for (float w : kRollWidths) {
-            char buf[32];
-            snprintf(buf, sizeof buf, "%.2f mm", static_cast<double>(w));
-            int at = static_cast<int>(SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(buf)));
-            if (w == *copy)
-                SendMessageA(list, CB_SETCURSEL, at, 0);
-        }
-        jmtSetWinCenter(dlg, GetParent(dlg));
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDC_PW_LIST && HIWORD(wp) == CBN_SELCHANGE) {
-            int sel = static_cast<int>(SendDlgItemMessageA(dlg, IDC_PW_LIST, CB_GETCURSEL, 0, 0));
-            if (sel >= 0 && sel < static_cast<int>(sizeof kRollWidths / sizeof kRollWidths[0]))
-                *copy = kRollWidths[sel];
-        } else if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
-            EndDialog(dlg, LOWORD(wp) == IDOK ? 1 : 0);
-        }
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    if (!dlgOrPage)
+        return NULL;
+    if (PrintDlgState* st = static_cast<PrintDlgState*>(GetPropA(dlgOrPage, kPrintDlgProp)))
+        return st;
+    HWND parent = GetParent(dlgOrPage);
+    return parent ? static_cast<PrintDlgState*>(GetPropA(parent, kPrintDlgProp)) : NULL;
 }
 
-}  // namespace
-
-int jPaperWidthDlg(HWND owner, float* width)
+void prnCommand(HWND to, int id)
 {
-    if (!width)
-        return 0;
-    float copy = *width;
-    HINSTANCE inst = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : GetModuleHandleA(NULL);
-    INT_PTR r = DialogBoxParamA(inst, tr("IDD_PAPERW_SEL2"), owner, paperWidthProc, reinterpret_cast<LPARAM>(&copy));
-    if (r != 1)
-        return 0;
-    *width = copy;
-    return 1;
+    SendMessageA(to, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+const char* prnText(const char* japanese)
+{
+    return jTransText(japanese, NULL);
+}
+
+void prnSetFloat(HWND dlg, int id, float v)
+{
+    // What rounds to zero shows as zero, not "-0.00".
+    if (fabsf(v) < 0.005f)
+        v = 0.0f;
+    char buf[48];
+    snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    SetDlgItemTextA(dlg, id, buf);
+}
+
+bool prnGetFloat(HWND dlg, int id, float lo, float hi, float* out)
+{
+    char buf[64] = "";
+    GetDlgItemTextA(dlg, id, buf, sizeof buf);
+    char* end = NULL;
+    const double v = strtod(buf, &end);
+    if (end == buf || !isfinite(v))
+        return false;
+    *out = static_cast<float>(v < lo ? lo : v > hi ? hi : v);
+    return true;
+}
+
+bool prnGetInt(HWND dlg, int id, int lo, int hi, int* out)
+{
+    char buf[32] = "";
+    GetDlgItemTextA(dlg, id, buf, sizeof buf);
+    char* end = NULL;
+    const long v = strtol(buf, &end, 10);
+    if (end == buf)
+        return false;
+    *out = static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+    return true;
+}
+
+void prnStoreRollWidth(PrintDlgParam* p, const PrintPreview* pv, float width)
+{
+    if (!p)
+        return;
+    if (!(width > 0.0f) && pv)
+        width = pv->fAcrossW;
+    if (!(width > 0.0f))
+        return;
+    p->fRollWidth = width;
+    p->sr.fRollWidth = width;
 }
 
 int jPrintRunDialog(HWND frame, PrintDlgParam* p)
@@ -1383,6 +844,6 @@ int jPrintRunDialog(HWND frame, PrintDlgParam* p)
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&icc);
     HINSTANCE inst = frame ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)) : GetModuleHandleA(NULL);
-    INT_PTR r = DialogBoxParamA(inst, tr("IDD_PRINT_BASE"), frame, mainProc, reinterpret_cast<LPARAM>(p));
+    INT_PTR r = DialogBoxParamA(inst, prnText("IDD_PRINT_BASE"), frame, PrintMainDlgProc, reinterpret_cast<LPARAM>(p));
     return r == 1 ? 1 : 0;
 }

@@ -696,6 +696,288 @@ TEST_F(PrintDialogTest, ATileEdgeIsDraggedAlongTheRulerByHand)
     });
 }
 
+// The preview's view and where a millimetre of its paper lies in it.
+struct PreviewView {
+    HWND view;
+    ViewRecord rec;
+    int height;
+    POINT at(float x, float y) const
+    {
+        POINT p = {static_cast<LONG>(lroundf((x - rec.fOriginX) * rec.fScaleX)),
+                   static_cast<LONG>(lroundf(height - (y - rec.fOriginY) * rec.fScaleY))};
+        return p;
+    }
+};
+
+PreviewView previewView(HWND dlg)
+{
+    PreviewView pv = {};
+    pv.view = GetDlgItem(dlg, IDC_PRN_PREVIEW + 1000);
+    HGDB gdb = pv.view ? reinterpret_cast<HGDB>(SendMessageA(pv.view, JM_VIEW_GETGDB, 0, 0)) : NULL;
+    if (const ViewRecord* v = gdb ? jViewGetView(gdb) : NULL)
+        pv.rec = *v;
+    RECT rc = {};
+    GetClientRect(pv.view, &rc);
+    pv.height = rc.bottom;
+    return pv;
+}
+
+// A drag with the left button in a window, as the mouse makes it.
+void dragIn(HWND w, POINT from, POINT to)
+{
+    SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    for (int i = 1; i <= 4; ++i)
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4));
+    SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+// The left and right edges (mm on the preview's paper) of what the preview shows in a colour.
+bool previewSpan(HWND dlg, COLORREF c, float* left, float* right)
+{
+    PreviewView pv = previewView(dlg);
+    RedrawWindow(pv.view, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    Sleep(200);
+    RECT rc;
+    GetClientRect(pv.view, &rc);
+    void* bits = NULL;
+    HDC src = GetDC(pv.view);
+    HDC mem = CreateCompatibleDC(src);
+    HBITMAP bmp = kvDib32(src, rc.right, rc.bottom, &bits);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, rc.right, rc.bottom, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    int l = -1, r = -1;
+    for (int y = 0; bits && y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x) {
+            const DWORD p = static_cast<const DWORD*>(bits)[y * rc.right + x];
+            const int pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
+            if (abs(pr - GetRValue(c)) + abs(pg - GetGValue(c)) + abs(pb - GetBValue(c)) > 24)
+                continue;
+            if (l < 0 || x < l)
+                l = x;
+            if (x > r)
+                r = x;
+        }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(pv.view, src);
+    if (l < 0 || !(pv.rec.fScaleX > 0))
+        return false;
+    *left = l / pv.rec.fScaleX + pv.rec.fOriginX;
+    *right = (r + 1) / pv.rec.fScaleX + pv.rec.fOriginX;
+    return true;
+}
+
+TEST_F(PrintDialogTest, TheImageMovedOnThePreviewPrintsWhereItWasLeft)
+{
+    HWND doc = rectDoc(100, 40, 5);
+    ASSERT_NE(doc, nullptr);
+    float offX = 0, offY = 0;
+    auto moved = printToRoll(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_OFFX);
+        typeInto(simple, IDC_PRS_ROLLW, "300");
+        PreviewView pv = previewView(dlg);
+        ASSERT_GT(pv.rec.fScaleX, 0.0f);
+        // The roll starts at y = 0 and runs down; the image's middle is (55, -25) mm.
+        dragIn(pv.view, pv.at(55, -25), pv.at(55 + 60, -25 - 20));
+        offX = static_cast<float>(atof(text(simple, IDC_PRS_OFFX).c_str()));
+        offY = static_cast<float>(atof(text(simple, IDC_PRS_OFFY).c_str()));
+        const float px = 1.0f / pv.rec.fScaleX;  // a pixel of the preview, mm
+        EXPECT_NEAR(offX, 60, 2 * px);
+        EXPECT_NEAR(offY, 20, 2 * px);
+        shot(dlg, "moved");
+    });
+    ASSERT_EQ(moved.size(), 1u);
+    ASSERT_EQ(moved[0].copies.size(), 1u);
+    EXPECT_NEAR(moved[0].copies[0].x0, offX + 5, 1);
+    EXPECT_NEAR(moved[0].copies[0].w(), 100, 1);
+    // Along the roll: the offset and the paper's margin more than without it.
+    auto still = printToRoll(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_OFFX);
+        typeInto(simple, IDC_PRS_OFFX, "0");
+        typeInto(simple, IDC_PRS_OFFY, "0");
+    });
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_NEAR(moved[0].length - still[0].length, offY, 1);
+}
+
+TEST_F(PrintDialogTest, WidthFitScalesThePosterToTheRollAndTurnsTheScaleOn)
+{
+    HWND doc = rectDoc(100, 40, 5);  // 110 mm paper on a 330 mm roll: 300 %
+    ASSERT_NE(doc, nullptr);
+    auto fitted = printToRoll(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_FITW);
+        typeInto(simple, IDC_PRS_ROLLW, "330");
+        SendMessageA(simple, WM_COMMAND, MAKEWPARAM(IDC_PRS_FITW, BN_CLICKED), 0);
+        EXPECT_EQ(IsDlgButtonChecked(simple, IDC_PRS_SCALEON), (UINT)BST_CHECKED);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(simple, IDC_PRS_SCALE)));
+        const int pct = atoi(text(simple, IDC_PRS_SCALE).c_str());
+        EXPECT_GE(pct, 299);
+        EXPECT_LE(pct, 300);
+        EXPECT_EQ(text(simple, IDC_PRS_OFFY), "0.00");
+    });
+    ASSERT_EQ(fitted.size(), 1u);
+    ASSERT_EQ(fitted[0].copies.size(), 1u);
+    EXPECT_NEAR(fitted[0].copies[0].w(), 300, 4);
+    EXPECT_NEAR(fitted[0].copies[0].h(), 120, 2);
+}
+
+TEST_F(PrintDialogTest, ARollWidthOfNothingIsThePapersWidth)
+{
+    HWND doc = rectDoc(200, 60, 5);
+    ASSERT_NE(doc, nullptr);
+    auto tiled = printToRoll(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_TILING);
+        HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+        typeInto(tile, IDC_PRS_ROLLW, "0");
+        EXPECT_EQ(text(tile, IDC_PRS_ROLLW), "210.00");
+        EXPECT_EQ(text(pageWith(dlg, IDC_PRS_SCALEON), IDC_PRS_ROLLW), "210.00");
+        typeInto(tile, IDC_PRS_ROLLW, "-50");
+        EXPECT_EQ(text(tile, IDC_PRS_ROLLW), "210.00");
+        setCopies(tile, "2");
+    });
+    ASSERT_EQ(tiled.size(), 1u);
+    EXPECT_EQ(tiled[0].copies.size(), 2u);  // one across the paper's width, two down
+}
+
+TEST_F(PrintDialogTest, TheTilingPreviewShowsTheCopiesThePrintLays)
+{
+    HWND doc = newDoc();
+    ASSERT_NE(doc, nullptr);
+    printWith(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_ROLLW);
+        typeInto(simple, IDC_PRS_ROLLW, "1118");
+        const int one = previewPixels(dlg, RGB(230, 0, 0));
+        click(dlg, IDC_PRN_TILING);
+        HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+        setCopies(tile, "4");
+        shot(dlg, "tiled");
+        const int four = previewPixels(dlg, RGB(230, 0, 0));
+        EXPECT_GT(one, 100);
+        EXPECT_NEAR(four, 4 * one, one / 2) << one;  // five A4 copies fit across 1118 mm: one row
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+
+TEST_F(PrintDialogTest, TheTilingPreviewLaysItsCopiesOverTheRollLessItsMargins)
+{
+    // A 200 mm wide poster on a 420 mm roll: two fit across, but with 20 mm margins on either side
+    // one does, and the print lays them so.
+    HWND doc = rectDoc(190, 60, 5);
+    ASSERT_NE(doc, nullptr);
+    DocInfo* di = jDocGetInfo(doc);
+    ASSERT_NE(di, nullptr);
+    di->srun.f17[0] = di->srun.f17[1] = 20.0f;
+    float left = 0, right = 0;
+    auto tiled = printToRoll(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_TILING);
+        HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+        typeInto(tile, IDC_PRS_ROLLW, "420");
+        setCopies(tile, "2");
+        EXPECT_TRUE(previewSpan(dlg, RGB(0, 0, 0), &left, &right));
+        shot(dlg, "margins");
+    });
+    EXPECT_LT(right - left, 200);  // one column
+    ASSERT_EQ(tiled.size(), 1u);
+    ASSERT_EQ(tiled[0].copies.size(), 2u);
+    EXPECT_NEAR(tiled[0].copies[0].x0, tiled[0].copies[1].x0, 1);  // one above the other
+}
+
+TEST_F(PrintDialogTest, AClickOnTheDividedPreviewSelectsTheTilesThatPrint)
+{
+    HWND doc = rectDoc(190, 100, 5);  // 200 x 110 mm, in four 110 x 60 mm tiles with 10 mm overlap
+    ASSERT_NE(doc, nullptr);
+    auto tiles = printToRoll(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_DIVIDE);
+        HWND div = pageWith(dlg, IDC_PRD_DIVW);
+        typeInto(div, IDC_PRD_DIVW, "110");
+        typeInto(div, IDC_PRD_DIVH, "60");
+        typeInto(div, IDC_PRD_OVERLAP, "10");
+        PreviewView pv = previewView(dlg);
+        // The divided paper runs from y = 0 up; the tiles from its top-left corner. A click in
+        // the overlap of the first two columns takes the first; another adds the last tile.
+        SendMessageA(pv.view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pv.at(105, 100).x, pv.at(105, 100).y));
+        SendMessageA(pv.view, WM_LBUTTONUP, 0, MAKELPARAM(pv.at(105, 100).x, pv.at(105, 100).y));
+        EXPECT_EQ(text(div, IDC_PRD_SELECTED), jTransText("%d枚", NULL) == std::string("%d sheets") ? "1 sheets" : "1\x96\x87");
+        SendMessageA(pv.view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pv.at(180, 20).x, pv.at(180, 20).y));
+        SendMessageA(pv.view, WM_LBUTTONUP, 0, MAKELPARAM(pv.at(180, 20).x, pv.at(180, 20).y));
+        EXPECT_EQ(text(div, IDC_PRD_SELECTED), jTransText("%d枚", NULL) == std::string("%d sheets") ? "2 sheets" : "2\x96\x87");
+        shot(dlg, "selected");
+        // A grid of more than 99 columns cannot be printed.
+        typeInto(div, IDC_PRD_DIVW, "11.5");
+        typeInto(div, IDC_PRD_OVERLAP, "10");
+        EXPECT_EQ(text(div, IDC_PRD_GRID), jTransText("分割できません", NULL));
+        typeInto(div, IDC_PRD_DIVW, "110");
+    });
+    // Tiles 0 (top-left) and 3 (bottom-right) print, each a page of its own.
+    ASSERT_EQ(tiles.size(), 2u);
+    for (const MmPage& page : tiles) {
+        ASSERT_EQ(page.copies.size(), 1u);
+        EXPECT_NEAR(page.copies[0].h(), 55, 1.5);  // the rectangle within the tile
+    }
+}
+
+TEST_F(PrintDialogTest, ATurnedPosterPrintsAsThePreviewShowsIt)
+{
+    // A black corner at the top left of a 100 x 60 mm paper: turned clockwise it lies at the
+    // top right, 35 mm from the turned paper's left edge.
+    PaperInfo paper = {};
+    paper.fWidth = 100;
+    paper.fHeight = 60;
+    HWND doc = jDocNewFromPaper(frame_, &paper);
+    pump();
+    ASSERT_NE(doc, nullptr);
+    HGDB gdb = jDocGetGdb(doc);
+    const ViewPaper* vp = jdxGDB_GetPaper(gdb);
+    testRect(gdb, vp->x + 10, vp->y + 35, vp->x + 40, vp->y + 55, RGB(0, 0, 0));
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    float shown = 0;
+    auto turned = printToRoll(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_OFFX);
+        typeInto(simple, IDC_PRS_ROLLW, "300");
+        click(dlg, IDC_PRN_ROTATE);
+        EXPECT_EQ(text(dlg, IDC_PRN_PAPERW), "60.00");
+        typeInto(simple, IDC_PRS_OFFX, "20");
+        typeInto(simple, IDC_PRS_OFFY, "30");
+        float right = 0;
+        EXPECT_TRUE(previewSpan(dlg, RGB(0, 0, 0), &shown, &right));
+        shot(dlg, "turned");
+    });
+    EXPECT_NEAR(shown, 20 + 35, 3);  // two pixels of the preview; turned the other way it would be 25
+    ASSERT_EQ(turned.size(), 1u);
+    ASSERT_EQ(turned[0].copies.size(), 1u);
+    EXPECT_NEAR(turned[0].copies[0].x0, 20 + 35, 1);
+    EXPECT_NEAR(turned[0].copies[0].w(), 20, 1);
+    EXPECT_NEAR(turned[0].copies[0].h(), 30, 1);
+    // The next print keeps the rotation: without the offset along the roll its page is that much
+    // shorter, the blank lying before the poster.
+    auto plain = printToRoll(doc, [&](HWND dlg) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_PRN_ROTATE), (UINT)BST_CHECKED);
+        HWND simple = pageWith(dlg, IDC_PRS_OFFX);
+        typeInto(simple, IDC_PRS_OFFX, "20");
+        typeInto(simple, IDC_PRS_OFFY, "0");
+    });
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(plain[0].copies.size(), 1u);
+    EXPECT_NEAR(turned[0].length - plain[0].length, 30, 1);
+    EXPECT_NEAR(plain[0].copies[0].x0, 20 + 35, 1);
+}
+
+TEST_F(PrintDialogTest, ThePrintsUndoStepIsNamedInTheInterfacesLanguage)
+{
+    HWND doc = rectDoc(50, 20, 5);
+    ASSERT_NE(doc, nullptr);
+    jPenworkTestRecord(1);
+    printToRoll(doc, [&](HWND) {});
+    char log[4096] = "";
+    jPenworkTestLog(log, sizeof log);
+    jPenworkTestRecord(0);
+    const std::string want = std::string("JM_VIEW_BEGINUNDO \"") + (jTransGetLang() == 1 ? "\x8f\x6f\x97\xcd" : "PRINT") + "\"";
+    EXPECT_NE(std::string(log).find(want), std::string::npos) << log;
+}
+
 TEST_F(PrintDialogTest, ARollPrinterWithoutPortIsRefusedAndTheRollWidthPickerShows)
 {
     HWND doc = newDoc();
