@@ -514,7 +514,13 @@ int toolWinLayerRefresh(HWND frame)
         return 0;
     HWND view = jFrameGetActiveView(frame);
     const LayerTable* table = view ? reinterpret_cast<const LayerTable*>(SendMessageA(view, JM_VIEW_GETLAYERS, 0, 0)) : NULL;
-    return jLayerWinFill(win, NULL, table);
+    if (!table)
+        return jLayerWinFill(win, NULL, NULL);
+    // The list holds the drawing's first three layers.
+    LayerTable first = *table;
+    if (first.nCount > kLayerListRows)
+        first.nCount = kLayerListRows;
+    return jLayerWinFill(win, NULL, &first);
 }
 
 int toolWinLayBoxRefresh(HWND frame)

@@ -48,6 +48,8 @@ int toolWinTextRefresh(HWND frame);
 int toolWinDefaultTextInfo(void);
 // The layer list from the active document's layers (command 237); 1 when filled.
 int toolWinLayerRefresh(HWND frame);
+// How many of the drawing's layers the layer list shows (the first ones).
+constexpr int kLayerListRows = 3;
 // The layout box's paper and data frames from the active document (command 202).
 int toolWinLayBoxRefresh(HWND frame);
 // The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since
