@@ -104,12 +104,33 @@ void generalMachine(HWND page, IndexPrintDlgParam* p)
     char device[260] = "", port[260] = "";
     if (!jdxPdevMcnGetDevicePort(p->hMcnDir, p->nMcnIndex, 0, device, port))
         device[0] = port[0] = '\0';
-    jWinSetTextSjis(GetDlgItem(page, IDC_PIX_DEVICE), device);
-    jWinSetTextSjis(GetDlgItem(page, IDC_PIX_PORT), port);
+    // Printer names and ports are the system's texts (its code page), not the dialog's own.
+    SetDlgItemTextA(page, IDC_PIX_DEVICE, device);
+    SetDlgItemTextA(page, IDC_PIX_PORT, port);
     const BOOL setup = jdxPdevMcnSetupEnable(p->hMcnDir, p->nMcnIndex) ? TRUE : FALSE;
     for (int c : {IDC_PIX_SETUP, IDC_PIX_DEVICE, IDC_PIX_PORT, IDC_PIX_DEVICELABEL, IDC_PIX_PORTLABEL})
         EnableWindow(GetDlgItem(page, c), setup);
     jComboGetTextSjis(combo, sel, p->szMcn, sizeof p->szMcn);
+}
+
+// The page's Japanese face draws a backslash as a yen sign: in the English interface the device
+// and port fields, which hold paths, take a Western face of the same size.
+void westernPathFields(HWND page)
+{
+    if (jTransGetLang() == 1)
+        return;
+    HFONT font = reinterpret_cast<HFONT>(SendDlgItemMessageA(page, IDC_PIX_PORT, WM_GETFONT, 0, 0));
+    LOGFONTA lf = {};
+    if (!GetObjectA(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf))
+        return;
+    lstrcpynA(lf.lfFaceName, "Tahoma", LF_FACESIZE);
+    lf.lfCharSet = DEFAULT_CHARSET;
+    HFONT western = CreateFontIndirectA(&lf);
+    if (!western)
+        return;
+    for (int id : {IDC_PIX_DEVICE, IDC_PIX_PORT})
+        SendDlgItemMessageA(page, id, WM_SETFONT, reinterpret_cast<WPARAM>(western), FALSE);
+    SetPropA(page, "KV_IDX_PATHFONT", western);
 }
 
 void generalRangeEdits(HWND page, const IndexPrintDlgParam* p)
@@ -150,6 +171,7 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
             }
         }
         jCtlAddTooltip(GetDlgItem(page, IDC_PIX_CENTRE), tr("ｾﾝﾀﾘﾝｸﾞ"), inst);
+        westernPathFields(page);
         SendMessageA(page, WM_COMMAND, IDM_PIX_MACHINE, 0);
         SendMessageA(page, WM_COMMAND, IDM_PIX_UPDATE, 0);
         SendMessageA(page, WM_COMMAND, IDM_IDX_RANGEENABLE, 0);
@@ -262,6 +284,8 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
     case WM_DESTROY:
         if (HICON icon = static_cast<HICON>(RemovePropA(page, "KV_IDX_ICON")))
             DestroyIcon(icon);
+        if (HGDIOBJ font = RemovePropA(page, "KV_IDX_PATHFONT"))
+            DeleteObject(font);
         return FALSE;
     default:
         return FALSE;

@@ -76,10 +76,14 @@ int idxAddText(HGDB gdb, const MinMax* rect, const char* text, float size, int a
     TextRec* t = jTextOpen(static_cast<int>(strlen(text)) + 1);
     if (!t)
         return 1;
+    // The record comes with the defaults and a buffer for the text; setting the defaults again
+    // would forget the buffer's size, and the text with it (the texts of every page were lost).
     TextInfo& ti = t->ti;
-    jTextInfoInitDefault(&ti);
     jStrCopyBounded(ti.szFont, sizeof ti.szFont, kIndexFace);
-    jTextSetText(t, text);
+    if (!jTextSetText(t, text)) {
+        jTextClose(t);
+        return 1;
+    }
     ti.fCharW = ti.fCharH = size;
     ti.bAutoWrap = 0;
     ti.fFrameX0 = rect->x0;

@@ -99,7 +99,8 @@ int idxParamSetDefaults(IndexPrintDlgParam* p, HPDEV dev)
     p->di.nCrop = 0;
     if (p->di.nJobs < 1)
         p->di.nJobs = 1;
-    jStrCopyBounded(p->di.szJob, sizeof p->di.szJob, kJobName);
+    // The print job's name shows in the spooler's list: in the interface's language.
+    jStrCopyBounded(p->di.szJob, sizeof p->di.szJob, jTransText(kJobName, NULL));
     return 1;
 }
 
@@ -459,6 +460,6 @@ int idxPageNumberText(int number, int of, char* out, size_t size)
 {
     if (!out || size == 0)
         return 0;
-    snprintf(out, size, "%d/%dページ", number, of);
+    snprintf(out, size, jTransText("%d/%dページ", NULL), number, of);
     return 1;
 }

@@ -11,14 +11,8 @@ work=$3
 command -v pdftoppm >/dev/null || { echo "no pdftoppm"; exit 77; }
 start="$expected.start"
 [ -f "$start" ] || start="$expected"
-pdf=""
-for _ in $(seq 240); do
-  pdf=$(find "$HOME/PDF" /var/spool/cups-pdf -name "*$job*.pdf" -newer "$start" 2>/dev/null | head -1)
-  [ -n "$pdf" ] && [ -s "$pdf" ] && break
-  sleep 0.5
-done
-[ -n "$pdf" ] || { echo "no PDF of job $job arrived"; exit 1; }
-sleep 1
+. "$(dirname "$0")/../../tests/support/kv-pdf.sh"
+pdf=$(kv_wait_pdf "$job" "$start") || { echo "no PDF of job $job arrived"; exit 1; }
 mkdir -p "$work"
 rm -f "$work"/page*.png
 pdftoppm -r 50 -png "$pdf" "$work/page" || exit 1

@@ -22,6 +22,7 @@
 #include "kvtest.h"
 #include "printdlgids.h"
 #include "rjdecode.h"
+#include "trans.h"
 
 namespace {
 
@@ -275,7 +276,8 @@ struct IndexRun {
     IndexPrintDlgParam* p = NULL;
     HTLN list = NULL;
     HPDEV dev = NULL;
-    IndexRun(RollFolder& rf, int files)
+    IndexRun(RollFolder& rf, int files) : IndexRun(rf.dir, rf.index, files) {}
+    IndexRun(HMCNDIR dir, int index, int files)
     {
         list = jmtTLN_Open();
         const std::string doc = makeDoc("square.dgx", RGB(0, 0, 0));
@@ -288,11 +290,11 @@ struct IndexRun {
         p->hMcnDir = NULL;
         p->pSheet = idxSheetCreate();
         idxSheetLoad(p->pSheet, list);
-        p->nMcnIndex = rf.index;
+        p->nMcnIndex = index;
         p->bAllPages = 1;
         p->bDate = 0;
         idxLayout(p);
-        jPdevSelectMcn(dev, rf.dir, rf.index);
+        jPdevSelectMcn(dev, dir, index);
     }
     ~IndexRun()
     {
@@ -681,4 +683,174 @@ TEST(IndexPrintDialog, AHalfFilledRecordOpensNoDialog)
     EXPECT_EQ(jIndexPrintDlg(NULL, NULL), 0) << "no frame";
     idxParamClose(p);
     jMemFree(p);
+}
+
+// ---- the texts of an index page ------------------------------------------------------------
+
+namespace {
+
+// The interface language of the program: the installed KVFRONT's translation table (its
+// resource 314), Japanese (1) or English (0).
+struct Language {
+    HMODULE kvfront = NULL;
+    explicit Language(int lang)
+    {
+        kvfront = LoadLibraryExW(kvDistPath(L"KVFRONT.exe").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        jTransOpen();
+        if (kvfront)
+            jTransLoad(kvfront, 314);
+        jTransSetLang(lang);
+    }
+    ~Language()
+    {
+        jTransClose();
+        if (kvfront)
+            FreeLibrary(kvfront);
+    }
+};
+
+// Dots of ink of a decoded page in a box given in mm from the page's top-left corner.
+long inkIn(const RjPrintedPage& p, double dpiX, double dpiY, double x0, double y0, double x1, double y1)
+{
+    long n = 0;
+    for (int y = static_cast<int>(y0 * dpiY / 25.4); y < static_cast<int>(y1 * dpiY / 25.4); ++y)
+        for (int x = static_cast<int>(x0 * dpiX / 25.4); x < static_cast<int>(x1 * dpiX / 25.4); ++x)
+            n += p.dot(x, y);
+    return n;
+}
+
+}  // namespace
+
+// An index page on the roll printer holds, besides its thumbnails and logo, every text the
+// settings ask for: the file names under the thumbnails (names on, 3 mm), the title in the header,
+// the date at the footer's left and the page number at its right (they were all missing). The
+// print job is named in the interface's language (Shift-JIS showed as "(²ÝÃÞ¯¸½ÌßØÝÄ)" in the
+// English queue list).
+TEST(IndexPrintTexts, ARollPageHoldsItsNamesTitleDateAndPageNumber)
+{
+    const struct {
+        int lang;
+        const char* job;
+    } cases[] = {{1, "ｲﾝﾃﾞｯｸｽﾌﾟﾘﾝﾄ"}, {0, "Index Print"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang ? "Japanese" : "English");
+        Language lang(c.lang);
+        ASSERT_TRUE(lang.kvfront);
+        RollFolder rf;
+        ASSERT_TRUE(rf.setUp(c.lang ? "idxtexts-ja" : "idxtexts-en"));
+        IndexRun run(rf, 3);
+        EXPECT_STREQ(run.p->di.szJob, c.job);
+        jStrCopyBounded(run.p->szTitle, sizeof run.p->szTitle, "Shop signs");
+        run.p->bDate = 1;
+        run.p->bLogo = 0;  // the header's right end stays free of ink
+        idxLayout(run.p);
+        jPdevSetDevInfo(run.dev, &run.p->di);
+        ASSERT_EQ(indexPrintExecute(NULL, run.dev, run.p), 0) << jPdevGetLastError(run.dev);
+        std::vector<RjCmd> cmds;
+        ASSERT_TRUE(rjDecode(kvReadFile(std::wstring(rf.port.begin(), rf.port.end())), cmds));
+        const std::vector<RjPrintedPage> pages = rjPrintedPages(cmds);
+        ASSERT_EQ(pages.size(), 1u);
+        const RjPrintedPage& pg = pages[0];
+        const MachineRecord* m = jdxPdevMcnGetMcnInfo(rf.dir, rf.index);
+        const double dx = m->nDpiX, dy = m->nDpiY;
+        EXPECT_NEAR(pg.width * 25.4 / dx, 200.0, 0.5);
+        EXPECT_NEAR(pg.height * 25.4 / dy, 287.0, 0.5);
+        // Header: the title at the left of its top 6.5 mm; nothing right of it.
+        EXPECT_GT(inkIn(pg, dx, dy, 5, 5, 60, 11.5), 300) << "no title";
+        EXPECT_EQ(inkIn(pg, dx, dy, 120, 5, 195, 15), 0);
+        // Names: 3 mm high, 1.5 mm under each thumbnail (40 mm at 21.5 mm from the top), centred.
+        for (int k = 0; k < 3; ++k) {
+            const double x0 = 5 + k * 43;
+            EXPECT_GT(inkIn(pg, dx, dy, x0 + 5, 63, x0 + 35, 66), 100) << "no name under thumbnail " << k;
+            EXPECT_EQ(inkIn(pg, dx, dy, x0, 61.6, x0 + 40, 62.9), 0) << "the name is not below its thumbnail " << k;
+        }
+        // Footer: the date at the left of its bottom 3 mm, the page number at the right.
+        EXPECT_GT(inkIn(pg, dx, dy, 5, 279, 45, 282), 100) << "no date";
+        EXPECT_GT(inkIn(pg, dx, dy, 160, 279, 195, 282), 100) << "no page number";
+        EXPECT_EQ(inkIn(pg, dx, dy, 70, 279, 130, 282), 0) << "the footer's middle holds ink";
+    }
+}
+
+// The same page on a Windows printer (the PDF printer KV_PDF): indexprint-pdf-check.sh reads the
+// PDF back and finds ink where each text belongs, and none where none does.
+TEST(IndexPrintTexts, APdfPageHoldsItsTexts)
+{
+    char job[64] = "", expected[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("KV_IDXPDF_JOB", job, sizeof job) ||
+        !GetEnvironmentVariableA("KV_IDXPDF_EXPECTED", expected, sizeof expected))
+        GTEST_SKIP() << "no job name for the PDF check";
+    DeleteFileA(expected);  // no earlier run's file may stand for this one
+    Language lang(1);
+    const std::string folder = temp("idxpdf");
+    CreateDirectoryA(folder.c_str(), NULL);
+    kvCopyTree(kvDistPath(L"printer"), std::wstring(folder.begin(), folder.end()));
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder.c_str(), 7);
+    ASSERT_NE(dir, nullptr);
+    int index = -1;
+    for (int i = 0; i < jdxPdevMcnGetNum(dir) && index < 0; ++i)
+        if (jPdeviceIsWinPrinter(jdxPdevMcnGetMcnInfo(dir, i)) && strcmp(jdxPdevMcnGetMcnInfo(dir, i)->szOutFile, "KV_PDF") == 0)
+            index = i;
+    if (index < 0) {
+        jdxPdevMcnClose(dir);
+        GTEST_SKIP() << "no printer KV_PDF";
+    }
+    {
+        IndexRun run(dir, index, 3);
+        jStrCopyBounded(run.p->di.szJob, sizeof run.p->di.szJob, job);  // the PDF's name
+        jStrCopyBounded(run.p->szTitle, sizeof run.p->szTitle, "Shop signs");
+        run.p->bDate = 1;
+        run.p->bLogo = 0;
+        idxLayout(run.p);
+        jPdevSetDevInfo(run.dev, &run.p->di);
+        kvWriteFile(std::wstring(expected, expected + strlen(expected)) + L".start", "");
+        ASSERT_EQ(indexPrintExecute(NULL, run.dev, run.p), 0) << jPdevGetLastError(run.dev);
+    }
+    jdxPdevMcnClose(dir);
+    // Boxes in mm from the index page's top-left corner: "ink" ones must hold ink, "paper" ones none.
+    std::string lines = "page 200 287\n"
+                        "ink title 5 5 60 11.5\n"
+                        "paper header 120 5 195 15\n"
+                        "ink date 5 279 45 282\n"
+                        "ink page-number 160 279 195 282\n"
+                        "paper footer 70 279 130 282\n";
+    for (int k = 0; k < 3; ++k) {
+        char line[96];
+        snprintf(line, sizeof line, "ink name%d %d 63 %d 66\npaper gap%d %d 61.8 %d 62.8\n", k, 10 + k * 43, 40 + k * 43, k,
+                 5 + k * 43, 45 + k * 43);
+        lines += line;
+    }
+    kvWriteFile(std::wstring(expected, expected + strlen(expected)), lines);
+}
+
+// The machine's port is a path: in the English interface its field shows the backslashes (the
+// page's Japanese face drew them as yen signs); the Japanese interface keeps the page's face.
+TEST(IndexPrintDialog, ThePortPathShowsItsBackslashesInEnglish)
+{
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "Japanese" : "English");
+        Language language(lang);
+        DialogRun d(lang ? "idxdlgport-ja" : "idxdlgport-en", 3);
+        ASSERT_TRUE(d.ok);
+        std::string face, pageFace;
+        std::wstring port;
+        d.modal([&](HWND dlg, IndexPreview* rec) {
+            HWND gen = rec->hPage[0];
+            HWND combo = GetDlgItem(gen, IDC_PIX_MACHINE);
+            for (int i = 0; i < static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0)); ++i)
+                if (static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, i, 0)) == d.rf.index)
+                    kvChoose(gen, IDC_PIX_MACHINE, i);
+            port = kvItemText(gen, IDC_PIX_PORT);
+            LOGFONTA lf = {};
+            GetObjectA(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(gen, IDC_PIX_PORT, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+            face = lf.lfFaceName;
+            GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(gen, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+            pageFace = lf.lfFaceName;
+            PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(port, std::wstring(d.rf.port.begin(), d.rf.port.end()));
+        if (lang)
+            EXPECT_EQ(face, pageFace);
+        else
+            EXPECT_EQ(face, "Tahoma") << "the page's face is " << pageFace;
+    }
 }
