@@ -428,8 +428,8 @@ int frameToolWinsToOpen(HMTBUF list, int uiMode, const char* prnNameRJ, int* ids
         ToolWinDesc d;
         if (!jToolWinDescGetItem(list, i, &d))
             continue;
-        // Open at start: marked so, floating or rolled up (as the last run left it).
-        if (d.nId == ID_MAIN || d.nId == ID_BROWSER || (d.nState != 0x11 && d.nState != 0x12))
+        // Open at start: marked so in the built-in table (open and floating).
+        if (d.nId == ID_MAIN || d.nId == ID_BROWSER || d.nState != 0x11)
             continue;
         if (d.nId == ID_SPOTCOLOR && !(uiMode == 2 && prnNameRJ && strstr(prnNameRJ, "WX36")))
             continue;

@@ -318,37 +318,6 @@ void readFace(EnvFileData* d, const char* value)
     d->bFaceRead = 1;
 }
 
-// Placement line "name,state,float l,t,r,b,rolled l,t,r,b" of a known tool window. The file
-// may have been edited: a state the frame does not know or a rectangle that is not one leaves
-// the descriptor as the built-in table set it.
-void readPlace(EnvFileData* d, const char* value)
-{
-    if (!d->hToolWins)
-        return;
-    CsvFields* f = jCsvSplit(value);
-    if (!f)
-        return;
-    if (f->nCount == 10) {
-        char name[16];
-        jStrCopyBounded(name, sizeof name, f->pszField[0]);
-        int id = jToolWinDescFindName(d->hToolWins, name);
-        int state = envReadInt(f->pszField[1]);
-        int place = state & 0x0F;
-        bool stateOk = (state & ~0x1F) == 0 && place >= 1 && place <= 4;
-        int v[8];
-        bool rectsOk = true;
-        for (int i = 0; i < 8; ++i) {
-            v[i] = envReadInt(f->pszField[2 + i]);
-            rectsOk = rectsOk && v[i] > -32768 && v[i] < 32768;
-        }
-        RECT rf = {v[0], v[1], v[2], v[3]}, ra = {v[4], v[5], v[6], v[7]};
-        rectsOk = rectsOk && rf.right >= rf.left && rf.bottom >= rf.top && ra.right >= ra.left && ra.bottom >= ra.top;
-        if (id >= 0 && stateOk && rectsOk)
-            jToolWinDescSet(d->hToolWins, id, state, &rf, &ra);
-    }
-    jCsvFree(f);
-}
-
 void readSpecial(const EnvField* f, EnvFileData* d, const char* value)
 {
     const char* v = envSkipBlanks(value);
@@ -373,11 +342,9 @@ void readSpecial(const EnvField* f, EnvFileData* d, const char* value)
         readRecent(d, value);
     } else if (!strcmp(f->pszKey, "FACECOLOR")) {
         readFace(d, value);
-    } else if (!strcmp(f->pszKey, "SWPINFO")) {
-        // The tool windows come back where the user left them.
-        readPlace(d, v);
     }
-    // OPENFILELISTCNT is written for the record but not read back.
+    // OPENFILELISTCNT and the SWPINFO placement lines are written for the record but not read
+    // back: the frame's place and its tool windows start from the built-in descriptor table.
 }
 
 // Appends "lead" + a quoted copy of text (jCsvQuote needs 2n + 3 bytes).
