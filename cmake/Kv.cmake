@@ -31,10 +31,18 @@ function(kv_split_debug tgt)
     VERBATIM)
 endfunction()
 
-# Japanese byte literals in a C++ file come out as Shift-JIS.
+# Every C and C++ source is compiled with its texts as Shift-JIS (kv_shift_jis_texts below), so
+# no file can be left out of a list of the ones with Japanese text (one was, and its menu title
+# reached the program as UTF-8). A call that still names files says so at once.
 function(kv_sjis_sources)
-  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-finput-charset=UTF-8;-fexec-charset=CP932")
+  message(FATAL_ERROR "kv_sjis_sources(${ARGN}): every source is compiled with its texts as Shift-JIS; drop the call")
 endfunction()
+
+# Japanese byte literals come out as Shift-JIS in every C and C++ file of the targets defined
+# after this call (the folders of our own, not the third-party libraries before it).
+macro(kv_shift_jis_texts)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-finput-charset=UTF-8> $<$<COMPILE_LANGUAGE:C,CXX>:-fexec-charset=CP932>)
+endmacro()
 
 # kv_add_dll(Target DEF file.def [OUTPUT_NAME name] [DESTINATION subdir] SOURCES ... [LIBS ...])
 function(kv_add_dll tgt)

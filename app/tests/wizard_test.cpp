@@ -139,6 +139,27 @@ int storedState(const char* dir)
     return state;
 }
 
+// The title of the sub-menu that holds the item id, as the menu bar shows it.
+bool popupTitleOf(HMENU menu, UINT id, std::string* title)
+{
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (!sub)
+            continue;
+        for (int k = 0, m = GetMenuItemCount(sub); k < m; ++k) {
+            if (GetMenuItemID(sub, k) == id) {
+                char buf[300] = {0};
+                GetMenuStringA(menu, i, buf, sizeof buf, MF_BYPOSITION);
+                *title = buf;
+                return true;
+            }
+        }
+        if (popupTitleOf(sub, id, title))
+            return true;
+    }
+    return false;
+}
+
 class WizardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -223,6 +244,10 @@ TEST_F(WizardTest, ListFromTheStoreAndMenuItems)
     EXPECT_EQ("Fixture Wizard", text);
     EXPECT_TRUE(menuHolds(GetMenu(frame_), IDM_WIZARD_FIRST + 3, &text));
     EXPECT_FALSE(menuHolds(GetMenu(frame_), IDM_WIZARD_FIRST + 4, &text));
+    // Their sub-menu's title is the table's text, in Shift-JIS like every text of the program.
+    std::string title;
+    ASSERT_TRUE(popupTitleOf(GetMenu(frame_), IDM_WIZARD_FIRST, &title));
+    EXPECT_EQ(std::string(jTransText("ｳｨｻﾞｰﾄﾞ", NULL)), title);
 }
 
 // The wizard adds two objects, centred in the visible part of the view and selected, in one
