@@ -8,7 +8,6 @@
 #include "kvapp.h"
 #include "startup.h"
 #include "lists.h"
-#include "toolhost.h"
 #include "trans.h"
 
 int appChooseLanguage(void)
@@ -139,26 +138,12 @@ int appFirstShowByDescs(HWND frame, HMTBUF descs)
     return 1;
 }
 
-namespace {
-
-constexpr UINT_PTR kRaiseTimer = 0x4B52;
-
-void CALLBACK raiseAfterStart(HWND frame, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(frame, id);
-    toolWinPostKeepAbove(frame);
-}
-
-}  // namespace
-
 int appFirstShow(HWND frame)
 {
-    const int shown = appFirstShowByDescs(frame, frameToolWinDescs(frame));
     // Wine's desktop stacks the frame over its floating windows once more after the start-up's
-    // last change of order it reports (the tool bar and text window then stay hidden until the
-    // frame is first clicked): put them above it again once the start has settled.
-    SetTimer(frame, kRaiseTimer, 400, raiseAfterStart);
-    return shown;
+    // last change of order it reports; the frame's watch over the stacking (toolhost.cpp) puts
+    // them back above it.
+    return appFirstShowByDescs(frame, frameToolWinDescs(frame));
 }
 
 int appExit(int code)

@@ -295,6 +295,7 @@ int toolWinCreateFrameChildren(HWND frame, FrameInfo* fi)
         SetWindowLongA(web, GWL_ID, ID_STARTPAGE);
     if (dock)
         SetWindowPos(dock, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    toolWinWatchStacking(frame);
     return 1;
 }
 
@@ -655,21 +656,27 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode)
 
 namespace {
 
-struct Owned {
-    HWND frame;
-    std::vector<HWND> windows;  // top first, as the system lists them
-};
-
-BOOL CALLBACK collectRaised(HWND w, LPARAM lp)
+// The frame's floating tool windows that show, top first as the system stacks them.
+std::vector<HWND> floatingShown(HWND frame)
 {
-    Owned* o = reinterpret_cast<Owned*>(lp);
-    if (GetWindow(w, GW_OWNER) == o->frame && IsWindowVisible(w) && jTW_GetID(w) != 0)
-        o->windows.push_back(w);
-    return TRUE;
+    std::vector<HWND> out;
+    for (HWND w = GetTopWindow(NULL); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetWindow(w, GW_OWNER) == frame && IsWindowVisible(w) && jTW_GetID(w) != 0)
+            out.push_back(w);
+    return out;
 }
 
 // One raise waits in the queue at a time.
 bool g_raisePending;
+
+constexpr UINT_PTR kStackTimer = 0x4B53;
+constexpr UINT kStackPeriod = 250;  // ms
+
+void CALLBACK stackWatch(HWND frame, UINT, UINT_PTR, DWORD)
+{
+    if (toolWinFloatingBelowFrame(frame))
+        toolWinKeepAbove(frame);
+}
 
 }  // namespace
 
@@ -687,26 +694,47 @@ int toolWinPostKeepAbove(HWND frame)
     return g_raisePending ? 1 : 0;
 }
 
-// Floating tool windows stay above the frame (some window managers let an owner cover the
-// windows it owns); not while a modal dialog of the frame (which disables it) is up, as that
-// must stay on top, nor while the frame is hidden or minimised.
+int toolWinWatchStacking(HWND frame)
+{
+    return frame && SetTimer(frame, kStackTimer, kStackPeriod, stackWatch) ? 1 : 0;
+}
+
+int toolWinFloatingBelowFrame(HWND frame)
+{
+    if (!frame || !IsWindow(frame))
+        return 0;
+    bool frameSeen = false;
+    for (HWND w = GetTopWindow(NULL); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == frame)
+            frameSeen = true;
+        else if (frameSeen && GetWindow(w, GW_OWNER) == frame && IsWindowVisible(w) && jTW_GetID(w) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+// Floating tool windows stay above the frame, as owned windows do. Wine's desktop (and some
+// window managers) stack the frame over them when it is activated, and do so some time after
+// the activation has been reported: a click in the view after one in a tool window, the end of
+// a menu or of a modal dialog. Nothing while a modal dialog of the frame (which disables it) is
+// up, as that must stay on top, nor while the frame is hidden or minimised.
 int toolWinKeepAbove(HWND frame)
 {
     g_raisePending = false;
     if (!frame || !IsWindow(frame) || !IsWindowEnabled(frame) || !IsWindowVisible(frame) || IsIconic(frame))
         return 0;
-    Owned o = {frame, {}};
-    EnumWindows(collectRaised, reinterpret_cast<LPARAM>(&o));
+    if (!toolWinFloatingBelowFrame(frame))
+        return 1;
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    // The lowest first, so that the windows keep their order among themselves (raising them top
-    // first turned it round at every activation: a window just opened went under the others).
-    for (auto it = o.windows.rbegin(); it != o.windows.rend(); ++it) {
-        if (!IsWindow(*it))
+    // Each goes directly above the frame, the highest first, so that they keep their order among
+    // themselves and windows of other programs above the frame stay where they are.
+    for (HWND w : floatingShown(frame)) {
+        if (!IsWindow(w))
             continue;
-        // Onto the top through a real change of place (from just below the frame), so that the
-        // display's own stacking follows: it can miss a window that is already first in the list.
-        SetWindowPos(*it, frame, 0, 0, 0, 0, flags);
-        SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, flags);
+        HWND above = GetWindow(frame, GW_HWNDPREV);
+        if (above == w)
+            continue;
+        SetWindowPos(w, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
     }
     return 1;
 }

@@ -61,12 +61,17 @@ int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode);
 // At exit: every open floating window keeps its rectangle and opens at the next start where it
 // was (rolled up stays rolled up); docked kind-2 windows stay docked.
 int toolWinStorePlaces(HWND frame);
-// Keeps the frame's floating tool windows above it after the frame was raised or activated
-// (some window managers let an owner cover the windows it owns); nothing while the frame is
-// disabled by a modal dialog, which must stay on top.
+// Puts the frame's floating tool windows back above it when one lies below it (some window
+// managers let an owner cover the windows it owns); nothing while the frame is disabled by a
+// modal dialog, which must stay on top.
 int toolWinKeepAbove(HWND frame);
 // Asks for toolWinKeepAbove once the frame's current activation or move has finished.
 int toolWinPostKeepAbove(HWND frame);
+// 1 while a floating tool window that shows lies below the frame.
+int toolWinFloatingBelowFrame(HWND frame);
+// Checks the stacking four times a second for the frame's life and puts the floating windows
+// back above the frame whenever the display stacked it over them.
+int toolWinWatchStacking(HWND frame);
 // The frame's WM_ACTIVATEAPP: the program became the one in use (1) or not (0).
 int toolWinSetAppActive(HWND frame, int active);
 int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId);

@@ -22,8 +22,9 @@ inline HWND kvTestFrameOpen(void (*pump)())
     HWND frame = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                                  1000, 800, NULL, NULL, inst, NULL);
     ShowWindow(frame, SW_SHOW);
-    // Let the start's own posted commands and its 400 ms timer (the tool windows raised again)
-    // run before the test drives anything: on a loaded machine they would land mid-test.
+    // Let the start's own posted commands and the first turns of the stacking watch (the tool
+    // windows raised again) run before the test drives anything: on a loaded machine they would
+    // land mid-test.
     DWORD start = GetTickCount();
     do {
         pump();

@@ -806,6 +806,71 @@ TEST_F(ToolWinFrame, KeepingToolWindowsAboveTheFrameKeepsTheirOrder)
         command(jToolWinIdToCmd(id));
 }
 
+namespace {
+
+// Ends the pop-up menu of this thread from inside its own loop.
+void CALLBACK endMenuSoon(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    EndMenu();
+}
+
+}  // namespace
+
+// The display may stack the frame over its floating windows when the frame is activated, some
+// time after the activation: a rectangle drawn after a click in a tool window, the File menu, a
+// modal dialog (as File > Open is) closing. Each time every floating window is above the frame
+// again once the program has settled.
+TEST_F(ToolWinFrame, FloatingWindowsStayAboveTheFrameAfterADrawAMenuAndADialog)
+{
+    std::vector<HWND> floating;
+    std::vector<int> opened;
+    for (int id : {ID_TBTOOL, ID_TEXT, ID_PEN}) {
+        if (!find(id)) {
+            command(jToolWinIdToCmd(id));
+            opened.push_back(id);
+        }
+        HWND w = find(id);
+        ASSERT_NE(w, nullptr) << id;
+        floating.push_back(w);
+    }
+    auto settled = [&](const char* after) {
+        const DWORD start = GetTickCount();
+        do {
+            pump();
+            Sleep(20);
+        } while (GetTickCount() - start < 1500);
+        for (size_t i = 0; i < floating.size(); ++i)
+            EXPECT_TRUE(stackedAbove(floating[i], frame_)) << "window " << i << " after " << after;
+    };
+    settled("opening");
+    // A click in the pen window, then a rectangle drawn in the view: the frame takes the
+    // activation back.
+    HWND view = jFrameGetActiveView(frame_);
+    ASSERT_NE(view, nullptr);
+    SetActiveWindow(floating[2]);
+    pump();
+    SetActiveWindow(frame_);
+    command(108);
+    drag(view, 150, 150, 250, 220);
+    release(view, 250, 220);
+    settled("a draw");
+    // The File menu, opened from the keyboard and closed again.
+    SetTimer(NULL, 0, 300, endMenuSoon);
+    SendMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    settled("a menu");
+    // A modal dialog of the frame, answered.
+    kvRunModal([&] { return MessageBoxA(frame_, "?", "frame", MB_OKCANCEL); },
+               [&] {
+                   if (HWND box = kvWaitDialog(0xFFFF))
+                       kvAnswerBox(box, IDOK);
+               });
+    settled("a dialog");
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
+    for (int id : opened)
+        command(jToolWinIdToCmd(id));
+}
+
 TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
 {
     HWND bar = find(ID_SIDEBAR1);
