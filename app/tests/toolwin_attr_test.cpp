@@ -407,6 +407,33 @@ COLORREF swatchPixel(HWND swatch)
     return c;
 }
 
+// The colour the drawing is painted with at a point (mm), drawn at 2 px/mm into a picture of its own.
+COLORREF paintedAt(HGDB gdb, float x, float y)
+{
+    constexpr int kSide = 64;
+    void* pixels = NULL;
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bmp = kvDib32(dc, kSide, kSide, &pixels);
+    const DWORD* bits = static_cast<const DWORD*>(pixels);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    ViewRecord v = *jViewGetView(gdb);
+    v.fScaleX = v.fScaleY = 2.0f;
+    v.fOriginX = x - kSide / 4.0f;  // the point in the middle
+    v.fOriginY = y - kSide / 4.0f;
+    v.dwFlags = DVIEW_NOSELMARKS;
+    DrawCtx ctx;
+    COLORREF c = CLR_INVALID;
+    if (bits && jViewCtxInit(&ctx, dc, gdb, &v, kSide, kSide) && jViewDrawGDB(&ctx, NULL)) {
+        GdiFlush();
+        const DWORD px = bits[(kSide / 2) * kSide + kSide / 2];
+        c = RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return c;
+}
+
 // The spot-colour window over the frame's ribbon state: opening it tells the printer module
 // of the two-cassette model both cassettes; a choice tells it again; the same colour ribbon is
 // refused in the second cassette (only "no ribbon" may sit in both); a tint click paints the
@@ -510,6 +537,9 @@ TEST_F(ToolWinAttr, SpotColourWindowTellsThePrinterModuleAndPaintsTheSelection)
     jObjGetFillInfo(gdb(), rect, &fill1);
     EXPECT_EQ(jDcolGetRGB(&fi->pRibbon->colA[2]), jDcolGetRGB(jFillinfoGetColor(&fill1)));
     EXPECT_EQ(std::string(jTransText("ﾍﾟｲﾝﾄ情報変更", NULL)), undoLabel());
+    // The object is painted with the tint its swatch shows, not with the full colour.
+    EXPECT_EQ(swatchPixel(a50), paintedAt(gdb(), 25, 20));
+    EXPECT_NE(swatchPixel(GetDlgItem(dlg, kSpcDlgSwatchFirst)), paintedAt(gdb(), 25, 20)) << "not at full strength";
     undo();
     FILLINFO fill2;
     jObjGetFillInfo(gdb(), rect, &fill2);

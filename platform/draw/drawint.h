@@ -249,6 +249,10 @@ std::shared_ptr<const FnxFace> fnxFaceByName(const char* name);
 
 // ---- paint (paint.cpp) ----
 COLORREF crefDisplay(const Cref2* c);
+// What an object is painted with, on screen and on a print: a spot colour's tint is the colour
+// thinned towards the paper by its grey level (0 the full colour, 255 none of it, the 100 %
+// to 25 % tints 0, 64, 128 and 191); any other colour is its display colour.
+COLORREF crefPaint(const Cref2* c);
 int crefAlpha(const Cref2* c);
 
 // ---- bitmaps (bitmap.cpp) ----

@@ -95,6 +95,16 @@ COLORREF crefDisplay(const Cref2* c)
     return rgb & 0xFFFFFF;
 }
 
+COLORREF crefPaint(const Cref2* c)
+{
+    const COLORREF rgb = crefDisplay(c);
+    if (!c || !c->bSpot || !c->bHasGray)
+        return rgb;
+    const int g = static_cast<int>(c->dwGray);
+    auto mix = [g](int v) { return static_cast<BYTE>(v + (255 - v) * g / 255); };
+    return RGB(mix(GetRValue(rgb)), mix(GetGValue(rgb)), mix(GetBValue(rgb)));
+}
+
 int crefAlpha(const Cref2* c)
 {
     return c ? 255 - c->bTransp : 255;
@@ -203,15 +213,10 @@ KVAPI COLORREF jCref2GetGrayedCol(const Cref2* c, int reserved)
     (void)reserved;
     if (!c)
         return 0;
-    // A spot colour's tint: its grey level is how much of the paper shows through (0 the full
-    // colour, 255 none of it), so the screen shows the colour thinned towards white. Any other
-    // colour with a grey substitute shows that grey.
-    if (c->bHasGray && c->bSpot) {
-        const COLORREF rgb = crefDisplay(c);
-        const int g = static_cast<int>(c->dwGray);
-        auto mix = [g](int v) { return static_cast<BYTE>(v + (255 - v) * g / 255); };
-        return RGB(mix(GetRValue(rgb)), mix(GetGValue(rgb)), mix(GetBValue(rgb)));
-    }
+    // A spot colour's tint shows as it is painted; any other colour with a grey substitute
+    // shows that grey.
+    if (c->bHasGray && c->bSpot)
+        return crefPaint(c);
     if (c->bHasGray)
         return RGB(c->dwGray, c->dwGray, c->dwGray);
     return crefDisplay(c);

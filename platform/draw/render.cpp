@@ -370,13 +370,13 @@ COLORREF gradColour(const FILLINFO& f, double s)
 {
     // Stops: the fill colour at 0, then crStops at their positions (the last one reaches 1).
     int n = f.nStops > 30 ? 30 : f.nStops;
-    COLORREF c0 = crefDisplay(&f.crFill);
+    COLORREF c0 = crefPaint(&f.crFill);
     double p0 = 0;
     for (int i = 0; i < n; ++i) {
         double p1 = i == n - 1 ? 1.0 : f.fStopPos[i];
         if (!(p1 > p0))
             p1 = p0;
-        COLORREF c1 = crefDisplay(&f.crStops[i]);
+        COLORREF c1 = crefPaint(&f.crStops[i]);
         if (s <= p1 || i == n - 1) {
             double t = p1 > p0 ? (s - p0) / (p1 - p0) : 1;
             t = t < 0 ? 0 : t > 1 ? 1 : t;
@@ -454,7 +454,7 @@ void strokePen(RenderPass& rp, const DrawVect* v)
     if (pen.nLineType == 10)
         pen.fWidth = 0;
     penOf(pen, rp.ctx, &style, &width, &dash);
-    rp.gdi->usePen(style, width, crefDisplay(&v->pen.crPen), dash);
+    rp.gdi->usePen(style, width, crefPaint(&v->pen.crPen), dash);
     if (v->pen.nJoin == 1 && v->pen.fMiterLimit > 0)
         SetMiterLimit(rp.ctx->hdc, v->pen.fMiterLimit, NULL);
 }
@@ -549,11 +549,11 @@ void drawVector(RenderPass& rp, const DrawVect* v)
         if ((v->fill.dwKind & 0xF) == DFILL_GRAD && v->fill.nStops > 0) {
             fillGradient(rp, v);
         } else if (alpha < 255) {
-            fillTranslucent(rp, crefDisplay(&v->fill.crFill), alpha);
+            fillTranslucent(rp, crefPaint(&v->fill.crFill), alpha);
         } else if ((v->fill.dwKind & 0xF) == DFILL_PATTERN) {
             // Hatching in the fill colour; bits 4-7 of the kind choose the hatch (HS_ values).
             int hs = static_cast<int>((v->fill.dwKind >> 4) & 0xF);
-            HBRUSH br = CreateHatchBrush(hs <= HS_DIAGCROSS ? hs : HS_DIAGCROSS, crefDisplay(&v->fill.crFill));
+            HBRUSH br = CreateHatchBrush(hs <= HS_DIAGCROSS ? hs : HS_DIAGCROSS, crefPaint(&v->fill.crFill));
             rp.gdi->noPen();
             rp.gdi->noBrush();
             HGDIOBJ ob = SelectObject(dc, br);
@@ -566,7 +566,7 @@ void drawVector(RenderPass& rp, const DrawVect* v)
             // The outline of an upright rectangle in a solid pen one pixel wide is the ring of
             // pixels on its edges (right and bottom included) over the fill of what lies within:
             // two blocks, and no pen made, selected and freed.
-            COLORREF pc = crefDisplay(&v->pen.crPen), fc = crefDisplay(&v->fill.crFill);
+            COLORREF pc = crefPaint(&v->pen.crPen), fc = crefPaint(&v->fill.crFill);
             RECT ring = {box.left, box.top, box.right + 1, box.bottom + 1}, in = {box.left + 1, box.top + 1, box.right, box.bottom};
             blockFill(rp, ring, pc);
             if (fc != pc && in.right > in.left && in.bottom > in.top)
@@ -575,15 +575,15 @@ void drawVector(RenderPass& rp, const DrawVect* v)
         } else if (stroke && strokePts.empty() && !g_renderPlain && allClosed(rp)) {
             // Fill and outline in one call: GDI fills every figure, then strokes each closed
             // outline, as the two calls below would.
-            rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
+            rp.gdi->useBrush(crefPaint(&v->fill.crFill));
             strokePen(rp, v);
             PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
             return;
         } else {
             if (rp.patFill && uprightRect(rp, &box)) {
-                blockFill(rp, box, crefDisplay(&v->fill.crFill));
+                blockFill(rp, box, crefPaint(&v->fill.crFill));
             } else {
-                rp.gdi->useBrush(crefDisplay(&v->fill.crFill));
+                rp.gdi->useBrush(crefPaint(&v->fill.crFill));
                 rp.gdi->noPen();
                 PolyPolygon(dc, rp.spts.data(), rp.scounts.data(), static_cast<int>(rp.scounts.size()));
             }

@@ -638,9 +638,9 @@ const Layout& layoutOf(const TextRec* r, TextMemo** memo, Layout* scratch)
 
 COLORREF textColour(const TextRec* r)
 {
-    COLORREF cr = crefDisplay(&r->ti.paint.fill.crFill);
+    COLORREF cr = crefPaint(&r->ti.paint.fill.crFill);
     if ((r->ti.paint.fill.dwKind & 0xF) == DFILL_NONE && r->ti.paint.pen.nLineType)
-        cr = crefDisplay(&r->ti.paint.pen.crPen);
+        cr = crefPaint(&r->ti.paint.pen.crPen);
     return cr;
 }
 

@@ -360,6 +360,56 @@ TEST(PdevRoll, AFailedStreamWriteEndsThePrintWithAnError)
     jDrawGDBClose(gdb);
 }
 
+// A spot colour's tint prints thinner than the colour itself: the 25 % tint of resin red (as
+// the spot-colour window hands it over) puts out far fewer dots than its 100 %, and some.
+TEST(PdevRoll, ASpotTintPrintsThinnerThanItsFullColour)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("rolltint"));
+    HGDB gdb = testOpenGdb();
+    // Two squares of 10 mm side by side: the full colour on the left, the 25 % tint on the right.
+    const int full = testRect(gdb, 5, 5, 15, 15, 0), tint = testRect(gdb, 25, 5, 35, 15, 0);
+    for (int id : {full, tint}) {
+        Cref2 c;
+        jCref2Init(&c);
+        jCref2SetRGB(&c, RGB(230, 3, 5));
+        jCref2SetName(&c, "resin red");
+        jCref2SetSpFlg(&c, 1);
+        jCref2SetGray(&c, id == full ? 0 : 191);
+        ASSERT_EQ(jEditSetColorCref2(gdb, id, &c, NULL), 1);
+    }
+    HPDEV dev = jPdevOpen();
+    const float area[4] = {0, 0, 40, 20};
+    jPdevSetArea(dev, area);
+    jPdevInitTileArea(dev);
+    jPdevSetObj(dev, -1, 0);
+    ASSERT_EQ(jPdevSelectMcn(dev, rf.dir, rf.index), 1);
+    ASSERT_EQ(jPdevPrint(NULL, gdb, dev, 0, 0), 1) << jPdevGetLastError(dev);
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+
+    std::vector<RjCmd> cmds;
+    ASSERT_TRUE(rjDecode(readAll(rf.port), cmds));
+    const double dpmX = rf.machine.nDpiX / 25.4;
+    long dots[2] = {0, 0};  // left square, right square
+    for (const RjCmd& c : cmds) {
+        if (c.name != "T")
+            continue;
+        for (size_t x = 0; x < c.dots.size() * 8; ++x) {
+            if (!((c.dots[x >> 3] >> (7 - (x & 7))) & 1))
+                continue;
+            const double mm = x / dpmX;
+            if (mm > 6 && mm < 14)
+                ++dots[0];
+            else if (mm > 26 && mm < 34)
+                ++dots[1];
+        }
+    }
+    EXPECT_GT(dots[0], 0);
+    EXPECT_GT(dots[1], 0) << "the tint prints";
+    EXPECT_LT(dots[1] * 2, dots[0]) << "25 %: " << dots[1] << " dots, 100 %: " << dots[0];
+}
+
 TEST(PdevRoll, DividedPrintPutsOutOnePagePerTile)
 {
     RollFolder rf;
