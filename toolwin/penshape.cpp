@@ -123,9 +123,33 @@ void penRefresh(HWND dlg, const PenWinRec* rec)
     penShowWidth(dlg, rec->pen.fWidth);
 }
 
+}  // namespace
+
+DWORD jPenDetailChanges(const PENINFO* before, const PENINFO* after)
+{
+    if (!before || !after)
+        return 0;
+    DWORD mask = 0;
+    if (after->nLineType != before->nLineType)
+        mask |= DPEN_PATTERN;
+    if (std::memcmp(after->fDash, before->fDash, sizeof after->fDash) != 0)
+        mask |= DPEN_DASH;
+    if (after->fWidth != before->fWidth)
+        mask |= DPEN_WIDTH;
+    if (after->nCap != before->nCap)
+        mask |= DPEN_CAP;
+    if (after->nJoin != before->nJoin || after->fMiterLimit != before->fMiterLimit)
+        mask |= DPEN_JOIN;
+    return mask;
+}
+
+namespace {
+
 // The detail button: the documents' modal pen dialog on the window's pen. While it is open the
-// frame and this window take no input; OK sends the whole record as one change and shows it
-// at once (the controls would otherwise show the old pattern and width until the next push).
+// frame and this window take no input. OK sends what the dialog changed as one change (the
+// selection keeps its colours and every part the user left alone: the window's record holds
+// one object's pen, not each one's) and shows it at once (the controls would otherwise show
+// the old pattern and width until the next push).
 void penDetail(HWND dlg, PenWinRec* rec)
 {
     HWND tw = GetParent(dlg);
@@ -140,8 +164,10 @@ void penDetail(HWND dlg, PenWinRec* rec)
     EnableWindow(tw, TRUE);
     if (!ok)
         return;
+    const DWORD changed = jPenDetailChanges(&rec->pen, &pen);
     rec->pen = pen;
-    penWinNotify(tw, DPEN_ALL);
+    if (changed)
+        penWinNotify(tw, changed);
     penRefresh(dlg, rec);
 }
 

@@ -32,5 +32,8 @@ enum : int {
 // The width the pen window stores for a typed text: the leading number (blanks skipped, no
 // number gives 0), clamped to 0..100.
 float jPenWinParseWidth(const char* text);
+// The parts (DPEN_*) in which the detail dialog's pen differs from the one it opened on; 0 when
+// the dialog changed nothing. Never the colour, which the dialog does not edit.
+DWORD jPenDetailChanges(const PENINFO* before, const PENINFO* after);
 // The ratio the shape window stores for a typed text: the leading integer clamped to 0..100.
 int jShapeWinParseRatio(const char* text);

@@ -9,8 +9,8 @@
 #include "jdraw.h"
 
 #pragma pack(push, 4)
-// TN_PEN from the pen window 381: only the parts named by change.dwMask change (one bit per
-// notification: 1 pattern, 2 width, 0x10000000 the whole record from the detail dialog).
+// TN_PEN from the pen window 381: only the parts named by change.dwMask change (1 pattern or 2
+// width from the window's own controls; from the detail dialog the parts its OK changed).
 struct PenNotify {
     NMHDR hdr;
     PenChange change;

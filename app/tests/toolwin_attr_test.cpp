@@ -380,6 +380,64 @@ TEST_F(ToolWinAttr, PenDetailDialogChangesTheWholePenInOneStep)
     EXPECT_EQ(before.nCap, undone.nCap);
 }
 
+// Two selected objects with pens of their own: the detail dialog's OK changes what the user
+// changed there (width, join, cap) on both, and each keeps its own colour and line type.
+TEST_F(ToolWinAttr, PenDetailDialogKeepsWhatTheUserLeftAlone)
+{
+    struct Own {
+        COLORREF colour;
+        float width;
+        short type;
+    } own[2] = {{RGB(0, 0, 255), 0.5f, 1}, {RGB(0, 160, 0), 1.5f, 2}};
+    int ids[2];
+    for (int i = 0; i < 2; ++i) {
+        ids[i] = addRect(10 + 40.0f * i, 10, 40 + 40.0f * i, 30);
+        PenChange pc = {};
+        jObjGetPenInfo(gdb(), ids[i], &pc.pen);
+        pc.dwMask = DPEN_COLOR | DPEN_WIDTH | DPEN_PATTERN;
+        jCref2SetRGB(&pc.pen.crPen, own[i].colour);
+        pc.pen.fWidth = own[i].width;
+        pc.pen.nLineType = own[i].type;
+        jEditSetPenInfoEx(gdb(), ids[i], &pc);
+    }
+    SendMessageA(g_frame, WM_COMMAND, IDM_EDIT_SELECTALL, 0);
+    pump();
+    HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
+    ASSERT_NE(pen, nullptr);
+    HWND dlg = jPenWinGetDialog(pen);
+    ASSERT_NE(dlg, nullptr);
+    kvRunModal(
+        [&] {
+            SendMessageA(dlg, WM_COMMAND, kPenDlgDetail, 0);
+            return 0;
+        },
+        [&] {
+            HWND box = kvWaitDialog(IDC_PEN_WIDTH);
+            if (!box)
+                return;
+            SetDlgItemTextW(box, IDC_PEN_WIDTH, L"2");
+            kvClick(box, IDC_PEN_MITER);
+            kvClick(box, IDC_PEN_FLAT);
+            kvClick(box, IDOK);
+        });
+    pump();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        PENINFO p;
+        jObjGetPenInfo(gdb(), ids[i], &p);
+        EXPECT_FLOAT_EQ(2.0f, p.fWidth);
+        EXPECT_EQ(1, p.nJoin) << "miter";
+        EXPECT_EQ(3, p.nCap) << "flat";
+        EXPECT_EQ(own[i].colour, jCref2GetRGB(&p.crPen)) << "its own colour";
+        EXPECT_EQ(own[i].type, p.nLineType) << "its own line type";
+    }
+    EXPECT_EQ(std::string(jTransText("ﾍﾟﾝ情報変更", NULL)), undoLabel());
+    undo();
+    PENINFO undone;
+    jObjGetPenInfo(gdb(), ids[1], &undone);
+    EXPECT_FLOAT_EQ(own[1].width, undone.fWidth) << "one Undo";
+}
+
 std::string readLog(const std::string& path)
 {
     FILE* f = fopen(path.c_str(), "rb");

@@ -565,16 +565,17 @@ void setPenChange(PENINFO* pen, FILLINFO*, DrawVect*, void* arg)
         *pen = pc->pen;
         return;
     }
-    if (m & DPEN_PATTERN) {
+    if (m & DPEN_PATTERN)
         pen->nLineType = pc->pen.nLineType;
+    if (m & (DPEN_PATTERN | DPEN_DASH))
         memcpy(pen->fDash, pc->pen.fDash, sizeof pen->fDash);
-    }
     if ((m & DPEN_WIDTH) && pc->pen.fWidth >= 0 && pc->pen.fWidth < 1e6f)
         pen->fWidth = pc->pen.fWidth;
     if (m & DPEN_COLOR)
         pen->crPen = pc->pen.crPen;
-    if (m & DPEN_CAPJOIN) {
+    if (m & (DPEN_CAPJOIN | DPEN_CAP))
         pen->nCap = pc->pen.nCap;
+    if (m & (DPEN_CAPJOIN | DPEN_JOIN)) {
         pen->nJoin = pc->pen.nJoin;
         pen->fMiterLimit = pc->pen.fMiterLimit;
     }

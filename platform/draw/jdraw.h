@@ -539,11 +539,16 @@ KVAPI int jdxGDB_BoxGDBCopy(HGDB dst, int dstRef, HBOX dstBox, int place, HGDB s
 // Pen-change record of jEditSetPenInfoEx / jObjTreeSetPenInfoEx.
 #pragma pack(push, 1)
 typedef struct PenChange {
-    DWORD dwMask;  // 1 pattern, 2 width, 4 colour, 8 cap and join, 0x10000000 every field
+    DWORD dwMask;  // DPEN_*: the parts of pen that change; every other part stays the object's
     PENINFO pen;
 } PenChange;
 #pragma pack(pop)
-enum { DPEN_PATTERN = 1, DPEN_WIDTH = 2, DPEN_COLOR = 4, DPEN_CAPJOIN = 8, DPEN_ALL = 0x10000000 };
+// 1 line type and dash lengths, 2 width, 4 colour, 8 cap, join and miter limit, 0x10 cap alone,
+// 0x20 join and miter limit, 0x40 dash lengths alone, 0x10000000 every field.
+enum {
+    DPEN_PATTERN = 1, DPEN_WIDTH = 2, DPEN_COLOR = 4, DPEN_CAPJOIN = 8, DPEN_CAP = 0x10, DPEN_JOIN = 0x20,
+    DPEN_DASH = 0x40, DPEN_ALL = 0x10000000
+};
 
 // ---- undo -------------------------------------------------------------------------------------
 KVAPI int jUndoSetMax(HGDB gdb, int depth);
