@@ -878,6 +878,36 @@ TEST_F(DocExtrasTest, CorrectedImportCancelLoadsNothingAndReportsNoFailure)
     DeleteFileA(path.c_str());
 }
 
+// A 400 x 300 picture at 200 dpi comes in at its physical size, 50.80 x 38.10 mm, through the
+// correction as plainly.
+TEST_F(DocExtrasTest, CorrectedImportKeepsThePicturesPhysicalSize)
+{
+    EditionScope lt(EDITION_LT);
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    const std::string path = std::string(tmp) + "kvlt_200dpi.bmp";
+    std::string bytes = bmpBytes(400, 300, true);
+    const int perMetre = 7874;  // 200 dpi
+    memcpy(&bytes[38], &perMetre, 4);
+    memcpy(&bytes[42], &perMetre, 4);
+    ASSERT_TRUE(kvWriteFile(std::wstring(path.begin(), path.end()), bytes));
+    HGDB gdb = jDocGetGdb(doc_);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "corrected" : "plain");
+        jEditDelete(gdb, -1);
+        LtRun run = ltImport(frame_, doc_, path, answer, [](HWND dlg) { kvClick(dlg, IDOK); });
+        EXPECT_EQ(1, run.loaded);
+        std::vector<int> ids = topLevelIds(gdb);
+        ASSERT_EQ(1u, ids.size());
+        MinMax mm;
+        ASSERT_EQ(1, jObjGetMinMax(gdb, ids[0], &mm));
+        EXPECT_NEAR(50.80, mm.x1 - mm.x0, 0.01);
+        EXPECT_NEAR(38.10, mm.y1 - mm.y0, 0.01);
+    }
+    jEditDelete(gdb, -1);
+    DeleteFileA(path.c_str());
+}
+
 // The English interface runs the English twin of the dialog.
 TEST_F(DocExtrasTest, CorrectedImportDialogInEnglish)
 {

@@ -185,6 +185,9 @@ KVAPI HDBMP jDBmpCopy(HDBMP bmp, int bits)
     if (!c)
         return NULL;
     PixStore* d = c->store;
+    // A copy keeps the resolution the picture was read with.
+    d->bi.bmiHeader.biXPelsPerMeter = s->bi.bmiHeader.biXPelsPerMeter;
+    d->bi.bmiHeader.biYPelsPerMeter = s->bi.bmiHeader.biYPelsPerMeter;
     if (bits == s->nBits) {
         memcpy(d->pBits, s->pBits, static_cast<size_t>(s->w0) * s->nHeight);
         return c;
@@ -340,7 +343,8 @@ KVAPI int jdxObmpClose(BmpPlace* rec)
     return 1;
 }
 
-// The record takes the bitmap; its corners default to the bitmap's size at 72 dpi from (0, 0).
+// The record takes the bitmap; its corners default to the bitmap's size from (0, 0): at the
+// resolution the picture was read with (its header's pixels per metre), else at 72 dpi.
 KVAPI int jdxObmpSetDbmp(BmpPlace* rec, HDBMP bmp)
 {
     DrawBmp* b = bmpCheck(bmp);
@@ -349,7 +353,9 @@ KVAPI int jdxObmpSetDbmp(BmpPlace* rec, HDBMP bmp)
     if (rec->hBmp && rec->hBmp != bmp)
         jDBmpDelete(rec->hBmp);
     rec->hBmp = bmp;
-    float w = b->store->nWidth * kMmPerPixel, h = b->store->nHeight * kMmPerPixel;
+    const BITMAPINFOHEADER& bh = b->store->bi.bmiHeader;
+    auto mmPerPixel = [](LONG perMetre) { return perMetre > 0 ? 1000.0f / static_cast<float>(perMetre) : kMmPerPixel; };
+    float w = b->store->nWidth * mmPerPixel(bh.biXPelsPerMeter), h = b->store->nHeight * mmPerPixel(bh.biYPelsPerMeter);
     rec->pt[0] = {0, 0};
     rec->pt[1] = {0, h};
     rec->pt[2] = {w, h};

@@ -214,6 +214,10 @@ int imageImportFile(HGDB gdb, const char* path)
         res.fDpiX = res.fDpiY;
         res.fDpiY = t;
     }
+    // The picture keeps its resolution, so that what is made of it (a corrected copy) keeps
+    // the physical size.
+    d.pbi->bmiHeader.biXPelsPerMeter = static_cast<LONG>(res.fDpiX / 0.0254 + 0.5);
+    d.pbi->bmiHeader.biYPelsPerMeter = static_cast<LONG>(res.fDpiY / 0.0254 + 0.5);
     return imageAddBitmap(gdb, bmp, float(imagePixelsToMm(d.nWidth, res.fDpiX)),
                           float(imagePixelsToMm(d.nHeight, res.fDpiY)));
 }
