@@ -4,9 +4,12 @@
 
 #include "docwin.h"
 #include "frameinfo.h"
+#include "jknobset.h"
 #include "jpenwork.h"
 #include "jviewmsg.h"
+#include "kvids.h"
 #include "menus.h"
+#include "msgfilters.h"
 #include "trans.h"
 #include "winfind.h"
 
@@ -166,4 +169,62 @@ int frameOnKeyUp(HWND frame, WPARAM wParam, LPARAM)
     if (wParam >= VK_LEFT && wParam <= VK_DOWN)
         frameNudgeEnd(frame);
     return 0;
+}
+
+namespace {
+
+// A control that edits text keeps its keys (Ctrl+Z, Ctrl+A, Ctrl+C and Delete edit its text).
+bool editsText(HWND w)
+{
+    char cls[32] = "";
+    if (!GetClassNameA(w, cls, sizeof cls))
+        return false;
+    return lstrcmpiA(cls, "Edit") == 0 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, cls, 8, "RichEdit", 8) == CSTR_EQUAL;
+}
+
+// The frame itself (with no focus), a bar or panel docked on it, or one of its floating tool
+// windows; not a document window, whose view takes its own keys and passes the rest on.
+bool frameSide(HWND frame, HWND w)
+{
+    HWND root = GetAncestor(w, GA_ROOT);
+    if (root != frame)
+        return root && GetWindow(root, GW_OWNER) == frame && jTW_GetID(root) != 0;
+    for (HWND a = w; a && a != frame; a = GetParent(a))
+        if (jDocGetInfo(a))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int frameRouteKey(HWND frame, const MSG* msg)
+{
+    if (!frame || !msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return 0;
+    const UINT vk = static_cast<UINT>(msg->wParam);
+    const unsigned mods = modifiersNow();
+    const bool ctrl = (mods & kKeyCtrl) != 0;
+    // Shortcuts with Ctrl and the Delete keys; Tab, Enter, the arrows and Alt stay with the
+    // window's own dialog keys.
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_F4 || !keyCommandFor(vk, mods) || (!ctrl && vk != VK_DELETE))
+        return 0;
+    if (!msg->hwnd || editsText(msg->hwnd) || !frameSide(frame, msg->hwnd))
+        return 0;
+    frameOnKeyDown(frame, msg->wParam, msg->lParam);
+    return 1;
+}
+
+void frameLoopMessage(HWND frame, MSG* msg)
+{
+    if (frameRouteKey(frame, msg))
+        return;
+    if (jTextWinIsDialogMessage(msg))
+        return;
+    // The pen and shape windows by their ids, found from the message's window upwards.
+    if (jPenWinIsDialogMessage(jToolWinAround(frame, msg->hwnd, ID_PEN), msg))
+        return;
+    if (jShapeWinIsDialogMessage(jToolWinAround(frame, msg->hwnd, ID_SHAPE), msg))
+        return;
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
 }

@@ -16,3 +16,13 @@ UINT keyCommandFor(UINT vk, unsigned modifiers);
 // Ends a nudge run: the next arrow press opens an undo step of its own. Called on key-up, by
 // every command, and where the key-up may be lost (deactivation, focus loss).
 void frameNudgeEnd(HWND frame);
+// The frame's key decoding for a shortcut (Ctrl with a key of the map, Delete) that went to a
+// tool window, a bar or panel, or to the frame without a focus: a click on a tool window's
+// button or list, or Escape from the menu bar, must not cost the user Undo, Select all or
+// Delete. Text controls keep their keys, and document windows pass theirs on themselves.
+// 1 when the key was decoded (the message then goes no further).
+int frameRouteKey(HWND frame, const MSG* msg);
+// One message of the program's loop (main.cpp): the frame's shortcuts wherever the focus went,
+// the modeless tool windows (text, pen, shape) as dialog messages, then translated and
+// dispatched.
+void frameLoopMessage(HWND frame, MSG* msg);

@@ -9,8 +9,7 @@
 #include "jbase.h"
 #include "kvapp.h"
 #include "startup.h"
-#include "kvids.h"
-#include "msgfilters.h"
+#include "keys.h"
 #include "trans.h"
 
 namespace {
@@ -27,15 +26,7 @@ int runMessageLoop(HWND frame)
             return static_cast<int>(msg.wParam);
         if (got == -1)
             return 0;
-        if (jTextWinIsDialogMessage(&msg))
-            continue;
-        // The pen and shape windows by their ids, found from the message's window upwards.
-        if (jPenWinIsDialogMessage(jToolWinAround(frame, msg.hwnd, ID_PEN), &msg))
-            continue;
-        if (jShapeWinIsDialogMessage(jToolWinAround(frame, msg.hwnd, ID_SHAPE), &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        frameLoopMessage(frame, &msg);
     }
 }
 

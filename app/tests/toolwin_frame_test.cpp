@@ -19,6 +19,7 @@
 #include "envfile.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "keys.h"
 #include "jknobset.h"
 #include "kvids.h"
 #include "jviewmsg.h"
@@ -29,6 +30,8 @@
 #include "listfiles.h"
 #include "lists.h"
 #include "menus.h"
+#include "penshape.h"
+#include "textwin.h"
 #include "toolhost.h"
 #include "trans.h"
 #include "twbase.h"
@@ -869,6 +872,77 @@ TEST_F(ToolWinFrame, FloatingWindowsStayAboveTheFrameAfterADrawAMenuAndADialog)
     SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
     for (int id : opened)
         command(jToolWinIdToCmd(id));
+}
+
+namespace {
+
+// The visible window of that control id at or below w.
+HWND visibleChild(HWND w, int id)
+{
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        if (GetDlgCtrlID(c) == id)
+            return c;
+        if (HWND below = visibleChild(c, id))
+            return below;
+    }
+    return NULL;
+}
+
+// A key pressed while the focus is on `to`, through the program's own loop; Ctrl held when asked.
+void press(HWND frame, HWND to, UINT vk, bool ctrl)
+{
+    BYTE keys[256], saved[256];
+    GetKeyboardState(keys);
+    memcpy(saved, keys, sizeof keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG m = {to, to == frame ? static_cast<UINT>(WM_SYSKEYDOWN) : static_cast<UINT>(WM_KEYDOWN), vk, 1, GetTickCount(), {0, 0}};
+    frameLoopMessage(frame, &m);
+    SetKeyboardState(saved);
+    pump();
+}
+
+}  // namespace
+
+// The keys of the frame reach the drawing wherever the focus went: onto a tool window's button
+// or list, or nowhere (Escape from the menu bar). A text box keeps its own keys.
+TEST_F(ToolWinFrame, ShortcutsReachTheDrawingWhereverTheFocusWent)
+{
+    for (int id : {ID_PEN, ID_TEXT})
+        if (!find(id))
+            command(jToolWinIdToCmd(id));
+    HWND pen = find(ID_PEN), text = find(ID_TEXT);
+    ASSERT_TRUE(pen && text);
+    HWND detail = visibleChild(pen, kPenDlgDetail), width = visibleChild(pen, kPenDlgWidth);
+    HWND fonts = visibleChild(text, kTxtFace);
+    ASSERT_TRUE(detail && width && fonts);
+    HWND view = jFrameGetActiveView(frame_);
+    ASSERT_NE(view, nullptr);
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
+    command(108);
+    drag(view, 150, 150, 250, 220);
+    release(view, 250, 220);
+    ASSERT_EQ(jObjGetNum(gdb), 1);
+
+    // Each step changes the drawing, so that a key that went nowhere shows.
+    press(frame_, frame_, 'Z', true);
+    EXPECT_EQ(jObjGetNum(gdb), 0) << "Ctrl+Z with no focus (after Escape from the menu bar) undoes";
+    press(frame_, detail, 'Y', true);
+    EXPECT_EQ(jObjGetNum(gdb), 1) << "Ctrl+Y on the pen window's button redoes";
+    const LRESULT fontsTop = SendMessageA(fonts, LB_GETTOPINDEX, 0, 0);
+    command(IDM_EDIT_DESELECT);
+    press(frame_, fonts, 'A', true);
+    EXPECT_EQ(SendMessageA(view, JM_VIEW_GETSELCOUNT, 0, 0), 1) << "Ctrl+A on the text window's font list selects";
+    press(frame_, fonts, VK_DELETE, false);
+    EXPECT_EQ(jObjGetNum(gdb), 0) << "and Delete deletes";
+    EXPECT_EQ(SendMessageA(fonts, LB_GETTOPINDEX, 0, 0), fontsTop) << "the list did not scroll";
+    // The pen window's width box edits its own text.
+    press(frame_, width, 'Z', true);
+    EXPECT_EQ(jObjGetNum(gdb), 0) << "keys in a text box stay there";
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
 }
 
 TEST_F(ToolWinFrame, DragBarsMoveTheSideColumnWithinBounds)
