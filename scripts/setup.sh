@@ -17,7 +17,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools cmake ninja-build
   wine wine32:i386 xvfb xauth x11-utils
   fonts-wine fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
-  imagemagick cups printer-driver-cups-pdf libcups2:i386
+  imagemagick cups printer-driver-cups-pdf libcups2:i386 poppler-utils
   googletest locales dpkg-dev xz-utils
   icc-profiles-free colord-data
   liblcms2-utils
