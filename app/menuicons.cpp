@@ -188,15 +188,9 @@ int menuIconsCollect(MenuIcons* icons, HMENU menu)
         item->mii.dwTypeData = NULL;
         item->hOwner = menu;
         ++icons->nCount;
-        // The menu sets without an English twin hold Japanese texts: the item and the menu
-        // itself take the text of the interface language.
-        if (menuItemText(read, item->szText, kChars)) {
-            MENUITEMINFOW text = {};
-            text.cbSize = sizeof text;
-            text.fMask = MIIM_STRING;
-            text.dwTypeData = item->szText;
-            SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &text);
-        }
+        // Read wide, so the Japanese texts of the menu sets without an English twin (image
+        // inlay, browse) stay whole under every code page; they show as they stand.
+        lstrcpynW(item->szText, read, kChars);
         if (menu != icons->hMenu || item->szText[0]) {
             // Owner-drawn, and known by its record: the item data points at it.
             MENUITEMINFOW set = {};
@@ -304,45 +298,6 @@ int jMenuIconsSetIcon(MenuIcons* icons, UINT id, HICON icon)
     if (!copy)
         return 0;
     giveIcon(icons, item, copy, 0);
-    return 1;
-}
-
-int menuItemText(const wchar_t* text, wchar_t* out, int size)
-{
-    if (!out || size <= 0)
-        return 0;
-    out[0] = 0;
-    if (!text)
-        return 0;
-    lstrcpynW(out, text, size);
-    if (jTransGetLang() == 1)
-        return 0;
-    // The table is keyed by the Shift-JIS text; only a text with a character beyond ASCII can
-    // be one of its Japanese rows.
-    const wchar_t* tab = wcschr(text, L'\t');
-    const int labelLen = tab ? static_cast<int>(tab - text) : lstrlenW(text);
-    bool ascii = true;
-    for (int i = 0; i < labelLen; ++i)
-        ascii = ascii && text[i] < 0x80;
-    if (ascii || labelLen == 0)
-        return 0;
-    char label[600];
-    BOOL lossy = FALSE;
-    const int n = WideCharToMultiByte(932, 0, text, labelLen, label, sizeof label - 1, NULL, &lossy);
-    if (n <= 0 || lossy)
-        return 0;
-    label[n] = 0;
-    const char* english = jTransText(label, "");
-    if (english == label)
-        return 0;  // no row: the text stays as it is
-    int m = MultiByteToWideChar(932, 0, english, -1, out, size);
-    if (m <= 0) {
-        lstrcpynW(out, text, size);
-        return 0;
-    }
-    if (tab && m < size)
-        lstrcpynW(out + m - 1, tab, size - (m - 1));
-    out[size - 1] = 0;
     return 1;
 }
 

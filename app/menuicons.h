@@ -45,10 +45,6 @@ int jMenuIconsMeasure(MenuIcons* icons, HWND frame, MEASUREITEMSTRUCT* mis);
 int jMenuIconsDraw(MenuIcons* icons, DRAWITEMSTRUCT* dis);
 // The text before the first tab at the left, the rest at the right, each centred on one line.
 int menuDrawItemText(HDC dc, const wchar_t* text, RECT* rc);
-// The item text of the interface language: a Japanese text (before the tab) that the
-// translation table holds becomes its English row when the interface is English; the
-// shortcut after the tab stays. out gets at most size characters; 1 when it was translated.
-int menuItemText(const wchar_t* text, wchar_t* out, int size);
 
 // The frame's current record: rebuilt with every menu load, released with the frame.
 int frameMenuIconsRebuild(HWND frame, HMENU menu);

@@ -263,11 +263,10 @@ TEST(MenuIcons, MnemonicLettersFindTheirItems)
     EXPECT_EQ(0, frameMenuIconsMenuChar(f.wnd, 'q', f.file));
 }
 
-// The image-inlay and browse menus have no English twin: their Japanese texts come out in the
-// interface language, whole (under the English code page a narrow read made them "????"), in
-// the record and in the menu itself; the shortcut after the tab stays, and a set that has a
-// twin keeps its own texts.
-TEST(MenuIcons, MenusWithoutATwinReadInTheInterfaceLanguage)
+// The image-inlay and browse menus have no English twin: their Japanese texts show in both
+// languages, whole (under the English code page a narrow read made them "????"), in the record
+// and in the menu itself; a set that has a twin keeps its own texts.
+TEST(MenuIcons, MenusWithoutATwinStayJapaneseInBothLanguages)
 {
     HINSTANCE inst = GetModuleHandleA(NULL);
     jAppSetInstance(inst);
@@ -280,13 +279,11 @@ TEST(MenuIcons, MenusWithoutATwinReadInTheInterfaceLanguage)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {0, kViewModeBrowse, 0, 0, L"File(&F)"},
-        {0, kViewModeBrowse, IDM_FILE_OPEN, 0, L"Open(&O)...\tCtrl+O"},
-        {0, kViewModeBrowse, IDM_FILE_EXIT, 0, L"Quit(&X)\tAlt+F4"},
-        {0, kViewModeBrowse, IDM_HELP_MANUAL, 0, L"Open the Manual"},
-        {0, kViewModeInlay, 0, 3, L"Tool(&T)"},
-        {0, kViewModeInlay, IDM_INLAY_TOEDIT, 0, L"Move to Edit"},
-        {0, kViewModeInlay, IDM_VIEW_ZOOMIN, 0, L"Zoom In\tCtrl++"},
+        {0, kViewModeBrowse, 0, 0, L"\uff8c\uff67\uff72\uff99(&F)"},
+        {0, kViewModeBrowse, IDM_FILE_OPEN, 0, L"\u958b\u304f(&O)...\tCtrl+O"},
+        {0, kViewModeBrowse, IDM_HELP_MANUAL, 0, L"\u53d6\u6271\u8aac\u660e\u66f8\u3092\u958b\u304f"},
+        {0, kViewModeInlay, 0, 3, L"\uff82\uff70\uff99(&T)"},
+        {0, kViewModeInlay, IDM_INLAY_TOEDIT, 0, L"\u7de8\u96c6\u3078\u79fb\u52d5"},
         {0, kViewModeDocuments, IDM_FILE_OPEN, 0, L"&Open...\tCtrl+O"},
         {1, kViewModeBrowse, IDM_FILE_OPEN, 0, L"\u958b\u304f(&O)...\tCtrl+O"},
         {1, kViewModeBrowse, 0, 1, L"\uff8d\uff99\uff8c\uff9f(&H)"},
