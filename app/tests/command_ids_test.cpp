@@ -1,19 +1,23 @@
 // The editor's ids: every command the program posts or sends to its frame reaches a row of the
-// command table (an id that no row takes is dropped silently by the frame, so the step it
-// stands for never runs), and no two names of the id header share a value unless the table of
-// intended aliases below says so. Both lists are read from the sources at build time
-// (tools/posted-commands.sh, tools/id-names.sh); the values come from the header itself.
+// command table or a tool window's toggle (an id that nothing takes is dropped silently by the
+// frame, so the step it stands for never runs), and no two names of the id header share a value
+// unless the table of intended aliases below says so. Both lists are read from the sources at
+// build time (tools/posted-commands.sh, tools/id-names.sh); the values come from the header
+// itself. The README's "no row" sentences are checked against the same table.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 
 #include "command.h"
 #include "keys.h"
+#include "twbase.h"
 #include "kvids.h"
 
 namespace {
@@ -36,7 +40,8 @@ TEST(CommandIds, EveryPostedCommandHasARow)
     ASSERT_GT(sizeof kPosted / sizeof kPosted[0], 0u) << "the scan found no posts at all";
     for (const Posted& p : kPosted) {
         SCOPED_TRACE(testing::Message() << p.file << ":" << p.line << " posts " << p.name << " (" << p.id << ")");
-        EXPECT_NE(nullptr, cmdFindRow(p.id)) << "no command row takes this id";
+        // The tool windows' toggles are taken before the table (toolWinToggleCommand).
+        EXPECT_TRUE(cmdFindRow(p.id) || jToolWinCmdToId(static_cast<int>(p.id))) << "no command row takes this id";
     }
 }
 
@@ -128,6 +133,33 @@ TEST(CommandIds, NoRowHidesBehindARange)
         EXPECT_FALSE(row->id >= IDM_WIZARD_FIRST && row->id <= IDM_WIZARD_LAST) << row->id << " lies in the wizard range";
         EXPECT_FALSE(row->id >= IDM_PALETTEFILE_FIRST && row->id <= IDM_PALETTEFILE_LAST)
             << row->id << " lies in the palette-file range";
+    }
+}
+
+// The README's sentences that say a command has no row: each command they name in brackets,
+// e.g. "(40035)" or "(40430, 40437)", really has none, neither a row of the table nor a tool
+// window's toggle. A command that got its row since must leave the sentence.
+TEST(CommandIds, TheReadmeSaysNoRowOnlyOfCommandsWithoutOne)
+{
+    std::ifstream in(KV_README);
+    ASSERT_TRUE(in.good()) << "cannot read " << KV_README;
+    std::string line;
+    int lineNo = 0;
+    const std::regex group("\\((\\d{3,5}(, \\d{3,5})*)\\)");
+    const std::regex number("\\d{3,5}");
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.find("no row") == std::string::npos)
+            continue;
+        for (std::sregex_iterator g(line.begin(), line.end(), group), end; g != end; ++g) {
+            const std::string ids = (*g)[1];
+            for (std::sregex_iterator n(ids.begin(), ids.end(), number); n != end; ++n) {
+                const UINT id = static_cast<UINT>(std::stoul(n->str()));
+                EXPECT_EQ(nullptr, cmdFindRow(id)) << "README line " << lineNo << ": " << id << " has a row";
+                EXPECT_EQ(0, jToolWinCmdToId(static_cast<int>(id))) << "README line " << lineNo << ": " << id
+                                                                     << " toggles a tool window";
+            }
+        }
     }
 }
 
