@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "choicedlg.h"
+#include "dlgtext.h"
 #include "docwin.h"
 #include "jtessel.h"
 #include "kvapp.h"

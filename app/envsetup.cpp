@@ -11,7 +11,7 @@
 
 #include <initializer_list>
 
-#include "choicedlg.h"
+#include "dlgtext.h"
 #include "jbase.h"
 #include "jviewmsg.h"
 #include "kvapp.h"

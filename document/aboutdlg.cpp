@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "choicedlg.h"
+#include "dlgtext.h"
 #include "jtessel.h"
 #include "kvapp.h"
 #include "kvids.h"

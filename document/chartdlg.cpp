@@ -76,7 +76,7 @@ INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         for (int id : {IDC_KS_WIDTH, IDC_KS_HEIGHT, IDC_KS_LINEW, IDC_KS_COLS, IDC_KS_ROWS})
             SendDlgItemMessageW(dlg, id, EM_LIMITTEXT, 8, 0);
         showCell(dlg);
-        dlgPlaceRestore(dlg, &g_place);
+        jDlgPlaceRestoreAt(dlg, &g_place, kDlgFirstAsTemplate, 0);
         return TRUE;
     }
     case WM_COMMAND:
@@ -109,7 +109,7 @@ INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
         break;
     case WM_DESTROY:
-        dlgPlaceKeep(dlg, &g_place);
+        jDlgPlaceRemember(dlg, &g_place);
         break;
     default:
         break;
@@ -121,5 +121,5 @@ int jKeisenDlg(HWND parent, TableParam* p)
 {
     if (!p)
         return 0;
-    return dlgRun(parent, "IDD_KEISEN", KeisenDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
+    return jDlgRunNamed(parent, "IDD_KEISEN", 1, KeisenDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
 }

@@ -4,48 +4,11 @@
 
 #include <string.h>
 
+#include "dlgtext.h"
 #include "jdraw.h"
 #include "jtessel.h"
 #include "trans.h"
 #include "util.h"
-
-void jDlgPlaceRestore(HWND dlg, const DlgPlace* place)
-{
-    if (place && place->shown)
-        SetWindowPos(dlg, NULL, place->rc.left, place->rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    else
-        jmtSetWinCenter(dlg, GetParent(dlg));
-    // Centred over a window near the screen's edge (a tool window), or a place remembered on
-    // a larger screen, the dialog would stand partly off the screen: keep it in the work area.
-    RECT r, work;
-    MONITORINFO mi;
-    mi.cbSize = sizeof mi;
-    if (!GetWindowRect(dlg, &r) || !GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTONEAREST), &mi))
-        return;
-    work = mi.rcWork;
-    RECT kept = r;
-    jRectKeepInside(&kept, &work);
-    if (kept.left != r.left || kept.top != r.top)
-        SetWindowPos(dlg, NULL, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void jDlgPlaceRemember(HWND dlg, DlgPlace* place)
-{
-    if (place && GetWindowRect(dlg, &place->rc))
-        place->shown = 1;
-}
-
-INT_PTR jDlgRunNamed(HWND parent, const char* name, int translate, DLGPROC proc, LPARAM param)
-{
-    const char* use = translate ? jTransText(name, NULL) : name;
-    if (!use || !use[0])
-        use = name;
-    wchar_t wname[64] = L"";
-    if (!MultiByteToWideChar(CP_ACP, 0, use, -1, wname, 64))
-        return -1;
-    HINSTANCE instance = parent ? jWinGetInstance(parent) : GetModuleHandleW(NULL);
-    return DialogBoxParamW(instance, wname, parent, proc, param);
-}
 
 namespace {
 

@@ -44,14 +44,4 @@ INT_PTR CALLBACK SelectPasteTypeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
 INT_PTR CALLBACK ChgClrModeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK IilRotateDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Shared by the editing dialogs: the last place of a dialog kind, kept for the run.
-struct DlgPlace {
-    int shown;
-    RECT rc;
-};
-// At the remembered top-left corner (size unchanged) when shown before, else centred on owner.
-void jDlgPlaceRestore(HWND dlg, const DlgPlace* place);
-void jDlgPlaceRemember(HWND dlg, DlgPlace* place);
-// Runs a Unicode dialog from the parent's instance; the name is translated when asked.
-INT_PTR jDlgRunNamed(HWND parent, const char* name, int translate, DLGPROC proc, LPARAM param);
 #endif

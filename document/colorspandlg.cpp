@@ -198,7 +198,7 @@ void initDialog(HWND dlg, ColorSpanParam* p)
         SendDlgItemMessageW(dlg, b.bar, TBM_SETPOS, TRUE, b.pos);
     }
     jFepControl(dlg, 0);
-    dlgPlaceRestore(dlg, &g_spanPlace);
+    jDlgPlaceRestoreAt(dlg, &g_spanPlace, kDlgFirstAsTemplate, 0);
 }
 
 }  // namespace
@@ -270,7 +270,7 @@ INT_PTR CALLBACK ColorSpanDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
         break;
     case WM_DESTROY:
-        dlgPlaceKeep(dlg, &g_spanPlace);
+        jDlgPlaceRemember(dlg, &g_spanPlace);
         g_span.p = nullptr;
         break;
     default:
@@ -283,5 +283,5 @@ int jColorSpanDlg(HWND parent, ColorSpanParam* p)
 {
     if (!p)
         return 0;
-    return dlgRun(parent, "IDD_COLORSPAN", ColorSpanDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
+    return jDlgRunNamed(parent, "IDD_COLORSPAN", 1, ColorSpanDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-// Shift-JIS texts in Unicode dialogs.
+// The dialog kit: Shift-JIS texts in Unicode dialogs, running a dialog by name, its place.
 #include "dlgtext.h"
 
 #include <commctrl.h>
@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "jtessel.h"
 #include "trans.h"
+#include "util.h"
 
 namespace {
 constexpr UINT kSjis = 932;
@@ -68,15 +70,18 @@ int dlgMessage(HWND owner, const char* text, const char* caption, UINT type)
     return MessageBoxW(owner, dlgWide(text).c_str(), dlgWide(caption).c_str(), type);
 }
 
-INT_PTR dlgRun(HWND owner, const char* name, DLGPROC proc, LPARAM param)
+INT_PTR jDlgRunNamed(HWND parent, const char* name, int translate, DLGPROC proc, LPARAM param)
 {
-    const char* res = jTransText(name, NULL);
-    if (!res || !res[0])
-        res = name;
-    HINSTANCE inst = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : NULL;
-    if (!inst || !FindResourceW(inst, dlgWide(res).c_str(), MAKEINTRESOURCEW(5)))
-        inst = GetModuleHandleA(NULL);
-    return DialogBoxParamW(inst, dlgWide(res).c_str(), owner, proc, param);
+    const char* use = translate ? jTransText(name, NULL) : name;
+    if (!use || !use[0])
+        use = name;
+    const std::wstring wname = dlgWide(use);
+    if (wname.empty())
+        return -1;
+    HINSTANCE inst = parent ? jWinGetInstance(parent) : NULL;
+    if (!inst || !FindResourceW(inst, wname.c_str(), MAKEINTRESOURCEW(5)))
+        inst = GetModuleHandleW(NULL);
+    return DialogBoxParamW(inst, wname.c_str(), parent, proc, param);
 }
 
 int dlgListAddColumn(HWND lv, int index, const char* text, int width)
@@ -126,22 +131,41 @@ std::string dlgListGetText(HWND lv, int row, int column)
     return dlgSjis(buf.data());
 }
 
-int dlgPlaceRestore(HWND dlg, const DlgPlace* place)
+int jDlgPlaceRestoreAt(HWND dlg, const DlgPlace* place, int first, int withSize)
 {
-    if (!dlg || !place || !place->bKnown)
+    if (!dlg)
         return 0;
-    SetWindowPos(dlg, NULL, place->pt.x, place->pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return 1;
+    const bool kept = place && place->shown;
+    if (kept) {
+        const RECT& r = place->rc;
+        SetWindowPos(dlg, NULL, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (withSize ? 0 : SWP_NOSIZE));
+    } else if (first == kDlgFirstOverOwner) {
+        jmtSetWinCenter(dlg, GetParent(dlg));
+    } else if (first == kDlgFirstOnScreen) {
+        jmtSetWinCenter(dlg, GetDesktopWindow());
+    }
+    RECT r;
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (GetWindowRect(dlg, &r) && GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTONEAREST), &mi)) {
+        RECT inside = r;
+        jRectKeepInside(&inside, &mi.rcWork);
+        if (inside.left != r.left || inside.top != r.top)
+            SetWindowPos(dlg, NULL, inside.left, inside.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return kept ? 1 : 0;
 }
 
-int dlgPlaceKeep(HWND dlg, DlgPlace* place)
+void jDlgPlaceRestore(HWND dlg, const DlgPlace* place)
 {
-    RECT r;
-    if (!dlg || !place || !GetWindowRect(dlg, &r))
-        return 0;
-    place->pt = {r.left, r.top};
-    place->bKnown = 1;
-    return 1;
+    jDlgPlaceRestoreAt(dlg, place, kDlgFirstOverOwner, 0);
+}
+
+void jDlgPlaceRemember(HWND dlg, DlgPlace* place)
+{
+    if (dlg && place && GetWindowRect(dlg, &place->rc))
+        place->shown = 1;
 }
 
 int dlgSetItemFixed2(HWND dlg, int id, double v)

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "choicedlg.h"
+#include "dlgtext.h"
 #include "jtessel.h"
 #include "trans.h"
 #include "util.h"
@@ -246,14 +246,6 @@ struct GuideState {
 };
 GuideState g_guide;
 
-// The remembered rectangle, position and size, when the dialog has been shown before.
-void restoreRect(HWND dlg, const DlgPlace& p)
-{
-    if (p.shown)
-        SetWindowPos(dlg, NULL, p.rc.left, p.rc.top, p.rc.right - p.rc.left, p.rc.bottom - p.rc.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // A palette colour for the chip; 1 when one was chosen.
 int chooseColour(HWND dlg, HDPALETTE palette, DWORD* colour)
 {
@@ -307,7 +299,8 @@ INT_PTR CALLBACK GridSetupDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
         p->fSize2 = p->fSize;
         setFloatText(dlg, IDC_GRID_SIZE, p->fSize);
         CheckRadioButton(dlg, IDC_GRID_DOTS, IDC_GRID_LATTICE, p->nStyle == 0 ? IDC_GRID_DOTS : IDC_GRID_LATTICE);
-        restoreRect(dlg, s.place);
+        // The remembered rectangle, position and size, when the dialog has been shown before.
+        jDlgPlaceRestoreAt(dlg, &s.place, kDlgFirstAsTemplate, 1);
         jFepControl(dlg, 0);
         return TRUE;
     }
@@ -371,7 +364,8 @@ INT_PTR CALLBACK GuideSetupDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPa
         s.palette = s.param->pPalette;
         CheckDlgButton(dlg, IDC_GUIDE_SHOW, s.param->bShow ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dlg, IDC_GUIDE_SNAP, s.param->bSnap ? BST_CHECKED : BST_UNCHECKED);
-        restoreRect(dlg, s.place);
+        // The remembered rectangle, position and size, when the dialog has been shown before.
+        jDlgPlaceRestoreAt(dlg, &s.place, kDlgFirstAsTemplate, 1);
         jFepControl(dlg, 0);
         return TRUE;
     case WM_PAINT:

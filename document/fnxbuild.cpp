@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "choicedlg.h"
+#include "dlgtext.h"
 #include "fnxfile.h"
 #include "jbase.h"
 #include "jdrawfile.h"
@@ -427,10 +427,7 @@ INT_PTR CALLBACK MakeFnxDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
         SendDlgItemMessageW(dlg, IDC_FNX_FILE, EM_LIMITTEXT, 259, 0);
         PostMessageW(dlg, WM_COMMAND, IDC_FNX_FILL, 0);
         PostMessageW(dlg, WM_COMMAND, IDC_FNX_ENABLE, 0);
-        if (s.place.shown)
-            SetWindowPos(dlg, NULL, s.place.rc.left, s.place.rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        else
-            jmtSetWinCenter(dlg, GetDesktopWindow());
+        jDlgPlaceRestoreAt(dlg, &s.place, kDlgFirstOnScreen, 0);
         return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "choicedlg.h"
+#include "dlgtext.h"
 #include "fnxfile.h"
 #include "jbase.h"
 #include "jdrawfile.h"
@@ -162,14 +162,6 @@ INT_PTR dirDlgCommon(HWND dlg, UINT msg, WPARAM wParam, DirDlgState& s)
         return FALSE;
     }
     return FALSE;
-}
-
-void placeOnScreen(HWND dlg, const DlgPlace& place)
-{
-    if (place.shown)
-        SetWindowPos(dlg, NULL, place.rc.left, place.rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    else
-        jmtSetWinCenter(dlg, GetDesktopWindow());
 }
 
 }  // namespace
@@ -329,7 +321,7 @@ INT_PTR CALLBACK MakeFnx2DlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPara
         if (s.param && s.param->cchStrChars > 0)
             SendDlgItemMessageW(dlg, IDC_FNX_CHARS, EM_LIMITTEXT, static_cast<WPARAM>(s.param->cchStrChars - 1), 0);
         PostMessageW(dlg, WM_COMMAND, IDC_FNX_FILL, 0);
-        placeOnScreen(dlg, s.place);
+        jDlgPlaceRestoreAt(dlg, &s.place, kDlgFirstOnScreen, 0);
         return TRUE;
     }
     return dirDlgCommon(dlg, msg, wParam, s);
@@ -343,7 +335,7 @@ INT_PTR CALLBACK AdjustFnxDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
         s.folder = reinterpret_cast<char*>(lParam);
         if (s.folder)
             jWinSetTextSjis(GetDlgItem(dlg, IDC_FNX2_DIR), s.folder);
-        placeOnScreen(dlg, s.place);
+        jDlgPlaceRestoreAt(dlg, &s.place, kDlgFirstOnScreen, 0);
         return TRUE;
     }
     if (msg == WM_COMMAND && LOWORD(wParam) == IDC_FNX_FILL)

@@ -10,7 +10,7 @@
 
 #include <initializer_list>
 
-#include "choicedlg.h"
+#include "dlgtext.h"
 #include "jdrawfile.h"
 #include "jpenwork.h"
 #include "kvapp.h"

@@ -216,16 +216,7 @@ void initPreview(HWND dlg)
     if (!s.icon)
         dlgSetText(fit, jTransText("ﾍﾟｰｼﾞ内に全て収める", NULL));
     jCtlAddTooltip(fit, jTransText("ﾍﾟｰｼﾞ内に全て収める", NULL), inst);
-    if (!dlgPlaceRestore(dlg, &g_place[isSecond(dlg) ? 1 : 0])) {
-        RECT me, owner;
-        HWND parent = GetWindow(dlg, GW_OWNER);
-        GetWindowRect(dlg, &me);
-        if (!parent || !GetWindowRect(parent, &owner))
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &owner, 0);
-        SetWindowPos(dlg, NULL, (owner.left + owner.right - (me.right - me.left)) / 2,
-                     (owner.top + owner.bottom - (me.bottom - me.top)) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    jDlgPlaceRestore(dlg, &g_place[isSecond(dlg) ? 1 : 0]);
     jFepControl(dlg, 0);
 }
 
@@ -355,7 +346,7 @@ INT_PTR commonMessage(HWND dlg, UINT msg, WPARAM wp, LPARAM)
             DestroyIcon(s.icon);
         s.icon = nullptr;
         s.preview = nullptr;
-        dlgPlaceKeep(dlg, &g_place[isSecond(dlg) ? 1 : 0]);
+        jDlgPlaceRemember(dlg, &g_place[isSecond(dlg) ? 1 : 0]);
         return FALSE;
     }
     default: return FALSE;
@@ -525,12 +516,12 @@ int jColorListDlg(HWND parent, ColorListParam* p)
 {
     if (!p)
         return 0;
-    return dlgRun(parent, "IDD_COLORLIST", ColorListDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
+    return jDlgRunNamed(parent, "IDD_COLORLIST", 1, ColorListDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
 }
 
 int jColorList2Dlg(HWND parent, ColorList2Param* p)
 {
     if (!p)
         return 0;
-    return dlgRun(parent, "IDD_COLORLIST2", ColorList2DlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
+    return jDlgRunNamed(parent, "IDD_COLORLIST2", 1, ColorList2DlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
 }

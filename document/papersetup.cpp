@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+#include "dlgtext.h"
 #include "envline.h"
 #include "jbase.h"
 #include "jdevice.h"
@@ -46,8 +47,7 @@ struct DlgState {
 };
 DlgState g;
 // The dialog's last screen position, kept for the run of the program.
-POINT g_lastPos;
-bool g_shown;
+DlgPlace g_place;
 PaperSetupMsgHook g_msgHook;
 
 const int kPictures[4] = {IDC_PS_PIC1, IDC_PS_PIC2, IDC_PS_PIC3, IDC_PS_PIC4};
@@ -414,24 +414,6 @@ void paintPictures(HWND dialog)
     }
 }
 
-void placeDialog(HWND dialog)
-{
-    if (!g_shown) {
-        HWND owner = GetWindow(dialog, GW_OWNER);
-        RECT rd, ro;
-        GetWindowRect(dialog, &rd);
-        if (owner && GetWindowRect(owner, &ro)) {
-        } else {
-            SystemParametersInfoA(SPI_GETWORKAREA, 0, &ro, 0);
-        }
-        int x = ro.left + ((ro.right - ro.left) - (rd.right - rd.left)) / 2;
-        int y = ro.top + ((ro.bottom - ro.top) - (rd.bottom - rd.top)) / 2;
-        SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    } else {
-        SetWindowPos(dialog, NULL, g_lastPos.x, g_lastPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    }
-}
-
 void onInit(HWND dialog, PaperSetupParam* param)
 {
     memset(&g, 0, sizeof g);
@@ -460,7 +442,7 @@ void onInit(HWND dialog, PaperSetupParam* param)
     SendMessageA(dialog, WM_COMMAND, kPsCmdPictures, 0);
     PostMessageA(dialog, WM_COMMAND, kPsCmdPreview, 0);
     jFepControl(dialog, 0);
-    placeDialog(dialog);
+    jDlgPlaceRestore(dialog, &g_place);
 }
 
 void onOk(HWND dialog)
@@ -489,12 +471,7 @@ void onDestroy(HWND dialog)
     if (g.hMachinePapers)
         jPaperList_Close(g.hMachinePapers);
     g.hMachinePapers = NULL;
-    RECT rc;
-    if (GetWindowRect(dialog, &rc)) {
-        g_lastPos.x = rc.left;
-        g_lastPos.y = rc.top;
-        g_shown = true;
-    }
+    jDlgPlaceRemember(dialog, &g_place);
 }
 
 // Locks a driver's two handles for one query and unlocks them again.

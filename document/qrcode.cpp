@@ -51,8 +51,7 @@ struct QrDlgState {
     int nCurrent;
 };
 QrDlgState g_qr;
-RECT g_rect;
-int g_shown;
+DlgPlace g_place;
 
 INT_PTR CALLBACK QrCodeTextDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -132,10 +131,7 @@ INT_PTR CALLBACK QrCodeMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         g_qr.nCurrent = g_qr.copy.nKind == 1 ? 1 : 0;
         SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(g_qr.nCurrent), 0);
         PostMessageW(dlg, WM_COMMAND, IDC_QR_SHOWPAGE, 0);
-        if (g_shown)
-            SetWindowPos(dlg, NULL, g_rect.left, g_rect.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
-        else
-            jmtSetWinCenter(dlg, GetParent(dlg));
+        jDlgPlaceRestore(dlg, &g_place);
         return TRUE;
     }
     case WM_NOTIFY: {
@@ -185,8 +181,7 @@ INT_PTR CALLBACK QrCodeMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
         break;
     case WM_DESTROY:
-        GetWindowRect(dlg, &g_rect);
-        g_shown = 1;
+        jDlgPlaceRemember(dlg, &g_place);
         g_qr.page[0] = g_qr.page[1] = NULL;
         break;
     default:
@@ -209,7 +204,7 @@ int jQrCodeDlg(HWND owner, QrCodeInfo* info)
 {
     if (!info)
         return 0;
-    return dlgRun(owner, "IDD_QRCODE_BASE", QrCodeMainDlgProc, reinterpret_cast<LPARAM>(info)) == 1 ? 1 : 0;
+    return jDlgRunNamed(owner, "IDD_QRCODE_BASE", 1, QrCodeMainDlgProc, reinterpret_cast<LPARAM>(info)) == 1 ? 1 : 0;
 }
 
 int qrEscapeBookmark(const char* value, char* out, int size)

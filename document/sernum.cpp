@@ -26,8 +26,7 @@ const char* tr(const char* japanese)
 
 SerialTextParam g_kept;
 int g_keptSet;
-RECT g_rect;
-int g_shown;
+DlgPlace g_place;
 
 // Dialog state (one dialog at a time).
 struct SerialDlgState {
@@ -86,10 +85,7 @@ INT_PTR CALLBACK SerialDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         dlgSetItemText(dlg, IDC_SN_BACK, p->szSuffix);
         dlgSetItemText(dlg, IDC_SN_FONTNAME, p->ti.szFont);
         SendMessageW(dlg, WM_COMMAND, IDC_SN_REFRESH, 0);
-        if (g_shown)
-            SetWindowPos(dlg, NULL, g_rect.left, g_rect.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
-        else
-            jmtSetWinCenter(dlg, GetParent(dlg));
+        jDlgPlaceRestore(dlg, &g_place);
         jFepControl(dlg, 0);
         return TRUE;
     }
@@ -163,8 +159,7 @@ INT_PTR CALLBACK SerialDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     case WM_DESTROY:
-        GetWindowRect(dlg, &g_rect);
-        g_shown = 1;
+        jDlgPlaceRemember(dlg, &g_place);
         g_dlg.param = NULL;
         break;
     default:
@@ -207,7 +202,7 @@ int jSerialDlg(HWND owner, HGDB gdb, SerialTextParam* param)
 {
     if (!gdb || !param)
         return 0;
-    return dlgRun(owner, "IDD_SERIAL", SerialDlgProc, reinterpret_cast<LPARAM>(param)) == 1 ? 1 : 0;
+    return jDlgRunNamed(owner, "IDD_SERIAL", 1, SerialDlgProc, reinterpret_cast<LPARAM>(param)) == 1 ? 1 : 0;
 }
 
 int jSerNumBuild(HGDB gdb, HBOX ref, int place, const SerialTextParam* param)

@@ -36,10 +36,8 @@ const char* tr(const char* japanese)
 }
 
 // Window rectangles kept for the run of the program.
-RECT g_tlineRect;
-int g_tlineShown;
-RECT g_csvRect;
-int g_csvShown;
+DlgPlace g_tlinePlace;
+DlgPlace g_csvPlace;
 
 // ---- line editor ---------------------------------------------------------------------------
 
@@ -258,11 +256,6 @@ void tlineFontChoice(HWND dlg, int nameId, char* font)
     }
 }
 
-void placeRemembered(HWND dlg, const RECT& rc)
-{
-    SetWindowPos(dlg, NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     TlineDlgRec* rec = recOf(dlg);
@@ -296,10 +289,8 @@ INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             SetWindowLongPtrW(rec->hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tlineListProc)));
         dlgSetItemText(dlg, IDC_TL_FONTNAME, param->ti.szFont);
         PostMessageW(dlg, WM_COMMAND, IDC_TL_SELSTATE, 0);
-        if (g_tlineShown)
-            placeRemembered(dlg, g_tlineRect);
-        else
-            jmtSetWinCenter(dlg, NULL);
+        // The place and size of this run's last one, else centred over the owner.
+        jDlgPlaceRestoreAt(dlg, &g_tlinePlace, kDlgFirstOverOwner, 1);
         return TRUE;
     }
     case WM_NOTIFY: {
@@ -390,8 +381,7 @@ INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_DESTROY:
         if (rec) {
-            GetWindowRect(dlg, &g_tlineRect);
-            g_tlineShown = 1;
+            jDlgPlaceRemember(dlg, &g_tlinePlace);
             if (rec->hEdit)
                 DestroyWindow(rec->hEdit);
             rec->hEdit = NULL;
@@ -460,10 +450,7 @@ INT_PTR CALLBACK CsvPreviewDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         serCsvFree(lines);
         SendMessageW(combo, CB_SETCURSEL, 0, 0);
         // The last place of this run, else over the owner (the template's own place is its corner).
-        if (g_csvShown)
-            placeRemembered(dlg, g_csvRect);
-        else
-            jmtSetWinCenter(dlg, GetParent(dlg));
+        jDlgPlaceRestoreAt(dlg, &g_csvPlace, kDlgFirstOverOwner, 1);
         return TRUE;
     }
     case WM_COMMAND:
@@ -482,8 +469,7 @@ INT_PTR CALLBACK CsvPreviewDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_DESTROY:
         if (IsWindowVisible(dlg)) {
-            GetWindowRect(dlg, &g_csvRect);
-            g_csvShown = 1;
+            jDlgPlaceRemember(dlg, &g_csvPlace);
         }
         break;
     default:
@@ -634,7 +620,7 @@ int jTlineDlg(HWND owner, TlineDlgParam* param)
 {
     if (!param)
         return 0;
-    return dlgRun(owner, "IDD_TLINE", TlineDlgProc, reinterpret_cast<LPARAM>(param)) == 1 ? 1 : 0;
+    return jDlgRunNamed(owner, "IDD_TLINE", 1, TlineDlgProc, reinterpret_cast<LPARAM>(param)) == 1 ? 1 : 0;
 }
 
 int jCsvChooseFile(HWND owner, char path[260])
@@ -673,7 +659,7 @@ int jCsvPreviewDlg(HWND owner, const char* path, int* column)
     if (!path || !column)
         return 0;
     CsvPreviewParam p = {path, -1};
-    INT_PTR r = dlgRun(owner, "IDD_CSVPREVIEW", CsvPreviewDlgProc, reinterpret_cast<LPARAM>(&p));
+    INT_PTR r = jDlgRunNamed(owner, "IDD_CSVPREVIEW", 1, CsvPreviewDlgProc, reinterpret_cast<LPARAM>(&p));
     *column = r == 1 ? p.nColumn : -1;
     if (r == -1)
         dlgMessage(owner, tr("CSV読み込みに失敗しました"), jAppGetTitle(), MB_OK | MB_ICONERROR);

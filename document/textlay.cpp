@@ -45,8 +45,7 @@ struct TextLayState {
     float mm[3];  // letter, phrase, line spacing in mm while bMm is 1
 };
 TextLayState g_st;
-RECT g_rect;
-int g_shown;
+DlgPlace g_place;
 
 constexpr int kSpacingIds[3] = {IDC_TX_LETTER, IDC_TX_PHRASE, IDC_TX_LINE};
 constexpr int kUnitIds[3] = {IDC_TX_UNIT1, IDC_TX_UNIT2, IDC_TX_UNIT3};
@@ -130,7 +129,7 @@ void loadFile(HWND dlg)
 
 void remember(HWND dlg)
 {
-    GetWindowRect(dlg, &g_rect);
+    jDlgPlaceRemember(dlg, &g_place);
 }
 
 INT_PTR CALLBACK TextLayDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
@@ -175,10 +174,7 @@ INT_PTR CALLBACK TextLayDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             EnableWindow(GetDlgItem(dlg, IDC_TX_TEXT), FALSE);
             EnableWindow(GetDlgItem(dlg, IDC_TX_LOAD), FALSE);
         }
-        if (g_shown)
-            SetWindowPos(dlg, NULL, g_rect.left, g_rect.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
-        else
-            jmtSetWinCenter(dlg, GetParent(dlg));
+        jDlgPlaceRestore(dlg, &g_place);
         return TRUE;
     }
     case WM_COMMAND: {
@@ -284,7 +280,6 @@ INT_PTR CALLBACK TextLayDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_DESTROY:
         remember(dlg);
-        g_shown = 1;
         g_st.ti = NULL;
         break;
     default:
@@ -355,7 +350,7 @@ int jTextLayDlg(HWND parent, TextInfo* ti)
     if ((ti->wLayout & 0xF0) == 0)
         ti->wLayout = static_cast<WORD>((ti->wLayout & ~0xF0) | 0x20);
     TextInfo* holder = ti;
-    return dlgRun(parent, "IDD_TEXTLAY", TextLayDlgProc, reinterpret_cast<LPARAM>(&holder)) == 1 ? 1 : 0;
+    return jDlgRunNamed(parent, "IDD_TEXTLAY", 1, TextLayDlgProc, reinterpret_cast<LPARAM>(&holder)) == 1 ? 1 : 0;
 }
 
 int textLayEditIn(HWND owner, HWND view)

@@ -342,7 +342,7 @@ INT_PTR CALLBACK popupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             SetWindowPos(dlg, NULL, 0, 0, size.cx + frame.left + frame.right, size.cy + frame.top + frame.bottom,
                          SWP_NOMOVE | SWP_NOZORDER);
         }
-        dlgPlaceRestore(dlg, &g.popupPlace);
+        jDlgPlaceRestoreAt(dlg, &g.popupPlace, kDlgFirstAsTemplate, 0);
         return TRUE;
     }
     case WM_PAINT: {
@@ -359,7 +359,7 @@ INT_PTR CALLBACK popupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             EndDialog(dlg, LOWORD(wp) == IDOK ? 1 : 0);
         return TRUE;
     case WM_DESTROY: {
-        dlgPlaceKeep(dlg, &g.popupPlace);
+        jDlgPlaceRemember(dlg, &g.popupPlace);
         if (view)
             jdxViewClose(view);
         SetWindowLongPtrA(dlg, DWLP_USER, 0);
@@ -611,8 +611,7 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         g.nPage = 0;
         g.nFiles = p->list ? jmtTLN_GetNum(p->list) : 0;
         refresh(dlg, p);
-        if (!dlgPlaceRestore(dlg, &g.dlgPlace))
-            jmtSetWinCenter(dlg, GetWindow(dlg, GW_OWNER));
+        jDlgPlaceRestore(dlg, &g.dlgPlace);
         jFepControl(dlg, 0);
         return TRUE;
     }
@@ -673,7 +672,7 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         }
     }
     case WM_DESTROY: {
-        dlgPlaceKeep(dlg, &g.dlgPlace);
+        jDlgPlaceRemember(dlg, &g.dlgPlace);
         if (HWND place = GetDlgItem(dlg, IDC_GIX_PREVIEW))
             DestroyWindow(place);
         if (g.hFitIcon)

@@ -582,8 +582,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         idxRefreshPreview(r);
         idxUpdateRulers(r);
         jFepControl(dlg, 0);
-        if (!dlgPlaceRestore(dlg, &g_place))
-            jmtSetWinCenter(dlg, GetWindow(dlg, GW_OWNER));
+        jDlgPlaceRestore(dlg, &g_place);
         return TRUE;
     }
     case WM_NOTIFY: {
@@ -652,7 +651,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
     }
     case WM_DESTROY: {
-        dlgPlaceKeep(dlg, &g_place);
+        jDlgPlaceRemember(dlg, &g_place);
         if (r) {
             for (HWND& pg : r->hPage)
                 if (pg) {

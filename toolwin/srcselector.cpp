@@ -187,11 +187,11 @@ INT_PTR CALLBACK SrcSelectorEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
         SendDlgItemMessageW(dlg, kEdFolder, EM_LIMITTEXT, sizeof(FolderItem::szFolder) - 1, 0);
         refill(dlg, p->pList);
         showSelected(dlg, p->pList);
-        dlgPlaceRestore(dlg, &g_editorPlace);
+        jDlgPlaceRestoreAt(dlg, &g_editorPlace, kDlgFirstAsTemplate, 0);
         return TRUE;
     }
     case WM_DESTROY:
-        dlgPlaceKeep(dlg, &g_editorPlace);
+        jDlgPlaceRemember(dlg, &g_editorPlace);
         return FALSE;
     case WM_COMMAND: {
         if (!p)
@@ -366,7 +366,7 @@ int jSrcSelectorEdit(HWND owner, HMTBUF list, int nMode)
     if (!list)
         return -1;
     SrcSelectorEditParam param = {list, nMode};
-    INT_PTR r = dlgRun(owner, "IDD_SOD_SETTING", SrcSelectorEditDlgProc, reinterpret_cast<LPARAM>(&param));
+    INT_PTR r = jDlgRunNamed(owner, "IDD_SOD_SETTING", 1, SrcSelectorEditDlgProc, reinterpret_cast<LPARAM>(&param));
     return r < 0 ? -1 : static_cast<int>(r);
 }
 
