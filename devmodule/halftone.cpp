@@ -16,6 +16,7 @@ namespace {
 
 unsigned g_seedOverride = 0;
 int g_stripesOverride = 0;
+int g_threadsOverride = 0;
 
 inline void setDot(unsigned char* dots, int x)
 {
@@ -61,6 +62,17 @@ int rjPackBits(const unsigned char* in, int n, unsigned char* out)
         i += run;
     }
     return o;
+}
+
+int rjRasterLine(const unsigned char* dots, int bytes, unsigned char* line)
+{
+    const int packed = rjPackBits(dots, bytes, line + 5);
+    line[0] = 0x1B;
+    line[1] = 'T';
+    line[2] = 'T';
+    line[3] = static_cast<unsigned char>((packed >> 8) & 0xFF);
+    line[4] = static_cast<unsigned char>(packed & 0xFF);
+    return packed + 5;
 }
 
 // ---- Screens ----------------------------------------------------------------------------------
@@ -228,18 +240,20 @@ namespace {
 
 // Stripes narrower than this are not worth a core's wake-up.
 const int kStripeDots = 2048;
+// At most this many stripes a line.
+const int kMaxStripes = 4;
+// A page of fewer dots keeps to the caller's thread.
+const long long kPoolDots = 1 << 18;
 // How long a thread looks for the next line (or the last stripe) before it sleeps: about
 // 50 microseconds, some lines' worth; a sleeping thread's wake-up costs more than that.
 const unsigned long long kSpinCycles = 150000;
 
-struct ScreenJob;
-void runStripe(const ScreenJob* job, int index);
-
 }  // namespace
 
-// The helper threads of a page, made with the page and ended with it. A line is handed
-// over as one job: the helpers and the caller take its stripes one at a time until none is
-// left, and the caller returns once every stripe is done and every helper is out of the job.
+// The helper threads of a page, made with the page and ended with it. Work is handed over as
+// one job of numbered pieces (the stripes of a line, the rows of a band): the helpers and the
+// caller take its pieces one at a time until none is left, and the caller returns once every
+// piece is done and every helper is out of the job.
 struct RjPool {
     int helpers;
     HANDLE thread[RJ_MAX_WORKERS];
@@ -248,8 +262,9 @@ struct RjPool {
     CONDITION_VARIABLE done;  // the last helper left the line
     unsigned generation;      // lines handed over so far (under lock)
     bool quit;
-    const ScreenJob* job;     // this generation's line while it runs, else NULL (under lock)
-    LONG stripes;
+    RjWorkFn fn;              // this generation's job while it runs, else NULL (under lock)
+    const void* job;
+    LONG stripes;             // its pieces
     volatile LONG next;       // next stripe to take
     volatile LONG remaining;  // stripes not finished yet
     volatile LONG active;     // helpers inside the line (under lock)
@@ -259,13 +274,13 @@ struct RjPool {
 
 namespace {
 
-void takeStripes(RjPool* pool, const ScreenJob* job, LONG stripes)
+void takeStripes(RjPool* pool, RjWorkFn fn, const void* job, LONG stripes)
 {
     for (;;) {
         const LONG i = InterlockedIncrement(&pool->next) - 1;
         if (i >= stripes)
             return;
-        runStripe(job, static_cast<int>(i));
+        fn(job, static_cast<int>(i));
         InterlockedDecrement(&pool->remaining);
     }
 }
@@ -292,16 +307,17 @@ DWORD WINAPI poolThread(void* arg)
             return 0;
         }
         seen = pool->generation;
-        const ScreenJob* job = pool->job;
+        const RjWorkFn fn = pool->fn;
+        const void* job = pool->job;
         const LONG stripes = pool->stripes;
-        if (!job) {
+        if (!fn) {
             // Woken after the line was over: its caller may already be setting up the next.
             LeaveCriticalSection(&pool->lock);
             continue;
         }
         ++pool->active;
         LeaveCriticalSection(&pool->lock);
-        takeStripes(pool, job, stripes);
+        takeStripes(pool, fn, job, stripes);
         EnterCriticalSection(&pool->lock);
         if (--pool->active == 0 && pool->remaining == 0)
             WakeConditionVariable(&pool->done);
@@ -350,15 +366,18 @@ RjPool* poolStart(int helpers)
     return pool;
 }
 
-// Every stripe of the job done, on the caller's thread alone or with the page's helpers.
-void poolRun(RjPool* pool, const ScreenJob* job, int stripes)
+}  // namespace
+
+// Every piece of the job done, on the caller's thread alone or with the page's helpers.
+void rjPoolRun(RjPool* pool, RjWorkFn fn, const void* job, int stripes)
 {
     if (!pool || stripes <= 1) {
         for (int i = 0; i < stripes; ++i)
-            runStripe(job, i);
+            fn(job, i);
         return;
     }
     EnterCriticalSection(&pool->lock);
+    pool->fn = fn;
     pool->job = job;
     pool->stripes = stripes;
     pool->next = 0;
@@ -366,18 +385,17 @@ void poolRun(RjPool* pool, const ScreenJob* job, int stripes)
     ++pool->generation;
     LeaveCriticalSection(&pool->lock);
     WakeAllConditionVariable(&pool->wake);
-    takeStripes(pool, job, stripes);
+    takeStripes(pool, fn, job, stripes);
     for (const unsigned long long until = __rdtsc() + kSpinCycles;
          (pool->remaining != 0 || pool->active != 0) && __rdtsc() < until;)
         YieldProcessor();
     EnterCriticalSection(&pool->lock);
     while (pool->remaining != 0 || pool->active != 0)
         SleepConditionVariableCS(&pool->done, &pool->lock, INFINITE);
+    pool->fn = NULL;
     pool->job = NULL;
     LeaveCriticalSection(&pool->lock);
 }
-
-}  // namespace
 
 // ---- Page buffers ---------------------------------------------------------------------------
 
@@ -447,20 +465,39 @@ int rjPageAlloc(RjPage* page, int dither, int matSize, int width, int height, un
     }
     page->stripes = 1;
     if (dither > 0) {
-        // Long screened lines are shared among a few cores, a stripe each.
+        // Long screened lines are shared among a few cores, a stripe each; the rows of a band
+        // among the page's threads.
         SYSTEM_INFO info;
         GetSystemInfo(&info);
-        int stripes = static_cast<int>(info.dwNumberOfProcessors);
-        if (stripes > RJ_MAX_WORKERS)
-            stripes = RJ_MAX_WORKERS;
+        const int cores = static_cast<int>(info.dwNumberOfProcessors);
+        int stripes = cores < kMaxStripes ? cores : kMaxStripes;
         if (stripes > width / kStripeDots)
             stripes = width / kStripeDots;
         if (g_stripesOverride)
             stripes = g_stripesOverride;
         if (stripes > 1)
             rjPageStripes(page, stripes);
+        // The rows' threads are made when a band first needs them.
+        const int threads = g_threadsOverride ? g_threadsOverride : cores < RJ_MAX_WORKERS ? cores : RJ_MAX_WORKERS;
+        if (threads > 1 && (g_threadsOverride || static_cast<long long>(width) * (height < 0 ? -height : height) >= kPoolDots))
+            page->rowThreads = threads;
     }
     return 1;
+}
+
+RjPool* rjPageRowPool(RjPage* page)
+{
+    if (page->rowThreads > 1 && (!page->pool || page->pool->helpers < page->rowThreads - 1)) {
+        poolEnd(page->pool);
+        page->pool = poolStart(page->rowThreads - 1);
+        page->rowThreads = 0;  // asked once: a pool that could not be made is not asked for again
+    }
+    return page->pool;
+}
+
+void rjSetPageThreads(int threads)
+{
+    g_threadsOverride = threads > 0 ? threads : 0;
 }
 
 int rjPageStripes(RjPage* page, int stripes)
@@ -649,10 +686,13 @@ namespace {
 // Dots whose ink amounts are asked of the colour engine in one call (a multiple of 8).
 const int kInkChunk = 256;
 
-// A screened line as its stripes see it: the walk's start worked out once.
+// A screened line as its stripes see it: the walk's start worked out once. Its ink amounts come
+// from the converted pixels (and go into the line's grey slot), or are given.
 struct ScreenJob {
     RjPage* page;
     const ConvPixel* px;
+    const short* inks;          // the line's ink amounts when given, else NULL
+    unsigned char* dots;        // the dot line written
     int y, n, stripes;
     bool fixed;                 // the fixed-point walk (else the formula, dot by dot)
     int k;                      // fraction bits of the walk
@@ -783,7 +823,7 @@ void screenStripeFormula(const ScreenJob& job, int first, int end)
     const int m = page->matSize;
     const int* mat = page->matrix;
     short* grey = page->grey + (job.y & 1);
-    unsigned char* dots = page->dots;
+    unsigned char* dots = job.dots;
     InkCache ink;
     ScreenMod cu = {0, 0, false}, cv = {0, 0, false};
     const long double ys = static_cast<long double>(job.y) * job.s;
@@ -794,7 +834,10 @@ void screenStripeFormula(const ScreenJob& job, int first, int end)
     long long iu[kInkChunk], iv[kInkChunk];
     for (int x = first; x < end; x += kInkChunk) {
         const int stop = end - x < kInkChunk ? end : x + kInkChunk;
-        ink.chunk(job.px, x, stop, amounts);
+        if (job.inks)
+            memcpy(amounts, job.inks + x, sizeof(short) * static_cast<size_t>(stop - x));
+        else
+            ink.chunk(job.px, x, stop, amounts);
         int inked = 0;
         for (int d = x; d < stop; ++d)
             if (amounts[d - x] != 0) {
@@ -809,7 +852,8 @@ void screenStripeFormula(const ScreenJob& job, int first, int end)
             unsigned bits = 0;
             for (int d = b; d < byteEnd; ++d) {
                 const short g = amounts[d - x];
-                grey[2 * d] = g;
+                if (!job.inks)
+                    grey[2 * d] = g;
                 unsigned dot = 0;
                 if (g != 0) {
                     const int col = cu.at(iu[inked], m);
@@ -823,15 +867,15 @@ void screenStripeFormula(const ScreenJob& job, int first, int end)
 }
 
 // Dots [first, end) of the line (first a multiple of 8): ink amounts into the line's grey
-// slot and the dots, each byte written whole. A pixel without ink has amount 0, which no
-// threshold is below, so only the comparison decides.
-template <int kWalk> void screenStripe(const ScreenJob& job, int first, int end)
+// slot (kGiven: taken from the job, not stored) and the dots, each byte written whole. A pixel
+// without ink has amount 0, which no threshold is below, so only the comparison decides.
+template <int kWalk, bool kGiven> void screenStripe(const ScreenJob& job, int first, int end)
 {
     RjPage* page = job.page;
     const int m = page->matSize;
     const int* mat = page->matrix;
     short* grey = page->grey + (job.y & 1);
-    unsigned char* dots = page->dots;
+    unsigned char* dots = job.dots;
     const ConvPixel* px = job.px;
     InkCache ink;
     ScreenAxis u, v;
@@ -846,13 +890,14 @@ template <int kWalk> void screenStripe(const ScreenJob& job, int first, int end)
     short amounts[kInkChunk];
     for (int x = first; x < end; x += 8) {
         const int stop = end - x < 8 ? end : x + 8;
-        if ((x - first) % kInkChunk == 0)
+        if (!kGiven && (x - first) % kInkChunk == 0)
             ink.chunk(px, x, end - x < kInkChunk ? end : x + kInkChunk, amounts);
-        const short* chunk = amounts + (x - first) % kInkChunk - x;
+        const short* chunk = kGiven ? job.inks : amounts + (x - first) % kInkChunk - x;
         unsigned bits = 0;
         for (int d = x; d < stop; ++d) {
             const short g = chunk[d];
-            grey[2 * d] = g;
+            if (!kGiven)
+                grey[2 * d] = g;
             unsigned dot;
             if (kWalk == WALK_RING) {
                 dot = g > mat[rv.mod() * m + ru.mod()];
@@ -869,8 +914,9 @@ template <int kWalk> void screenStripe(const ScreenJob& job, int first, int end)
     }
 }
 
-void runStripe(const ScreenJob* job, int index)
+void runStripe(const void* arg, int index)
 {
+    const ScreenJob* job = static_cast<const ScreenJob*>(arg);
     const long long bytes = (job->n + 7) / 8;
     const int first = static_cast<int>(bytes * index / job->stripes) * 8;
     int end = static_cast<int>(bytes * (index + 1) / job->stripes) * 8;
@@ -889,20 +935,16 @@ void runStripe(const ScreenJob* job, int index)
         job->u0 + first * job->du >= 0 && job->u0 + last * job->du >= 0 && job->v0 + first * job->dv >= 0 &&
         job->v0 + last * job->dv >= 0;
     if (ring)
-        screenStripe<WALK_RING>(*job, first, end);
+        job->inks ? screenStripe<WALK_RING, true>(*job, first, end) : screenStripe<WALK_RING, false>(*job, first, end);
     else
-        screenStripe<WALK_FIXED>(*job, first, end);
+        job->inks ? screenStripe<WALK_FIXED, true>(*job, first, end) : screenStripe<WALK_FIXED, false>(*job, first, end);
 }
 
-}  // namespace
-
-void rjScreenInkLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
+// The walk of line y of the page: the screen's angle as the formula has it, and the fixed point
+// where that is exact.
+void screenJobStart(ScreenJob& job, RjPage* page, int angle, int y, int n)
 {
-    if (n <= 0)
-        return;
-    ScreenJob job = {};
     job.page = page;
-    job.px = px;
     job.y = y;
     job.n = n;
     const double rad = angle * 0.017453292519444445;
@@ -919,8 +961,32 @@ void rjScreenInkLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
         job.u0 = -static_cast<long long>(y) * job.dv + (static_cast<long long>(page->height) << job.k);
         job.v0 = static_cast<long long>(y) * job.du;
     }
+}
+
+}  // namespace
+
+void rjScreenInkLine(RjPage* page, int angle, int y, const ConvPixel* px, int n)
+{
+    if (n <= 0)
+        return;
+    ScreenJob job = {};
+    screenJobStart(job, page, angle, y, n);
+    job.px = px;
+    job.dots = page->dots;
     job.stripes = page->stripes > 1 && page->pool ? page->stripes : 1;
-    poolRun(page->pool, &job, job.stripes);
+    rjPoolRun(page->pool, runStripe, &job, job.stripes);
+}
+
+void rjScreenGivenLine(RjPage* page, int angle, int y, const short* inks, int n, unsigned char* dots)
+{
+    if (n <= 0)
+        return;
+    ScreenJob job = {};
+    screenJobStart(job, page, angle, y, n);
+    job.inks = inks;
+    job.dots = dots;
+    job.stripes = 1;
+    runStripe(&job, 0);
 }
 
 void rjDiffuseLine(RjPage* page, int y, const ConvPixel* px, int n)
@@ -1001,21 +1067,39 @@ void rjDiffuseLine(RjPage* page, int y, const ConvPixel* px, int n)
 
 namespace {
 
-int writeLine(MachineRecord* machine, int y, const ConvPixel* px, int n, bool screened)
+// The start every line writer shares: the spooler's status, the abort point every 200 lines. The
+// job's settings when the line may go out, else NULL (the line writer then answers 0).
+PrinterSettings* lineBegins(MachineRecord* machine, int y)
 {
     PrinterSettings* ps = machine ? machine->pPrivate : NULL;
     if (!ps)
-        return 0;
+        return NULL;
     if (ps->bJob == 1 && jSplGetStatus(ps->hSpool) != 1) {
         ps->bJob = 0;
         ps->bFailed = 1;  // the spooler gave up on the job: its stream is not whole
     }
-    if (ps->bJob != 1)
-        return ps->bJob;
-    if (!ps->bPage)
-        return 0;
+    if (ps->bJob != 1 || !ps->bPage)
+        return NULL;
     if (y % 200 == 0)
         jSplSetAbortPoint(ps->hSpool);
+    return ps;
+}
+
+// The raster line whole in one write; a refused write ends the job.
+int lineSend(PrinterSettings* ps, const unsigned char* line, int length)
+{
+    if (jSplWrite_b(ps->hSpool, line, length) != 1) {
+        ps->bJob = 0;
+        ps->bFailed = 1;
+    }
+    return ps->bJob;
+}
+
+int writeLine(MachineRecord* machine, int y, const ConvPixel* px, int n, bool screened)
+{
+    PrinterSettings* ps = lineBegins(machine, y);
+    if (!ps)
+        return 0;
     RjPage* page = &ps->page;
     if (n > page->width)
         n = page->width;
@@ -1029,19 +1113,7 @@ int writeLine(MachineRecord* machine, int y, const ConvPixel* px, int n, bool sc
         rjInkAmounts(page, y, px, n);
         rjDiffuseLine(page, y, px, n);
     }
-    // The raster line whole in one write: ESC "T" "T", the packed count, the packed bytes.
-    unsigned char* line = page->runs;
-    const int packed = rjPackBits(page->dots, bytes, line + 5);
-    line[0] = 0x1B;
-    line[1] = 'T';
-    line[2] = 'T';
-    line[3] = static_cast<unsigned char>((packed >> 8) & 0xFF);
-    line[4] = static_cast<unsigned char>(packed & 0xFF);
-    if (jSplWrite_b(ps->hSpool, line, packed + 5) != 1) {
-        ps->bJob = 0;
-        ps->bFailed = 1;
-    }
-    return ps->bJob;
+    return lineSend(ps, page->runs, rjRasterLine(page->dots, bytes, page->runs));
 }
 
 }  // namespace
@@ -1054,4 +1126,12 @@ int rjWriteScreenLine(MachineRecord* machine, int y, const ConvPixel* px, int n)
 int rjWriteDiffuseLine(MachineRecord* machine, int y, const ConvPixel* px, int n)
 {
     return writeLine(machine, y, px, n, false);
+}
+
+int rjWriteReadyLine(MachineRecord* machine, int y, const unsigned char* line, int length)
+{
+    PrinterSettings* ps = lineBegins(machine, y);
+    if (!ps)
+        return 0;
+    return lineSend(ps, line, length);
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+bool g_readyRows = true;
+
 PrinterSettings* settingsOf(const PrintJob* job)
 {
     return job && job->pMachine ? job->pMachine->pPrivate : NULL;
@@ -162,6 +164,11 @@ void progress(const PrintJob* job, int handle, int position, const char* text)
 
 }  // namespace
 
+void rjSetReadyRows(int on)
+{
+    g_readyRows = on != 0;
+}
+
 KVAPI int jPrintSetup(PrintJob* job)
 {
     if (!job || !job->pMachine)
@@ -284,6 +291,12 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
     const int pageH = ps->rect[3] - ps->rect[1];
     // The page's own screen: a set-up handed in after the page started may have changed dither.
     const bool screened = ps->page.dither != 0;
+    // Screened bands of RGB pixels are made ready on the page's threads, a colour's ink amount
+    // worked out once for the job; the lines they give are the row-by-row road's.
+    RjBandRows ready = {};
+    if (screened && g_readyRows && !ps->memo)
+        ps->memo = rjInkMemoCreate(ps->transform, ps->cpf.nColorMode);
+    const bool fastRoad = screened && g_readyRows && ps->memo && rjBandRowsAlloc(&ready, lineN, bandH);
     const bool cutsThisPage = ps->style == 1 && (ps->edge != 2 || ps->nPage == 0);
     int handled = 0;
     bool stop = false;
@@ -291,6 +304,9 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
     for (int bandBottom = bottom; handled < height && !stop; bandBottom -= bandH) {
         int rows = bandBottom - top < bandH ? bandBottom - top : bandH;
         jGdcDraw(job->pContext, buffer, GdcRect{left, bandBottom - bandH, right, bandBottom}, ps->cpf.nDrawValue);
+        const bool fast = fastRoad && rjBandAllRgb(buffer, static_cast<size_t>(rows) * width);
+        if (fast)
+            rjBandRowsMake(&ready, &ps->page, ps->memo, ps->angle, buffer, width, rows, left - pageX0, ps->nLine);
         for (int r = 0; r < rows && !stop; ++r, ++handled) {
             if (ps->nLine % 50 == 0) {
                 if (job->pfnContinue && job->pfnContinue(ps->hProgress) != 1) {
@@ -301,9 +317,14 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
                 snprintf(text, sizeof text, rjText(RJT_PROGRESS_FMT), percent, ps->nLine, pageH);
                 progress(job, ps->hProgress, percent, text);
             }
-            rjConvertRow(ps->transform, ps->cpf.nColorMode, buffer + static_cast<size_t>(r) * width, line + (left - pageX0),
-                         width);
-            int flag = screened ? rjWriteScreenLine(m, ps->nLine, line, lineN) : rjWriteDiffuseLine(m, ps->nLine, line, lineN);
+            int flag;
+            if (fast) {
+                flag = rjWriteReadyLine(m, ps->nLine, ready.lines + static_cast<size_t>(r) * ready.stride, ready.length[r]);
+            } else {
+                rjConvertRow(ps->transform, ps->cpf.nColorMode, buffer + static_cast<size_t>(r) * width,
+                             line + (left - pageX0), width);
+                flag = screened ? rjWriteScreenLine(m, ps->nLine, line, lineN) : rjWriteDiffuseLine(m, ps->nLine, line, lineN);
+            }
             ++ps->nLine;
             if (flag != 1) {
                 stop = true;
@@ -317,6 +338,7 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
     }
     jMemFree(buffer);
     jMemFree(line);
+    rjBandRowsFree(&ready);
     return stop ? 0 : 1;
 }
 
@@ -371,5 +393,7 @@ KVAPI int jPrintEndDoc(PrintJob* job)
     if (g_rjCalls.cmsRelease)
         g_rjCalls.cmsRelease(ps->transform);
     ps->transform = NULL;
+    rjInkMemoFree(ps->memo);
+    ps->memo = NULL;
     return whole ? 1 : 0;
 }

@@ -389,6 +389,7 @@ KVAPI int jPrintCloseMachine(MachineRecord* machine)
     if (PrinterSettings* ps = machine->pPrivate) {
         if (ps->bPage)
             rjPageFree(&ps->page);
+        rjInkMemoFree(ps->memo);
         jMemFree(ps);
     }
     machine->pPrivate = NULL;

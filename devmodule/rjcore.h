@@ -34,6 +34,9 @@ SepFunc rjSeparationByName(const char* name);
 // PackBits of n bytes into out (room for n + n / 128 + 1 bytes); the number of bytes written,
 // 0 when every byte is 0.
 int rjPackBits(const unsigned char* in, int n, unsigned char* out);
+// A raster line of the stream from its bytes bytes of dots: ESC "T" "T", the packed count (high
+// byte first), the packed bytes, into line (room for 2 x bytes + 8); its length.
+int rjRasterLine(const unsigned char* dots, int bytes, unsigned char* line);
 // Screen shape d (1-8) of size m: raw values times 256, ranks and thresholds (0-4064).
 int rjScreenRaw(int d, int m, int i, int j);
 int rjBuildMatrix(int d, int m, int* thresholds);
@@ -49,6 +52,13 @@ void rjSetNoiseSeed(unsigned seed);
 // Tests choose how screened lines are shared: every later page cuts them into this many
 // stripes (0 = the page's own choice by its width and the cores).
 void rjSetPageStripes(int stripes);
+// The page's threads for the rows of its bands (made with the first band; NULL: none).
+RjPool* rjPageRowPool(RjPage* page);
+// Tests choose how many threads a page's screened work has: every later page takes this many,
+// the caller's included (0 = the page's own choice by its size and the cores).
+void rjSetPageThreads(int threads);
+// Tests choose the row-by-row road for screened bands as well (0), or the job's ink memo (1).
+void rjSetReadyRows(int on);
 // Ink amounts of a line into the slot of y's parity.
 void rjInkAmounts(RjPage* page, int y, const ConvPixel* px, int n);
 // Dot line of a screened or diffused line (ink amounts computed first).
@@ -57,6 +67,15 @@ void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n);
 // same grey slot and dots as rjInkAmounts then rjScreenLine on cleared dots. A long line is cut
 // into the page's stripes (whole bytes each), shared among its helper threads.
 void rjScreenInkLine(RjPage* page, int angle, int y, const ConvPixel* px, int n);
+// A piece of work numbered index of a job the page's threads share.
+typedef void (*RjWorkFn)(const void* job, int index);
+// Every piece 0 to count - 1 of the job done, by the caller's thread and the pool's helpers
+// (NULL: the caller's thread alone); returns when all are done.
+void rjPoolRun(RjPool* pool, RjWorkFn fn, const void* job, int count);
+// The dots of screened line y from its given ink amounts (Value16, one a pixel): the bytes of
+// dots rjScreenInkLine gives for pixels of those amounts; the page's grey slot is not written.
+// On the caller's thread alone (lines of a band are shared out whole).
+void rjScreenGivenLine(RjPage* page, int angle, int y, const short* inks, int n, unsigned char* dots);
 // Stripes of the page's screened lines (1: the caller's thread alone); makes the helper threads
 // (at most RJ_MAX_WORKERS - 1) when more are needed. 0 when no thread could be made (1 stripe then).
 int rjPageStripes(RjPage* page, int stripes);
@@ -64,6 +83,38 @@ void rjDiffuseLine(RjPage* page, int y, const ConvPixel* px, int n);
 // The two line writers of a job: status, abort point, dots, PackBits, raster line; the job flag.
 int rjWriteScreenLine(MachineRecord* machine, int y, const ConvPixel* px, int n);
 int rjWriteDiffuseLine(MachineRecord* machine, int y, const ConvPixel* px, int n);
+// The same for a raster line made ready beforehand (its bytes whole): status, abort point, line.
+int rjWriteReadyLine(MachineRecord* machine, int y, const unsigned char* line, int length);
+
+// The ink amount of RGB band pixels through a job's colour road, kept per colour (inkmemo.cpp).
+struct RjInkMemo;
+// The grey level (the ink amount / 16) of one RGB pixel on the road of colorMode (254 the CMYK
+// road), through the colour engine's calls as the band row conversion and the line writers
+// have it.
+int rjInkLevel(LinkProfile* transform, int colorMode, int r, int g, int b);
+RjInkMemo* rjInkMemoCreate(LinkProfile* transform, int colorMode);
+void rjInkMemoFree(RjInkMemo* memo);
+// The ink amounts (Value16) of count RGB band pixels.
+void rjInkRow(RjInkMemo* memo, const GdcPixel* px, int count, short* inks);
+
+// The screened rows of a band, ready for rjWriteReadyLine (bandrows.cpp).
+struct RjBandRows {
+    int n, bytes, stride, rows;  // pixels and dot bytes a row, bytes kept a row, rows room
+    unsigned char* lines;        // row r's raster line at r x stride
+    int* length;                 // its bytes
+    short* inks;                 // the pieces' ink rows
+    unsigned char* dots;         // and dot rows
+};
+// Room for rows rows of n pixels; 0 when memory is short.
+int rjBandRowsAlloc(RjBandRows* out, int n, int rows);
+void rjBandRowsFree(RjBandRows* out);
+// Rows 0 to rows - 1 of a band of width RGB pixels (the band's first row first) made ready as
+// raster lines y0, y0 + 1, ...: offset empty pixels, then the band's, screened with the page's
+// screen at angle; the page's threads share the rows.
+void rjBandRowsMake(RjBandRows* out, RjPage* page, RjInkMemo* memo, int angle, const GdcPixel* band, int width, int rows,
+                    int offset, int y0);
+// 1 when every pixel is an RGB pixel.
+int rjBandAllRgb(const GdcPixel* band, size_t count);
 
 // Settings: clamped reading of the printer keys from the current directory of regs.
 void rjReadPrinterKeys(PrinterSettings* ps, int model, void* regs);

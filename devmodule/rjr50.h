@@ -27,6 +27,7 @@ enum { RJ_MODEL_COUNT = 3, RJ_MODEL_ROOM = 5, RJ_MAX_PROFILES = 50 };
 
 struct LinkProfile;
 struct RjPool;
+struct RjInkMemo;
 
 enum { RJ_MAX_WORKERS = 4 };  // threads of one page's screened lines, the caller's included
 
@@ -44,6 +45,7 @@ struct RjPage {
     int noisePos;
     int stripes;                // pieces of a screened line (rjPageStripes)
     RjPool* pool;               // their helper threads, NULL for none
+    int rowThreads;             // threads the rows of a band are to have (made on first use)
 };
 
 // The module's private settings of an open machine (MachineRecord.pPrivate).
@@ -77,6 +79,7 @@ struct PrinterSettings {
     int nLine;            // raster lines of the page, lead lines included
     int nPage;            // pages of the document
     int bFailed;          // a write of the job failed: its stream is not whole
+    RjInkMemo* memo;      // ink amounts of the job's transform a colour, made with its first band
 };
 
 typedef void (*EnumMachineFn)(MachineRecord* machine);

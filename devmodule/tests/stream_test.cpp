@@ -128,6 +128,8 @@ protected:
         jSplTestFailStatusAfter(-1);
         jSplTestFailWriteAfter(-1);
         rjSetPageStripes(0);
+        rjSetPageThreads(0);
+        rjSetReadyRows(1);
     }
     std::string name() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
     std::string folder;
@@ -578,6 +580,7 @@ TEST_F(StreamTest, SpoolCallsInTheirOrder)
 // formula at 90). The memory of the page's threads goes with the page.
 TEST_F(StreamTest, AWidePhotoPageSharedAmongThreadsIsTheOneThreadStream)
 {
+    rjSetReadyRows(0);  // the row-by-row road, whose lines are cut into stripes
     const float width = 600, height = 2;  // 7,015 x 24 dots
     auto photo = [](void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float) {
         for (int y = b - 1, row = 0; row < b - t; --y, ++row)
@@ -625,4 +628,70 @@ TEST_F(StreamTest, AWidePhotoPageSharedAmongThreadsIsTheOneThreadStream)
         }
     }
     EXPECT_EQ(jMemLiveCount(), before);
+}
+
+// Screened bands of RGB pixels are made ready on the page's threads, their ink amounts from the
+// job's memo: the stream is the row-by-row road's, byte for byte, on both colour roads, for every
+// kind of screen walk, with lead lines and a margin cut, whatever the threads; a band with a
+// pixel of another kind goes row by row.
+TEST_F(StreamTest, BandsMadeReadyOnThreadsGiveTheRowByRowStream)
+{
+    // A photo stretched along the paper (rows repeat), flat runs, white, and a black block.
+    auto photo = [](void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float) {
+        for (int y = b - 1, row = 0; row < b - t; --y, ++row)
+            for (int x = l; x < r; ++x) {
+                const int sy = y / 3;
+                const unsigned h = static_cast<unsigned>(x / 2) * 2654435761u ^ static_cast<unsigned>(sy) * 40503u;
+                unsigned char v = static_cast<unsigned char>(h >> 24);
+                if (x / 50 % 4 == 0)
+                    v = 255;  // white: paper on the RGB road
+                const bool block = x > 300 && x < 340 && y > 60 && y < 90;
+                buf[row * (r - l) + (x - l)] = GdcPixel{{block ? 0 : v, block ? static_cast<unsigned char>(0) : static_cast<unsigned char>(x / 50 % 4 == 0 ? 255 : h >> 16),
+                                                         block ? static_cast<unsigned char>(0) : static_cast<unsigned char>(x / 50 % 4 == 0 ? 255 : h >> 8), 0},
+                                                        {0, 0, 0},
+                                                        GDC_RGB};
+            }
+        // The second page's band holds a pixel of another kind: it goes row by row.
+        static int calls = 0;
+        if (++calls % 2 == 0 && t <= 10 && b > 10)
+            buf[(b - 1 - 10) * (r - l)].kind = GDC_CMYK;
+        return 1;
+    };
+    struct Case {
+        const char* what;
+        int model, style, dither, angle, mode;
+    } cases[] = {
+        {"round at 45", 0, 0, 1, 45, 255},
+        {"square 2 at 0", 1, 0, 8, 0, 255},
+        {"line at 90 (the formula)", 1, 0, 5, 90, 255},
+        {"lead lines and a margin cut", 0, 1, 1, 15, 255},
+        {"the CMYK road", 0, 0, 3, 75, 254},
+    };
+    for (const Case& c : cases) {
+        std::string plain;
+        int plainCalls = 0;
+        for (int threads : {-1, 1, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", threads " << threads);
+            rjSetReadyRows(threads > 0);
+            rjSetPageThreads(threads > 0 ? threads : 0);
+            JobRun run(c.model, folder, "ready");
+            run.ctx.pfnBand = photo;
+            run.ps().style = c.style;
+            run.ps().cutPoint = 120;
+            run.ps().dither = c.dither;
+            run.ps().angle = c.angle;
+            run.ps().cpf.nColorMode = c.mode;
+            rjfake::g_colCalls = 0;
+            run.print(2);  // 116 x 117 dots a page
+            if (threads < 0) {
+                plain = run.bytes();
+                plainCalls = rjfake::g_colCalls;
+            } else {
+                EXPECT_TRUE(run.bytes() == plain) << "the ready rows' stream differs from the row-by-row one";
+                // On the first page a colour is asked of the engine once, not once a run of it.
+                EXPECT_LT(rjfake::g_colCalls, plainCalls * 3 / 4);
+            }
+        }
+        EXPECT_GT(plain.size(), 3000u);
+    }
 }

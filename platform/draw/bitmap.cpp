@@ -2,6 +2,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "drawint.h"
@@ -590,6 +592,140 @@ bool bmpOpaqueRect(const DrawCtx* ctx, const BmpPlace* p, RECT* rc)
     return true;
 }
 
+namespace {
+
+// A picture of more screen pixels than this is stretched into the pixels directly.
+constexpr long long kRawStretchPixels = 1 << 16;
+
+// Where StretchDIBits (COLORONCOLOR) takes each pixel of one axis from, found by stretching an
+// index picture of that axis alone the same way: a picture n long and 1 across (across: 1 x n),
+// the source pixel at memory position i holding i, stretched to at (pos, len) in a DIB of size
+// pixels along the axis, clipped to [clipLo, clipHi). map[k] is the source position drawn at
+// pixel k, -1 where the picture does not reach; false when GDI refuses.
+bool stretchMap(HDC ref, bool across, int n, bool bottomUp, int pos, int len, int size, int clipLo, int clipHi,
+                std::vector<int>& map, DWORD* alpha)
+{
+    const DWORD kNone = 0xFF123456u;
+    if (n <= 0 || n >= static_cast<int>(kNone & 0xFFFFFF) || size <= 0)
+        return false;
+    // The index picture: 24 bits a pixel, as the picture itself.
+    BITMAPINFO src = {};
+    src.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    src.bmiHeader.biWidth = across ? 1 : n;
+    src.bmiHeader.biHeight = across ? (bottomUp ? n : -n) : (bottomUp ? 1 : -1);
+    src.bmiHeader.biPlanes = 1;
+    src.bmiHeader.biBitCount = 24;
+    const int rowBytes = ((across ? 1 : n) * 3 + 3) & ~3;
+    std::vector<BYTE> bits(static_cast<size_t>(rowBytes) * (across ? n : 1));
+    for (int i = 0; i < n; ++i) {
+        BYTE* px = across ? &bits[static_cast<size_t>(i) * rowBytes] : &bits[static_cast<size_t>(i) * 3];
+        px[0] = static_cast<BYTE>(i);
+        px[1] = static_cast<BYTE>(i >> 8);
+        px[2] = static_cast<BYTE>(i >> 16);
+    }
+    BITMAPINFO dst = {};
+    dst.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    dst.bmiHeader.biWidth = across ? 1 : size;
+    dst.bmiHeader.biHeight = -(across ? size : 1);
+    dst.bmiHeader.biPlanes = 1;
+    dst.bmiHeader.biBitCount = 32;
+    void* out = nullptr;
+    HDC dc = CreateCompatibleDC(ref);
+    HBITMAP bmp = dc ? CreateDIBSection(dc, &dst, DIB_RGB_COLORS, &out, NULL, 0) : NULL;
+    bool ok = bmp && out;
+    if (ok) {
+        HGDIOBJ old = SelectObject(dc, bmp);
+        DWORD* o = static_cast<DWORD*>(out);
+        std::fill(o, o + size, kNone);
+        if (across)
+            IntersectClipRect(dc, 0, clipLo, 1, clipHi);
+        else
+            IntersectClipRect(dc, clipLo, 0, clipHi, 1);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        ok = StretchDIBits(dc, across ? 0 : pos, across ? pos : 0, across ? 1 : len, across ? len : 1, 0, 0,
+                           across ? 1 : n, across ? n : 1, bits.data(), &src, DIB_RGB_COLORS, SRCCOPY) != 0;
+        GdiFlush();
+        map.assign(static_cast<size_t>(size), -1);
+        for (int k = 0; ok && k < size; ++k) {
+            if (o[k] == kNone)
+                continue;
+            const int i = static_cast<int>(o[k] & 0xFFFFFF);
+            if (i >= n) {
+                ok = false;  // not a pixel of the index picture: its pixels were not copied as they are
+                break;
+            }
+            *alpha = o[k] & 0xFF000000u;
+            // Memory rows of a bottom-up picture run from its last row up.
+            map[static_cast<size_t>(k)] = i;
+        }
+        SelectObject(dc, old);
+    }
+    if (bmp)
+        DeleteObject(bmp);
+    if (dc)
+        DeleteDC(dc);
+    return ok;
+}
+
+// An upright 24-bit picture stretched (l, t, w, h) into the pixels the way StretchDIBits puts it
+// there: each axis's mapping taken from GDI itself, the pixels copied, a row that comes from the
+// same picture row as the one above it copied from there. False (nothing drawn) when this road
+// does not serve; the caller stretches through GDI then.
+bool rawStretch(HDC dc, RawTarget* raw, const PixStore* s, int l, int t, int w, int h)
+{
+    if (!raw || g_renderPlain || s->nBits != 24 || s->bi.bmiHeader.biCompression != BI_RGB || !s->pBits ||
+        static_cast<long long>(w < 0 ? -w : w) * (h < 0 ? -h : h) <= kRawStretchPixels)
+        return false;
+    const RECT& c = raw->clip;
+    const bool bottomUp = s->bi.bmiHeader.biHeight > 0;
+    std::vector<int> mapX, mapY;
+    DWORD alphaX = 0, alphaY = 0;
+    if (!stretchMap(dc, false, s->nWidth, bottomUp, l, w, c.right, c.left, c.right, mapX, &alphaX) ||
+        !stretchMap(dc, true, s->nHeight, bottomUp, t, h, c.bottom, c.top, c.bottom, mapY, &alphaY) || alphaX != alphaY)
+        return false;
+    int x0 = c.right, x1 = c.left;
+    for (int x = c.left; x < c.right; ++x)
+        if (mapX[static_cast<size_t>(x)] >= 0) {
+            x0 = x < x0 ? x : x0;
+            x1 = x + 1;
+        }
+    if (x0 >= x1)
+        return true;  // nothing of it is in the clip
+    for (int x = x0; x < x1; ++x)
+        if (mapX[static_cast<size_t>(x)] < 0)
+            return false;  // a gap across: not a plain stretch
+    if (!raw->flushed) {
+        GdiFlush();
+        raw->flushed = true;
+    }
+    ++raw->writes;
+    const size_t n = static_cast<size_t>(x1 - x0);
+    const BYTE* lastSrc = nullptr;
+    const DWORD* lastRow = nullptr;
+    for (int y = c.top; y < c.bottom; ++y) {
+        const int i = mapY[static_cast<size_t>(y)];
+        if (i < 0)
+            continue;
+        // The picture's memory rows: its top row first in a top-down picture, last in a bottom-up one.
+        const BYTE* src = s->pBits + static_cast<size_t>(i) * s->w0;
+        DWORD* dst = reinterpret_cast<DWORD*>(raw->top + raw->step * y) + x0;
+        if (src == lastSrc) {
+            memcpy(dst, lastRow, n * sizeof(DWORD));
+        } else {
+            const int* mx = mapX.data() + x0;
+            for (size_t k = 0; k < n; ++k) {
+                const BYTE* p = src + static_cast<size_t>(mx[k]) * 3;
+                dst[k] = alphaX | static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[1]) << 8 | p[0];
+            }
+            lastSrc = src;
+        }
+        lastRow = dst;
+    }
+    return true;
+}
+
+}  // namespace
+
 int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw)
 {
     DrawBmp* b = bmpCheck(p->hBmp);
@@ -622,6 +758,8 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, B
                     return 1;
                 }
             }
+            if (rawStretch(dc, raw, s, l, t, w, h))
+                return 1;
             int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
             StretchDIBits(dc, l, t, w, h, 0, 0, s->nWidth, s->nHeight, s->pBits, &s->bi, DIB_RGB_COLORS, SRCCOPY);
             SetStretchBltMode(dc, oldMode);

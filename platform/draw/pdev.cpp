@@ -189,7 +189,7 @@ struct Dib {
         h = height;
         return true;
     }
-    ~Dib()
+    void clear()
     {
         if (old)
             SelectObject(dc, old);
@@ -197,7 +197,16 @@ struct Dib {
             DeleteObject(bmp);
         if (dc)
             DeleteDC(dc);
+        dc = NULL;
+        bmp = NULL;
+        old = NULL;
+        px = NULL;
+        w = h = 0;
     }
+    Dib() = default;
+    Dib(const Dib&) = delete;
+    Dib& operator=(const Dib&) = delete;
+    ~Dib() { clear(); }
 };
 
 // Renders the drawing region (ox, oy origin mm at the left and bottom edges, scale pixels per
@@ -253,14 +262,18 @@ void cropMarks(HDC dc, const PdevPlace& p, float dpmX, float dpmY, int l, int t,
 }
 
 // One band of a page: dots [l, r) x [t, b) at dpm dots per mm, into a top-down DIB of the
-// band's size (white paper, the pieces with their background, crop marks).
+// band's size (white paper, the pieces with their background, crop marks). A DIB of that size
+// from the band before is drawn over again.
 bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r, int b, Dib& band)
 {
     const int bw = r - l, bh = b - t;
-    if (!band.make(bw, bh))
-        return false;
-    std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
+    if (band.w != bw || band.h != bh || !band.px) {
+        band.clear();
+        if (!band.make(bw, bh))
+            return false;
+    }
     const COLORREF back = job.dev->hasBg ? jCref2GetRGB(&job.dev->bg) & 0xFFFFFF : RGB(255, 255, 255);
+    bool filled = false;  // the band is white paper until a piece covers it
     for (const PdevPlace& p : job.page->places) {
         int X0 = static_cast<int>(lroundf(p.px * dpmX)), Y0 = static_cast<int>(lroundf(p.py * dpmY));
         int X1 = static_cast<int>(lroundf((p.px + p.placedW()) * dpmX));
@@ -269,19 +282,35 @@ bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r,
         if (ix0 >= ix1 || iy0 >= iy1)
             continue;
         const int iw = ix1 - ix0, ih = iy1 - iy0;
-        Dib sub;
         if (!p.rot) {
-            if (!sub.make(iw, ih))
-                return false;
             float sclX = p.scX * dpmX, sclY = p.scY * dpmY;
             float ox = p.sx0 - (p.px * dpmX - ix0) / sclX;
             float oy = p.sy1 + (p.py * dpmY - iy0 - ih) / sclY;
+            if (iw == bw && ih == bh) {
+                // The piece covers the band: drawn straight into it (the view clears it first).
+                if (!renderRegion(job.gdb, band, sclX, sclY, ox, oy, back))
+                    return false;
+                filled = true;
+                continue;
+            }
+            if (!filled) {
+                std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
+                filled = true;
+            }
+            Dib sub;
+            if (!sub.make(iw, ih))
+                return false;
             if (!renderRegion(job.gdb, sub, sclX, sclY, ox, oy, back))
                 return false;
             for (int y = 0; y < ih; ++y)
                 memcpy(band.px + static_cast<size_t>(iy0 - t + y) * bw + (ix0 - l), sub.px + static_cast<size_t>(y) * iw,
                        sizeof(uint32_t) * iw);
         } else {
+            if (!filled) {
+                std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
+                filled = true;
+            }
+            Dib sub;
             // Turned clockwise: render the piece upright (its columns are page rows, its top
             // row the page's right-hand column) and turn the pixels.
             if (!sub.make(ih, iw))
@@ -298,6 +327,8 @@ bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r,
             }
         }
     }
+    if (!filled)
+        std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
     if (job.dev->di.nCrop) {
         COLORREF c = jCref2GetRGB(&job.dev->tombo) & 0xFFFFFF;
         for (const PdevPlace& p : job.page->places)
@@ -328,23 +359,54 @@ int finish(PdevDevice* dev, HWND owner, int status, int pages)
     return status == 1 ? 1 : 0;
 }
 
+// The progress window of a print. A roll print reports every 50 raster lines, thousands of times
+// a poster: the window shows a new figure and hears the user's Cancel at most every
+// kProgressTicks milliseconds (and at every page's first report), so drawing it does not cost
+// the print its time. (Pumped more seldom, the window is slow to be found and answered.)
+const DWORD kProgressTicks = 10;
+
 struct Progress {
     HPROGRESS wnd = NULL;
     int pages = 1, page = 0;
+    int shownPage = -1, shownPercent = -1;
+    DWORD lastTick = 0;
     explicit Progress(HWND owner) { wnd = jdxProgressStart(owner); }
     ~Progress()
     {
         if (wnd)
             jdxProgressEnd(wnd);
     }
+    // True when the window is due: a page's first report, or kProgressTicks since the last.
+    bool due()
+    {
+        const DWORD t = GetTickCount();
+        if (page == shownPage && t - lastTick < kProgressTicks)
+            return false;
+        lastTick = t;
+        return true;
+    }
     // 0 when the user cancelled.
     int step(int percent)
     {
         if (!wnd)
             return 1;
+        if (page == shownPage && percent == shownPercent)
+            return peek();
+        if (!due())
+            return 1;
+        shownPage = page;
+        shownPercent = percent;
         char buf[160];
         snprintf(buf, sizeof buf, text(PT_PROGRESS), page + 1, pages, percent);
         jdxProgressSetText(wnd, (page * 100 + percent) / (pages > 0 ? pages : 1), buf);
+        return jdxProgressPeekMsg(wnd);
+    }
+    // The user's Cancel, heard when due; 1 to go on.
+    int peek()
+    {
+        if (!wnd || (page == shownPage && GetTickCount() - lastTick < kProgressTicks))
+            return 1;
+        lastTick = GetTickCount();
         return jdxProgressPeekMsg(wnd);
     }
 };
@@ -482,25 +544,28 @@ struct ModuleJob {
     PdevDevice* dev;
     int cancelled;
     int failed;
+    Dib dib;  // the bands are drawn here, one after the other
 };
 
 int moduleBand(void* user, GdcPixel* buffer, int l, int t, int r, int b, int, float dotsX, float dotsY)
 {
     auto* j = static_cast<ModuleJob*>(user);
-    Dib band;
+    // The band is drawn whole: drawn a piece at a time, the pieces' edges would fall elsewhere.
+    Dib& band = j->dib;
     if (!renderBand(j->band, dotsX / j->unit, dotsY / j->unit, l, t, r, b, band)) {
         j->failed = 1;
         return 0;
     }
+    // Each 0x00RRGGBB of the picture becomes the band pixel R, G, B, 0, of kind RGB; the band
+    // runs bottom row first.
+    static_assert(sizeof(GdcPixel) == 8 && offsetof(GdcPixel, kind) == 7, "band pixel");
     const int w = r - l, h = b - t;
     for (int k = 0; k < h; ++k) {
         const uint32_t* src = band.px + static_cast<size_t>(k) * w;
-        GdcPixel* dst = buffer + static_cast<size_t>(h - 1 - k) * w;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(buffer + static_cast<size_t>(h - 1 - k) * w);
         for (int x = 0; x < w; ++x) {
-            uint32_t v = src[x];
-            dst[x] = GdcPixel{{static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v), 0},
-                              {0, 0, 0},
-                              GDC_RGB};
+            dst[2 * x] = __builtin_bswap32(src[x]) >> 8;
+            dst[2 * x + 1] = static_cast<uint32_t>(GDC_RGB) << 24;
         }
     }
     return 1;
@@ -527,7 +592,7 @@ int jobContinue(int handle)
     auto* j = reinterpret_cast<ModuleJob*>(static_cast<INT_PTR>(handle));
     if (!j)
         return 1;
-    if (!j->cancelled && j->prog->wnd && !jdxProgressPeekMsg(j->prog->wnd))
+    if (!j->cancelled && !j->prog->peek())
         j->cancelled = 1;
     return j->cancelled || j->failed ? 0 : 1;
 }
@@ -543,7 +608,7 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
     Progress prog(owner);
     const int copies = dev->di.nJobs > 0 && dev->di.nJobs <= 999 ? dev->di.nJobs : 1;
     prog.pages = copies * static_cast<int>(pages.size());
-    ModuleJob mj{{gdb, dev, NULL}, m.bDirectUnit ? 25.4f : 1.0f, &prog, dev, 0, 0};
+    ModuleJob mj{{gdb, dev, NULL}, m.bDirectUnit ? 25.4f : 1.0f, &prog, dev, 0, 0, {}};
     GdcContext ctx = {};
     ctx.nSize = sizeof ctx;
     ctx.pUser = &mj;

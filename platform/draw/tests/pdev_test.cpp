@@ -443,9 +443,12 @@ TEST(PdevRoll, CancelInALongJobEndsTheStreamWithTheAbortTrailer)
     RollFolder rf;
     ASSERT_TRUE(rf.setUp("rollcancel"));
     HGDB gdb = testOpenGdb();
-    testRect(gdb, 0, 0, 300, 3000, RGB(0, 0, 0));
+    // Long enough that the print is still running when the user's Cancel comes, however fast it
+    // prints (12 m: several seconds uncancelled).
+    const float length = 12000;
+    testRect(gdb, 0, 0, 300, length, RGB(0, 0, 0));
     HPDEV dev = jPdevOpen();
-    const float area[4] = {0, 0, 300, 3000};
+    const float area[4] = {0, 0, 300, length};
     jPdevSetArea(dev, area);
     jPdevInitTileArea(dev);
     ASSERT_EQ(jPdevSelectMcn(dev, rf.dir, rf.index), 1);
@@ -474,7 +477,7 @@ TEST(PdevRoll, CancelInALongJobEndsTheStreamWithTheAbortTrailer)
 
     Dots d;
     ASSERT_TRUE(decodePage(readAll(rf.port), 0, &d));
-    const int full = static_cast<int>(3000 * rf.machine.nDpiY / 25.4);
+    const int full = static_cast<int>(length * rf.machine.nDpiY / 25.4);
     EXPECT_GT(d.rows, 0);
     EXPECT_LT(d.rows, full);
     // The stream ends with one trailer: W, a feed, (a cut), R.

@@ -694,3 +694,59 @@ TEST_F(QuickRender, KeptLayoutsAndPicturesGoWithTheirObjects)
 }
 
 }  // namespace
+
+// Big upright pictures are stretched into the pixels directly, each axis mapped as GDI maps it:
+// the same pixels as StretchDIBits at any scale up or down, any place (partly off the picture
+// or past its edges), mirrored, and inside a smaller update rectangle.
+struct BigPictureCase {
+    const char* name;
+    int w, h;                // the picture's pixels
+    float x0, y0, x1, y1;    // where it lies, mm (4 px a mm)
+    bool flip;               // mirrored left to right
+    RECT update;             // {0, 0, 0, 0}: the whole DIB
+};
+
+void PrintTo(const BigPictureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const BigPictureCase kBigPictures[] = {
+    {"UpAtOddRatios", 97, 61, 0, 0, 80, 60, false, {0, 0, 0, 0}},
+    {"DownAtOddRatios", 1033, 777, 0.3f, 0.7f, 79.1f, 59.6f, false, {0, 0, 0, 0}},
+    {"PastEveryEdge", 400, 300, -13.3f, -9.9f, 95.7f, 71.2f, false, {0, 0, 0, 0}},
+    {"LongAndThin", 40, 3000, 10, -500, 70, 300, false, {0, 0, 0, 0}},
+    {"Mirrored", 211, 157, 2, 3, 77, 58, true, {0, 0, 0, 0}},
+    {"InAnUpdateRectangle", 500, 400, -5, -5, 85, 65, false, {37, 21, 301, 199}},
+};
+
+class QuickRenderBigPicture : public QuickRender, public ::testing::WithParamInterface<BigPictureCase> {};
+
+TEST_P(QuickRenderBigPicture, StretchesAsGdiDoes)
+{
+    const BigPictureCase& c = GetParam();
+    HDBMP bmp = jDbmpCreate(c.w, c.h, 24, 0);
+    ASSERT_NE(bmp, nullptr);
+    unsigned seed = 7;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            jDBmpSetColor(bmp, x, y, seed >> 8 & 0xFFFFFF);
+        }
+    int id = jObjBmpCreate(gdb, -1, DPLACE_LAST, bmp);
+    ASSERT_NE(id, -1);
+    auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+    place->pt[0] = {c.x0, c.y0};
+    place->pt[1] = {c.x0, c.y1};
+    place->pt[2] = {c.x1, c.y1};
+    place->pt[3] = {c.x1, c.y0};
+    jObjMinMaxReset(gdb, id);
+    if (c.flip)
+        jEditFlip(gdb, id, (c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2, 0);
+    text("Kavira", 20, 30, 6, 0, RGB(200, 0, 0));  // drawn through GDI over it
+    const bool part = c.update.right > 0;
+    EXPECT_EQ(difference(part ? &c.update : nullptr), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickRenderBigPicture, ::testing::ValuesIn(kBigPictures),
+                         [](const ::testing::TestParamInfo<BigPictureCase>& i) { return std::string(i.param.name); });
