@@ -89,12 +89,23 @@ LRESULT CALLBACK PviewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        // The copy never reads outside the buffer: a control made larger than its buffer shows
+        // the buffer (against its bottom edge when so aligned) and white around it.
+        RECT copied = {0, 0, 0, 0};
         if (pi->hMemDC) {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            const int sy = pi->bBottom == 1 ? pi->nHeight - rc.bottom : 0;
-            BitBlt(dc, 0, 0, rc.right, rc.bottom, pi->hMemDC, 0, sy, SRCCOPY);
+            const int w = rc.right < pi->nWidth ? rc.right : pi->nWidth;
+            const int h = rc.bottom < pi->nHeight ? rc.bottom : pi->nHeight;
+            const bool bottom = pi->bBottom == 1;
+            const int dy = bottom ? rc.bottom - h : 0, sy = bottom ? pi->nHeight - h : 0;
+            if (w > 0 && h > 0) {
+                BitBlt(dc, 0, dy, w, h, pi->hMemDC, 0, sy, SRCCOPY);
+                copied = {0, dy, w, dy + h};
+            }
         }
+        ExcludeClipRect(dc, copied.left, copied.top, copied.right, copied.bottom);
+        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         EndPaint(hwnd, &ps);
         return 0;
     }

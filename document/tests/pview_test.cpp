@@ -63,6 +63,45 @@ TEST(Pview, BottomAlignedBufferShowsItsLastRows)
     DestroyWindow(parent);
 }
 
+// A control made larger than its buffer without a new one: the copy stays inside the buffer
+// (against the bottom edge when so aligned, against the top edge else) and the rest is white.
+TEST(Pview, ALargerControlShowsItsBufferAndWhiteAroundIt)
+{
+    HWND parent = host();
+    HWND pv = jPviewCreate(parent, GetModuleHandleA(NULL), 100);
+    ASSERT_NE(pv, nullptr);
+    MoveWindow(pv, 0, 0, 100, 60, FALSE);
+    ShowWindow(pv, SW_SHOW);
+    ASSERT_EQ(SendMessageA(pv, JM_PV_CREATEBUFFER, 0, 0), 1);
+    HDC dc = reinterpret_cast<HDC>(SendMessageA(pv, JM_PV_GETDC, 0, 0));
+    RECT all = {0, 0, 100, 60};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    MoveWindow(pv, 0, 0, 200, 100, FALSE);
+    struct Case {
+        int bottom;
+        POINT buffer, outside[2];
+    } cases[] = {
+        {1, {50, 70}, {{50, 20}, {150, 70}}},  // buffer rows at the bottom: white above and beside
+        {0, {50, 20}, {{50, 80}, {150, 20}}},  // at the top: white below and beside
+    };
+    HDC screen = GetDC(pv);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bottom);
+        SendMessageA(pv, JM_PV_SETBOTTOM, static_cast<WPARAM>(c.bottom), 0);
+        // Something else painted there before.
+        RECT r = {0, 0, 200, 100};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(screen, &r, red);
+        DeleteObject(red);
+        RedrawWindow(pv, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(GetPixel(screen, c.buffer.x, c.buffer.y), RGB(0, 0, 0));
+        for (const POINT& p : c.outside)
+            EXPECT_EQ(GetPixel(screen, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+    }
+    ReleaseDC(pv, screen);
+    DestroyWindow(parent);
+}
+
 TEST(Pview, RulersTakeABandOffTheArea)
 {
     HWND dlg = host();
