@@ -307,6 +307,12 @@ int toolWinShowBars(HWND frame)
     return 1;
 }
 
+namespace {
+
+constexpr int kPenColumnWidth = 180;  // the windows along the right edge: palette, layout box, pen
+
+}  // namespace
+
 int toolWinDefaultRect(HWND tool, int id, const RECT* b, RECT* out)
 {
     if (!out || !b)
@@ -323,7 +329,9 @@ int toolWinDefaultRect(HWND tool, int id, const RECT* b, RECT* out)
     case ID_VECTFIX: at(305, 305); break;
     case ID_LAYOUT: at(305, 260); break;
     case ID_LAYBOX: rightAt(b->right, 375); break;
-    case ID_LAYER: rightAt(b->right, 597); break;
+    // Beside the pen window, which opens at the same place (right edge, 597) by default: the
+    // list must not open exactly over it.
+    case ID_LAYER: rightAt(b->right - kPenColumnWidth, 597); break;
     case ID_BROWSER: {
         int left = (b->right - b->left - 465) / 2, top = (b->bottom - b->top - 576) / 2;
         SetRect(out, left, top, left + 465, top + 576);

@@ -152,6 +152,10 @@ INT_PTR CALLBACK layerDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
                 clearHighlight(list, i);
         } else if (hdr->code == NM_CLICK) {
             layerClick(dlg, reinterpret_cast<const NMITEMACTIVATE*>(lParam));
+        } else if (hdr->code != NM_DBLCLK) {
+            // Only these are answered: a 1 to LVN_ITEMCHANGING would refuse every change of a
+            // row's own icon (column 0, the current layer's pencil).
+            return FALSE;
         }
         SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 1);
         return TRUE;
@@ -429,7 +433,7 @@ int jLayerWinFill(HWND win, HGDB, const LayerTable* table)
     jLayerWinDeleteAll(win);
     if (!table || !table->pRows)
         return 1;
-    // Every layer is listed: a layer the list left out could not be chosen at all.
+    // The rows of the table handed over (the frame hands the drawing's first three).
     for (int i = 0; i < table->nCount; ++i) {
         LayerRow r = table->pRows[i];
         r.wFlags = static_cast<WORD>(i == table->nCurrent ? (r.wFlags | 0x8000) : (r.wFlags & ~0x8000));

@@ -16,7 +16,7 @@ int jLayerWinGetCount(HWND win);
 // index -1 appends; an existing index replaces that row; 0 for an index beyond the rows.
 int jLayerWinSetRow(HWND win, int index, const LayerRow* row);
 int jLayerWinGetRow(HWND win, int index, LayerRow* out);
-// The frame's refresh (command 237): every layer of the drawing, the current one marked.
+// The frame's refresh (command 237): a row for each layer of the table, the current one marked.
 int jLayerWinFill(HWND win, HGDB gdb, const LayerTable* table);
 
 enum : int {

@@ -1079,7 +1079,16 @@ void clickCell(HWND list, int row, int col)
     pump();
 }
 
-// The list holds the first three of the document's five layers.
+// The icon a cell of the layer list shows.
+int cellImage(HWND list, int row, int col)
+{
+    LVITEMA it = {};
+    it.mask = LVIF_IMAGE;
+    it.iItem = row;
+    it.iSubItem = col;
+    return SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it)) ? it.iImage : -1;
+}
+
 TEST_F(ToolWinAttr, LayerListShowsTheFirstThreeLayersAndAClickLoadsOneInOneStep)
 {
     ASSERT_EQ(1, jViewSetLayerNum(gdb(), 5));
@@ -1088,34 +1097,45 @@ TEST_F(ToolWinAttr, LayerListShowsTheFirstThreeLayersAndAClickLoadsOneInOneStep)
         jViewSetLayerName(gdb(), i, names[i]);
         jViewSetLayerFlg(gdb(), i, 0x1);
     }
-    jViewSetWriteLayer(gdb(), 0);
+    jViewSetWriteLayer(gdb(), 1);
     HWND win = open(ID_LAYER, jToolWinIdToCmd(ID_LAYER));
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win, jLayerWinGetWnd());
     EXPECT_EQ(text(win), jTransText("ﾚｲﾔｰ", NULL));
-    ASSERT_EQ(3, jLayerWinGetCount(win)) << "the first three layers have their rows";
+    ASSERT_EQ(3, jLayerWinGetCount(win)) << "a document with five layers shows only its first three";
     LayerRow row;
     ASSERT_EQ(1, jLayerWinGetRow(win, 2, &row));
     EXPECT_STREQ("Marks", row.szName);
-    ASSERT_EQ(1, jLayerWinGetRow(win, 0, &row));
-    EXPECT_TRUE(row.wFlags & 0x8000) << "the current layer is marked";
     EXPECT_EQ(0, jLayerWinGetRow(win, 3, &row));
     EXPECT_EQ(0, jLayerWinSetRow(win, 7, &row));
-
     HWND list = GetDlgItem(win, kLayerList);
+    for (int i = 0; i < 3; ++i) {
+        jLayerWinGetRow(win, i, &row);
+        EXPECT_EQ(i == 1, (row.wFlags & 0x8000) != 0) << "the current layer is marked";
+        EXPECT_EQ(i == 1 ? 1 : 0, cellImage(list, i, 0)) << "its pencil in column 0, row " << i;
+    }
+    // The list does not open over the pen window, which opens at the same default place.
+    HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
+    ASSERT_NE(pen, nullptr);
+    RECT lr, pr, overlap;
+    GetWindowRect(win, &lr);
+    GetWindowRect(pen, &pr);
+    EXPECT_FALSE(IntersectRect(&overlap, &lr, &pr)) << "layer list and pen window side by side";
+
     clickCell(list, 2, 3);
     EXPECT_EQ(2, jViewGetWriteLayer(gdb())) << "the clicked layer becomes the current one";
     EXPECT_EQ(std::string(jTransText("ﾚｲﾔｰ情報変更", NULL)), undoLabel());
     for (int i = 0; i < 3; ++i) {
         jLayerWinGetRow(win, i, &row);
         EXPECT_EQ(i == 2 ? 0x8001 : 0x0004, row.wFlags & 0x8005) << i;
+        EXPECT_EQ(i == 2 ? 1 : 0, cellImage(list, i, 0)) << "the pencil moved, row " << i;
     }
+    EXPECT_EQ(0x1, jViewGetLayerFlg(gdb(), 4) & 0x5) << "a layer the list does not show keeps its state";
     EXPECT_EQ(-1, SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) << "no row stays highlighted";
     undo();
-    EXPECT_EQ(0, jViewGetWriteLayer(gdb())) << "one Undo brings the current layer back";
+    EXPECT_EQ(1, jViewGetWriteLayer(gdb())) << "one Undo brings the current layer back";
 
     // Column 1 of a shown layer: its column 2 goes off first, then column 1.
-    jLayerWinGetRow(win, 1, &row);
     clickCell(list, 1, 1);
     LayerRow now;
     jLayerWinGetRow(win, 1, &now);
@@ -1131,6 +1151,8 @@ TEST_F(ToolWinAttr, LayerListShowsTheFirstThreeLayersAndAClickLoadsOneInOneStep)
     win = open(ID_LAYER, jToolWinIdToCmd(ID_LAYER));
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(3, jLayerWinGetCount(win));
+    SendMessageA(win, WM_CLOSE, 0, 0);
+    pump();
 }
 
 // Every placing button of the layout box shows its cell of the strip as an icon: the grey
