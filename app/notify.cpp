@@ -428,6 +428,14 @@ LRESULT onLayerLoad(HWND frame)
     return 0;
 }
 
+// Parts 1 to 5 of the status bar (what a document writes there) emptied; part 0 is the logo.
+void frameStatusClear(HWND frame)
+{
+    HWND bar = jFrameGetStatusBar(frame);
+    for (int part = 1; bar && part <= 5; ++part)
+        SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(""));
+}
+
 int onDocActivated(HWND frame, LPARAM lParam, LRESULT* result)
 {
     const DocActivated* r = reinterpret_cast<const DocActivated*>(lParam);
@@ -446,6 +454,8 @@ int onDocActivated(HWND frame, LPARAM lParam, LRESULT* result)
     HWND activated = reinterpret_cast<HWND>(r->lpActivated);
     if (activated && IsWindow(activated))
         fi->nMdiStyle = IsZoomed(activated) ? WS_MAXIMIZE : 0;
+    if (!activated)
+        frameStatusClear(frame);  // the last document went: nothing of it stays in the status bar
     PostMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
     PostMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYERS, 0);
     PostMessageA(frame, WM_COMMAND, IDM_REFRESH_TANZAKU, 0);

@@ -1147,6 +1147,26 @@ TEST_F(ToolWinFrame, TipsOfFloatingBarsShowWhileTheFrameKeepsTheActivation)
 
 // Part 1 of the status bar names what is selected; every such name reads whole in the interface's
 // language ("Multiple selection" was cut to "Multiple selectio" in English).
+// What a document wrote into the status bar goes with the last document (File > Close).
+TEST_F(ToolWinFrame, TheStatusBarIsEmptiedWhenTheLastDocumentCloses)
+{
+    HWND bar = jWinFindChild(frame_, ID_STATUSBAR);
+    ASSERT_NE(bar, nullptr);
+    HWND client = jFrameGetMdiClient(frame_);
+    jWinDestroyDocuments(client);
+    pump();
+    command(IDM_STARTDOC);  // one new, unchanged document: Close asks nothing
+    HWND doc = jFrameGetActiveDoc(frame_);
+    ASSERT_NE(doc, nullptr);
+    SendMessageA(doc, JM_DOC_UPDATESTATUS, 0, 0);
+    ASSERT_NE(statusText(bar, 1), "") << "the selection's kind";
+    command(IDM_FILE_CLOSE);
+    ASSERT_FALSE(IsWindow(doc));
+    ASSERT_EQ(jFrameGetActiveDoc(frame_), nullptr);
+    for (int part = 1; part <= 5; ++part)
+        EXPECT_EQ(statusText(bar, part), "") << "part " << part;
+}
+
 TEST_F(ToolWinFrame, StatusBarShowsEveryKindOfSelectionWhole)
 {
     HWND bar = jWinFindChild(frame_, ID_STATUSBAR);
