@@ -49,7 +49,12 @@ struct QrDlgState {
     QrCodeInfo* target;
     HWND page[2];
     int nCurrent;
+    int nTextBytes;  // the text page's text as typed, in Shift-JIS bytes
 };
+// The text box takes more than a symbol holds, so that a longer text (pasted, say) is seen
+// whole and refused with its length instead of being cut without a word.
+constexpr int kQrEditLimit = 8 * 1024;
+static_assert(sizeof(QrCodeInfo::szText) == kQrTextMax + 1, "the text record holds what a symbol takes");
 QrDlgState g_qr;
 DlgPlace g_place;
 
@@ -59,12 +64,15 @@ INT_PTR CALLBACK QrCodeTextDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_INITDIALOG) {
         SetWindowLongPtrW(dlg, DWLP_USER, lp);
         info = reinterpret_cast<QrCodeInfo*>(lp);
-        SendDlgItemMessageW(dlg, IDC_QR_TEXT, EM_LIMITTEXT, sizeof info->szText - 1, 0);
+        SendDlgItemMessageW(dlg, IDC_QR_TEXT, EM_LIMITTEXT, kQrEditLimit, 0);
         dlgSetItemText(dlg, IDC_QR_TEXT, info->szText);
         return TRUE;
     }
     if (msg == WM_COMMAND && LOWORD(wp) == IDOK && info) {
-        jStrCopyBounded(info->szText, sizeof info->szText, dlgGetItemText(dlg, IDC_QR_TEXT).c_str());
+        const std::string text = dlgGetItemText(dlg, IDC_QR_TEXT);
+        g_qr.nTextBytes = static_cast<int>(text.size());
+        if (text.size() < sizeof info->szText)
+            jStrCopyBounded(info->szText, sizeof info->szText, text.c_str());
         return TRUE;
     }
     return FALSE;
@@ -117,6 +125,7 @@ INT_PTR CALLBACK QrCodeMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG: {
         g_qr.target = reinterpret_cast<QrCodeInfo*>(lp);
         g_qr.copy = *g_qr.target;
+        g_qr.nTextBytes = 0;
         HWND tab = GetDlgItem(dlg, IDC_QR_TAB);
         tabAdd(tab, 0, "テキスト");
         tabAdd(tab, 1, "URL");
@@ -157,6 +166,13 @@ INT_PTR CALLBACK QrCodeMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
                 if (p)
                     SendMessageW(p, WM_COMMAND, IDOK, 0);
             const QrCodeInfo& c = g_qr.copy;
+            if (g_qr.nCurrent == 0 && g_qr.nTextBytes > kQrTextMax) {
+                char text[300];
+                snprintf(text, sizeof text, tr("テキストが長すぎます。QRコードに入るのは%dバイト（全角文字は1文字2バイト）までで、このテキストは%dバイトです。"),
+                         kQrTextMax, g_qr.nTextBytes);
+                dlgMessage(dlg, text, jAppGetTitle(), MB_OK | MB_ICONEXCLAMATION);
+                return TRUE;
+            }
             const char* problem = NULL;
             if (g_qr.nCurrent == 0 && !c.szText[0])
                 problem = "テキストを入力してください。";

@@ -15,6 +15,7 @@ struct QrCodeInfo {
 };
 
 enum : int {
+    kQrTextMax = 1023,  // bytes of a text the symbol takes (szText with its end)
     kQrQuietZone = 4,
     kQrPixelsPerModule = 10,
     kQrPayloadMax = 2048,  // the longest URL payload with its bookmark block fits

@@ -772,6 +772,14 @@ TEST(QrCode, Payloads)
     EXPECT_EQ(-1, qrBuildPayload(&info, out, sizeof out));
 }
 
+BOOL CALLBACK findQrTextBox(HWND w, LPARAM lp)
+{
+    if (GetDlgCtrlID(w) != IDC_QR_TEXT)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+}
+
 TEST_F(SeriesView, QrSymbolSizePlacementAndDialog)
 {
     int modules = 0;
@@ -815,6 +823,35 @@ TEST_F(SeriesView, QrSymbolSizePlacementAndDialog)
                    kvClick(dlg, IDCANCEL);
                });
     EXPECT_EQ(L"テキストを入力してください。", asked);
+
+    // A text longer than the symbol holds (2,000 characters) is refused with its length, whole in
+    // its box; one of 1,023 characters is encoded.
+    auto textBox = [](HWND dlg) {
+        HWND found = NULL;
+        EnumChildWindows(dlg, findQrTextBox, reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    std::wstring refused;
+    int kept = 0;
+    const int before = objectCount();
+    kvRunModal([&] { return qrCodeCreateIn(host, view); },
+               [&] {
+                   HWND dlg = kvWaitDialog(IDC_QR_TAB);
+                   HWND box = dlg ? textBox(dlg) : NULL;
+                   if (!box)
+                       return;
+                   SetWindowTextW(box, std::wstring(2000, L'A').c_str());
+                   kvClickOpen(dlg, IDOK);
+                   if (HWND msg = kvWaitDialog(0xFFFF))
+                       refused = kvAnswerBox(msg, IDOK).text;
+                   kept = GetWindowTextLengthW(box);
+                   SetWindowTextW(box, std::wstring(1023, L'A').c_str());
+                   kvClick(dlg, IDOK);
+               });
+    EXPECT_NE(refused.find(L"1023"), std::wstring::npos) << "says how much fits";
+    EXPECT_NE(refused.find(L"2000"), std::wstring::npos) << "and how long the text is";
+    EXPECT_EQ(2000, kept) << "the text stays whole in the box";
+    EXPECT_EQ(before + 1, objectCount()) << "1,023 characters make a symbol";
 }
 
 // A PNG of 24-bit rows (top first), stored without compression.
