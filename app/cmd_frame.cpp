@@ -42,17 +42,10 @@ int cmdFrameNetEnv(HWND frame, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-// The active view's strip sheets, and the strip window back on sheet 0.
+// The active view's strip sheets and the sheet it shows, to the strip window.
 int cmdFrameRefreshTanzaku(HWND frame, UINT, WPARAM, LPARAM)
 {
-    HWND view = jFrameGetActiveView(frame);
-    if (!view)
-        return 0;
-    // The sheet the view shows goes to the strip window, whichever document became active.
-    int sheet = static_cast<int>(SendMessageA(view, JM_VIEW_CMD471, 0, 0));
-    HWND strip = jWinFindById(frame, ID_TANZAKU);
-    if (strip)
-        SendMessageA(strip, JM_TZK_SETSHEET, reinterpret_cast<WPARAM>(&sheet), 0);
+    toolWinTanzakuRefresh(frame);
     return 0;
 }
 

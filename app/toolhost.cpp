@@ -532,6 +532,54 @@ int toolWinLayerRefresh(HWND frame)
     return jLayerWinFill(win, NULL, &first);
 }
 
+namespace {
+
+// What the drawing's series texts show: the sheet of their last rebuild (saved with the
+// document, so a reopened document shows the sheet it was saved with) and the number of
+// entries of the longest one; false when the drawing holds none.
+bool seriesShown(HGDB gdb, int* sheet, int* entries)
+{
+    int n = 0;
+    int* ids = gdb ? jObjIDOpen(gdb, &n) : NULL;
+    bool found = false;
+    *entries = 0;
+    for (int i = 0; ids && i < n; ++i) {
+        if (jObjGetType(gdb, ids[i]) != DOBJ_DTXT)
+            continue;
+        const Dtxt* d = static_cast<const Dtxt*>(jObjGetPos(gdb, ids[i]));
+        if (!d || d->nKind != 1)
+            continue;
+        if (!found)
+            *sheet = d->nIndex;
+        found = true;
+        const int count = d->pLines ? d->pLines->nCount : 0;
+        if (count > *entries)
+            *entries = count;
+    }
+    if (ids)
+        jObjIDClose(ids);
+    return found;
+}
+
+}  // namespace
+
+int toolWinTanzakuRefresh(HWND frame)
+{
+    HWND view = jFrameGetActiveView(frame);
+    if (!view)
+        return 0;
+    // The sheet the view shows goes to the strip window, whichever document became active; a
+    // drawing with series texts shows the sheet they were last built for, and the view is told.
+    int sheet = static_cast<int>(SendMessageA(view, JM_VIEW_CMD471, 0, 0)), entries = 0;
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    if (seriesShown(gdb, &sheet, &entries) && sheet != static_cast<int>(SendMessageA(view, JM_VIEW_CMD471, 0, 0)))
+        SendMessageA(view, JM_VIEW_SETSERIESINDEX, static_cast<WPARAM>(sheet), 0);
+    HWND strip = jWinFindById(frame, ID_TANZAKU);
+    if (strip)
+        SendMessageA(strip, JM_TZK_SETSHEET, reinterpret_cast<WPARAM>(&sheet), entries);
+    return 1;
+}
+
 int toolWinLayBoxRefresh(HWND frame)
 {
     HWND box = jLayBoxGetWnd();

@@ -50,6 +50,9 @@ int toolWinDefaultTextInfo(void);
 int toolWinLayerRefresh(HWND frame);
 // How many of the drawing's layers the layer list shows (the first ones).
 constexpr int kLayerListRows = 3;
+// The strip window's sheet list and chosen sheet from the active document (command 471): the
+// sheet its series texts show, and as many sheets as their longest series; 0 without a view.
+int toolWinTanzakuRefresh(HWND frame);
 // The layout box's paper and data frames from the active document (command 202).
 int toolWinLayBoxRefresh(HWND frame);
 // The answer to a toggle gesture on a kind-2 window: runs later from the frame's queue, since

@@ -32,8 +32,9 @@ int jTaskLogAddLine(HWND log, const char* text);
 size_t jTaskLogFormatLine(char* out, size_t cap, int number, const char* text);
 
 // ---- strip window 470 ("rjtanzaku") --------------------------------------------------------------
-// Sheets the chooser lists at first ("1" to "499"), and the most it grows to when the view shows
-// a later sheet of its series data.
+// Sheets the chooser lists at first ("1" to "499"), and the most it grows to for the active
+// document's series data (JM_TZK_SETSHEET's lParam: the number of entries of its longest
+// series text; 0 leaves the list as it is) or a later sheet the view shows.
 constexpr int kTanzakuSheets = 499;
 constexpr int kTanzakuMaxSheets = 10000;
 // Modes 4 and 5 docked, 1 floating (resizable), others NULL.

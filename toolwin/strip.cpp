@@ -24,6 +24,7 @@ constexpr char kProp[] = "VELLO_RJT_CONTROL";
 constexpr int kFrameId = 354;
 constexpr int kButtonsId = 355;
 constexpr int kSheetListId = 1230;
+constexpr int kSheetLabelId = 1232;
 constexpr COLORREF kFace = 0x00FFE0D7;  // RGB 215, 224, 255
 constexpr int kBand = 30;
 
@@ -69,6 +70,16 @@ void fillSheets(HWND list, int from, int to)
     }
 }
 
+// The list offers the active document's whole series data, at least sheets 1 to 499.
+void sizeSheets(HWND list, int sheets)
+{
+    if (sheets > kTanzakuMaxSheets)
+        sheets = kTanzakuMaxSheets;
+    const int count = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    if (sheets > count)
+        fillSheets(list, count, sheets);
+}
+
 // Shows sheet index `sheet`: a sheet past the list's end grows the list to it (up to the
 // largest count the list takes), so that what the window answers is always the shown sheet.
 void selectSheet(HWND dlg, int sheet)
@@ -76,14 +87,12 @@ void selectSheet(HWND dlg, int sheet)
     if (sheet < 0)
         sheet = 0;
     HWND list = GetDlgItem(dlg, kSheetListId);
-    int count = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
-    if (sheet >= count && sheet < kTanzakuMaxSheets)
-        fillSheets(list, count, sheet + 1);
+    sizeSheets(list, sheet + 1);
     setShownSheet(dlg, sheet);
     SendMessageA(list, CB_SETCURSEL, sheet < kTanzakuMaxSheets ? static_cast<WPARAM>(sheet) : static_cast<WPARAM>(-1), 0);
 }
 
-INT_PTR CALLBACK TanzakuDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK TanzakuDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG: {
@@ -91,6 +100,9 @@ INT_PTR CALLBACK TanzakuDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         fillSheets(list, 0, kTanzakuSheets);
         SendMessageA(list, CB_SETCURSEL, 0, 0);
         setShownSheet(dlg, 0);
+        // The label in the interface's language (the resource holds the Japanese text, which
+        // the English code page cannot show).
+        jWinSetTextSjis(GetDlgItem(dlg, kSheetLabelId), jTransText("枚目の表示", NULL));
         return TRUE;
     }
     case WM_COMMAND:
@@ -116,6 +128,8 @@ INT_PTR CALLBACK TanzakuDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         return TRUE;
     }
     case JM_TZK_SETSHEET:
+        if (lParam > 0)
+            sizeSheets(GetDlgItem(dlg, kSheetListId), static_cast<int>(lParam));
         if (wParam)
             selectSheet(dlg, *reinterpret_cast<const int*>(wParam));
         SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 0);

@@ -14,6 +14,8 @@
 #include "bars.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "framesteps.h"
+#include "jdrawfile.h"
 #include "jknobset.h"
 #include "jpagelens.h"
 #include "kvapp.h"
@@ -500,6 +502,49 @@ TEST_F(StripWindow, ChoosingASheetMakesTheViewShowItAndAnActiveDocumentPushesIts
     pump();
     EXPECT_EQ(sheetOf(strip), 611);
     EXPECT_EQ(itemText(list, static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0))), "612");
+}
+
+// A document whose series text of 2,000 entries was saved showing sheet 1,500: opened again,
+// the strip window lists all 2,000 sheets and shows the 1,500th, and the view is told so. The
+// label reads in the interface's language.
+TEST_F(StripWindow, AReopenedSeriesDocumentShowsItsSheetAndEverySheetCanBeChosen)
+{
+    HWND strip = open(4);
+    ASSERT_NE(strip, nullptr);
+    HWND label = GetDlgItem(jTanzakuGetDialog(strip), 1232);
+    ASSERT_NE(label, nullptr);
+    wchar_t shown[64] = L"";
+    GetWindowTextW(label, shown, 64);
+    EXPECT_STREQ(shown, GetACP() == 932 ? L"\u679a\u76ee\u306e\u8868\u793a" : L"Sheet shown");
+
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(jFrameGetActiveView(frame_), JM_VIEW_GETGDB, 0, 0));
+    ASSERT_NE(gdb, nullptr);
+    const int entries = 2000;
+    Dtxt* d = jDtxtOpen(1, &entries);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < entries; ++i) {
+        char t[16];
+        snprintf(t, sizeof t, "No.%d", i + 1);
+        jTLineSetText(d->pLines, i, t);
+    }
+    HBOX box = jObjBOXCreate(gdb, reinterpret_cast<DOBJ>(jObjGetMainRootBox(gdb)), DPLACE_LAST, d, DOBJ_DTXT);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(jObjTreeDtxtRebuild(jObjGetMainRootBox(gdb), gdb, 1499, 0), 0);
+    const std::string path = kvNarrow(kvTempDir()) + "\\strip_series.dgx";
+    ASSERT_EQ(jFileSave(gdb, 0x10, 0, path.c_str(), -1), 1);
+    jEditDelete(gdb, reinterpret_cast<DOBJ>(box));
+
+    ASSERT_EQ(frameDocOpenFile(frame_, frameFileKind(path.c_str()), path.c_str()), 1);
+    pump();
+    HWND view = jFrameGetActiveView(frame_);
+    EXPECT_EQ(SendMessageA(view, JM_VIEW_CMD471, 0, 0), 1499) << "the view shows the saved sheet";
+    EXPECT_EQ(sheetOf(strip), 1499) << "and the strip window with it";
+    HWND list = combo(strip);
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), entries) << "every sheet of the series";
+    EXPECT_EQ(itemText(list, entries - 1), "2000");
+    SendMessageA(jFrameGetActiveDoc(frame_), WM_CLOSE, 0, 0);
+    pump();
+    DeleteFileA(path.c_str());
 }
 
 TEST_F(StripWindow, ItsButtonsOpenTheTemplateFoldersAsTheStripWindowsDockedOrFloating)
