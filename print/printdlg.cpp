@@ -378,7 +378,8 @@ void onRulerDrag(HWND dlg, PrintDlgState* st, const ScaleNotify* n)
     int axis;
     if (!printDivFromRuler(pv->hView, n, range, &size, &axis) || size < 10.0f)
         return;
-    (axis == 0 ? pv->fDivW : pv->fDivH) = size;
+    // To the hundredth the edit shows: a pixel's fraction would count as a sliver of a tile.
+    (axis == 0 ? pv->fDivW : pv->fDivH) = roundf(size * 100.0f) / 100.0f;
     send(dlg, {IDM_PRN_DIVSHOW, IDM_PRN_DIVSTORE});
 }
 

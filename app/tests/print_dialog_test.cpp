@@ -691,6 +691,22 @@ TEST_F(PrintDialogTest, ATileEdgeIsDraggedAlongTheRulerByHand)
         typeInto(div, IDC_PRD_DIVW, "110");
         dragRuler(ruler, rulerPixel(ruler, 210.0f), rulerPixel(ruler, 180.0f));
         EXPECT_EQ(text(div, IDC_PRD_DIVW), "110.00");
+        // A drag lands on a pixel's fraction of a millimetre: the size is what the edit shows,
+        // so 104.999 mm cuts the 210 mm paper into two columns, not three.
+        typeInto(div, IDC_PRD_OVERLAP, "0");
+        RECT rr;
+        GetWindowRect(ruler, &rr);
+        ScaleNotify n = {};
+        n.hWnd = ruler;
+        n.nMsg = WM_LBUTTONUP;
+        n.bDrag = 1;
+        n.xScreen = (rr.left + rr.right) / 2;
+        n.yScreen = (rr.top + rr.bottom) / 2;
+        n.fPress = 110.0f;
+        n.fRelease = 104.999f;
+        SendMessageA(dlg, JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+        EXPECT_EQ(text(div, IDC_PRD_DIVW), "105.00");
+        EXPECT_EQ(text(div, IDC_PRD_GRID).substr(0, 1), "2");
         shot(dlg, "dragged");
         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
