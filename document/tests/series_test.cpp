@@ -653,6 +653,42 @@ TEST_F(SeriesView, TextLayoutDialogFields)
     EXPECT_EQ(0, jTextLayDlg(host, NULL));
 }
 
+// What the user changes in the dialog reaches the record only with OK.
+TEST_F(SeriesView, TextLayoutCancelLeavesTheRecord)
+{
+    TextInfo ti = {};
+    jTextInfoInitDefault(&ti);
+    char text[64] = "before";
+    ti.pszText = text;
+    ti.nTextMax = sizeof text;
+    ti.bFit = 1;
+    ti.bVertical = 0;
+    ti.fLetterPitch = 20;
+    ti.wLayout = 0x30;
+    const TextInfo before = ti;
+    auto change = [&](int button) {
+        return [button] {
+            HWND dlg = kvWaitDialog(IDC_TX_MM);
+            if (!dlg)
+                return;
+            kvClick(dlg, IDC_TX_FIT);
+            kvClick(dlg, IDC_TX_VERTICAL);
+            SetDlgItemTextW(dlg, IDC_TX_LETTER, L"55");
+            SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_TX_LETTER, EN_KILLFOCUS), 0);
+            SetDlgItemTextW(dlg, IDC_TX_TEXT, L"after");
+            kvClick(dlg, button);
+        };
+    };
+    EXPECT_EQ(0, kvRunModal([&] { return jTextLayDlg(host, &ti); }, change(IDCANCEL)));
+    EXPECT_EQ(0, memcmp(&before, &ti, sizeof ti)) << "Cancel: the record as it was";
+    EXPECT_STREQ("before", text);
+    EXPECT_EQ(1, kvRunModal([&] { return jTextLayDlg(host, &ti); }, change(IDOK)));
+    EXPECT_EQ(0, ti.bFit);
+    EXPECT_EQ(1, ti.bVertical);
+    EXPECT_FLOAT_EQ(55.0f, ti.fLetterPitch);
+    EXPECT_STREQ("after", text);
+}
+
 TEST_F(SeriesView, TextLayoutEditOfASerialNumber)
 {
     SerialTextParam p = {};
