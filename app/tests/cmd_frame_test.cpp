@@ -48,7 +48,8 @@ bool recorded(UINT m)
            m != JM_VIEW_GETSELCOUNT && m != JM_VIEW_CANUNDO && m != JM_VIEW_CANREDO && m != JM_VIEW_GETUNDOLABEL &&
            m != JM_VIEW_GETSELTYPE && m != JM_VIEW_ISBUSY && m != JM_VIEW_GETTOOL && m != JM_VIEW_ISMODIFIED &&
            m != JM_VIEW_GETPAPER && m != JM_VIEW_GETLAYERS && m != JM_VIEW_GETSHOWGRID && m != JM_VIEW_GETSNAPGRID &&
-           m != JM_VIEW_GETSHOWGUIDE && m != JM_VIEW_GETSNAPGUIDE && m != JM_VIEW_GETPENUSE && m != JM_VIEW_GETFILLUSE;
+           m != JM_VIEW_GETSHOWGUIDE && m != JM_VIEW_GETSNAPGUIDE && m != JM_VIEW_GETPENUSE && m != JM_VIEW_GETFILLUSE &&
+           m != JM_VIEW_GETPENCOLOR && m != JM_VIEW_GETFILLCOLOR;  // the palette window reads the selection
 }
 
 HWND g_barWatched;        // a tool bar whose state each view message notes
