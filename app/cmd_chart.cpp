@@ -1,7 +1,7 @@
 // Generator commands of the command table: crop marks and ruled tables on the active document.
 #include "chartdlg.h"
 #include "cmd_int.h"
-#include "command.h"
+#include "cmd_step.h"
 #include "framerec.h"
 #include "jviewmsg.h"
 #include "winfind.h"

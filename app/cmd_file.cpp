@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "cmd_int.h"
-#include "command.h"
+#include "cmd_step.h"
 #include "dirprn.h"
 #include "docfile.h"
 #include "docwin.h"

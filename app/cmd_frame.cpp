@@ -9,7 +9,6 @@
 
 #include "bars.h"
 #include "cmd_int.h"
-#include "command.h"
 #include "choicedlg.h"
 #include "frameinfo.h"
 #include "jtessel.h"

@@ -109,9 +109,6 @@ int cmdToolWizDownload(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolWizRebuild(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolPalDownload(HWND frame, UINT id, WPARAM, LPARAM);
 
-// Japanese texts through the translation table (the key empty).
-const char* cmdText(const char* japanese);
-
 // Generators (cmd_chart.cpp): crop marks and ruled tables.
 int cmdToolCropMark(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);

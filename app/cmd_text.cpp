@@ -2,6 +2,7 @@
 // texts, serial numbers, the text layout edit and QR codes. Each answers what its operation
 // answers (0 lets the command go on to the default frame procedure).
 #include "cmd_int.h"
+#include "cmd_step.h"
 #include "qrcode.h"
 #include "sernum.h"
 #include "sertext.h"

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "cmd_int.h"
+#include "cmd_step.h"
 #include "docwin.h"
 #include "framerec.h"
 #include "jdraw.h"

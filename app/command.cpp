@@ -12,6 +12,7 @@
 #include <array>
 
 #include "cmd_int.h"
+#include "cmd_step.h"
 #include "frameinfo.h"
 #include "jviewmsg.h"
 #include "keys.h"
@@ -19,20 +20,6 @@
 #include "trans.h"
 #include "winfind.h"
 #include "wizards.h"
-
-const char* cmdText(const char* japanese)
-{
-    return jTransText(japanese, NULL);
-}
-
-void cmdBeginStep(HWND view, const char* label, bool translate)
-{
-    if (!view)
-        return;
-    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
-    if (label)
-        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(translate ? cmdText(label) : label));
-}
 
 namespace {
 

@@ -39,8 +39,5 @@ const CmdRow* cmdFindRow(UINT id);
 int cmdRowCount(void);
 const CmdRow* cmdRowAt(int index);
 
-// The layout box's request of command 201 (LayoutRequest) is laid out in twnotify.h.
-
-// Sends ENDINPUT (and, with a label, BEGINUNDO with the translated label) to a view; nothing
-// for a NULL view.
-void cmdBeginStep(HWND view, const char* label, bool translate = true);
+// The layout box's request of command 201 (LayoutRequest) is laid out in twnotify.h; the
+// handlers' texts and view steps are in cmd_step.h.
