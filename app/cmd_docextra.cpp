@@ -1,26 +1,15 @@
-// Commands on the active document that live in the documents library: revert, trace and the
-// developer menu's pixel effects.
+// Commands on the active document that live in the documents library: trace, leaving the
+// image inlay and the developer menu's pixel effects; and the screen and interface modes.
 #include <windows.h>
 
 #include "bmpfx.h"
 #include "cmd_int.h"
 #include "doccmds.h"
-#include "doctwain.h"
 #include "docwin.h"
 #include "imginlay.h"
 #include "jviewmsg.h"
-#include "selection.h"
 #include "toolhost.h"
 #include "winfind.h"
-
-int cmdFileRevert(HWND frame, UINT, WPARAM, LPARAM)
-{
-    HWND doc = jFrameGetActiveDoc(frame);
-    SendMessageA(jDocGetView(doc), JM_VIEW_ENDINPUT, 0, 0);
-    if (doc)
-        jDocRestore(frame, doc);
-    return 1;
-}
 
 int cmdToolTrace(HWND frame, UINT, WPARAM, LPARAM)
 {
@@ -29,27 +18,6 @@ int cmdToolTrace(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
     jDocTrace(view);
-    return 1;
-}
-
-// The scan comes in centred on the visible part of the view, selected.
-int cmdFileTwain(HWND frame, UINT, WPARAM, LPARAM)
-{
-    HWND doc = jFrameGetActiveDoc(frame);
-    HWND view = jDocGetView(doc);
-    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
-    if (doc && jTwainImport(frame, doc)) {
-        jSelPlaceNew(jDocGetGdb(doc), 3, view);
-        SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
-        SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
-        InvalidateRect(view, NULL, FALSE);
-    }
-    return 1;
-}
-
-int cmdFileTwainSelect(HWND frame, UINT, WPARAM, LPARAM)
-{
-    docTwainSelect(frame);
     return 1;
 }
 

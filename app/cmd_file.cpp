@@ -1,4 +1,5 @@
-// File, print and application commands of the frame's command table.
+// File, print and application commands of the frame's command table: new, open, save, revert,
+// import and TWAIN, close, print, the printer tools, the manual and the settings.
 #include <windows.h>
 
 #include <commdlg.h>
@@ -10,6 +11,8 @@
 #include "cmd_int.h"
 #include "cmd_step.h"
 #include "dirprn.h"
+#include "doccmds.h"
+#include "doctwain.h"
 #include "docfile.h"
 #include "docwin.h"
 #include "frameinfo.h"
@@ -21,6 +24,7 @@
 #include "printcmd.h"
 #include "winprinter.h"
 #include "recent.h"
+#include "selection.h"
 #include "sysutil.h"
 #include "trans.h"
 #include "util.h"
@@ -344,5 +348,35 @@ int cmdWinPrinterSetup(HWND frame, UINT, WPARAM, LPARAM)
     if (!fi)
         return 0;
     jWinPrnSetupDlg(fi->pWinPrinter, frame);
+    return 1;
+}
+
+int cmdFileRevert(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND doc = jFrameGetActiveDoc(frame);
+    SendMessageA(jDocGetView(doc), JM_VIEW_ENDINPUT, 0, 0);
+    if (doc)
+        jDocRestore(frame, doc);
+    return 1;
+}
+
+// The scan comes in centred on the visible part of the view, selected.
+int cmdFileTwain(HWND frame, UINT, WPARAM, LPARAM)
+{
+    HWND doc = jFrameGetActiveDoc(frame);
+    HWND view = jDocGetView(doc);
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    if (doc && jTwainImport(frame, doc)) {
+        jSelPlaceNew(jDocGetGdb(doc), 3, view);
+        SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
+        SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
+        InvalidateRect(view, NULL, FALSE);
+    }
+    return 1;
+}
+
+int cmdFileTwainSelect(HWND frame, UINT, WPARAM, LPARAM)
+{
+    docTwainSelect(frame);
     return 1;
 }

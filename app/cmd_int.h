@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-// File, print and application commands.
+// File, print and application commands (cmd_file.cpp).
 int cmdFileNew(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileOpen(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileSave(HWND frame, UINT id, WPARAM, LPARAM);
@@ -25,6 +25,10 @@ int cmdFileManual(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileStartDoc(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFilePageSetup(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFileCloseAll(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileRevert(HWND frame, UINT id, WPARAM, LPARAM);
+// TWAIN import (40005) and the source selection (40359).
+int cmdFileTwain(HWND frame, UINT id, WPARAM, LPARAM);
+int cmdFileTwainSelect(HWND frame, UINT id, WPARAM, LPARAM);
 // File > Strip print (cmd_strip.cpp): jSrunLaunch, which returns once StripRunner has ended.
 int cmdFileStripRun(HWND frame, UINT id, WPARAM, LPARAM);
 int jSrunLaunch(HWND frame);
@@ -43,11 +47,8 @@ int cmdFrameFlatBars(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameFloatingBar(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameSideToggle(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdFrameNothing(HWND frame, UINT id, WPARAM, LPARAM);
-// The screen modes 449, 450, 468 and the interface modes 40301-40303.
+// The screen modes 449, 450, 468 and the interface modes 40301-40303 (cmd_docextra.cpp).
 int cmdFrameMode(HWND frame, UINT id, WPARAM, LPARAM);
-// TWAIN import (40005) and the source selection (40359).
-int cmdFileTwain(HWND frame, UINT id, WPARAM, LPARAM);
-int cmdFileTwainSelect(HWND frame, UINT id, WPARAM, LPARAM);
 
 // View commands opening a dialog on the active view.
 int cmdViewGridSetup(HWND frame, UINT id, WPARAM, LPARAM);
@@ -115,8 +116,7 @@ int cmdToolTable(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdToolColorChart(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevPaletteTarget(HWND frame, UINT id, WPARAM, LPARAM);
 
-// Revert, trace and the developer menu's pixel effects (cmd_docextra.cpp).
-int cmdFileRevert(HWND frame, UINT id, WPARAM, LPARAM);
+// Trace, leaving the image inlay and the developer menu's pixel effects (cmd_docextra.cpp).
 int cmdToolTrace(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdDevBitmapEffect(HWND frame, UINT id, WPARAM, LPARAM);
 int cmdInlayLeave(HWND frame, UINT id, WPARAM, LPARAM);
