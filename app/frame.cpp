@@ -19,6 +19,7 @@
 #include "kvids.h"
 #include "jtessel.h"
 #include "keys.h"
+#include "layout.h"
 #include "kvapp.h"
 #include "startup.h"
 #include "lists.h"
@@ -163,7 +164,7 @@ LRESULT frameOnCreate(HWND hwnd)
     frameCheckDrives();
     PostMessageA(hwnd, WM_COMMAND, IDM_CHECKPRINTER, 0);
     startLog("shown");
-    frameLayout(hwnd, fi->hMdiClient);
+    frameLayout(hwnd);
     return 0;
 }
 
@@ -590,7 +591,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         if (!g_layoutHeld)
-            frameLayout(hwnd, mdiClientOf(hwnd));
+            frameLayout(hwnd);
         return 0;
     case WM_ACTIVATE:
     case WM_NCACTIVATE:

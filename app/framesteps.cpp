@@ -100,20 +100,6 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
 }
 
 
-void frameLayout(HWND frame, HWND mdiClient)
-{
-    if (!frame)
-        return;
-    if (LayoutFrame(frame))
-        return;
-    if (!mdiClient)
-        return;
-    // No frame record (the frame is going away): the client keeps the whole area.
-    RECT rc;
-    GetClientRect(frame, &rc);
-    MoveWindow(mdiClient, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
-}
-
 // Opening documents through the document windows; the last request is also remembered
 // for the frame's own tests.
 int frameDocOpenPath(HWND frame, const char* text, int checkOnly)

@@ -47,8 +47,6 @@ int frameSettingsWriteCount(void);
 // otherwise the work area less 179 pixels on the right.
 int toolWinPlaceFrame(HWND frame, FrameInfo* fi);
 void frameLoadMenus(HWND frame, FrameInfo* fi);
-// Lays out the frame's children (until the layout exists the MDI client fills the client area).
-void frameLayout(HWND frame, HWND mdiClient);
 
 // ---- documents --------------------------------------------------------------------------------
 // Opens (flag 0) or only checks (flag 1) the document a command line or path names;

@@ -310,11 +310,17 @@ int frameLayoutBrowse(HWND frame)
     return 1;
 }
 
-int LayoutFrame(HWND frame)
+int frameLayout(HWND frame)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
-    if (!fi)
+    if (!fi) {
+        if (HWND client = frame ? jFrameGetMdiClient(frame) : NULL) {
+            RECT rc;
+            GetClientRect(frame, &rc);
+            MoveWindow(client, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+        }
         return 0;
+    }
     switch (fi->nViewMode) {
     case 1: return frameLayoutInlay(frame);
     case 2: return frameLayoutBrowse(frame);

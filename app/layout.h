@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
-int LayoutFrame(HWND frame);
+// The layout of the frame's view mode; 0 without the frame's record (the frame is being made
+// or going away), when the MDI client, if there is one, keeps the whole client area.
+int frameLayout(HWND frame);
 int frameLayoutStandard(HWND frame);
 int frameLayoutInlay(HWND frame);
 int frameLayoutBrowse(HWND frame);

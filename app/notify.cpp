@@ -61,7 +61,7 @@ HWND showBrowser(HWND frame, FrameInfo* fi)
         brw = jWinFindById(frame, ID_BROWSER);
     }
     if (brw && !jTW_IsFLT(brw)) {
-        frameLayout(frame, frameMdiClient());
+        frameLayout(frame);
         toolWinRepaintBars(frame);
     }
     return brw;

@@ -17,6 +17,7 @@
 #include "kvids.h"
 #include "jnet.h"
 #include "kvapp.h"
+#include "layout.h"
 #include "lists.h"
 #include "layers.h"
 #include "listfiles.h"
@@ -195,7 +196,7 @@ HWND makeLogo(HWND frame, FrameInfo* fi)
 
 void relayout(HWND frame)
 {
-    frameLayout(frame, jFrameGetMdiClient(frame));
+    frameLayout(frame);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ int frameRebuild(HWND frame)
         if (HWND made = frameOpenFloatingWizardBar(frame))
             SetWindowPos(made, NULL, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    LayoutFrame(frame);
+    frameLayout(frame);
     toolWinRepaintBars(frame);
     return 1;
 }
@@ -368,7 +368,7 @@ int cmdToolPalDownload(HWND frame, UINT, WPARAM, LPARAM)
 int cmdToolWizEdit(HWND frame, UINT, WPARAM, LPARAM)
 {
     if (frameEditWizardList(frame))
-        LayoutFrame(frame);
+        frameLayout(frame);
     return 0;
 }
 
