@@ -569,7 +569,7 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         *result = 0;
         return 1;
     case JM_TOOLRAISE:
-        toolWinKeepAbove(frame);
+        toolWinRaiseFloating(frame);
         *result = 0;
         return 1;
     case JM_TOOLTOGGLE: {

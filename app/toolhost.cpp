@@ -728,11 +728,31 @@ bool g_raisePending;
 
 constexpr UINT_PTR kStackTimer = 0x4B53;
 constexpr UINT kStackPeriod = 250;  // ms
+constexpr UINT_PTR kLateRaiseTimer = 0x4B54;
+constexpr UINT kLateRaise = 300;  // ms after an activation: the display's own restack is done
 
 void CALLBACK stackWatch(HWND frame, UINT, UINT_PTR, DWORD)
 {
     if (toolWinFloatingBelowFrame(frame))
         toolWinKeepAbove(frame);
+}
+
+void CALLBACK lateRaise(HWND frame, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(frame, id);
+    toolWinRaiseFloating(frame);
+}
+
+bool usable(HWND frame)
+{
+    return frame && IsWindow(frame) && IsWindowEnabled(frame) && IsWindowVisible(frame) && !IsIconic(frame);
+}
+
+// The program is the one in use: the frame or one of the windows it owns is in front.
+bool inFront(HWND frame)
+{
+    HWND fg = GetForegroundWindow();
+    return fg && (fg == frame || GetWindow(fg, GW_OWNER) == frame);
 }
 
 }  // namespace
@@ -745,10 +765,34 @@ int toolWinSetAppActive(HWND frame, int active)
 
 int toolWinPostKeepAbove(HWND frame)
 {
-    if (g_raisePending || !frame)
+    if (!frame)
+        return 0;
+    SetTimer(frame, kLateRaiseTimer, kLateRaise, lateRaise);  // once more when it has settled
+    if (g_raisePending)
         return 1;
     g_raisePending = PostMessageA(frame, JM_TOOLRAISE, 0, 0) != 0;
     return g_raisePending ? 1 : 0;
+}
+
+int toolWinRaiseFloating(HWND frame)
+{
+    g_raisePending = false;
+    if (!usable(frame))
+        return 0;
+    if (!inFront(frame))
+        return toolWinKeepAbove(frame);
+    // Each window changes its place twice (topmost, then back to the top of the others), the
+    // lowest first, so that they keep their order: a window already first in the system's list
+    // would not be touched by a plain raise, and the display would keep what it shows.
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    std::vector<HWND> shown = floatingShown(frame);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        if (!IsWindow(*it))
+            continue;
+        SetWindowPos(*it, HWND_TOPMOST, 0, 0, 0, 0, flags);
+        SetWindowPos(*it, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    }
+    return 1;
 }
 
 int toolWinWatchStacking(HWND frame)
@@ -777,8 +821,7 @@ int toolWinFloatingBelowFrame(HWND frame)
 // up, as that must stay on top, nor while the frame is hidden or minimised.
 int toolWinKeepAbove(HWND frame)
 {
-    g_raisePending = false;
-    if (!frame || !IsWindow(frame) || !IsWindowEnabled(frame) || !IsWindowVisible(frame) || IsIconic(frame))
+    if (!usable(frame))
         return 0;
     if (!toolWinFloatingBelowFrame(frame))
         return 1;

@@ -68,8 +68,14 @@ int toolWinStorePlaces(HWND frame);
 // managers let an owner cover the windows it owns); nothing while the frame is disabled by a
 // modal dialog, which must stay on top.
 int toolWinKeepAbove(HWND frame);
-// Asks for toolWinKeepAbove once the frame's current activation or move has finished.
+// Asks for toolWinRaiseFloating once the frame's current activation or move has finished, and
+// once more a moment later.
 int toolWinPostKeepAbove(HWND frame);
+// While the program is in front: every floating tool window is stacked anew on top, keeping
+// their order, also where the system's list already has them above the frame. Under Wine's
+// desktop the display can show the frame over them while the list has them above it, and only a
+// real change of place makes it stack them again. Else as toolWinKeepAbove.
+int toolWinRaiseFloating(HWND frame);
 // 1 while a floating tool window that shows lies below the frame.
 int toolWinFloatingBelowFrame(HWND frame);
 // Checks the stacking four times a second for the frame's life and puts the floating windows

@@ -820,6 +820,23 @@ void CALLBACK endMenuSoon(HWND, UINT, UINT_PTR id, DWORD)
 
 }  // namespace
 
+// True when what the display shows over the middle of a window's client area is that window's own
+// picture: no other window (the frame) covers it on the screen.
+bool showsOnScreen(HWND w)
+{
+    RECT c;
+    GetClientRect(w, &c);
+    POINT at = {c.right / 2, c.bottom / 2};
+    HDC own = GetDC(w);
+    const COLORREF mine = GetPixel(own, at.x, at.y);
+    ReleaseDC(w, own);
+    ClientToScreen(w, &at);
+    HDC screen = GetDC(NULL);
+    const COLORREF shown = GetPixel(screen, at.x, at.y);
+    ReleaseDC(NULL, screen);
+    return mine == shown;
+}
+
 // The display may stack the frame over its floating windows when the frame is activated, some
 // time after the activation: a rectangle drawn after a click in a tool window, the File menu, a
 // modal dialog (as File > Open is) closing. Each time every floating window is above the frame
@@ -843,8 +860,10 @@ TEST_F(ToolWinFrame, FloatingWindowsStayAboveTheFrameAfterADrawAMenuAndADialog)
             pump();
             Sleep(20);
         } while (GetTickCount() - start < 1500);
-        for (size_t i = 0; i < floating.size(); ++i)
+        for (size_t i = 0; i < floating.size(); ++i) {
             EXPECT_TRUE(stackedAbove(floating[i], frame_)) << "window " << i << " after " << after;
+            EXPECT_TRUE(showsOnScreen(floating[i])) << "window " << i << " on the screen after " << after;
+        }
     };
     settled("opening");
     // A click in the pen window, then a rectangle drawn in the view: the frame takes the
