@@ -199,6 +199,15 @@ void relayout(HWND frame)
     frameLayout(frame);
 }
 
+// After a mode switch the side columns and the document area moved and changed size: the whole
+// frame is repainted, children and their frames too, so that no band of what stood there before
+// (scroll bars, panels, a document's caption) stays on the screen.
+void relayoutAndRepaint(HWND frame)
+{
+    relayout(frame);
+    RedrawWindow(frame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 }  // namespace
 
 const ToolWinEntry* toolWinEntry(int id)
@@ -996,7 +1005,7 @@ int toolWinModeCommand(HWND frame, int cmd)
                 SendMessageA(web, JM_STARTPAGE_OPEN, reinterpret_cast<WPARAM>(page), 0);
             fi->nStartPageMode = 2;
         }
-        relayout(frame);
+        relayoutAndRepaint(frame);
         return 1;
     }
     static const int kSideModes[3] = {0, 2, 2};
@@ -1012,6 +1021,6 @@ int toolWinModeCommand(HWND frame, int cmd)
     if (before == ui && fi->nViewMode == 0)
         return 1;
     toolWinSwitchUiMode(frame, ui, fi->nViewMode);
-    relayout(frame);
+    relayoutAndRepaint(frame);
     return 1;
 }

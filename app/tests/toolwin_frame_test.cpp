@@ -559,6 +559,66 @@ TEST_F(ToolWinFrame, ModeTabsAndSideTabsSwitchTheFrame)
     EXPECT_TRUE(IsWindowVisible(find(ID_TBWIZ)));
 }
 
+// The pixels of the screen over a window's client area.
+std::vector<DWORD> screenOf(HWND w)
+{
+    RECT r;
+    GetClientRect(w, &r);
+    MapWindowPoints(w, NULL, reinterpret_cast<POINT*>(&r), 2);
+    const int cx = r.right - r.left, cy = r.bottom - r.top;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    void* bits = NULL;
+    HBITMAP bmp = kvDib32(mem, cx, cy, &bits);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> out(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + cx * cy);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return out;
+}
+
+// Switching from the advanced mode (no side column) to the roll-printer mode brings the side
+// column back and moves the document area: once the switch has settled, the frame looks as a
+// full repaint draws it (no stale band of scroll bars, panels or a document's caption).
+TEST_F(ToolWinFrame, TheRollPrinterModeRepaintsWhatItMoved)
+{
+    auto settle = [] {
+        const DWORD start = GetTickCount();
+        do {
+            pump();
+            Sleep(20);
+        } while (GetTickCount() - start < 500);
+    };
+    HWND doc = jFrameGetActiveDoc(frame_);
+    ASSERT_NE(doc, nullptr);
+    const bool zoomed = IsZoomed(doc) != 0;
+    SendMessageA(jFrameGetMdiClient(frame_), WM_MDIRESTORE, reinterpret_cast<WPARAM>(doc), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        command(40301);
+        settle();
+        command(40302);
+        ASSERT_EQ(fi_->nUiMode, 2);
+        settle();
+        const std::vector<DWORD> shown = screenOf(frame_);
+        RedrawWindow(frame_, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        pump();
+        const std::vector<DWORD> repainted = screenOf(frame_);
+        ASSERT_EQ(shown.size(), repainted.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            differ += shown[i] != repainted[i];
+        EXPECT_EQ(differ, 0u) << "pixels left stale by the switch";
+        command(40303);
+    }
+    if (zoomed)
+        SendMessageA(jFrameGetMdiClient(frame_), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(doc), 0);
+}
+
 struct ToolTips {
     HWND tool, found;
 };
