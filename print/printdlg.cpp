@@ -171,7 +171,7 @@ void readBack(PrintDlgState* st, PrintPreview* pv, bool offsetsOnly)
         p->bScale = 1;
         if (simple) {
             CheckDlgButton(simple, IDC_PRS_SCALEON, BST_CHECKED);
-            prnCommand(simple, IDM_PRN_SCALEENABLE);
+            prnSendCommand(simple, IDM_PRN_SCALEENABLE);
         }
     }
     if (kept != pct)
@@ -209,7 +209,7 @@ void storeDivision(PrintDlgState* st, PrintPreview* pv, HWND dlg)
     printPreviewDivGuides(dlg, pv);
 }
 
-void runCommand(HWND dlg, PrintDlgState* st, int id)
+void runInternalCommand(HWND dlg, PrintDlgState* st, int id)
 {
     PrintDlgParam* p = st->p;
     PrintPreview* pv = previewOf(dlg);
@@ -239,7 +239,7 @@ void runCommand(HWND dlg, PrintDlgState* st, int id)
         break;
     case IDM_PRN_SCALEENABLE:
         if (st->pages[kPrintPageSimple])
-            prnCommand(st->pages[kPrintPageSimple], IDM_PRN_SCALEENABLE);
+            prnSendCommand(st->pages[kPrintPageSimple], IDM_PRN_SCALEENABLE);
         break;
     case IDM_PRN_CENTRE:
     case IDM_PRN_FITWIDTH:
@@ -302,7 +302,7 @@ void runCommand(HWND dlg, PrintDlgState* st, int id)
 void send(HWND dlg, std::initializer_list<int> ids)
 {
     for (int id : ids)
-        prnCommand(dlg, id);
+        prnSendCommand(dlg, id);
 }
 
 // ---- the user's choices ---------------------------------------------------------------------
@@ -326,9 +326,9 @@ void onMode(HWND dlg, PrintDlgState* st)
     }
     const int tab = TabCtrl_GetCurSel(st->hTab);
     if (tab >= 0) {
-        prnCommand(dlg, IDM_PRN_TABS);
+        prnSendCommand(dlg, IDM_PRN_TABS);
         TabCtrl_SetCurSel(st->hTab, tab);
-        prnCommand(dlg, IDM_PRN_SHOWPAGE);
+        prnSendCommand(dlg, IDM_PRN_SHOWPAGE);
     }
     send(dlg, {IDM_PRN_DRAWPROC, IDM_PRN_SCALEENABLE, IDM_PRN_PLACEIMAGE, IDM_PRN_PREVIEWPAPER, IDM_PRN_ZOOM,
                IDM_PRN_DIVCOUNT, IDM_PRN_DIVSTORE});
@@ -615,15 +615,15 @@ BOOL onInit(HWND dlg, PrintDlgParam* p)
         p->di.fDivW = pv->fPaperW;
         p->di.fDivH = pv->fPaperH;
     }
-    prnCommand(dlg, IDM_PRN_DIVLOAD);
+    prnSendCommand(dlg, IDM_PRN_DIVLOAD);
     CheckDlgButton(dlg, p->nMode == kPrintModeTiled ? IDC_PRN_TILING : p->nMode == kPrintModeDivided ? IDC_PRN_DIVIDE : IDC_PRN_NORMAL,
                    BST_CHECKED);
     jMcnFillCombo(GetDlgItem(dlg, IDC_PRN_MACHINE), static_cast<HMCNDIR>(p->hMcnDir), static_cast<HTLN>(p->hHideNames),
                   static_cast<HTLN>(p->hHideNames0), p->szMcn);
     CheckDlgButton(dlg, IDC_PRN_ROTATE, p->di.bRotate ? BST_CHECKED : BST_UNCHECKED);
-    prnCommand(dlg, IDM_PRN_PAPERSIZE);
+    prnSendCommand(dlg, IDM_PRN_PAPERSIZE);
     printPreviewCreate(dlg, pv, GetDlgItem(dlg, IDC_PRN_PREVIEW), kPreviewViewId);
-    prnCommand(dlg, IDM_PRN_TABS);
+    prnSendCommand(dlg, IDM_PRN_TABS);
     createPages(dlg, st);
     decorate(dlg, st);
     TabCtrl_SetCurSel(st->hTab, 0);
@@ -705,17 +705,17 @@ INT_PTR CALLBACK PrintMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_COMMAND: {
         const int id = LOWORD(wp), code = HIWORD(wp);
         if (id >= IDM_PRN_SHOWPAGE && id <= IDM_PRN_BACKGROUND && lp == 0) {
-            runCommand(dlg, st, id);
+            runInternalCommand(dlg, st, id);
             return TRUE;
         }
         switch (id) {
         case IDC_PRN_MACHINE:
             if (code == CBN_SELCHANGE)
-                prnCommand(dlg, IDM_PRN_MACHINE);
+                prnSendCommand(dlg, IDM_PRN_MACHINE);
             return TRUE;
         case IDC_PRN_SETUP:
             if (st->p->nMcnIndex >= 0 && jdxPdevMcnSetup(static_cast<HMCNDIR>(st->p->hMcnDir), st->p->nMcnIndex, dlg))
-                prnCommand(dlg, IDM_PRN_MACHINE);
+                prnSendCommand(dlg, IDM_PRN_MACHINE);
             return TRUE;
         case IDC_PRN_NORMAL:
         case IDC_PRN_TILING:
@@ -762,7 +762,7 @@ INT_PTR CALLBACK PrintMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lp);
         if (nm && nm->idFrom == IDC_PRN_TAB && nm->code == TCN_SELCHANGE)
-            prnCommand(dlg, IDM_PRN_SHOWPAGE);
+            prnSendCommand(dlg, IDM_PRN_SHOWPAGE);
         return FALSE;
     }
     default:
@@ -782,7 +782,7 @@ PrintDlgState* printDlgState(HWND dlgOrPage)
     return parent ? static_cast<PrintDlgState*>(GetPropA(parent, kPrintDlgProp)) : NULL;
 }
 
-void prnCommand(HWND to, int id)
+void prnSendCommand(HWND to, int id)
 {
     SendMessageA(to, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }

@@ -32,7 +32,7 @@ INT_PTR CALLBACK PrintDivDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK PrintOptDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 // An internal command (WM_COMMAND, high word 0, lParam 0) to a dialog or page.
-void prnCommand(HWND to, int id);
+void prnSendCommand(HWND to, int id);
 // The text of the interface language.
 const char* prnText(const char* japanese);
 // "%.2f" into a control.

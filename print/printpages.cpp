@@ -34,8 +34,8 @@ void rollWidthTyped(HWND page)
     float v;
     if (prnGetFloat(page, IDC_PRS_ROLLW, -100.0f, 20000.0f, &v))
         prnStoreRollWidth(paramOf(page), previewOf(page), v);
-    prnCommand(GetParent(page), IDM_PRN_PREVIEWPAPER);
-    prnCommand(GetParent(page), IDM_PRN_ZOOM);
+    prnSendCommand(GetParent(page), IDM_PRN_PREVIEWPAPER);
+    prnSendCommand(GetParent(page), IDM_PRN_ZOOM);
 }
 
 void rollWidthPicked(HWND page)
@@ -45,8 +45,8 @@ void rollWidthPicked(HWND page)
     if (!jPaperWidthDlg(GetParent(page), &w))
         return;
     prnStoreRollWidth(p, previewOf(page), w);
-    prnCommand(GetParent(page), IDM_PRN_PREVIEWPAPER);
-    prnCommand(GetParent(page), IDM_PRN_ZOOM);
+    prnSendCommand(GetParent(page), IDM_PRN_PREVIEWPAPER);
+    prnSendCommand(GetParent(page), IDM_PRN_ZOOM);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ INT_PTR CALLBACK PrintSimpleDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         SendDlgItemMessageA(h, IDC_PRS_SCALESPIN, UDM_SETRANGE32, 10, 700);
         SendDlgItemMessageA(h, IDC_PRS_SCALE, EM_LIMITTEXT, 3, 0);
         SetDlgItemInt(h, IDC_PRS_SCALE, pv ? pv->nScalePct : 100, FALSE);
-        prnCommand(h, IDM_PRN_SCALEENABLE);
+        prnSendCommand(h, IDM_PRN_SCALEENABLE);
         prnSetFloat(h, IDC_PRS_OFFX, p->fOffX);
         prnSetFloat(h, IDC_PRS_OFFY, p->fOffY);
         prnSetFloat(h, IDC_PRS_ROLLW, p->fRollWidth);
@@ -81,14 +81,14 @@ INT_PTR CALLBACK PrintSimpleDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 if (prnGetInt(h, id, 10, 700, &v))
                     pv->nScalePct = v;
                 SetDlgItemInt(h, id, pv->nScalePct, FALSE);
-                prnCommand(dlg, IDM_PRN_PLACEIMAGE);
+                prnSendCommand(dlg, IDM_PRN_PLACEIMAGE);
             } else if (id == IDC_PRS_OFFX || id == IDC_PRS_OFFY) {
                 float v;
                 float& f = id == IDC_PRS_OFFX ? p->fOffX : p->fOffY;
                 if (prnGetFloat(h, id, -20000.0f, 20000.0f, &v))
                     f = v;
                 prnSetFloat(h, id, f);
-                prnCommand(dlg, IDM_PRN_PLACEIMAGE);
+                prnSendCommand(dlg, IDM_PRN_PLACEIMAGE);
             } else if (id == IDC_PRS_ROLLW) {
                 rollWidthTyped(h);
             }
@@ -104,18 +104,18 @@ INT_PTR CALLBACK PrintSimpleDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 pv->nScalePct = 100;
                 SetDlgItemInt(h, IDC_PRS_SCALE, 100, FALSE);
             }
-            prnCommand(h, IDM_PRN_SCALEENABLE);
-            prnCommand(dlg, IDM_PRN_PLACEIMAGE);
+            prnSendCommand(h, IDM_PRN_SCALEENABLE);
+            prnSendCommand(dlg, IDM_PRN_PLACEIMAGE);
             break;
         case IDM_PRN_SCALEENABLE:
             for (int c : {IDC_PRS_SCALE, IDC_PRS_SCALESPIN, IDC_PRS_PERCENT})
                 EnableWindow(GetDlgItem(h, c), p->bScale ? TRUE : FALSE);
             break;
         case IDC_PRS_CENTRE:
-            prnCommand(dlg, IDM_PRN_CENTRE);
+            prnSendCommand(dlg, IDM_PRN_CENTRE);
             break;
         case IDC_PRS_FITW:
-            prnCommand(dlg, IDM_PRN_FITWIDTH);
+            prnSendCommand(dlg, IDM_PRN_FITWIDTH);
             break;
         case IDC_PRS_ROLLPICK:
             rollWidthPicked(h);
@@ -167,7 +167,7 @@ INT_PTR CALLBACK PrintTileDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             int v;
             if (prnGetInt(h, id, 1, 100, &v))
                 p->sr.nCopies = v;
-            prnCommand(dlg, IDM_PRN_REDRAW);
+            prnSendCommand(dlg, IDM_PRN_REDRAW);
         } else if (code == EN_KILLFOCUS) {
             float v;
             if (id == IDC_PRT_SPACEX && prnGetFloat(h, id, 0.0f, 500.0f, &v))
@@ -178,7 +178,7 @@ INT_PTR CALLBACK PrintTileDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 SetDlgItemInt(h, id, p->sr.nCopies, FALSE);
             else if (id == IDC_PRS_ROLLW)
                 rollWidthTyped(h);
-            prnCommand(dlg, IDM_PRN_REDRAW);
+            prnSendCommand(dlg, IDM_PRN_REDRAW);
         } else if (id == IDC_PRS_ROLLPICK) {
             rollWidthPicked(h);
         } else if (id == IDOK) {
@@ -229,12 +229,12 @@ INT_PTR CALLBACK PrintDivDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 if (prnGetFloat(h, id, 10.0f, 20000.0f, &v))
                     f = v;
                 prnSetFloat(h, id, f);
-                prnCommand(dlg, IDM_PRN_DIVSTORE);
+                prnSendCommand(dlg, IDM_PRN_DIVSTORE);
             } else if (id == IDC_PRD_OVERLAP) {
                 if (prnGetFloat(h, id, 0.0f, 20000.0f, &v))
                     p->di.fOverX = p->di.fOverY = v;
                 prnSetFloat(h, id, p->di.fOverX);
-                prnCommand(dlg, IDM_PRN_DIVSTORE);
+                prnSendCommand(dlg, IDM_PRN_DIVSTORE);
             }
         } else if (id == IDC_PRD_RESET) {
             // One tile of the whole preview paper, no overlap.
@@ -244,8 +244,8 @@ INT_PTR CALLBACK PrintDivDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             pv->fDivH = r[3];
             p->di.fOverX = p->di.fOverY = 0.0f;
             prnSetFloat(h, IDC_PRD_OVERLAP, 0.0f);
-            prnCommand(dlg, IDM_PRN_DIVSHOW);
-            prnCommand(dlg, IDM_PRN_DIVSTORE);
+            prnSendCommand(dlg, IDM_PRN_DIVSHOW);
+            prnSendCommand(dlg, IDM_PRN_DIVSTORE);
         }
         return TRUE;
     }
@@ -283,10 +283,10 @@ INT_PTR CALLBACK PrintOptDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             p->di.nCrop = on ? 3 : 0;
             p->sr.nCrop = on ? 0x20 : 0;
             if (p->nMode == kPrintModeTiled)
-                prnCommand(dlg, IDM_PRN_REDRAW);
+                prnSendCommand(dlg, IDM_PRN_REDRAW);
         } else if (id == IDC_PRO_BGCOLOR) {
             p->bBgColor = IsDlgButtonChecked(h, id) == BST_CHECKED ? 1 : 0;
-            prnCommand(dlg, IDM_PRN_BACKGROUND);
+            prnSendCommand(dlg, IDM_PRN_BACKGROUND);
         } else if (id == IDOK) {
             int v;
             if (prnGetInt(h, IDC_PRO_JOBS, 1, 100, &v))
