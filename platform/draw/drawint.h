@@ -241,6 +241,14 @@ void dtxtFree(Dtxt* d);
 int dtxtRebuildBox(DrawDB* db, DrawBox* b, int index);
 void fontCacheClear();
 
+// ---- stored faces (fonts.cpp) ----
+// The system face a stored face name is drawn in, the same whichever interface language runs:
+// the name is Shift-JIS text (as documents and the font registry keep it), never the ANSI code
+// page's, and a face the system lacks (no TrueType face of that name, substitutes counted) is
+// drawn in the Japanese gothic face, which holds both scripts. Fills lf's face name and
+// character set; 1 when the stored face itself exists, 0 when the fallback was taken.
+int fontSystemFace(const char* face, LOGFONTW* lf);
+
 // ---- FNX faces (fnx.cpp, fonts.cpp) ----
 // The font's file checked and loaded; NULL when it cannot be read or is damaged.
 std::shared_ptr<const FnxFace> fnxFaceLoad(const char* path);

@@ -56,25 +56,26 @@ KVAPI void* jFontOpen(HDC dc, const char* name, int reserved)
         auto* h = new (std::nothrow) FontHandle{kFontMagic, NULL, face};
         return h;
     }
-    LOGFONTA lf;
+    LOGFONTW lf;
     memset(&lf, 0, sizeof lf);
     lf.lfHeight = -kEmPixels;
-    lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    jStrCopyBounded(lf.lfFaceName, sizeof lf.lfFaceName, name);
-    HFONT f = CreateFontIndirectA(&lf);
+    // The name as a stored face (Shift-JIS in both interface languages); only that face itself.
+    if (!fontSystemFace(name, &lf))
+        return NULL;
+    HFONT f = CreateFontIndirectW(&lf);
     if (!f)
         return NULL;
     // The face the GDI chose must be the one asked for: a substitute would give wrong glyphs.
     HDC mem = CreateCompatibleDC(NULL);
     HGDIOBJ old = SelectObject(mem, f);
-    char face[LF_FACESIZE] = "";
-    GetTextFaceA(mem, sizeof face, face);
-    TEXTMETRICA tm;
-    BOOL tt = GetTextMetricsA(mem, &tm) && (tm.tmPitchAndFamily & TMPF_TRUETYPE);
+    wchar_t face[LF_FACESIZE] = L"";
+    GetTextFaceW(mem, LF_FACESIZE, face);
+    TEXTMETRICW tm;
+    BOOL tt = GetTextMetricsW(mem, &tm) && (tm.tmPitchAndFamily & TMPF_TRUETYPE);
     SelectObject(mem, old);
     DeleteDC(mem);
-    if (!tt || lstrcmpiA(face, name) != 0) {
+    if (!tt || lstrcmpiW(face, lf.lfFaceName) != 0) {
         DeleteObject(f);
         return NULL;
     }

@@ -34,16 +34,80 @@ void registryChanged()
     fontCacheClear();  // advance widths of a face name may now come from another font
 }
 
-int CALLBACK collectFace(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM lp)
+// Face names as the registry and documents keep them: Shift-JIS, whatever the system's code
+// page (a Japanese face enumerated through the ANSI functions of a western system came back
+// as question marks). A name Shift-JIS cannot hold is left out.
+int CALLBACK collectFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM lp)
 {
-    if (!(type & TRUETYPE_FONTTYPE) || lf->lfFaceName[0] == '@')
+    if (!(type & TRUETYPE_FONTTYPE) || lf->lfFaceName[0] == L'@')
         return 1;
-    auto* names = reinterpret_cast<std::vector<std::string>*>(lp);
-    names->push_back(lf->lfFaceName);
+    char name[LF_FACESIZE * 2];
+    BOOL lossy = FALSE;
+    int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, lf->lfFaceName, -1, name, sizeof name, NULL, &lossy);
+    if (n <= 1 || lossy || n > 32)
+        return 1;
+    reinterpret_cast<std::vector<std::string>*>(lp)->push_back(name);
     return 1;
 }
 
+int CALLBACK countTrueType(const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM lp)
+{
+    if (type & TRUETYPE_FONTTYPE)
+        ++*reinterpret_cast<int*>(lp);
+    return 1;
+}
+
+// Whether the system has a TrueType face of that name, asked once per name.
+struct FaceCache {
+    CRITICAL_SECTION lock;
+    std::unordered_map<std::wstring, bool> known;
+    FaceCache() { InitializeCriticalSection(&lock); }
+};
+
+FaceCache& faceCache()
+{
+    static FaceCache c;
+    return c;
+}
+
+bool systemHasFace(const wchar_t* name)
+{
+    FaceCache& c = faceCache();
+    EnterCriticalSection(&c.lock);
+    auto it = c.known.find(name);
+    bool found = it != c.known.end() && it->second;
+    bool asked = it != c.known.end();
+    LeaveCriticalSection(&c.lock);
+    if (asked)
+        return found;
+    int n = 0;
+    if (HDC dc = CreateCompatibleDC(NULL)) {
+        LOGFONTW lf;
+        memset(&lf, 0, sizeof lf);
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(lf.lfFaceName, name, LF_FACESIZE);
+        EnumFontFamiliesExW(dc, &lf, countTrueType, reinterpret_cast<LPARAM>(&n), 0);
+        DeleteDC(dc);
+    }
+    EnterCriticalSection(&c.lock);
+    c.known[name] = n > 0;
+    LeaveCriticalSection(&c.lock);
+    return n > 0;
+}
+
 }  // namespace
+
+int fontSystemFace(const char* face, LOGFONTW* lf)
+{
+    static const wchar_t kFallback[] = L"ＭＳ ゴシック";
+    wchar_t name[LF_FACESIZE] = L"";
+    if (face && face[0] && !MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, face, -1, name, LF_FACESIZE))
+        name[0] = 0;
+    const bool found = name[0] && systemHasFace(name);
+    lstrcpynW(lf->lfFaceName, found ? name : kFallback, LF_FACESIZE);
+    lf->lfCharSet = found ? DEFAULT_CHARSET : SHIFTJIS_CHARSET;
+    return found ? 1 : 0;
+}
 
 KVAPI int jFontClear(void)
 {
@@ -87,11 +151,11 @@ KVAPI int jFontRegistTTF(FontRegistInfo info)
     HDC dc = GetDC(NULL);
     if (!dc)
         return 0;
-    LOGFONTA lf;
+    LOGFONTW lf;
     memset(&lf, 0, sizeof lf);
     lf.lfCharSet = info.nClass == 4 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
     std::vector<std::string> names;
-    EnumFontFamiliesExA(dc, &lf, collectFace, reinterpret_cast<LPARAM>(&names), 0);
+    EnumFontFamiliesExW(dc, &lf, collectFace, reinterpret_cast<LPARAM>(&names), 0);
     ReleaseDC(NULL, dc);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -137,17 +137,17 @@ HFONT fontGet(HDC dc, const char* face, int h, int w, int italic)
             DeleteObject(kv.second);
         g_fonts.clear();
     }
-    LOGFONTA lf;
+    LOGFONTW lf;
     memset(&lf, 0, sizeof lf);
     lf.lfHeight = -h;
     lf.lfWidth = w;
     lf.lfItalic = italic ? TRUE : FALSE;
     lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_TT_PRECIS;
     lf.lfQuality = ANTIALIASED_QUALITY;
-    jStrCopyBounded(lf.lfFaceName, sizeof lf.lfFaceName, face);
-    HFONT f = CreateFontIndirectA(&lf);
+    // The same face in both interface languages (a document prints at the same size).
+    fontSystemFace(face, &lf);
+    HFONT f = CreateFontIndirectW(&lf);
     if (f) {
         g_fonts[k] = f;
         lastKey = k;

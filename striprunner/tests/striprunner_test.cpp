@@ -133,6 +133,30 @@ HWND waitBox(DWORD pid, DWORD ms = 10000)
     return box && GetDlgItem(box, 0xFFFF) ? box : NULL;
 }
 
+// Print (command 102), the question answered Yes, and the stream the port received decoded.
+void printDecoded(const KvProcess& p, HWND main, const std::string& port, std::vector<RjCmd>* cmds)
+{
+    PostMessageW(main, WM_COMMAND, 102, 0);
+    HWND box = waitBox(p.pi.dwProcessId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"プリントを実行します"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    std::wstring wport(port.begin(), port.end());
+    // Done once the progress window has come and gone and the stream no longer grows.
+    size_t last = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::string s = kvReadFile(wport);
+            size_t now = s == "<none>" ? 0 : s.size();
+            bool still = now > 0 && now == last && !kvFindTop(p.pi.dwProcessId, "KvProgressWnd");
+            last = now;
+            return still;
+        },
+        60000))
+        << "no finished stream; box: " << kvNarrow(text(GetDlgItem(waitBox(p.pi.dwProcessId, 100), 0xFFFF)));
+    ASSERT_TRUE(rjDecode(kvReadFile(wport), *cmds));
+}
+
 struct StripRun : ::testing::Test {
     std::wstring dir, exe;
     std::string port;
@@ -172,6 +196,30 @@ struct StripRun : ::testing::Test {
             return NULL;
         return start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
     }
+    // A design of w x h mm that draw fills, saved as name and printed as one copy by the
+    // program on the R50: the stream decoded.
+    void printOneCopy(const char* name, float w, float h, const std::function<bool(HGDB)>& draw,
+                      std::vector<RjCmd>* cmds)
+    {
+        HGDB gdb = testOpenGdb(1);
+        ASSERT_NE(gdb, nullptr);
+        ViewPaper* paper = jdxGDB_GetPaper(gdb);
+        paper->x = paper->ix = paper->y = paper->iy = 0;
+        paper->w = paper->iw = w;
+        paper->h = paper->ih = h;
+        const bool drawn = draw(gdb);
+        const std::string doc = kvNarrow(dir) + "\\" + name;
+        const bool saved = drawn && jFileSave(gdb, 0x10, 0, doc.c_str(), -1) == 1;
+        jDrawGDBClose(gdb);
+        ASSERT_TRUE(saved);
+        KvProcess p;
+        HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+        ASSERT_NE(main, nullptr);
+        typeInto(control(main, kPrnCopies), L"1");
+        ASSERT_NO_FATAL_FAILURE(printDecoded(p, main, port, cmds));
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(kvWaitExit(p), 0u);
+    }
     HWND start(KvProcess& p, const std::wstring& args)
     {
         if (!kvStart(p, exe, args, dir))
@@ -188,6 +236,7 @@ struct StripRun : ::testing::Test {
 struct Band {
     int page;
     std::vector<std::pair<int, int>> runs;
+    size_t lines;  // raster lines holding dots
 };
 
 std::vector<Band> bands(const std::vector<RjCmd>& cmds, int joinDots)
@@ -199,7 +248,7 @@ std::vector<Band> bands(const std::vector<RjCmd>& cmds, int joinDots)
         if (lines.empty())
             return;
         const RjCmd* mid = lines[lines.size() / 2];
-        Band b{page, {}};
+        Band b{page, {}, lines.size()};
         int start = -1, last = -1000000;
         for (size_t x = 0; x < mid->dots.size() * 8; ++x) {
             if (!((mid->dots[x >> 3] >> (7 - (x & 7))) & 1))
@@ -267,30 +316,6 @@ std::vector<int> redRows(HWND w)
     DeleteDC(mem);
     ReleaseDC(NULL, screen);
     return rows;
-}
-
-// Print (command 102), the question answered Yes, and the stream the port received decoded.
-void printDecoded(const KvProcess& p, HWND main, const std::string& port, std::vector<RjCmd>* cmds)
-{
-    PostMessageW(main, WM_COMMAND, 102, 0);
-    HWND box = waitBox(p.pi.dwProcessId);
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"プリントを実行します"), std::wstring::npos);
-    PostMessageW(box, WM_COMMAND, IDYES, 0);
-    std::wstring wport(port.begin(), port.end());
-    // Done once the progress window has come and gone and the stream no longer grows.
-    size_t last = 0;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            std::string s = kvReadFile(wport);
-            size_t now = s == "<none>" ? 0 : s.size();
-            bool still = now > 0 && now == last && !kvFindTop(p.pi.dwProcessId, "KvProgressWnd");
-            last = now;
-            return still;
-        },
-        60000))
-        << "no finished stream; box: " << kvNarrow(text(GetDlgItem(waitBox(p.pi.dwProcessId, 100), 0xFFFF)));
-    ASSERT_TRUE(rjDecode(kvReadFile(wport), *cmds));
 }
 
 HWND viewOf(HWND main)
@@ -418,22 +443,10 @@ TEST_F(StripRun, ATextInARegisteredOutlineFontPrintsInItsFace)
 {
     CreateDirectoryW((dir + L"\\FONT").c_str(), NULL);
     ASSERT_TRUE(testWriteSquareFnx((dir + L"\\FONT\\KvSans.fnx").c_str()));
-    HGDB gdb = testOpenGdb(1);
-    ASSERT_NE(gdb, nullptr);
-    ViewPaper* paper = jdxGDB_GetPaper(gdb);
-    paper->x = paper->ix = paper->y = paper->iy = 0;
-    paper->w = paper->iw = 100;
-    paper->h = paper->ih = 50;
-    ASSERT_GE(testText(gdb, "AAAA", 10, 40, 20, 20, 0, "KvSans"), 0);
-    std::string doc = kvNarrow(dir) + "\\outline.dgx";
-    ASSERT_EQ(jFileSave(gdb, 0x10, 0, doc.c_str(), -1), 1);
-    jDrawGDBClose(gdb);
-    KvProcess p;
-    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
-    ASSERT_NE(main, nullptr);
-    typeInto(control(main, kPrnCopies), L"1");
     std::vector<RjCmd> cmds;
-    ASSERT_NO_FATAL_FAILURE(printDecoded(p, main, port, &cmds));
+    ASSERT_NO_FATAL_FAILURE(printOneCopy(
+        "outline.dgx", 100, 50, [](HGDB gdb) { return testText(gdb, "AAAA", 10, 40, 20, 20, 0, "KvSans") >= 0; },
+        &cmds));
     ASSERT_GT(dpiX, 0);
     const double dpm = dpiX / 25.4;
     std::vector<Band> b = bands(cmds, static_cast<int>(dpm));
@@ -444,8 +457,44 @@ TEST_F(StripRun, ATextInARegisteredOutlineFontPrintsInItsFace)
         EXPECT_NEAR(b[0].runs[i].first, (10 + 20.0 * static_cast<double>(i)) * dpm, 0.06 * (10 + 20.0 * i) * dpm + 8)
             << "letter " << i;
     }
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+// A document whose texts use the Japanese and the western default faces prints them in those
+// faces whichever interface language runs (the program runs this test in both): the face
+// stored as Shift-JIS text ("ＭＳ ゴシック") prints as wide as the same face under its
+// western name ("MS Gothic"), and in the proportion to the western default face ("Arial") that
+// the faces' own letters give.
+TEST_F(StripRun, TextsPrintInTheirFacesInBothLanguages)
+{
+    // Two gothic lines 20 mm high, the western one 10 mm: the shortest band is the western one.
+    static const struct {
+        const wchar_t* face;
+        float size, top;
+    } kLines[] = {{L"ＭＳ ゴシック", 20, 75}, {L"MS Gothic", 20, 50}, {L"Arial", 10, 20}};
+    std::vector<RjCmd> cmds;
+    ASSERT_NO_FATAL_FAILURE(printOneCopy(
+        "faces.dgx", 100, 80,
+        [](HGDB gdb) {
+            for (const auto& l : kLines) {
+                char face[64];
+                WideCharToMultiByte(932, 0, l.face, -1, face, sizeof face, NULL, NULL);
+                if (testText(gdb, "SALE50", 10, l.top, l.size, l.size, 0, face) < 0)
+                    return false;
+            }
+            return true;
+        },
+        &cmds));
+    ASSERT_GT(dpiX, 0);
+    std::vector<Band> b = bands(cmds, static_cast<int>(dpiX / 25.4));
+    ASSERT_EQ(b.size(), 3u) << "three lines of text";
+    std::stable_sort(b.begin(), b.end(), [](const Band& x, const Band& y) { return x.lines < y.lines; });
+    for (const Band& band : b)
+        ASSERT_FALSE(band.runs.empty());
+    auto ink = [](const Band& band) { return double(band.runs.back().second - band.runs.front().first + 1); };
+    const double western = ink(b[0]), gothic = ink(b[1]), named = ink(b[2]);
+    EXPECT_NEAR(gothic, named, 3) << "code page " << GetACP() << ": the stored face is the gothic face";
+    const double want = testTextWidth(L"ＭＳ ゴシック", L"SALE50", 20, true) / testTextWidth(L"Arial", L"SALE50", 10, true);
+    EXPECT_NEAR(gothic / western, want, 0.02 * want) << "code page " << GetACP();
 }
 
 // A document that does not load: a saved design cut in the middle.

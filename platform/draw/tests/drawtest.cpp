@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "jbase.h"
 
@@ -163,4 +164,30 @@ bool testWriteSquareFnx(const wchar_t* path)
     ok = ok && jFontFNXWriteGlyf(f, 0, 'A', 1, 0, header, &m, v, &info) == 1;
     jdxVectClose(v);
     return CloseHandle(f) && ok;
+}
+
+double testTextWidth(const wchar_t* face, const wchar_t* text, double w, bool ink)
+{
+    LOGFONTW lf = {};
+    lf.lfHeight = -1000;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    HDC dc = CreateCompatibleDC(NULL);
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    double sum = 0;
+    const size_t n = wcslen(text);
+    for (size_t i = 0; i < n; ++i) {
+        SIZE sz = {};
+        GetTextExtentPoint32W(dc, text + i, 1, &sz);
+        sum += sz.cx;
+        ABC abc = {};
+        if (ink && GetCharABCWidthsW(dc, text[i], text[i], &abc))
+            sum -= (i == 0 ? abc.abcA : 0) + (i + 1 == n ? abc.abcC : 0);
+    }
+    SelectObject(dc, old);
+    DeleteObject(f);
+    DeleteDC(dc);
+    return sum / 1000.0 * w;
 }

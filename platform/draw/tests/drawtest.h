@@ -17,5 +17,9 @@ int testImage(HGDB gdb, int w, int h, DWORD rgb, float x0, float y0, float x1, f
 // An FNX font of one glyph at path: "A" (code 0x41), a square 8,000 wide and 10,000 high
 // (the character height), advance 10,000; false when it could not be written.
 bool testWriteSquareFnx(const wchar_t* path);
+// The width in mm of a text of half-width characters at a character width of w mm, as the
+// system lays it out in a face named in UTF-16 (its advances at 1,000 pixels); ink: less the
+// first letter's left and the last letter's right side bearing.
+double testTextWidth(const wchar_t* face, const wchar_t* text, double w, bool ink = false);
 // Every object with its place in the tree, flags, layer, frame and own record; paper and layers.
 std::string testDump(HGDB gdb);
