@@ -246,8 +246,8 @@ int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* s
     JobWrite jw;
     if (!jFilesJobBegin(&jw, folder, "KV3"))
         return 0;
-    bool ok = jFileSave(gdb, 0x10, 0, jw.szTemp, -1) && jFileSaveDGXDev(jw.szTemp, dev) &&
-              jFileSaveDGXDevSetting(jw.szTemp, dev) && (!sr || jFileSaveDGXSrun(jw.szTemp, sr));
+    // The drawing, the device, its settings and profiles (and the strip run) in one write.
+    bool ok = jFileSaveDGXJob(gdb, jw.szTemp, dev, sr) != 0;
     // Then it takes its job name; a waiting job of that name is never replaced: the temporary
     // moves to a new claimed name and tries again.
     for (int attempt = 0; ok && attempt < 100; ++attempt) {

@@ -290,8 +290,7 @@ int print(const char* layout, const char* photo, int metres, const char* road, c
         // As File > Print writes a roll printer's job and starts the station.
         const std::string hot = root + "\\HotFolder", tmp = hot + "\\KV3POST.tmp", job = hot + "\\KV3POST.psx";
         CreateDirectoryA(hot.c_str(), NULL);
-        ok = jFileSave(gdb, 0x10, 0, tmp.c_str(), -1) && jFileSaveDGXDev(tmp.c_str(), dev) &&
-             jFileSaveDGXDevSetting(tmp.c_str(), dev) && MoveFileA(tmp.c_str(), job.c_str());
+        ok = jFileSaveDGXJob(gdb, tmp.c_str(), dev, NULL) && MoveFileA(tmp.c_str(), job.c_str());
         jobDone = now();
         jobPeak = statusMb(self, "VmHWM");
         resetPeak(self);

@@ -946,21 +946,40 @@ void dgxEncBitmap(DgxOut* o, uint32_t width, uint32_t height, uint32_t bits, con
         o->bFail = 1;
         return;
     }
-    size_t packed = 0;
     if (size > 16) {
-        // Only a packing that saves something is kept; without room to pack into, the rows
-        // are stored as they are.
-        bool room = true;
+        // Packed straight into the output, past room for the flag and the longest length, and
+        // moved up to its length once that is known: a picture needs no second buffer of its
+        // size. Only a packing that saves something is kept; without room to pack into, the
+        // rows are stored as they are.
+        const size_t at = o->buf.size();
+        const size_t data = at + 6;
+        bool room = size - 1 <= kDgxMaxFile && at <= kDgxMaxFile - (size - 1) - 6;
         try {
-            if (packer->out.size() < size)
-                packer->out.resize(size);
+            if (room)
+                o->buf.resize(data + size - 1);
         } catch (const std::bad_alloc&) {
             room = false;
         }
-        if (room)
-            packed = dgxLzPack(rows, size, packer->out.data(), size - 1, &packer->table);
+        const size_t packed = room ? dgxLzPack(rows, size, o->buf.data() + data, size - 1, &packer->table) : 0;
+        if (!packed)
+            o->buf.resize(at);
+        if (packed) {
+            uint8_t head[6];
+            size_t n = 0;
+            head[n++] = 1;
+            for (uint32_t v = uint32_t(packed); ; v >>= 7) {
+                head[n++] = uint8_t(v >= 0x80 ? (v | 0x80) : v);
+                if (v < 0x80)
+                    break;
+            }
+            uint8_t* b = o->buf.data();
+            memcpy(b + at, head, n);
+            memmove(b + at + n, b + data, packed);
+            o->buf.resize(at + n + packed);
+            return;
+        }
     }
-    dgxPutU8(o, packed ? 1 : 0);
-    dgxPutVar(o, uint32_t(packed ? packed : size));
-    dgxPutBytes(o, packed ? packer->out.data() : rows, packed ? packed : size);
+    dgxPutU8(o, 0);
+    dgxPutVar(o, uint32_t(size));
+    dgxPutBytes(o, rows, size);
 }

@@ -145,7 +145,6 @@ void dgxEncObjectsEnd(DgxEnc* e);
 // u8 1 packed / 0 stored, u-var length, the bytes}, packed where that saves something.
 struct DgxPacker {
     DgxLzTable table;
-    std::vector<uint8_t> out;
 };
 void dgxEncBitmapsBegin(DgxOut* o, uint32_t count);
 void dgxEncBitmap(DgxOut* o, uint32_t width, uint32_t height, uint32_t bits, const uint8_t* rows, size_t size,

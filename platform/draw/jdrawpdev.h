@@ -167,6 +167,10 @@ KVAPI int jFileSaveDGXDev(const char* path, HPDEV dev);
 KVAPI int jFileSaveDGXDevSetting(const char* path, HPDEV dev);
 KVAPI int jFileLoadDGXDev(const char* path, HPDEV dev);
 KVAPI int jFileLoadDGXDevSetting(const char* path, HPDEV dev);
+// A whole job in one write: the drawing as jFileSave writes it, with the blocks jFileSaveDGXDev,
+// jFileSaveDGXDevSetting and (srun not NULL) jFileSaveDGXSrun would add, the same bytes. A
+// job's memory is about its file's size, once. 1 / 0 (nothing written).
+KVAPI int jFileSaveDGXJob(HGDB gdb, const char* path, HPDEV dev, const STRIPRUN* srun);
 // The strip run of a job: 1 read into srun, 0 the job has none, -1 it has one that cannot be
 // read (a job that asks for copies along the roll is never printed as one copy instead).
 KVAPI int jFileLoadDGXJobSrun(const char* path, STRIPRUN* srun);

@@ -18,6 +18,7 @@
 #include "jdrawpdev.h"
 #include "dgx_codec.h"
 #include "dgx_internal.h"
+#include "file_internal.h"
 #include "pdev_colour.h"
 #include "pdev_job.h"
 #include "pdev_layout.h"
@@ -1214,15 +1215,74 @@ int readJob(const char* path, PdevJob* job)
 
 }  // namespace
 
-KVAPI int jFileSaveDGXDev(const char* path, HPDEV dev)
+namespace {
+
+PdevJobDev devBlock(const PdevDevice* dev)
 {
-    if (!deviceOk(dev) || !path || !dev->hasMcn)
-        return 0;
     PdevJobDev b = {};
     memcpy(b.tag, "PDV1", 4);
     lstrcpynA(b.szMcn, dev->mcn.szName, sizeof b.szMcn);
     memcpy(b.area, dev->area, sizeof b.area);
     b.objId = dev->objId;
+    return b;
+}
+
+void settingBlock(const PdevDevice* dev, PdevJobSetting* b)
+{
+    memset(b, 0, sizeof *b);
+    memcpy(b->tag, "PDS1", 4);
+    b->di = dev->di;
+    b->tombo = dev->tombo;
+    b->hasBg = dev->hasBg;
+    b->bg = dev->bg;
+    b->nSpc = std::min<int>(16, static_cast<int>(dev->spc.items.size()));
+    for (int i = 0; i < b->nSpc; ++i)
+        b->spc[i] = dev->spc.items[static_cast<size_t>(i)];
+}
+
+// The profiles the print converts with go with the job: the station prints with the user's
+// colours.
+PdevJobColour colourBlock(const PdevDevice* dev)
+{
+    PdevJobColour c;
+    memset(&c, 0, sizeof c);
+    memcpy(c.tag, "PCL1", 4);
+    c.pf = dev->pf;
+    return c;
+}
+
+// The pixel bytes of the drawing's pictures: what its document's bytes may come to, a little
+// above them at most (pictures are packed only where that saves something).
+size_t pictureBytes(const DrawBox* b)
+{
+    size_t n = 0;
+    for (const DrawBox* k = b->first; k; k = k->next) {
+        if (k->nType == DOBJ_IMAGE && k->img) {
+            const auto* bmp = reinterpret_cast<const DrawBmp*>(k->img->hBmp);
+            if (bmp && bmp->store)
+                n += static_cast<size_t>(bmp->store->w0) * static_cast<size_t>(bmp->store->nHeight);
+        }
+        n += pictureBytes(k);
+    }
+    return n;
+}
+
+void namedChunk(DgxOut* o, const char* name, const void* data, size_t size)
+{
+    dgxChunkBegin(o, DGX_TAG_NAMED);
+    dgxPutU8(o, static_cast<uint8_t>(strlen(name)));
+    dgxPutBytes(o, name, strlen(name));
+    dgxPutBytes(o, data, size);
+    dgxChunkEnd(o);
+}
+
+}  // namespace
+
+KVAPI int jFileSaveDGXDev(const char* path, HPDEV dev)
+{
+    if (!deviceOk(dev) || !path || !dev->hasMcn)
+        return 0;
+    const PdevJobDev b = devBlock(dev);
     return jFileSaveDGXTag(path, kPdevJobDevBlock, &b, sizeof b);
 }
 
@@ -1233,23 +1293,63 @@ KVAPI int jFileSaveDGXDevSetting(const char* path, HPDEV dev)
     auto* b = static_cast<PdevJobSetting*>(jMemAlloc(sizeof(PdevJobSetting)));
     if (!b)
         return 0;
-    memcpy(b->tag, "PDS1", 4);
-    b->di = dev->di;
-    b->tombo = dev->tombo;
-    b->hasBg = dev->hasBg;
-    b->bg = dev->bg;
-    b->nSpc = std::min<int>(16, static_cast<int>(dev->spc.items.size()));
-    for (int i = 0; i < b->nSpc; ++i)
-        b->spc[i] = dev->spc.items[static_cast<size_t>(i)];
+    settingBlock(dev, b);
     int ok = jFileSaveDGXTag(path, kPdevJobSettingBlock, b, sizeof *b);
-    // The profiles the print converts with go with the job: the station prints with the
-    // user's colours.
-    PdevJobColour colour;
-    memcpy(colour.tag, "PCL1", 4);
-    colour.pf = dev->pf;
+    const PdevJobColour colour = colourBlock(dev);
     ok = ok && jFileSaveDGXTag(path, kPdevJobColourBlock, &colour, sizeof colour);
     jMemFree(b);
     return ok;
+}
+
+// The whole job in one write: the drawing's document bytes, made in a buffer of about their
+// size, then the device, its settings, its profiles and the strip run as the blocks the four
+// saves put there one after the other (the same bytes).
+KVAPI int jFileSaveDGXJob(HGDB gdb, const char* path, HPDEV dev, const STRIPRUN* srun)
+{
+    DrawDB* db = dbOf(gdb);
+    if (!db || !deviceOk(dev) || !path || !*path || !dev->hasMcn)
+        return 0;
+    auto* set = static_cast<PdevJobSetting*>(jMemAlloc(sizeof(PdevJobSetting)));
+    if (!set)
+        return 0;
+    settingBlock(dev, set);
+    const PdevJobDev devB = devBlock(dev);
+    const PdevJobColour colour = colourBlock(dev);
+    DgxOut o;
+    int ok = 0;
+    try {
+        const size_t room = pictureBytes(db->root) + (size_t(4) << 20);
+        o.buf.reserve(room < kDgxMaxFile ? room : kDgxMaxFile);
+    } catch (const std::bad_alloc&) {
+        // Made without the room: it grows as it goes.
+    }
+    try {
+        // The document ends with its END chunk: the blocks go before it.
+        DgxDoc doc;
+        ok = dgxDocumentBytes(gdb, -1, &o) && o.buf.size() >= kDgxHeaderSize + kDgxChunkHeadSize &&
+             memcmp(o.buf.data() + o.buf.size() - kDgxChunkHeadSize, DGX_TAG_END, 4) == 0 && o.nChunks > 0;
+        if (ok) {
+            o.buf.resize(o.buf.size() - kDgxChunkHeadSize);
+            --o.nChunks;
+            namedChunk(&o, kPdevJobDevBlock, &devB, sizeof devB);
+            namedChunk(&o, kPdevJobSettingBlock, set, sizeof *set);
+            namedChunk(&o, kPdevJobColourBlock, &colour, sizeof colour);
+            if (srun) {
+                // The strip-run chunk: the record's size as four bytes, then the record.
+                static_assert(sizeof(STRIPRUN) < 256, "size fits the first byte");
+                const uint8_t head[4] = {uint8_t(sizeof(STRIPRUN)), 0, 0, 0};
+                dgxChunkBegin(&o, DGX_TAG_SRUN);
+                dgxPutBytes(&o, head, sizeof head);
+                dgxPutBytes(&o, srun, sizeof *srun);
+                dgxChunkEnd(&o);
+            }
+            ok = dgxOutEnd(&o);
+        }
+    } catch (const std::bad_alloc&) {
+        ok = 0;
+    }
+    jMemFree(set);
+    return ok && jFilesWriteAtomic(path, o.buf.data(), o.buf.size()) ? 1 : 0;
 }
 
 KVAPI int jFileLoadDGXDev(const char* path, HPDEV dev)

@@ -256,6 +256,56 @@ TEST(PdevDevice, SettingsAreBoundedAndJobBlocksRoundTrip)
     jDrawGDBClose(gdb);
 }
 
+// A job in one write is the bytes the four saves leave, pictures (one that packs, one that does
+// not) and strip run included, and it loads back as a job.
+TEST(PdevDevice, AJobWrittenInOneGoIsTheFourSaves)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("onego"));
+    HGDB gdb = testOpenGdb();
+    testRect(gdb, 10, 10, 50, 50, RGB(255, 0, 0));
+    testImage(gdb, 300, 200, RGB(10, 200, 30), 0, 0, 60, 40);  // packs
+    HDBMP noise = jDbmpCreate(257, 131, 24, 0);
+    unsigned seed = 5;
+    for (int y = 0; y < 131; ++y)
+        for (int x = 0; x < 257; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            jDBmpSetColor(noise, x, y, seed >> 8 & 0xFFFFFF);  // does not
+        }
+    ASSERT_NE(jObjBmpCreate(gdb, -1, DPLACE_LAST, noise), -1);
+    testText(gdb, "Kavira", 5, 60, 4, 4, 0);
+    HPDEV dev = jPdevOpen();
+    const float area[4] = {0, 0, 100, 80};
+    jPdevSetArea(dev, area);
+    jPdevInitTileArea(dev);
+    ASSERT_EQ(jPdevSelectMcn(dev, rf.dir, rf.index), 1);
+    STRIPRUN sr;
+    jSTRIPRUNInit(&sr);
+    sr.nCopies = 3;
+    for (const STRIPRUN* run : {static_cast<const STRIPRUN*>(NULL), static_cast<const STRIPRUN*>(&sr)}) {
+        SCOPED_TRACE(run ? "with a strip run" : "without");
+        const std::string four = rf.folder + "\\four.psx", one = rf.folder + "\\one.psx";
+        ASSERT_EQ(jFileSave(gdb, 0x10, 0, four.c_str(), -1), 1);
+        ASSERT_NE(jFileSaveDGXDev(four.c_str(), dev), 0);
+        ASSERT_NE(jFileSaveDGXDevSetting(four.c_str(), dev), 0);
+        if (run)
+            ASSERT_NE(jFileSaveDGXSrun(four.c_str(), run), 0);
+        ASSERT_EQ(jFileSaveDGXJob(gdb, one.c_str(), dev, run), 1);
+        const std::string bytes = readAll(one);
+        EXPECT_GT(bytes.size(), 257u * 131 * 3);
+        EXPECT_TRUE(bytes == readAll(four)) << "the one write differs from the four saves";
+        HPDEV back = jPdevOpen();
+        EXPECT_NE(jFileLoadDGXDev(one.c_str(), back), 0);
+        EXPECT_NE(jFileLoadDGXDevSetting(one.c_str(), back), 0);
+        STRIPRUN got;
+        EXPECT_EQ(jFileLoadDGXJobSrun(one.c_str(), &got), run ? 1 : 0);
+        jPdevClose(back);
+    }
+    EXPECT_EQ(jFileSaveDGXJob(gdb, "", dev, NULL), 0);
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+}
+
 // ---- the roll-printer road --------------------------------------------------------------------
 
 namespace {
