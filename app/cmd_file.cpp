@@ -29,6 +29,7 @@
 #include "trans.h"
 #include "util.h"
 #include "winfind.h"
+#include "wizards.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ int cmdToolPrinterEdit(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     jRegsOpenDirectory(regs, "\\DEVICE\\PRINTERS");
     if (jRegsEditDlg(frame, regs, jTransText("ﾌﾟﾘﾝﾀ編集", NULL)))
-        jRegsFlash(regs);
+        frameFlashStore(frame, regs, "ﾌﾟﾘﾝﾀの設定を保存できませんでした");
     jRegsClose(regs);
     return 0;
 }

@@ -182,15 +182,27 @@ int frameRegisterPlugins(HWND, void*)
     return registered;
 }
 
+int frameFlashStore(HWND frame, RegsHandle regs, const char* failText)
+{
+    if (jRegsFlash(regs))
+        return 1;
+    char dir[MAX_PATH] = "";
+    jmtGetModuleDirectory(jAppGetInstance(), dir);
+    char text[1024];
+    snprintf(text, sizeof text, "%s\n%s\\Kavira.rgs", jTransText(failText, NULL), dir);
+    MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
+    return 0;
+}
+
 int frameEditWizardList(HWND frame)
 {
     RegsHandle regs = jRegsOpen(NULL);
     if (!regs)
         return 0;
     jRegsOpenDirectory(regs, kWizardDir);
-    const int changed = jRegsEditDlg(frame, regs, jTransText("ウィザード選択", NULL));
-    if (changed)
-        jRegsFlash(regs);
+    // What the user changed counts only once it is in the file the next reading sees.
+    const int changed = jRegsEditDlg(frame, regs, jTransText("ウィザード選択", NULL)) &&
+                        frameFlashStore(frame, regs, "ｳｨｻﾞｰﾄﾞの設定を保存できませんでした");
     jRegsClose(regs);
     if (!changed)
         return 0;

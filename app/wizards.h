@@ -30,7 +30,11 @@ int frameLoadWizardsFrom(FrameInfo* fi, RegsHandle regs);
 // -1 when the folder holds none.
 int frameRegisterPlugins(HWND frame, void* reserved);
 // The store's editor on \PLUGINS\WIZARD; 1 when the user changed the set (written, rebuilt).
+// A store that cannot be written (a read-only file or folder) is said, and nothing is rebuilt.
 int frameEditWizardList(HWND frame);
+// Writes the settings store the user changed; 0 after telling the user (failText, translated,
+// with the store's file) that it could not be written.
+int frameFlashStore(HWND frame, RegsHandle regs, const char* failText);
 // After a change of the plug-ins: the wizard list emptied and read again, the menus of the
 // current modes, the wizard bars made again from the new list (docked 344 and floating 345,
 // when they exist), the frame laid out. 0 without the frame's record.

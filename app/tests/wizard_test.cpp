@@ -381,6 +381,38 @@ TEST_F(WizardTest, EditSwitchesAnEntryOffAndOnAgain)
     EXPECT_EQ(nullptr, jWinFindToolWin(frame_, ID_TBWIZ_FLOAT)) << "40310 closes it again";
 }
 
+// A store that cannot be written (here a read-only file) is said, with the file, and the list
+// stays as the file holds it: no switch-off that the next start would take back.
+TEST_F(WizardTest, EditOfAStoreThatCannotBeWrittenSaysSo)
+{
+    writeStore();
+    frameRebuild(frame_);
+    ASSERT_EQ(4, jWizardListGetNum(fi_->hWizards));
+    char dir[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, dir, MAX_PATH);
+    *strrchr(dir, '\\') = 0;
+    const std::string store = std::string(dir) + "\\Kavira.rgs";
+    ASSERT_TRUE(SetFileAttributesA(store.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::wstring said;
+    kvRunModal([&] { return static_cast<int>(SendMessageA(frame_, WM_COMMAND, IDM_TOOL_WIZEDIT, 0)); },
+               [&] {
+                   HWND dlg = kvWaitDialog(100);
+                   ASSERT_NE(dlg, nullptr);
+                   HWND list = GetDlgItem(dlg, 100);
+                   clickTickBox(list, 0);
+                   ASSERT_TRUE(kvWaitUntil([&] { return ListView_GetCheckState(list, 0) == 0; }));
+                   kvClick(dlg, IDOK);
+                   HWND box = kvWaitDialog(0xFFFF);
+                   ASSERT_NE(box, nullptr) << "the failure is said";
+                   said = kvAnswerBox(box, IDOK).text;
+               });
+    pump();
+    SetFileAttributesA(store.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_NE(std::wstring::npos, said.find(L"Kavira.rgs")) << "it names the file";
+    EXPECT_EQ(0, storedState("\\PLUGINS\\WIZARD\\ADD")) << "the file is as it was";
+    EXPECT_EQ(4, jWizardListGetNum(fi_->hWizards)) << "and so is the list";
+}
+
 // At most 256 wizards: ids 4000-4255, never the palette range.
 TEST(WizardList, CappedAt256)
 {
