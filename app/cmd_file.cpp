@@ -352,12 +352,15 @@ int cmdWinPrinterSetup(HWND frame, UINT, WPARAM, LPARAM)
     return 1;
 }
 
+// Back to the saved file of the active MDI child; not taken without one.
 int cmdFileRevert(HWND frame, UINT, WPARAM, LPARAM)
 {
-    HWND doc = jFrameGetActiveDoc(frame);
-    SendMessageA(jDocGetView(doc), JM_VIEW_ENDINPUT, 0, 0);
-    if (doc)
-        jDocRestore(frame, doc);
+    HWND doc = jFrameGetActiveChild(frame);
+    HWND view = jDocGetView(doc);
+    if (!view)
+        return 0;
+    SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
+    jDocRestore(frame, doc);
     return 1;
 }
 

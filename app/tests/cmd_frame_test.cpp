@@ -429,6 +429,7 @@ TEST_F(CmdFrameTest, HandlerRowsAndUnknownIds)
     EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_PASTE, 0, &refresh));
     EXPECT_EQ(1, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_UNDO, 0, &refresh));
     EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_EDIT_DUPLICATE, 0, &refresh));
+    EXPECT_EQ(0, frameOnCommand(frame_, WM_COMMAND, IDM_FILE_REVERT, 0, &refresh)) << "Revert needs a document";
     command(IDM_STARTDOC);
     EXPECT_NE(nullptr, jFrameGetActiveDoc(frame_));
 }
