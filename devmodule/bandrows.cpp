@@ -9,24 +9,24 @@
 
 namespace {
 
-// Rows a piece of the work takes: enough for a thread's wake-up to pay (and for rows to repeat
-// the one before), few enough to share out.
-const int kRowsAPiece = 32;
+// The band's rows go to the page's threads in one piece each: a piece's first row has no row
+// above it whose ink amounts it could keep.
+const int kMaxPieces = RJ_MAX_WORKERS;
 
 struct BandJob {
     RjBandRows* out;
     RjPage* page;
     RjInkMemo* memo;
     const GdcPixel* band;
-    int angle, width, rows, offset, n, y0;
+    int angle, width, rows, offset, n, y0, perPiece;
 };
 
 void runPiece(const void* arg, int piece)
 {
     const BandJob& job = *static_cast<const BandJob*>(arg);
     RjBandRows& out = *job.out;
-    const int first = piece * kRowsAPiece;
-    const int end = first + kRowsAPiece < job.rows ? first + kRowsAPiece : job.rows;
+    const int first = piece * job.perPiece;
+    const int end = first + job.perPiece < job.rows ? first + job.perPiece : job.rows;
     short* inks = out.inks + static_cast<size_t>(piece) * out.n;
     unsigned char* dots = out.dots + static_cast<size_t>(piece) * out.bytes;
     // The pixels left of the area are empty: no ink.
@@ -50,7 +50,7 @@ int rjBandRowsAlloc(RjBandRows* out, int n, int rows)
 {
     memset(out, 0, sizeof *out);
     const int bytes = (n + 7) / 8;
-    const int pieces = (rows + kRowsAPiece - 1) / kRowsAPiece;
+    const int pieces = kMaxPieces;
     out->n = n;
     out->bytes = bytes;
     out->stride = 2 * bytes + 8;
@@ -78,8 +78,14 @@ void rjBandRowsFree(RjBandRows* out)
 void rjBandRowsMake(RjBandRows* out, RjPage* page, RjInkMemo* memo, int angle, const GdcPixel* band, int width, int rows,
                     int offset, int y0)
 {
-    BandJob job = {out, page, memo, band, angle, width, rows, offset, out->n, y0};
-    rjPoolRun(rjPageRowPool(page), runPiece, &job, (rows + kRowsAPiece - 1) / kRowsAPiece);
+    RjPool* pool = rjPageRowPool(page);
+    int pieces = rjPoolThreads(pool);
+    pieces = pieces < kMaxPieces ? pieces : kMaxPieces;
+    pieces = pieces < rows ? pieces : rows;
+    if (pieces < 1)
+        return;
+    BandJob job = {out, page, memo, band, angle, width, rows, offset, out->n, y0, (rows + pieces - 1) / pieces};
+    rjPoolRun(pool, runPiece, &job, (rows + job.perPiece - 1) / job.perPiece);
 }
 
 int rjBandAllRgb(const GdcPixel* band, size_t count)

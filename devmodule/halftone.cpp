@@ -368,6 +368,11 @@ RjPool* poolStart(int helpers)
 
 }  // namespace
 
+int rjPoolThreads(const RjPool* pool)
+{
+    return pool ? pool->helpers + 1 : 1;
+}
+
 // Every piece of the job done, on the caller's thread alone or with the page's helpers.
 void rjPoolRun(RjPool* pool, RjWorkFn fn, const void* job, int stripes)
 {

@@ -72,6 +72,8 @@ typedef void (*RjWorkFn)(const void* job, int index);
 // Every piece 0 to count - 1 of the job done, by the caller's thread and the pool's helpers
 // (NULL: the caller's thread alone); returns when all are done.
 void rjPoolRun(RjPool* pool, RjWorkFn fn, const void* job, int count);
+// Its threads, the caller's included (1 for NULL).
+int rjPoolThreads(const RjPool* pool);
 // The dots of screened line y from its given ink amounts (Value16, one a pixel): the bytes of
 // dots rjScreenInkLine gives for pixels of those amounts; the page's grey slot is not written.
 // On the caller's thread alone (lines of a band are shared out whole).
