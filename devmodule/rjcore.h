@@ -1,4 +1,9 @@
-// Inside RJR50: module globals, pixel conversion, halftoning and the line writers.
+// Inside RJR50: module globals, pixel conversion, halftoning and the line writers. Where each
+// lives: machine.cpp (module globals, models, machines, settings), setup.cpp (dialogs),
+// job.cpp (the job and its band loop), convert.cpp (band row conversion), inkamounts.cpp (ink
+// amounts), screen.cpp (screens), diffusion.cpp (error diffusion), packbits.cpp (PackBits, raster
+// lines), linewriter.cpp (line writers), page.cpp (page buffers), pool.cpp (the page's threads),
+// inkmemo.cpp and bandrows.cpp (screened bands made ready on the threads), separation.cpp.
 #pragma once
 
 #include "hueway_api.h"
@@ -67,6 +72,16 @@ void rjScreenLine(RjPage* page, int angle, int y, const ConvPixel* px, int n);
 // same grey slot and dots as rjInkAmounts then rjScreenLine on cleared dots. A long line is cut
 // into the page's stripes (whole bytes each), shared among its helper threads.
 void rjScreenInkLine(RjPage* page, int angle, int y, const ConvPixel* px, int n);
+// The dot of pixel x set in a dot line (the leftmost dot in the top bit).
+inline void rjSetDot(unsigned char* dots, int x)
+{
+    dots[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+}
+
+// A pool of up to helpers threads beside the caller's (at most RJ_MAX_WORKERS - 1); NULL when not
+// even one could be made. rjPoolEnd ends the threads and frees it (NULL is let be).
+RjPool* rjPoolStart(int helpers);
+void rjPoolEnd(RjPool* pool);
 // A piece of work numbered index of a job the page's threads share.
 typedef void (*RjWorkFn)(const void* job, int index);
 // Every piece 0 to count - 1 of the job done, by the caller's thread and the pool's helpers
