@@ -15,6 +15,7 @@
 
 #include "bars.h"
 #include "dirprn.h"
+#include "ctxmenu.h"
 #include "docwin.h"
 #include "envfile.h"
 #include "frame.h"
@@ -1021,6 +1022,40 @@ TEST_F(ToolWinFrame, ShortcutsReachTheDrawingWhereverTheFocusWent)
     // The pen window's width box edits its own text.
     press(frame_, width, 'Z', true);
     EXPECT_EQ(jObjGetNum(gdb), 0) << "keys in a text box stay there";
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
+}
+
+// The context menu's mnemonic letter is underlined where it stands in either language: Wine
+// draws the underline of a menu text with a blank before its "&" beside the letter.
+TEST_F(ToolWinFrame, ContextMenuMnemonicsHaveNoBlankBeforeThem)
+{
+    HWND view = jFrameGetActiveView(frame_);
+    ASSERT_NE(view, nullptr);
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
+    for (int k = 0; k < 2; ++k) {
+        command(108);
+        drag(view, 150 + 120 * k, 150, 230 + 120 * k, 220);
+        release(view, 230 + 120 * k, 220);
+    }
+    const int lang = jTransGetLang();
+    for (UINT id : {40052u, 40053u}) {  // group (two selected), then ungroup (one group)
+        command(IDM_EDIT_SELECTALL);
+        if (id == 40053u)
+            command(IDM_OBJ_GROUP);
+        for (int l : {0, 1}) {
+            jTransSetLang(l);
+            HMENU menu = docBuildContextMenu(view, gdb);
+            ASSERT_NE(menu, nullptr);
+            char text[128] = "";
+            GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+            DestroyMenu(menu);
+            const std::string t = text;
+            ASSERT_NE(t.find('&'), std::string::npos) << id << ": " << t;
+            EXPECT_EQ(t.substr(0, t.find('&')).find(' '), std::string::npos) << "language " << l << ": " << t;
+        }
+    }
+    jTransSetLang(lang);
     SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
 }
 
