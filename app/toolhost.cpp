@@ -732,8 +732,9 @@ std::vector<HWND> floatingShown(HWND frame)
     return out;
 }
 
-// One raise waits in the queue at a time.
+// One raise waits in the queue at a time; the frame's own moves of a raise ask for none.
 bool g_raisePending;
+bool g_restacking;
 
 constexpr UINT_PTR kStackTimer = 0x4B53;
 constexpr UINT kStackPeriod = 250;  // ms
@@ -774,7 +775,7 @@ int toolWinSetAppActive(HWND frame, int active)
 
 int toolWinPostKeepAbove(HWND frame)
 {
-    if (!frame)
+    if (!frame || g_restacking)
         return 0;
     SetTimer(frame, kLateRaiseTimer, kLateRaise, lateRaise);  // once more when it has settled
     if (g_raisePending)
@@ -790,17 +791,21 @@ int toolWinRaiseFloating(HWND frame)
         return 0;
     if (!inFront(frame))
         return toolWinKeepAbove(frame);
-    // Each window changes its place twice (topmost, then back to the top of the others), the
-    // lowest first, so that they keep their order: a window already first in the system's list
-    // would not be touched by a plain raise, and the display would keep what it shows.
+    // Each goes to the top, the lowest first, so that they keep their order and every one really
+    // changes its place (the display stacks a window anew only then).
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     std::vector<HWND> shown = floatingShown(frame);
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        if (!IsWindow(*it))
-            continue;
-        SetWindowPos(*it, HWND_TOPMOST, 0, 0, 0, 0, flags);
-        SetWindowPos(*it, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    if (shown.size() == 1 && !GetWindow(shown[0], GW_HWNDPREV)) {
+        // A single window already first: the frame goes to the bottom and back below it instead.
+        g_restacking = true;
+        SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, flags);
+        SetWindowPos(frame, shown[0], 0, 0, 0, 0, flags);
+        g_restacking = false;
+        return 1;
     }
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (IsWindow(*it))
+            SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, flags);
     return 1;
 }
 

@@ -74,7 +74,7 @@ int toolWinPostKeepAbove(HWND frame);
 // While the program is in front: every floating tool window is stacked anew on top, keeping
 // their order, also where the system's list already has them above the frame. Under Wine's
 // desktop the display can show the frame over them while the list has them above it, and only a
-// real change of place makes it stack them again. Else as toolWinKeepAbove.
+// change of place makes it stack them again. No window is left topmost. Else as toolWinKeepAbove.
 int toolWinRaiseFloating(HWND frame);
 // 1 while a floating tool window that shows lies below the frame.
 int toolWinFloatingBelowFrame(HWND frame);

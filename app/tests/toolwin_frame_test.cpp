@@ -924,6 +924,8 @@ TEST_F(ToolWinFrame, FloatingWindowsStayAboveTheFrameAfterADrawAMenuAndADialog)
         for (size_t i = 0; i < floating.size(); ++i) {
             EXPECT_TRUE(stackedAbove(floating[i], frame_)) << "window " << i << " after " << after;
             EXPECT_TRUE(showsOnScreen(floating[i])) << "window " << i << " on the screen after " << after;
+            EXPECT_FALSE(GetWindowLongA(floating[i], GWL_EXSTYLE) & WS_EX_TOPMOST)
+                << "window " << i << " stays out of other programs' way after " << after;
         }
     };
     settled("opening");
