@@ -383,6 +383,11 @@ int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
     RECT b = {0, 0, GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
     RECT desk;
     GetWindowRect(GetDesktopWindow(), &desk);
+    // Within the work area too: a window placed over the task bar, or off the bottom of a
+    // 1024-pixel screen, cannot be reached.
+    RECT work;
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        IntersectRect(&desk, &desk, &work);
     if (desk.left > b.left) b.left = desk.left;
     if (desk.top > b.top) b.top = desk.top;
     if (desk.right < b.right) b.right = desk.right;

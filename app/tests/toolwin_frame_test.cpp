@@ -360,6 +360,42 @@ TEST_F(ToolWinFrame, AFloatingWindowClosedAndReopenedComesBackWhereItWas)
     EXPECT_TRUE(GetMenuState(menu, 40326, MF_BYCOMMAND) & MF_CHECKED);
 }
 
+// Floating windows open inside the work area (a task bar along the bottom takes its part of the
+// screen): the shape window at its default place (top 848) and one saved partly below the area's
+// bottom edge are moved up onto it.
+TEST_F(ToolWinFrame, FloatingWindowsOpenInsideTheWorkArea)
+{
+    RECT work0;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work0, 0);
+    RECT work = work0;
+    work.bottom = 900;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_SETWORKAREA, 0, &work, 0));
+    struct Case {
+        int id;
+        RECT saved;
+    } cases[] = {
+        {ID_SHAPE, {0, 0, 0, 0}},          // the default place: right edge, top 848
+        {ID_TBTOOL, {500, 880, 700, 930}},  // saved partly below the area
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int cmd = jToolWinIdToCmd(c.id);
+        if (find(c.id))
+            command(cmd);
+        ASSERT_EQ(find(c.id), nullptr);
+        jToolWinDescSet(fi_->hToolWins, c.id, 1, &c.saved, NULL);
+        command(cmd);
+        HWND w = find(c.id);
+        ASSERT_NE(w, nullptr);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_LE(r.bottom, work.bottom) << r.top << "-" << r.bottom;
+        EXPECT_GE(r.top, work.top);
+        command(cmd);
+    }
+    SystemParametersInfoA(SPI_SETWORKAREA, 0, &work0, 0);
+}
+
 // The direct-print panel is a dialog of its own, not a base tool window: the frame's command
 // opens it, closes it, opens it again, and the menu's check mark follows it; the test panel is modal.
 TEST_F(ToolWinFrame, TheDirectPrintPanelTogglesWithItsCheckMarkAndItsTestPanelIsModal)
