@@ -193,6 +193,9 @@ uint8_t* buildWith(Writer w, const IccProfile* icc, size_t* size)
 
     OutBuf b;
     IccHeader h = icc->header;
+    // A header read as it lay may carry any signature; what we write is always a standard
+    // profile, so it reads back (here and elsewhere) the way it was meant.
+    h.dwMagic = HW_SIG('a', 'c', 's', 'p');
     hwSwapHeader(&h);  // every number of the file is big-endian
     b.put(&h, 128);
     b.be32((uint32_t)count);

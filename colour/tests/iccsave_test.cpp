@@ -309,3 +309,32 @@ TEST(IccSave, HostOrderProfileWrittenBigEndian)
     ASSERT_NE(w, nullptr);
     EXPECT_NEAR(w->Z, 0.8249f, 1.0 / 65536);
 }
+
+// A profile read as it lay (another signature, host order) is written as a standard profile:
+// its header big-endian under "acsp", so that it reads back with the header it had.
+TEST(IccSave, AHeaderReadAsItLayIsWrittenStandard)
+{
+    for (uint32_t magic : {0u, sig4("ascp")}) {
+        SCOPED_TRACE(magic);
+        IccGuard g {jIccCreate(0)};
+        ASSERT_NE(g.p, nullptr);
+        g.p->bSwapped = 0;
+        g.p->header.dwMagic = magic;
+        g.p->header.dwColorSpace = sig4("CMYK");
+        ASSERT_EQ(jIccBindTag(g.p, sig4("desc"), text("abc")), 1);
+        std::string path = hwTempPath("aslay.icc");
+        ASSERT_EQ(jIccSaveProfile(g.p, path.c_str()), 1);
+        std::vector<unsigned char> b = hwReadAll(path);
+        ASSERT_GE(b.size(), 40u);
+        EXPECT_EQ(memcmp(&b[36], "acsp", 4), 0);
+
+        IccGuard back {jIccLoadHeader(path.c_str())};
+        ASSERT_NE(back.p, nullptr);
+        EXPECT_EQ(back.p->bSwapped, 1);
+        EXPECT_EQ(back.p->header.dwColorSpace, sig4("CMYK"));
+        ASSERT_EQ(back.p->nTagCount, 1);
+        const char* desc = (const char*)jIccLoadTag(back.p, sig4("desc"));
+        ASSERT_NE(desc, nullptr);
+        EXPECT_STREQ(desc, "abc");
+    }
+}
