@@ -40,6 +40,8 @@ int pdevColourSet(PfSettings* pf, const char* rgbPath, const char* cmykPath, int
     const char* cmyk = cmykPath ? cmykPath : "";
     if (strlen(rgb) >= sizeof pf->szPfRgb || strlen(cmyk) >= sizeof pf->szPfCmyk)
         return 0;
+    // Whole records: they go into job files, and nothing of the memory they came from may.
+    memset(pf, 0, sizeof *pf);
     strcpy(pf->szPfRgb, rgb);
     strcpy(pf->szPfCmyk, cmyk);
     pf->nPfIntent = intent;

@@ -284,6 +284,9 @@ TEST_F(PdevColour, AJobPrintsWithTheProfilesItWasWrittenWith)
     ASSERT_EQ(jFileLoadDGXTag(job.c_str(), "kvpdevcol", &colour, sizeof colour), 1);
     EXPECT_STREQ(colour.pf.szPfCmyk, g_profileA.c_str());
     EXPECT_EQ(colour.pf.nPfIntent, 1);
+    // Nothing but the paths: no bytes of the memory the record was made in follow them.
+    const size_t used = strlen(colour.pf.szPfCmyk);
+    EXPECT_EQ(std::string(colour.pf.szPfCmyk + used, sizeof colour.pf.szPfCmyk - used), std::string(sizeof colour.pf.szPfCmyk - used, '\0'));
     colour.pf.nPfIntent = 9;
     ASSERT_EQ(jFileSaveDGXTag(job.c_str(), "kvpdevcol", &colour, sizeof colour), 1);
     {
