@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "bars.h"
@@ -91,10 +92,76 @@ void notifyParent(HWND brw, UINT code)
     SendMessageA(GetParent(brw), JM_TOOLNOTIFY, h.idFrom, reinterpret_cast<LPARAM>(&h));
 }
 
-INT_PTR CALLBACK folderDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+// The folder strip's box: a folder typed there (ended with Enter or by leaving the box) is shown
+// like one chosen with ">>"; a folder that does not exist is refused with a word and the box
+// shows the folder shown before. The folder shown lives in the dialog's own block.
+char* shownFolder(HWND dlg)
+{
+    return reinterpret_cast<char*>(GetWindowLongPtrA(dlg, DWLP_USER));
+}
+
+void showFolder(HWND dlg, const char* folder)
+{
+    SetDlgItemTextA(dlg, kDlgEdit, folder);
+    if (char* shown = shownFolder(dlg))
+        jStrCopyBounded(shown, MAX_PATH, folder);
+    char path[MAX_PATH];
+    jStrCopyBounded(path, sizeof path, folder);
+    BrwFolderNotify n = {{dlg, static_cast<UINT_PTR>(GetWindowLongA(dlg, GWL_ID)), TN_BRWFOLDER}, path};
+    SendMessageA(GetParent(dlg), JM_TOOLNOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
+}
+
+bool isFolder(const char* path)
+{
+    const DWORD a = path && path[0] ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void commitTypedFolder(HWND dlg)
+{
+    static bool busy;  // the message box takes the focus from the box once more
+    char* shown = shownFolder(dlg);
+    if (busy || !shown)
+        return;
+    char typed[MAX_PATH] = "";
+    GetDlgItemTextA(dlg, kDlgEdit, typed, sizeof typed);
+    jStrCorrect(typed);
+    if (lstrcmpiA(typed, shown) == 0)
+        return;
+    if (!typed[0] || !isFolder(typed)) {
+        SetDlgItemTextA(dlg, kDlgEdit, shown);
+        if (typed[0]) {
+            busy = true;
+            char text[MAX_PATH + 64];
+            snprintf(text, sizeof text, jTransText("ﾌｫﾙﾀﾞが見つかりません：%s", NULL), typed);
+            MessageBoxA(dlg, text, jAppGetTitle(), MB_OK | MB_ICONEXCLAMATION);
+            busy = false;
+        }
+        return;
+    }
+    showFolder(dlg, typed);
+}
+
+LRESULT CALLBACK folderEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
+        commitTypedFolder(GetParent(edit));
+        return 0;
+    }
+    if (msg == WM_CHAR && wParam == '\r')
+        return 0;  // no beep for the Enter the box took
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(edit, folderEditProc, 1);
+    return DefSubclassProc(edit, msg, wParam, lParam);
+}
+
+INT_PTR CALLBACK folderDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG: {
+        char* shown = static_cast<char*>(jMemAlloc(MAX_PATH));
+        SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(shown));
+        SetWindowSubclass(GetDlgItem(dlg, kDlgEdit), folderEditProc, 1, 0);
         HICON icon = jmtLoadBmptoIcon(jAppGetInstance(), dlg, kFolderBitmap, 0, 0, 15, 13, 0xFF000000);
         HWND st = GetDlgItem(dlg, kDlgIcon);
         if (icon && st)
@@ -111,18 +178,42 @@ INT_PTR CALLBACK folderDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         HICON icon = reinterpret_cast<HICON>(SendDlgItemMessageA(dlg, kDlgIcon, STM_GETIMAGE, IMAGE_ICON, 0));
         if (icon)
             DestroyIcon(icon);
+        jMemFree(shownFolder(dlg));
+        SetWindowLongPtrA(dlg, DWLP_USER, 0);
         return FALSE;
     }
+    case WM_SIZE: {
+        // The box takes the strip's width between the icon and ">>", which keeps to the right
+        // edge: the template's fixed places put ">>" off a narrower panel.
+        HWND edit = GetDlgItem(dlg, kDlgEdit), browse = GetDlgItem(dlg, kDlgBrowse);
+        if (!edit || !browse)
+            break;
+        RECT e, b;
+        GetWindowRect(edit, &e);
+        GetWindowRect(browse, &b);
+        MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&e), 2);
+        MapWindowPoints(NULL, dlg, reinterpret_cast<POINT*>(&b), 2);
+        const int width = LOWORD(lParam), bw = b.right - b.left, gap = b.left - e.right;
+        const int bx = width - bw - 2 > e.left + gap ? width - bw - 2 : e.left + gap;
+        SetWindowPos(browse, NULL, bx, b.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(edit, NULL, 0, 0, bx - gap - e.left, e.bottom - e.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
     case WM_COMMAND:
+        if (LOWORD(wParam) == kDlgEdit && HIWORD(wParam) == EN_KILLFOCUS) {
+            commitTypedFolder(dlg);
+            return TRUE;
+        }
         if (LOWORD(wParam) == kDlgBrowse) {
-            char start[261] = "";
+            // The chooser starts at the folder the box shows, else at the current folder.
+            char start[MAX_PATH] = "";
             char chosen[260] = "";
             GetDlgItemTextA(dlg, kDlgEdit, start, sizeof start);
-            if (jFilesGetFolderName(dlg, start, chosen, 259)) {
-                SetDlgItemTextA(dlg, kDlgEdit, chosen);
-                BrwFolderNotify n = {{dlg, static_cast<UINT_PTR>(GetWindowLongA(dlg, GWL_ID)), TN_BRWFOLDER}, chosen};
-                SendMessageA(GetParent(dlg), JM_TOOLNOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
-            }
+            jStrCorrect(start);
+            if (!isFolder(start) && !GetCurrentDirectoryA(sizeof start, start))
+                start[0] = 0;
+            if (jFilesGetFolderName(dlg, start, chosen, 259))
+                showFolder(dlg, chosen);
             return TRUE;
         }
         break;
@@ -312,8 +403,11 @@ LRESULT CALLBACK browserProc(HWND brw, UINT msg, WPARAM wParam, LPARAM lParam)
         char path[512];
         jStrCopyBounded(path, sizeof path, folder);  // an over-long setting is cut, never overrun
         SendMessageA(rec->hThumbs, JDBW_SETFOLDER, reinterpret_cast<WPARAM>(path), 0);
-        if (rec->hFolderDlg)
+        if (rec->hFolderDlg) {
             SetDlgItemTextA(rec->hFolderDlg, kDlgEdit, path);
+            if (char* shown = shownFolder(rec->hFolderDlg))
+                jStrCopyBounded(shown, MAX_PATH, path);
+        }
         return 1;
     }
     case JM_BRW_SETDATA:

@@ -798,6 +798,50 @@ TEST_F(SrcFrame, AFolderPickedInTheFinderOpensTheBrowserThere)
     EXPECT_NE(std::string::npos, text.find(dir_)) << text;
 }
 
+// The folder box takes a typed folder: Enter shows it in the browser as ">>" would; a folder that
+// does not exist is refused with a word, and the box shows the folder shown before.
+TEST_F(SrcFrame, AFolderTypedIntoTheBrowsersBoxIsShown)
+{
+    HWND brw = find(ID_BROWSER);
+    if (!brw) {
+        SendMessageA(frame_, WM_COMMAND, jToolWinIdToCmd(ID_BROWSER), 0);
+        pump();
+        brw = find(ID_BROWSER);
+    }
+    ASSERT_NE(brw, nullptr);
+    SendMessageA(brw, JM_BRW_SETFOLDER, 0, reinterpret_cast<LPARAM>("C:\\"));
+    HWND edit = NULL;
+    for (HWND k = GetWindow(brw, GW_CHILD); k && !edit; k = GetWindow(k, GW_HWNDNEXT))
+        edit = GetDlgItem(k, 1061);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) << "the box can be typed into";
+    RECT strip, browse;
+    GetClientRect(GetParent(edit), &strip);
+    GetWindowRect(GetDlgItem(GetParent(edit), 1201), &browse);
+    MapWindowPoints(NULL, GetParent(edit), reinterpret_cast<POINT*>(&browse), 2);
+    EXPECT_LE(browse.right, strip.right) << "\">>\" lies within the strip";
+    SetWindowTextA(edit, dir_.c_str());
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+    HWND list = NULL;
+    EXPECT_TRUE(waitFor([&] { list = thumbList(); return list && ListView_GetItemCount(list) == 1; }))
+        << "Enter shows the typed folder's one document";
+    EXPECT_EQ(browserFolder(), dir_);
+
+    std::wstring said;
+    kvRunModal(
+        [&] {
+            SetWindowTextA(edit, (dir_ + "\\no such folder").c_str());
+            SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+            return 0;
+        },
+        [&] {
+            if (HWND box = kvWaitDialog(0xFFFF, 3000))
+                said = kvAnswerBox(box, IDOK).text;
+        });
+    EXPECT_NE(said.find(L"no such folder"), std::wstring::npos) << "names the folder it did not find";
+    EXPECT_EQ(browserFolder(), dir_) << "the box shows the folder shown before";
+}
+
 TEST_F(SrcFrame, ADoubleClickedDocumentOpensOrIsImportedThroughTheFrame)
 {
     HWND brw = find(ID_BROWSER);
