@@ -249,15 +249,23 @@ int jPaletteListFolder(HTLN list, const char* folder)
     return 1;
 }
 
+int jFramePaletteFolder(char* out, size_t size)
+{
+    char dir[MAX_PATH];
+    if (!out || !size || !moduleDir(dir))
+        return 0;
+    const int n = snprintf(out, size, "%s\\Palette", dir);
+    return n > 0 && static_cast<size_t>(n) < size ? 1 : 0;
+}
+
 int jFrameListPalettes(HWND frame)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!fi)
         return 0;
-    char dir[MAX_PATH], folder[MAX_PATH + 16];
-    if (!moduleDir(dir))
+    char folder[MAX_PATH + 16];
+    if (!jFramePaletteFolder(folder, sizeof folder))
         return 0;
-    snprintf(folder, sizeof folder, "%s\\Palette", dir);
     return jPaletteListFolder(fi->hPaletteFiles, folder);
 }
 

@@ -38,6 +38,8 @@ int frameLoadEditMax(HWND frame, FrameInfo* fi);
 // Empties the list and adds display name and path of every *.pal file of folder.
 int jPaletteListFolder(HTLN list, const char* folder);
 int jFrameListPalettes(HWND frame);
+// The program folder's Palette folder, which jFrameListPalettes lists; 0 when it does not fit.
+int jFramePaletteFolder(char* out, size_t size);
 // Reads ini\KVFRONT.pal into palette; sets nPaletteParam 12 when a palette came. 0 for NULL.
 
 // The built-in colour set: 12 greys, 24 colours, the rest white.

@@ -2,6 +2,7 @@
 // messages, document activation and drops, the bar brush and the task log.
 #include "notify.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "bars.h"
@@ -162,10 +163,18 @@ LRESULT onClosed(HWND frame, FrameInfo* fi, HWND sender, int id)
 LRESULT onPaletteMenu(HWND frame, FrameInfo* fi)
 {
     jFrameListPalettes(frame);
+    int lines = jmtTLN_GetNum(fi->hPaletteFiles);
+    if (lines <= 0) {
+        // An empty menu would not even open: the user learns where the files belong.
+        char folder[MAX_PATH + 16] = "", text[MAX_PATH + 200];
+        jFramePaletteFolder(folder, sizeof folder);
+        snprintf(text, sizeof text, jTransText("ﾊﾟﾚｯﾄﾌｧｲﾙ（*.pal）がありません：%s", NULL), folder);
+        MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONINFORMATION);
+        return 1;
+    }
     HMENU menu = CreatePopupMenu();
     if (!menu)
         return 1;
-    int lines = jmtTLN_GetNum(fi->hPaletteFiles);
     // Only the twenty command ids of the palette-file choice reach it.
     for (int n = 0; n < kPaletteFilesMax && 2 * n < lines; ++n)
         AppendMenuA(menu, MF_STRING, IDM_PALETTEFILE_FIRST + n, jmtTLN_PointText(fi->hPaletteFiles, 2 * n));

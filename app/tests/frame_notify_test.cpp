@@ -17,7 +17,10 @@
 #include "kvids.h"
 #include "kvapp.h"
 #include "kvdialog.h"
+#include "kvtest.h"
+#include "listfiles.h"
 #include "lists.h"
+#include "palettefile.h"
 #include "notify.h"
 #include "printdlgids.h"
 #include "trans.h"
@@ -612,13 +615,16 @@ void CALLBACK readMenuAndEnd(HWND, UINT, UINT_PTR id, DWORD)
 
 TEST_F(FrameNotifyTest, PaletteMenuListsTheFilesItsCommandsReach)
 {
-    jmtTLN_DeleteAll(fi_->hPaletteFiles);
+    // The Palette folder beside the program, with 25 palette files.
+    char folder[MAX_PATH + 16];
+    ASSERT_EQ(jFramePaletteFolder(folder, sizeof folder), 1);
+    const bool made = CreateDirectoryA(folder, NULL) != 0;
+    std::vector<std::string> files;
     for (int i = 0; i < 25; ++i) {
-        char name[32], path[64];
-        wsprintfA(name, "palette %d", i);
-        wsprintfA(path, "C:\\\\palettes\\\\p%d.pal", i);
-        jmtTLN_SetText(fi_->hPaletteFiles, -1, name);
-        jmtTLN_SetText(fi_->hPaletteFiles, -1, path);
+        char path[MAX_PATH + 32];
+        snprintf(path, sizeof path, "%s\\p%02d.pal", folder, i);
+        ASSERT_TRUE(kvWriteFile(std::wstring(path, path + strlen(path)), "kind,alpha,r/c,g/m,b/y,k,name,spot,gray\r\n0,255,1,2,3,0,x,0,0\r\n"));
+        files.push_back(path);
     }
     SetForegroundWindow(frame_);
     g_menuItems = -1;
@@ -626,12 +632,52 @@ TEST_F(FrameNotifyTest, PaletteMenuListsTheFilesItsCommandsReach)
     TnInt r = {};
     EXPECT_EQ(notify(NULL, ID_PALETTE, TN_PALETTEMENU, &r), 1);
     KillTimer(NULL, timer);
-    if (g_menuItems < 0)
-        GTEST_SKIP() << "the pop-up menu did not open on this display";
+    EXPECT_EQ(jmtTLN_GetNum(fi_->hPaletteFiles), 50) << "name and path of each file";
     EXPECT_EQ(g_menuItems, kPaletteFilesMax) << "only 4600-4619 reach the palette choice";
     EXPECT_EQ(g_menuFirstId, static_cast<UINT>(IDM_PALETTEFILE_FIRST));
     EXPECT_EQ(g_menuLastId, static_cast<UINT>(IDM_PALETTEFILE_LAST));
+    for (const std::string& f : files)
+        DeleteFileA(f.c_str());
+
+    // With no palette file the user is told where they belong.
+    std::wstring said;
+    kvRunModal([&] { return static_cast<int>(notify(NULL, ID_PALETTE, TN_PALETTEMENU, &r)); },
+               [&] {
+                   if (HWND box = kvWaitDialog(0xFFFF, 3000))
+                       said = kvAnswerBox(box, IDOK).text;
+               });
+    EXPECT_NE(said.find(L"Palette"), std::wstring::npos) << "names the folder";
+    EXPECT_NE(said.find(L"*.pal"), std::wstring::npos);
+    if (made)
+        RemoveDirectoryA(folder);
     jmtTLN_DeleteAll(fi_->hPaletteFiles);
+}
+
+// The installation's Palette folder holds palettes the choice can read: each file gives colours,
+// and the ribbons' tints are spot colours with their grey levels.
+TEST(InstalledPalettes, EveryFileReadsAsAPalette)
+{
+    const std::string folder = kvNarrow(kvDistPath(L"Palette"));
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*.pal").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << "the installation has a Palette folder with palette files";
+    int files = 0;
+    do {
+        SCOPED_TRACE(fd.cFileName);
+        HDPALETTE pal = jPalFileLoad((folder + "\\" + fd.cFileName).c_str());
+        ASSERT_NE(pal, nullptr);
+        EXPECT_GE(jPaletteGetNum(pal), 8);
+        if (strcmp(fd.cFileName, "Ribbons.pal") == 0) {
+            const Cref2* quarter = jPaletteGetItem(pal, 3);
+            ASSERT_NE(quarter, nullptr);
+            EXPECT_EQ(jCref2GetSpFlg(quarter), 1);
+            EXPECT_NE(jCref2GetGrayedCol(quarter, 0), jCref2GetRGB(quarter)) << "a 25 % tint";
+        }
+        jPaletteClose(pal);
+        ++files;
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    EXPECT_GE(files, 3);
 }
 
 // The index print of the browser's selection: the frame reads the selection through the browser
