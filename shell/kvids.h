@@ -87,10 +87,14 @@
 #define IDM_LAY_DATAFRAME            40221
 #define IDM_VIEW_PAPER               40222
 #define IDM_TOOL_COLORCHART          40262
+#define IDM_WIN_LAYER                40288  // the layer list (tool window 301)
 #define IDM_VIEW_SHOWGRID            40289
 #define IDM_VIEW_ACTUAL              40290
 #define IDM_FILE_PRINTERWINDOW       40291
 #define IDM_FILE_PAGESETUP           40293
+#define IDM_WIN_TESTWIN              40300  // the bare test window (tool window 308)
+#define IDM_WIN_TBMAIN               40307  // the main tool bar, docked
+#define IDM_WIN_TBWIZ                40309  // the wizard bar
 #define IDM_EDIT_SELECTSAMECOLOR     40321
 #define IDM_WIN_VECTDRAW             40322
 #define IDM_WIN_TEXT                 40323
