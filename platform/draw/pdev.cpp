@@ -16,6 +16,7 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawpdev.h"
+#include "jspool.h"
 #include "dgx_codec.h"
 #include "dgx_internal.h"
 #include "file_internal.h"
@@ -40,7 +41,7 @@ struct PdevDevice {
     Cref2 bg;
     int lastPages;
     int lastStatus;  // 1 printed, 0 failed, 2 cancelled
-    char lastError[256];
+    char lastError[1024];  // room for the spooler's reason with its path
     int quiet;
     PfSettings pf;  // the colour profiles its prints convert with
 };
@@ -134,6 +135,20 @@ void setErrorFiles(PdevDevice* d, PdevText t, const char* a, const char* b = "")
 {
     char line[1024];
     snprintf(line, sizeof line, text(t), a, b);
+    jStrCopyBounded(d->lastError, sizeof d->lastError, line);
+}
+
+// A device module's failure with the spooler's reason when the output itself failed (the
+// printer or file it could not open or write, with the system's word), so the user learns why.
+void setErrorSpool(PdevDevice* d, PdevText t)
+{
+    char spool[768] = "";
+    if (!jSplGetLastError(spool, sizeof spool)) {
+        setError(d, t);
+        return;
+    }
+    char line[sizeof d->lastError];
+    snprintf(line, sizeof line, "%s%s%s", text(t), japanese() ? "\x81\x42" : " ", spool);  // 。
     jStrCopyBounded(d->lastError, sizeof d->lastError, line);
 }
 
@@ -370,21 +385,29 @@ struct Progress {
     HPROGRESS wnd = NULL;
     int pages = 1, page = 0;
     int shownPage = -1, shownPercent = -1;
-    DWORD lastTick = 0;
+    // When the figure was last shown and the window last pumped: each on its own clock, since a
+    // roll print hears Cancel right before it reports, and one clock for both kept the figure
+    // from ever being due (the bar stood at 0 until the page ended).
+    DWORD lastShown = 0, lastPumped = 0;
     explicit Progress(HWND owner) { wnd = jdxProgressStart(owner); }
     ~Progress()
     {
         if (wnd)
             jdxProgressEnd(wnd);
     }
-    // True when the window is due: a page's first report, or kProgressTicks since the last.
+    // True when the figure is due: a page's first report, or kProgressTicks since the last.
     bool due()
     {
         const DWORD t = GetTickCount();
-        if (page == shownPage && t - lastTick < kProgressTicks)
+        if (page == shownPage && t - lastShown < kProgressTicks)
             return false;
-        lastTick = t;
+        lastShown = t;
         return true;
+    }
+    int pump()
+    {
+        lastPumped = GetTickCount();
+        return jdxProgressPeekMsg(wnd);
     }
     // 0 when the user cancelled.
     int step(int percent)
@@ -394,21 +417,20 @@ struct Progress {
         if (page == shownPage && percent == shownPercent)
             return peek();
         if (!due())
-            return 1;
+            return peek();
         shownPage = page;
         shownPercent = percent;
         char buf[160];
         snprintf(buf, sizeof buf, text(PT_PROGRESS), page + 1, pages, percent);
         jdxProgressSetText(wnd, (page * 100 + percent) / (pages > 0 ? pages : 1), buf);
-        return jdxProgressPeekMsg(wnd);
+        return pump();
     }
     // The user's Cancel, heard when due; 1 to go on.
     int peek()
     {
-        if (!wnd || (page == shownPage && GetTickCount() - lastTick < kProgressTicks))
+        if (!wnd || (page == shownPage && GetTickCount() - lastPumped < kProgressTicks))
             return 1;
-        lastTick = GetTickCount();
-        return jdxProgressPeekMsg(wnd);
+        return pump();
     }
 };
 
@@ -625,6 +647,7 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
     job.pfnContinue = jobContinue;
     PlainDraw plain(gdb);
     int status = 1, done = 0;
+    jSplClearLast();  // an earlier job's reason is not this one's
     // The module converts through the colour engine's pair: the one this print names.
     if (!pdevColourUse(&dev->pf)) {
         setErrorFiles(dev, PT_PROFILES, dev->pf.szPfRgb, dev->pf.szPfCmyk);
@@ -637,7 +660,7 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
         if (why == CMS_ERROR_TABLE || why == CMS_ERROR_CALIBRATION)
             setErrorFiles(dev, why == CMS_ERROR_TABLE ? PT_PAPER_TABLE : PT_PAPER_CALIB, file);
         else
-            setError(dev, PT_MODULE_DOC);
+            setErrorSpool(dev, PT_MODULE_DOC);
         jPdeviceCloseMachine(&m);
         return finish(dev, owner, 0, 0);
     }
@@ -650,15 +673,19 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
             ctx.extent[2] = std::max(0, static_cast<int>(w * ctx.fDotsX) - 1);
             ctx.extent[3] = std::max(0, static_cast<int>(h * ctx.fDotsY) - 1);
             if (!jPdeviceStartPage(&job, 0, 0, w, h)) {
-                setError(dev, PT_MODULE_PAGE);
+                setErrorSpool(dev, PT_MODULE_PAGE);
                 status = 0;
                 break;
             }
             int drawn = jPdeviceDrawPage(&job, 0, 0, w, h);
             if (!drawn || mj.cancelled || mj.failed) {
                 status = mj.cancelled && !mj.failed ? 2 : 0;
-                if (status == 0)
-                    setError(dev, mj.failed ? PT_MEMORY : PT_MODULE_PAGE);
+                if (status == 0) {
+                    if (mj.failed)
+                        setError(dev, PT_MEMORY);
+                    else
+                        setErrorSpool(dev, PT_MODULE_PAGE);
+                }
                 // The module closes the stream validly: its abort trailer.
                 jPdeviceEndPage(&job, 1);
                 break;
@@ -670,7 +697,7 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
     }
     // A stream that did not go out whole (a full disk, a lost printer) is no printed job.
     if (!jPdeviceEndDoc(&job) && status == 1) {
-        setError(dev, PT_MODULE_END);
+        setErrorSpool(dev, PT_MODULE_END);
         status = 0;
     }
     jPdeviceCloseMachine(&m);

@@ -11,10 +11,8 @@
 #include <string.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "drawtest.h"
@@ -340,6 +338,21 @@ bool decodePage(const std::string& bytes, int height, Dots* d)
 
 }  // namespace
 
+namespace {
+
+// A print device over an area of w x h mm from the origin, on the folder's roll machine.
+HPDEV rollDevice(const RollFolder& rf, float w, float h)
+{
+    HPDEV dev = jPdevOpen();
+    const float area[4] = {0, 0, w, h};
+    jPdevSetArea(dev, area);
+    jPdevInitTileArea(dev);
+    jPdevSelectMcn(dev, rf.dir, rf.index);
+    return dev;
+}
+
+}  // namespace
+
 TEST(PdevRoll, ABlackRectangleComesOutAsDotsOverItsArea)
 {
     RollFolder rf;
@@ -407,6 +420,29 @@ TEST(PdevRoll, AFailedStreamWriteEndsThePrintWithAnError)
     EXPECT_LT(readAll(rf.port).size(), 1000u);
     EXPECT_NE(print(static_cast<int>(full.size()) - 1, &pages), "") << "the last trailer";
     EXPECT_EQ(pages, 2);
+    jDrawGDBClose(gdb);
+}
+
+// A stream that cannot go out tells the user why: the machine's word and the spooler's reason
+// with the port it could not open (it said only that the machine does not accept the job).
+TEST(PdevRoll, AnOutputThatCannotBeOpenedIsNamedInTheError)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("rollnoport"));
+    const std::string port = rf.folder + "\\no such folder\\out.prn";
+    ASSERT_TRUE(rf.setPort(port));
+    HGDB gdb = testOpenGdb();
+    testRect(gdb, 0, 0, 60, 40, RGB(0, 0, 0));
+    HPDEV dev = rollDevice(rf, 60, 40);
+    EXPECT_EQ(jPdevPrint(NULL, gdb, dev, 0, 0), 0);
+    const std::string error = jPdevGetLastError(dev);
+    char spool[1024] = "";
+    jSplGetLastError(spool, sizeof spool);
+    EXPECT_STRNE(spool, "");
+    EXPECT_NE(error.find(port), std::string::npos) << error;
+    EXPECT_NE(error.find(spool), std::string::npos) << error;
+    EXPECT_LT(error.find("\x8b\x40\x8a\x42"), error.find(port)) << "the machine's word comes first: " << error;  // 機械
+    jPdevClose(dev);
     jDrawGDBClose(gdb);
 }
 
@@ -488,37 +524,48 @@ TEST(PdevRoll, DividedPrintPutsOutOnePagePerTile)
     jDrawGDBClose(gdb);
 }
 
+// The user's Cancel, pressed as soon as the progress bar has moved: the first bands have gone out.
+// It is posted from within the print's own thread as the bar moves, so it is heard at the
+// window's next look at its messages, however fast the print runs or however loaded the
+// machine is (a Cancel from another thread could come after a fast print had ended).
+namespace {
+
+HHOOK g_cancelHook;
+int g_cancelAt;  // the bar's position when Cancel was pressed, -1 = not yet
+LRESULT CALLBACK cancelOnProgress(int code, WPARAM wp, LPARAM lp)
+{
+    const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && g_cancelAt < 0 && m->message == PBM_SETPOS && m->wParam > 0) {
+        char cls[32] = "";
+        HWND w = GetParent(m->hwnd);
+        GetClassNameA(w, cls, sizeof cls);
+        if (strcmp(cls, "KvProgressWnd") == 0) {
+            PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            g_cancelAt = static_cast<int>(m->wParam);
+        }
+    }
+    return CallNextHookEx(g_cancelHook, code, wp, lp);
+}
+
+}  // namespace
+
 TEST(PdevRoll, CancelInALongJobEndsTheStreamWithTheAbortTrailer)
 {
     RollFolder rf;
     ASSERT_TRUE(rf.setUp("rollcancel"));
     HGDB gdb = testOpenGdb();
-    // Long enough that the print is still running when the user's Cancel comes, however fast it
-    // prints (12 m: several seconds uncancelled).
-    const float length = 12000;
+    // Long enough that a print that missed the Cancel would show (3 m).
+    const float length = 3000;
     testRect(gdb, 0, 0, 300, length, RGB(0, 0, 0));
-    HPDEV dev = jPdevOpen();
-    const float area[4] = {0, 0, 300, length};
-    jPdevSetArea(dev, area);
-    jPdevInitTileArea(dev);
-    ASSERT_EQ(jPdevSelectMcn(dev, rf.dir, rf.index), 1);
-    // The user presses Cancel once the progress bar has moved: the first bands have gone out (on
-    // a loaded machine a fixed moment after the window showed could come before any row).
-    std::atomic<bool> pressed(false);
-    std::thread user([&] {
-        for (int i = 0; i < 1200 && !pressed; ++i) {
-            HWND w = FindWindowW(L"KvProgressWnd", NULL);
-            HWND bar = w ? FindWindowExW(w, NULL, PROGRESS_CLASSW, NULL) : NULL;
-            if (bar && SendMessageW(bar, PBM_GETPOS, 0, 0) > 0) {
-                PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                pressed = true;
-            }
-            Sleep(10);
-        }
-    });
+    HPDEV dev = rollDevice(rf, 300, length);
+    g_cancelAt = -1;
+    g_cancelHook = SetWindowsHookExW(WH_CALLWNDPROC, cancelOnProgress, NULL, GetCurrentThreadId());
+    ASSERT_NE(g_cancelHook, nullptr);
     int r = jPdevPrint(NULL, gdb, dev, 0, 0);
-    pressed = true;
-    user.join();
+    UnhookWindowsHookEx(g_cancelHook);
+    // The bar moves while the page prints (it stood at 0 until the page's end).
+    EXPECT_GT(g_cancelAt, 0);
+    EXPECT_LT(g_cancelAt, 50) << "the bar first moved at " << g_cancelAt << " %";
     EXPECT_EQ(r, 0);
     EXPECT_EQ(jPdevGetLastStatus(dev), PDEV_CANCELLED);
     EXPECT_STRNE(jPdevGetLastError(dev), "");

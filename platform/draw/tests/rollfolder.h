@@ -36,13 +36,17 @@ struct RollFolder {
         if (index < 0)
             return false;
         machine = *jdxPdevMcnGetMcnInfo(dir, index);
-        // The port is the machine's stored setting, as its set-up dialog leaves it.
+        return setPort(port);
+    }
+    // The port is the machine's stored setting, as its set-up dialog leaves it.
+    bool setPort(const std::string& path)
+    {
         MachineRecord m = machine;
         if (!jPdeviceLoadMachine(&m) && !jPdeviceOpenMachine(&m))
             return false;
         typedef int (*SetPortFn)(MachineRecord*, const char*, const char*);
-        auto setPort = kvProc<SetPortFn>(GetModuleHandleW(L"RJR50.dll"), "jPrintSetPort");
-        bool ok = setPort && setPort(&m, "", port.c_str()) && jPdeviceSaveMachine(&m);
+        auto set = kvProc<SetPortFn>(GetModuleHandleW(L"RJR50.dll"), "jPrintSetPort");
+        bool ok = set && set(&m, "", path.c_str()) && jPdeviceSaveMachine(&m);
         jPdeviceCloseMachine(&m);
         return ok;
     }
