@@ -447,8 +447,13 @@ int indexPrintExecute(HWND frame, HPDEV dev, IndexPrintDlgParam* p)
                         jPdevSetArea(dev, area);
                         jPdev2SetData(pp, gdb, dev);
                         jPdev2Setup(pp);
-                        if (!jPdev2DrawPage(pp, D))
+                        if (!jPdev2DrawPage(pp, D)) {
                             failed = 1;
+                            // Cancel in the page's own progress window stops the whole run
+                            // as the run's Cancel does: no failure to report.
+                            if (jPdevGetLastStatus(dev) == PDEV_CANCELLED)
+                                g_cancelled = 1;
+                        }
                     }
                 }
                 jPdev2EndPage(pp, failed ? 0 : 1);

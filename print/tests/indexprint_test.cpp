@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "indexdlg.h"
@@ -338,32 +336,62 @@ TEST(IndexPrintRoll, TwoJobsOfThreePagesPrintSixJobsInOrder)
     EXPECT_NEAR(ink[2], ink[5], ink[2] / 50 + 1);
 }
 
-TEST(IndexPrintRoll, CancelStopsTheRunAndReportsFailure)
+namespace {
+
+// The user's Cancel, pressed from within the print's own thread (so it cannot come after a fast
+// print ended): in the run's progress window once its first page is done, or in the progress
+// window of a page's print, which stands over it, as soon as that shows.
+enum CancelIn { CANCEL_RUN, CANCEL_PAGE };
+CancelIn g_cancelIn;
+HWND g_runProgress;
+bool g_cancelled;
+HHOOK g_cancelHook;
+LRESULT CALLBACK cancelOnProgress(int code, WPARAM wp, LPARAM lp)
 {
-    RollFolder rf;
-    ASSERT_TRUE(rf.setUp("idxcancel"));
-    IndexRun run(rf, 45);
-    run.p->di.nJobs = 5;
-    jPdevSetDevInfo(run.dev, &run.p->di);
-    std::atomic<bool> pressed(false);
-    std::thread user([&] {
-        for (int i = 0; i < 1200 && !pressed; ++i) {
-            HWND w = FindWindowW(L"KvProgressWnd", NULL);
-            if (w) {
-                Sleep(200);
-                PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                pressed = true;
-            }
-            Sleep(50);
+    const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && !g_cancelled && m->message == PBM_SETPOS) {
+        HWND w = GetParent(m->hwnd);
+        if (!g_runProgress)
+            g_runProgress = w;  // the run's window shows before any page's
+        const bool run = w == g_runProgress;
+        if ((g_cancelIn == CANCEL_RUN && run && m->wParam > 0) || (g_cancelIn == CANCEL_PAGE && !run)) {
+            PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            g_cancelled = true;
         }
-    });
-    const int r = indexPrintExecute(NULL, run.dev, run.p);
-    pressed = true;
-    user.join();
-    EXPECT_EQ(r, 1);
-    EXPECT_EQ(idxPrintWasCancelled(), 1) << "a cancelled print needs no failure message";
-    const std::vector<long> ink = inkPerJob(kvReadFile(std::wstring(rf.port.begin(), rf.port.end())));
-    EXPECT_LT(ink.size(), 15u);
+    }
+    return CallNextHookEx(g_cancelHook, code, wp, lp);
+}
+
+}  // namespace
+
+// Cancel in either progress window stops the run and is no failure (Cancel in a page's window
+// was reported as a failed index print); nothing after it prints.
+TEST(IndexPrintRoll, CancelStopsTheRunAndReportsNoFailure)
+{
+    const struct {
+        CancelIn where;
+        size_t pages;  // whole pages in the stream
+    } cases[] = {{CANCEL_RUN, 1}, {CANCEL_PAGE, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where == CANCEL_RUN ? "the run's window" : "a page's window");
+        RollFolder rf;
+        ASSERT_TRUE(rf.setUp(c.where == CANCEL_RUN ? "idxcancel" : "idxcancelpage"));
+        IndexRun run(rf, 45);
+        run.p->di.nJobs = 5;
+        jPdevSetDevInfo(run.dev, &run.p->di);
+        g_cancelIn = c.where;
+        g_runProgress = NULL;
+        g_cancelled = false;
+        g_cancelHook = SetWindowsHookExW(WH_CALLWNDPROC, cancelOnProgress, NULL, GetCurrentThreadId());
+        ASSERT_NE(g_cancelHook, nullptr);
+        const int r = indexPrintExecute(NULL, run.dev, run.p);
+        UnhookWindowsHookEx(g_cancelHook);
+        EXPECT_TRUE(g_cancelled);
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(idxPrintWasCancelled(), 1) << "a cancelled print needs no failure message";
+        const std::vector<long> ink = inkPerJob(kvReadFile(std::wstring(rf.port.begin(), rf.port.end())));
+        EXPECT_EQ(ink.size(), c.pages);
+    }
 }
 
 // After OK: nothing to print is said (and not reported as done); a print that went through is quiet.
