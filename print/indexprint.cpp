@@ -76,8 +76,7 @@ int idxAddText(HGDB gdb, const MinMax* rect, const char* text, float size, int a
     TextRec* t = jTextOpen(static_cast<int>(strlen(text)) + 1);
     if (!t)
         return 1;
-    // The record comes with the defaults and a buffer for the text; setting the defaults again
-    // would forget the buffer's size, and the text with it (the texts of every page were lost).
+    // The record comes with the defaults and a buffer for the text.
     TextInfo& ti = t->ti;
     jStrCopyBounded(ti.szFont, sizeof ti.szFont, kIndexFace);
     if (!jTextSetText(t, text)) {

@@ -629,6 +629,7 @@ KVAPI int jMinMaxMove(MinMax* mm, float dx, float dy);
 KVAPI int jIsMinMaxEmpty(const MinMax* mm);
 
 // ---- text, series records, fonts --------------------------------------------------------------
+// The default attributes; the record's text buffer (pszText with its nTextMax) is left as it is.
 KVAPI int jTextInfoInitDefault(TextInfo* ti);
 KVAPI int jTextCopyInfo(TextInfo* dst, const TextInfo* src);
 KVAPI TextRec* jTextOpen(int bufferSize);

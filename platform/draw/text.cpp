@@ -686,7 +686,6 @@ TextRec* textRecNew(int bufferSize)
     if (!r)
         return nullptr;
     jTextInfoInitDefault(&r->ti);
-    r->ti.nTextMax = bufferSize;
     r->fMtx[0] = r->fMtx[3] = 1.0f;
     return r;
 }
@@ -984,9 +983,12 @@ KVAPI int jTextInfoInitDefault(TextInfo* ti)
 {
     if (!ti)
         return 0;
+    // The attributes only: the text buffer, its pointer and its size, stays the record's.
     char* keep = ti->pszText;
+    const int size = ti->nTextMax;
     memset(ti, 0, sizeof *ti);
     ti->pszText = keep;
+    ti->nTextMax = size;
     const char* face = GetACP() == 932 ? "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E" : "Century";
     jStrCopyBounded(ti->szFont, sizeof ti->szFont, face);
     ti->fCharW = ti->fCharH = 10.0f;

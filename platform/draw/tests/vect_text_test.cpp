@@ -256,6 +256,28 @@ TEST(Texts, CopyInfoKeepsEachSidesBuffer)
     jTextClose(b);
 }
 
+// The defaults are attributes: a record's text buffer (its pointer and its size) stays the
+// record's, so a record jTextOpen made still takes its text (its size was zeroed and every text
+// set afterwards was refused).
+TEST(Texts, DefaultsLeaveTheRecordsBuffer)
+{
+    TextRec* r = jTextOpen(16);
+    ASSERT_NE(r, nullptr);
+    char* const buffer = r->ti.pszText;
+    r->ti.fCharW = 3.0f;
+    ASSERT_EQ(jTextInfoInitDefault(&r->ti), 1);
+    EXPECT_EQ(r->ti.fCharW, 10.0f);
+    EXPECT_EQ(r->ti.pszText, buffer);
+    EXPECT_EQ(r->ti.nTextMax, 16);
+    ASSERT_EQ(jTextSetText(r, "SALE 50"), 1);
+    EXPECT_STREQ(r->ti.pszText, "SALE 50");
+    jTextClose(r);
+    TextInfo bare = {};
+    ASSERT_EQ(jTextInfoInitDefault(&bare), 1);
+    EXPECT_EQ(bare.pszText, nullptr);
+    EXPECT_EQ(bare.nTextMax, 0);
+}
+
 TEST(Texts, SetTextGrowsTheRecordsBuffer)
 {
     TextRec* r = jTextOpen(4);
