@@ -376,10 +376,13 @@ int finish(PdevDevice* dev, HWND owner, int status, int pages)
 }
 
 // The progress window of a print. A roll print reports every 50 raster lines, thousands of times
-// a poster: the window shows a new figure and hears the user's Cancel at most every
-// kProgressTicks milliseconds (and at every page's first report), so drawing it does not cost
-// the print its time. (Pumped more seldom, the window is slow to be found and answered.)
+// a poster: the window hears the user's Cancel at most every kProgressTicks milliseconds (pumped
+// more seldom, it is slow to be found and answered). It shows a new figure at a page's first
+// report, as the bar first leaves 0 and as it is full, otherwise at most every kShowTicks: the
+// bar repaints at once when moved, several milliseconds each time under Wine, and a figure every
+// percent cost a 10 m poster most of a second.
 const DWORD kProgressTicks = 10;
+const DWORD kShowTicks = 250;
 
 struct Progress {
     HPROGRESS wnd = NULL;
@@ -395,11 +398,13 @@ struct Progress {
         if (wnd)
             jdxProgressEnd(wnd);
     }
-    // True when the figure is due: a page's first report, or kProgressTicks since the last.
-    bool due()
+    // True when the figure is due: a page's first report, the bar's first move, its end, or
+    // kShowTicks since the last.
+    bool due(int percent)
     {
         const DWORD t = GetTickCount();
-        if (page == shownPage && t - lastShown < kProgressTicks)
+        const bool mark = (shownPercent == 0 && percent > 0) || percent >= 100;
+        if (page == shownPage && !mark && t - lastShown < kShowTicks)
             return false;
         lastShown = t;
         return true;
@@ -416,7 +421,7 @@ struct Progress {
             return 1;
         if (page == shownPage && percent == shownPercent)
             return peek();
-        if (!due())
+        if (!due(percent))
             return peek();
         shownPage = page;
         shownPercent = percent;
