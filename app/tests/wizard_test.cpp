@@ -270,6 +270,13 @@ TEST_F(WizardTest, RunAddsCentredSelectedObjectsInOneStep)
     ASSERT_EQ(2u, selected.size()) << "only the new objects are selected";
     EXPECT_EQ(0, jObjGetFlg(gdb(), earlier) & DFLG_SELECTED);
     EXPECT_TRUE(objects(DFLG_NEW).empty()) << "the just-created flag is cleared";
+    // The plug-in's lines carry the drawing's pen as a shape the user draws does: the default
+    // width, not none (the pen window showed 0.00 mm for them).
+    for (int id : selected) {
+        PENINFO pen = {};
+        ASSERT_TRUE(jObjGetPenInfo(gdb(), id, &pen));
+        EXPECT_NEAR(0.1f, pen.fWidth, 0.0001f) << "object " << id;
+    }
 
     MinMax all = {}, f = {};
     for (size_t i = 0; i < selected.size(); ++i) {

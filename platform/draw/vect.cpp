@@ -603,7 +603,9 @@ KVAPI int jVectPolyline(HGDB gdb, const DPOINT* pts, int count, int closedFig)
         jVectSetLoop(v);
     v->pen.crPen = db->param.crPen;
     v->pen.nLineType = db->param.bPen ? 1 : 0;
-    v->pen.fWidth = db->param.fPenWidth;
+    // No width of its own set: the pen's default width, as the view gives the shapes it draws.
+    if (db->param.fPenWidth > 0.0f)
+        v->pen.fWidth = db->param.fPenWidth;
     v->fill.crFill = db->param.crFill;
     v->fill.dwKind = db->param.bFill && closedFig ? DFILL_SOLID : DFILL_NONE;
     DrawBox* b = vectObject(db, v, db->root, DPLACE_LAST);
