@@ -79,13 +79,15 @@ void rjInkMemoFree(RjInkMemo* memo)
     jMemFree(memo);
 }
 
-void rjInkRow(RjInkMemo* memo, const GdcPixel* px, int count, short* inks)
+int rjInkRow(RjInkMemo* memo, const GdcPixel* px, int count, short* inks)
 {
     const int mode = memo->cmykRoad ? 254 : 255;
     uint32_t last = kFree;
     short lastInk = 0;
     for (int i = 0; i < count; ++i) {
         const GdcPixel& p = px[i];
+        if (p.kind != GDC_RGB)
+            return 0;
         const uint32_t rgb = static_cast<uint32_t>(p.c[0]) << 16 | static_cast<uint32_t>(p.c[1]) << 8 | p.c[2];
         if (rgb != last) {
             last = rgb;
@@ -107,4 +109,5 @@ void rjInkRow(RjInkMemo* memo, const GdcPixel* px, int count, short* inks)
         }
         inks[i] = lastInk;
     }
+    return 1;
 }

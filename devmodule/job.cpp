@@ -281,10 +281,11 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
         band = 1;
     const int bandH = static_cast<int>(band);
     const int lineN = right - pageX0;
-    auto* buffer = static_cast<GdcPixel*>(jMemAlloc(sizeof(GdcPixel) * width * bandH));
+    const size_t bandPixels = static_cast<size_t>(width) * bandH;
+    GdcPixel* buffers[2] = {static_cast<GdcPixel*>(jMemAlloc(sizeof(GdcPixel) * bandPixels)), NULL};
     auto* line = static_cast<ConvPixel*>(jMemAlloc(sizeof(ConvPixel) * lineN));
-    if (!buffer || !line) {
-        jMemFree(buffer);
+    if (!buffers[0] || !line) {
+        jMemFree(buffers[0]);
         jMemFree(line);
         return 0;
     }
@@ -293,20 +294,34 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
     const bool screened = ps->page.dither != 0;
     // Screened bands of RGB pixels are made ready on the page's threads, a colour's ink amount
     // worked out once for the job; the lines they give are the row-by-row road's.
-    RjBandRows ready = {};
+    RjBandRows ready[2] = {};
     if (screened && g_readyRows && !ps->memo)
         ps->memo = rjInkMemoCreate(ps->transform, ps->cpf.nColorMode);
-    const bool fastRoad = screened && g_readyRows && ps->memo && rjBandRowsAlloc(&ready, lineN, bandH);
+    const bool fastRoad = screened && g_readyRows && ps->memo && rjBandRowsAlloc(&ready[0], lineN, bandH);
+    // With a second band and a thread to make bands ready, the next band is drawn while one is
+    // made ready, and made ready while one is written; without them, one after the other.
+    RjBandMaker* maker = NULL;
+    if (fastRoad && height > bandH) {
+        buffers[1] = static_cast<GdcPixel*>(jMemAlloc(sizeof(GdcPixel) * bandPixels));
+        if (buffers[1] && rjBandRowsAlloc(&ready[1], lineN, bandH))
+            maker = rjBandMakerStart();
+        if (!maker) {
+            jMemFree(buffers[1]);
+            buffers[1] = NULL;
+            rjBandRowsFree(&ready[1]);
+        }
+    }
     const bool cutsThisPage = ps->style == 1 && (ps->edge != 2 || ps->nPage == 0);
     int handled = 0;
     bool stop = false;
     char text[128];
-    for (int bandBottom = bottom; handled < height && !stop; bandBottom -= bandH) {
-        int rows = bandBottom - top < bandH ? bandBottom - top : bandH;
-        jGdcDraw(job->pContext, buffer, GdcRect{left, bandBottom - bandH, right, bandBottom}, ps->cpf.nDrawValue);
-        const bool fast = fastRoad && rjBandAllRgb(buffer, static_cast<size_t>(rows) * width);
-        if (fast)
-            rjBandRowsMake(&ready, &ps->page, ps->memo, ps->angle, buffer, width, rows, left - pageX0, ps->nLine);
+    auto draw = [&](GdcPixel* into, int bandBottom) {
+        jGdcDraw(job->pContext, into, GdcRect{left, bandBottom - bandH, right, bandBottom}, ps->cpf.nDrawValue);
+    };
+    auto rowsOf = [&](int bandBottom) { return bandBottom - top < bandH ? bandBottom - top : bandH; };
+    // A band's rows out in order: the made-ready lines, or (rows == NULL) each row converted,
+    // screened or diffused and written here.
+    auto writeBand = [&](const RjBandRows* rowsReady, GdcPixel* pixels, int rows) {
         for (int r = 0; r < rows && !stop; ++r, ++handled) {
             if (ps->nLine % 50 == 0) {
                 if (job->pfnContinue && job->pfnContinue(ps->hProgress) != 1) {
@@ -318,10 +333,11 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
                 progress(job, ps->hProgress, percent, text);
             }
             int flag;
-            if (fast) {
-                flag = rjWriteReadyLine(m, ps->nLine, ready.lines + static_cast<size_t>(r) * ready.stride, ready.length[r]);
+            if (rowsReady) {
+                flag = rjWriteReadyLine(m, ps->nLine, rowsReady->lines + static_cast<size_t>(r) * rowsReady->stride,
+                                        rowsReady->length[r]);
             } else {
-                rjConvertRow(ps->transform, ps->cpf.nColorMode, buffer + static_cast<size_t>(r) * width,
+                rjConvertRow(ps->transform, ps->cpf.nColorMode, pixels + static_cast<size_t>(r) * width,
                              line + (left - pageX0), width);
                 flag = screened ? rjWriteScreenLine(m, ps->nLine, line, lineN) : rjWriteDiffuseLine(m, ps->nLine, line, lineN);
             }
@@ -335,10 +351,54 @@ KVAPI int jPrintDrawPage(PrintJob* job, float x0, float y0, float x1, float y1)
                 break;
             }
         }
+    };
+    if (!maker) {
+        for (int bandBottom = bottom; handled < height && !stop; bandBottom -= bandH) {
+            const int rows = rowsOf(bandBottom);
+            draw(buffers[0], bandBottom);
+            const bool fast = fastRoad && rjBandRowsMake(&ready[0], &ps->page, ps->memo, ps->angle, buffers[0], width, rows,
+                                                         left - pageX0, ps->nLine);
+            writeBand(fast ? &ready[0] : NULL, buffers[0], rows);
+        }
+    } else {
+        // Band k in buffers[cur] and ready[cur]; it is being made ready (pending) while band k + 1
+        // is drawn into the other. Band k + 1 is handed over before band k is written, unless
+        // band k goes row by row: the page's threads serve one of them at a time.
+        int cur = 0, bandBottom = bottom;
+        draw(buffers[cur], bandBottom);
+        rjBandMakerMake(maker, &ready[cur], &ps->page, ps->memo, ps->angle, buffers[cur], width, rowsOf(bandBottom),
+                        left - pageX0, ps->nLine);
+        bool pending = true;
+        while (handled < height && !stop) {
+            const int rows = rowsOf(bandBottom), next = 1 - cur, nextBottom = bandBottom - bandH;
+            const bool more = handled + rows < height;
+            if (more)
+                draw(buffers[next], nextBottom);
+            const bool fast = pending && rjBandMakerWait(maker);
+            pending = false;
+            if (more && fast) {
+                rjBandMakerMake(maker, &ready[next], &ps->page, ps->memo, ps->angle, buffers[next], width, rowsOf(nextBottom),
+                                left - pageX0, ps->nLine + rows);
+                pending = true;
+            }
+            writeBand(fast ? &ready[cur] : NULL, buffers[cur], rows);
+            if (more && !pending && !stop) {
+                rjBandMakerMake(maker, &ready[next], &ps->page, ps->memo, ps->angle, buffers[next], width, rowsOf(nextBottom),
+                                left - pageX0, ps->nLine);
+                pending = true;
+            }
+            cur = next;
+            bandBottom = nextBottom;
+        }
+        if (pending)
+            rjBandMakerWait(maker);
+        rjBandMakerEnd(maker);
     }
-    jMemFree(buffer);
+    jMemFree(buffers[0]);
+    jMemFree(buffers[1]);
     jMemFree(line);
-    rjBandRowsFree(&ready);
+    rjBandRowsFree(&ready[0]);
+    rjBandRowsFree(&ready[1]);
     return stop ? 0 : 1;
 }
 

@@ -111,8 +111,9 @@ struct RjInkMemo;
 int rjInkLevel(LinkProfile* transform, int colorMode, int r, int g, int b);
 RjInkMemo* rjInkMemoCreate(LinkProfile* transform, int colorMode);
 void rjInkMemoFree(RjInkMemo* memo);
-// The ink amounts (Value16) of count RGB band pixels.
-void rjInkRow(RjInkMemo* memo, const GdcPixel* px, int count, short* inks);
+// The ink amounts (Value16) of count RGB band pixels; 0 (the amounts not all written) when a
+// pixel is of another kind.
+int rjInkRow(RjInkMemo* memo, const GdcPixel* px, int count, short* inks);
 
 // The screened rows of a band, ready for rjWriteReadyLine (bandrows.cpp).
 struct RjBandRows {
@@ -127,11 +128,23 @@ int rjBandRowsAlloc(RjBandRows* out, int n, int rows);
 void rjBandRowsFree(RjBandRows* out);
 // Rows 0 to rows - 1 of a band of width RGB pixels (the band's first row first) made ready as
 // raster lines y0, y0 + 1, ...: offset empty pixels, then the band's, screened with the page's
-// screen at angle; the page's threads share the rows.
-void rjBandRowsMake(RjBandRows* out, RjPage* page, RjInkMemo* memo, int angle, const GdcPixel* band, int width, int rows,
-                    int offset, int y0);
-// 1 when every pixel is an RGB pixel.
-int rjBandAllRgb(const GdcPixel* band, size_t count);
+// screen at angle; the page's threads share the rows. 0 when a pixel of the rows is not an RGB
+// pixel: the rows are not ready then (the band goes row by row).
+int rjBandRowsMake(RjBandRows* out, RjPage* page, RjInkMemo* memo, int angle, const GdcPixel* band, int width, int rows,
+                   int offset, int y0);
+
+// A thread of its own that makes a band's rows ready (rjBandRowsMake, with the page's threads)
+// while the caller draws the next band. Started with the caller's x87 and SSE modes; NULL when
+// no thread could be made.
+struct RjBandMaker;
+RjBandMaker* rjBandMakerStart();
+void rjBandMakerEnd(RjBandMaker* maker);
+// The band handed over (its pixels and out stay the caller's, untouched, until the wait); returns
+// at once.
+void rjBandMakerMake(RjBandMaker* maker, RjBandRows* out, RjPage* page, RjInkMemo* memo, int angle, const GdcPixel* band,
+                     int width, int rows, int offset, int y0);
+// Waits for the band handed over: rjBandRowsMake's answer.
+int rjBandMakerWait(RjBandMaker* maker);
 
 // Settings: clamped reading of the printer keys from the current directory of regs.
 void rjReadPrinterKeys(PrinterSettings* ps, int model, void* regs);

@@ -695,3 +695,97 @@ TEST_F(StreamTest, BandsMadeReadyOnThreadsGiveTheRowByRowStream)
         EXPECT_GT(plain.size(), 3000u);
     }
 }
+
+// A page of several bands: the next band is drawn while one is made ready on its own thread,
+// and made ready while one is written. The stream is the row-by-row road's, byte for byte,
+// whichever band holds a pixel of another kind (that band alone goes row by row, between bands
+// made ready), and a Cancel partway leaves no band or thread behind.
+namespace {
+int g_otherKindY = -1;  // the page row whose first pixel is not RGB, -1 = none
+int g_bandCalls = 0;
+int manyBands(void*, GdcPixel* buf, int l, int t, int r, int b, int, float, float)
+{
+    ++g_bandCalls;
+    for (int y = b - 1, row = 0; row < b - t; --y, ++row)
+        for (int x = l; x < r; ++x) {
+            const unsigned h = static_cast<unsigned>(x / 3) * 2654435761u ^ static_cast<unsigned>(y / 2) * 40503u;
+            const bool white = (x / 64 + y / 64) % 5 == 0;
+            buf[row * (r - l) + (x - l)] =
+                GdcPixel{{static_cast<unsigned char>(white ? 255 : h >> 24), static_cast<unsigned char>(white ? 255 : h >> 16),
+                          static_cast<unsigned char>(white ? 255 : h >> 8), 0},
+                         {0, 0, 0},
+                         GDC_RGB};
+            if (y == g_otherKindY && x == l)
+                buf[row * (r - l)].kind = GDC_CMYK;
+        }
+    return 1;
+}
+}  // namespace
+
+TEST_F(StreamTest, BandsDrawnWhileOthersAreMadeReadyGiveTheRowByRowStream)
+{
+    // 7,015 dots wide: bands of 356 rows, so 800 rows are three bands (the last one short).
+    const float width = 600, height = 68;
+    struct Case {
+        const char* what;
+        int otherKindY;
+        int mode;
+    } cases[] = {
+        {"every band made ready", -1, 255},
+        {"the middle band row by row", 400, 255},
+        {"the first band drawn row by row", 790, 255},
+        {"the last band row by row", 3, 255},
+        {"the CMYK road", 400, 254},
+    };
+    // One page of the size, drawn (1) or cancelled (0); its stream's raster lines.
+    auto printPage = [&](JobRun& run, int drawn) {
+        run.ctx.pfnBand = manyBands;
+        run.ps().dither = 1;
+        run.ps().angle = 45;
+        g_bandCalls = 0;
+        ASSERT_EQ(jPrintSetup(&run.job), 1);
+        ASSERT_EQ(jPrintStartDoc(&run.job), 1);
+        ASSERT_EQ(jPrintStartPage(&run.job, 0, 0, width, height), 1);
+        EXPECT_EQ(jPrintDrawPage(&run.job, 0, 0, width, height), drawn);
+        jPrintEndPage(&run.job, drawn ? 0 : 1);
+        EXPECT_EQ(jPrintEndDoc(&run.job), 1);
+    };
+    auto rasterLines = [](const std::string& bytes) {
+        std::vector<RjCmd> cmds;
+        EXPECT_TRUE(rjDecode(bytes, cmds));
+        size_t lines = 0;
+        for (const RjCmd& cmd : cmds)
+            lines += cmd.name == "T";
+        return lines;
+    };
+    const int before = jMemLiveCount();
+    for (const Case& c : cases) {
+        g_otherKindY = c.otherKindY;
+        std::string plain;
+        for (int threads : {-1, 1, 4}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", threads " << threads);
+            rjSetReadyRows(threads > 0);
+            rjSetPageThreads(threads > 0 ? threads : 0);
+            JobRun run(0, folder, "bands");
+            run.ps().cpf.nColorMode = c.mode;
+            printPage(run, 1);
+            EXPECT_EQ(g_bandCalls, 3);
+            if (threads < 0) {
+                plain = run.bytes();
+                EXPECT_EQ(rasterLines(plain), 800u);
+            } else {
+                EXPECT_TRUE(run.bytes() == plain) << "the stream differs from the row-by-row one";
+            }
+        }
+    }
+    // Cancelled in the second band (continue is asked every 50 lines): the stream ends validly
+    // with the abort trailer, and the bands, the rows and the thread are gone.
+    g_otherKindY = -1;
+    {
+        JobRun run(0, folder, "bands-cancel");
+        run.stopAtContinue = 9;
+        printPage(run, 0);
+        EXPECT_EQ(rasterLines(run.bytes()), 400u);
+    }
+    EXPECT_EQ(jMemLiveCount(), before);
+}
