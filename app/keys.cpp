@@ -214,17 +214,57 @@ int frameRouteKey(HWND frame, const MSG* msg)
     return 1;
 }
 
+namespace {
+
+// After a click the focus is left where the user goes on with the keyboard: in a text box, an
+// open or editable combo box, a tree, a tab row. A button, a list or a closed drop-down list is
+// a choice made once, as is a tool window or bar without a focused control of its own.
+bool handsFocusBack(HWND focus)
+{
+    if (!focus || focus == GetAncestor(focus, GA_ROOT))
+        return true;
+    char cls[32] = "";
+    if (!GetClassNameA(focus, cls, sizeof cls))
+        return false;
+    if (lstrcmpiA(cls, "ComboBox") == 0)
+        return (GetWindowLongA(focus, GWL_STYLE) & 3) == CBS_DROPDOWNLIST && !SendMessageA(focus, CB_GETDROPPEDSTATE, 0, 0);
+    static const char* const kChoices[] = {"Button", "ListBox", "ToolbarWindow32", "#32770"};
+    for (const char* c : kChoices)
+        if (lstrcmpiA(cls, c) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int frameFocusAfterClick(HWND frame, HWND clicked)
+{
+    if (!frame || !IsWindowEnabled(frame) || IsIconic(frame))
+        return 0;  // a modal dialog is up, or nothing of the drawing shows
+    HWND view = jFrameGetActiveView(frame);
+    if (!view || !IsWindowVisible(view))
+        return 0;
+    HWND focus = GetFocus();
+    HWND at = focus ? focus : clicked;
+    if (!at || !IsWindow(at) || !frameSide(frame, at) || !handsFocusBack(focus))
+        return 0;
+    SetFocus(view);
+    return GetFocus() == view ? 1 : 0;
+}
+
 void frameLoopMessage(HWND frame, MSG* msg)
 {
     if (frameRouteKey(frame, msg))
         return;
-    if (jTextWinIsDialogMessage(msg))
-        return;
+    // A click on a tool window's button or list is done by the end of its dispatch (a dialog it
+    // opened has closed again); then the drawing takes the keys back.
+    const HWND clicked = msg->message == WM_LBUTTONUP ? msg->hwnd : NULL;
     // The pen and shape windows by their ids, found from the message's window upwards.
-    if (jPenWinIsDialogMessage(jToolWinAround(frame, msg->hwnd, ID_PEN), msg))
-        return;
-    if (jShapeWinIsDialogMessage(jToolWinAround(frame, msg->hwnd, ID_SHAPE), msg))
-        return;
-    TranslateMessage(msg);
-    DispatchMessageA(msg);
+    if (!jTextWinIsDialogMessage(msg) && !jPenWinIsDialogMessage(jToolWinAround(frame, msg->hwnd, ID_PEN), msg) &&
+        !jShapeWinIsDialogMessage(jToolWinAround(frame, msg->hwnd, ID_SHAPE), msg)) {
+        TranslateMessage(msg);
+        DispatchMessageA(msg);
+    }
+    if (clicked)
+        frameFocusAfterClick(frame, clicked);
 }

@@ -22,6 +22,12 @@ void frameNudgeEnd(HWND frame);
 // Delete. Text controls keep their keys, and document windows pass theirs on themselves.
 // 1 when the key was decoded (the message then goes no further).
 int frameRouteKey(HWND frame, const MSG* msg);
+// After a mouse click on a button, a list or a closed drop-down list of a tool window, a bar or
+// panel (the frame side, as for frameRouteKey), the active view takes the keyboard focus back, so
+// that the arrows nudge the selection and typing reaches the drawing; a text box or another
+// control the user goes on with by keyboard keeps it, and nothing moves while a modal dialog is
+// up. 1 when the view took the focus.
+int frameFocusAfterClick(HWND frame, HWND clicked);
 // One message of the program's loop (main.cpp): the frame's shortcuts wherever the focus went,
 // the modeless tool windows (text, pen, shape) as dialog messages, then translated and
 // dispatched.

@@ -27,6 +27,7 @@
 #include "kvapp.h"
 #include "kvdialog.h"
 #include "kvtest.h"
+#include "layers.h"
 #include "layout.h"
 #include "listfiles.h"
 #include "lists.h"
@@ -1060,6 +1061,78 @@ TEST_F(ToolWinFrame, ShortcutsReachTheDrawingWhereverTheFocusWent)
     // The pen window's width box edits its own text.
     press(frame_, width, 'Z', true);
     EXPECT_EQ(jObjGetNum(gdb), 0) << "keys in a text box stay there";
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
+}
+
+namespace {
+
+// Messages through the program's own loop, as the mouse and keys reach the program.
+void loopPump(HWND frame)
+{
+    MSG m;
+    for (int round = 0; round < 3; ++round)
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+            if (m.message != WM_QUIT)
+                frameLoopMessage(frame, &m);
+}
+
+// A left click in the middle of a control, through the program's loop.
+void clickControl(HWND frame, HWND control)
+{
+    RECT r;
+    GetClientRect(control, &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, 4);
+    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(control, WM_LBUTTONUP, 0, at);
+    loopPump(frame);
+}
+
+}  // namespace
+
+// A click on a tool window's button or list changes something once; the drawing keeps the keys
+// after it, so that the arrows nudge the selection. A text box the user clicked into keeps them.
+TEST_F(ToolWinFrame, TheViewTakesTheKeysBackAfterAClickOnAToolWindow)
+{
+    for (int id : {ID_PEN, ID_TEXT, ID_LAYBOX})
+        if (!find(id))
+            command(jToolWinIdToCmd(id));
+    HWND view = jFrameGetActiveView(frame_);
+    ASSERT_NE(view, nullptr);
+    HWND status = find(ID_STATUSBAR);
+    SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
+    command(108);
+    drag(view, 150, 150, 250, 220);
+    release(view, 250, 220);
+    ASSERT_EQ(SendMessageA(view, JM_VIEW_GETSELCOUNT, 0, 0), 1);
+    const struct {
+        int window, control;
+        bool viewKeeps;
+        const char* what;
+    } kCases[] = {
+        {ID_LAYBOX, kLayBoxWhole, true, "the layout box's radio button"},
+        {ID_TEXT, kTxtFace, true, "the text window's font list"},
+        {ID_PEN, kPenDlgWidth, false, "the pen window's width box"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        HWND control = visibleChild(find(c.window), c.control);
+        ASSERT_NE(control, nullptr);
+        SetFocus(view);
+        clickControl(frame_, control);
+        const std::string before = statusText(status, 2);
+        HWND focus = GetFocus();
+        press(frame_, focus, VK_RIGHT, false);
+        press(frame_, focus, VK_RIGHT, false);
+        PostMessageA(focus, WM_KEYUP, VK_RIGHT, 0);
+        loopPump(frame_);
+        if (c.viewKeeps) {
+            EXPECT_EQ(focus, view) << "the view has the focus after the click";
+            EXPECT_NE(statusText(status, 2), before) << "the arrows nudged the selection";
+        } else {
+            EXPECT_EQ(focus, control) << "the box keeps the focus";
+            EXPECT_EQ(statusText(status, 2), before) << "the arrows stayed in the box";
+        }
+    }
     SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
 }
 
