@@ -383,9 +383,11 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
         refresh = &dummy;
     *refresh = 1;
     const UINT id = LOWORD(wParam);
-    // Any command may open an undo step: a nudge run of the arrow keys ends here, so that its
-    // next press opens a step of its own.
-    frameNudgeEnd(frame);
+    // Any command but the refreshes may open an undo step: a nudge run of the arrow keys ends
+    // here, so that its next press opens a step of its own.
+    const CmdRow* row = cmdFindRow(id);
+    if (!row || !(row->flags & kCmfNoRefresh))
+        frameNudgeEnd(frame);
     if (id >= IDM_WIZARD_FIRST && id <= IDM_WIZARD_LAST) {
         // A wizard may show dialogs of its own: the floating tool windows are off meanwhile.
         jWinEnableOwned(frame, FALSE);
@@ -397,7 +399,6 @@ int frameOnCommand(HWND frame, UINT, WPARAM wParam, LPARAM lParam, int* refresh)
         return frameSelectPalette(frame, id);
     if (toolWinToggleCommand(frame, static_cast<int>(id)))
         return 1;
-    const CmdRow* row = cmdFindRow(id);
     if (!row)
         return 0;
     if (row->flags & kCmfNoRefresh)

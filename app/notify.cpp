@@ -569,7 +569,6 @@ int frameRouteMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     case JM_DOCSTATUS:
         if (reinterpret_cast<HWND>(lParam) == jFrameGetActiveDoc(frame))
         {
-            toolWinPenRefresh(frame);
             toolWinTextRefresh(frame);
             // Undo, redo and the view's own edits may change the layers too.
             toolWinLayerRefresh(frame);

@@ -319,11 +319,13 @@ LRESULT docCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
         return 0;
     case JM_DOC_UPDATESTATUS: {
         DocInfo* di = jDocGetInfo(hwnd);
-        // The pen window's refresh (command 382) is not sent from here: a command ends the
-        // arrow keys' nudge run, and every nudge refreshes the status.
         docStatusUpdate(hwnd, jDocGetView(hwnd), di ? di->nPreview : 0, isMdiDoc(hwnd));
-        if (HWND frame = frameOf(hwnd))
+        if (HWND frame = frameOf(hwnd)) {
+            // The pen window follows the selection, whatever is selected (a refresh command: it
+            // leaves a nudge run of the arrow keys going).
+            SendMessageA(frame, WM_COMMAND, IDM_REFRESH_PEN, 0);
             SendMessageA(frame, JM_DOCSTATUS, 0, reinterpret_cast<LPARAM>(hwnd));
+        }
         return 0;
     }
     case JM_DOC_GETTEXTINFO:

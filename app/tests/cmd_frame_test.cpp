@@ -924,6 +924,52 @@ TEST_F(CmdFrameTest, NudgeRunEndsWhenTheFrameLosesActivation)
     g_swallow = true;
 }
 
+namespace {
+
+WNDPROC g_frameProc;
+int g_penRefreshes;  // pen-window refresh commands that reached the frame
+
+LRESULT CALLBACK penRefreshSpy(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COMMAND && LOWORD(wp) == IDM_REFRESH_PEN)
+        ++g_penRefreshes;
+    return CallWindowProcA(g_frameProc, hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+// Every status refresh has the pen window refreshed (command 382), with nothing selected too;
+// a nudge run, whose every press refreshes the status, goes on through it in one undo step.
+TEST_F(CmdFrameTest, StatusRefreshesThePenWindowAndTheNudgeRunGoesOn)
+{
+    g_swallow = false;
+    clearDrawing();
+    addRect(10, 10, 20, 20);
+    command(IDM_EDIT_DESELECT);
+    g_penRefreshes = 0;
+    g_frameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(penRefreshSpy)));
+    SendMessageA(doc_, JM_DOC_UPDATESTATUS, 0, 0);
+    EXPECT_EQ(1, g_penRefreshes) << "nothing selected: the pen window is still refreshed";
+
+    command(IDM_EDIT_SELECTALL);
+    g_penRefreshes = 0;
+    spy();
+    for (int i = 0; i < 3; ++i) {
+        SendMessageA(frame_, WM_KEYDOWN, VK_RIGHT, i ? 0x40000001 : 1);
+        EXPECT_EQ(VK_RIGHT, jFrameGetInfo(frame_)->nLastNudgeKey) << "press " << i;
+    }
+    SendMessageA(frame_, WM_KEYUP, VK_RIGHT, 0xC0000001);
+    unspy();
+    SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    EXPECT_GE(g_penRefreshes, 3) << "each press refreshed the status and the pen window";
+    int steps = 0;
+    for (const Msg& m : g_view)
+        steps += m.msg == JM_VIEW_BEGINUNDO;
+    EXPECT_EQ(1, steps) << "three presses, one undo step";
+    g_swallow = true;
+}
+
 // New cancelled: no document, defaults unchanged, owned windows enabled again.
 TEST_F(CmdFrameTest, NewCancelledChangesNothing)
 {
