@@ -111,7 +111,9 @@ void rebuild(HWND ctl, SrcBtnsRec* rec)
 
 void drawText(HDC dc, const RECT& item, const wchar_t* text, COLORREF colour)
 {
-    HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    // The names are Shift-JIS in either interface language: a face of that character set draws
+    // them where the system's default face (in an English system) has only empty boxes.
+    HFONT font = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, NULL);
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : NULL;
     int oldMode = SetBkMode(dc, TRANSPARENT);

@@ -236,6 +236,27 @@ TEST_F(SrcButtons, ButtonsStackFromTheTopWithTheEntriesNames)
     EXPECT_TRUE(childIds(c).empty());
 }
 
+TEST_F(SrcButtons, JapaneseNamesAreDrawnAsTheirCharactersInEitherLanguage)
+{
+    // Two names of as many characters: drawn with a face that lacks them, both would be the same
+    // row of empty boxes.
+    HMTBUF list = own(makeList({{0, "C:\\a", "外部メディア"}, {0, "C:\\b", "画像テンプレ"}}));
+    HWND c = control(list);
+    ASSERT_EQ(2, jSrcDirectBtnsCount(c));
+    std::vector<COLORREF> pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        HWND b = GetDlgItem(c, kSrcBtnFirst + i);
+        InvalidateRect(b, NULL, TRUE);
+        UpdateWindow(b);
+        HDC dc = GetDC(b);
+        for (int y = 2; y < kSrcBtnH - 2; ++y)
+            for (int x = 30; x < 130; ++x)
+                pictures[i].push_back(GetPixel(dc, x, y));
+        ReleaseDC(b, dc);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+}
+
 TEST_F(SrcButtons, AClickTellsTheParentTheFolderOfAnOrdinaryEntryOnly)
 {
     HMTBUF list = own(makeList({{0, "C:\\plain", "Plain"}, {3, "C:\\special", "Special"}}));
