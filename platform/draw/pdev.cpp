@@ -20,6 +20,7 @@
 #include "dgx_codec.h"
 #include "dgx_internal.h"
 #include "file_internal.h"
+#include "pdev_band.h"
 #include "pdev_colour.h"
 #include "pdev_job.h"
 #include "pdev_layout.h"
@@ -584,18 +585,7 @@ int moduleBand(void* user, GdcPixel* buffer, int l, int t, int r, int b, int, fl
         j->failed = 1;
         return 0;
     }
-    // Each 0x00RRGGBB of the picture becomes the band pixel R, G, B, 0, of kind RGB; the band
-    // runs bottom row first.
-    static_assert(sizeof(GdcPixel) == 8 && offsetof(GdcPixel, kind) == 7, "band pixel");
-    const int w = r - l, h = b - t;
-    for (int k = 0; k < h; ++k) {
-        const uint32_t* src = band.px + static_cast<size_t>(k) * w;
-        uint32_t* dst = reinterpret_cast<uint32_t*>(buffer + static_cast<size_t>(h - 1 - k) * w);
-        for (int x = 0; x < w; ++x) {
-            dst[2 * x] = __builtin_bswap32(src[x]) >> 8;
-            dst[2 * x + 1] = static_cast<uint32_t>(GDC_RGB) << 24;
-        }
-    }
+    pdevBandPixels(band.px, r - l, b - t, buffer);
     return 1;
 }
 

@@ -21,6 +21,7 @@
 #include "jdrawpdev.h"
 #include "jspool.h"
 #include "kvtest.h"
+#include "pdev_band.h"
 #include "pdev_layout.h"
 #include "rjdecode.h"
 #include "rollfolder.h"
@@ -787,4 +788,37 @@ TEST(PdevWinPrinter, ADividedPosterPrintsOneSheetPerTile)
     jPdevClose(dev);
     jdxPdevMcnClose(dir);
     jDrawGDBClose(gdb);
+}
+
+// A band's picture handed to the module: every pixel R, G, B, 0 of kind RGB whatever its top
+// byte, the rows turned bottom first, for widths around the four-pixel steps and a band that
+// starts off the 16-byte boundary; nothing written past the band.
+TEST(PdevBandPixels, EveryPixelAsTheModuleReadsIt)
+{
+    for (int shift : {0, 1}) {
+        for (int w = 1; w <= 11; ++w) {
+            SCOPED_TRACE(testing::Message() << "width " << w << ", shifted " << shift);
+            const int h = 3;
+            std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+            for (size_t i = 0; i < px.size(); ++i)
+                px[i] = static_cast<uint32_t>(i * 2654435761u);  // the top byte set too
+            std::vector<GdcPixel> room(static_cast<size_t>(w) * h + 2);
+            GdcPixel* band = room.data() + shift;
+            memset(room.data(), 0xAB, room.size() * sizeof(GdcPixel));
+            pdevBandPixels(px.data(), w, h, band);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t v = px[static_cast<size_t>(h - 1 - y) * w + x];
+                    const GdcPixel& p = band[static_cast<size_t>(y) * w + x];
+                    ASSERT_EQ(p.c[0], (v >> 16) & 0xFF) << x << "," << y;
+                    ASSERT_EQ(p.c[1], (v >> 8) & 0xFF);
+                    ASSERT_EQ(p.c[2], v & 0xFF);
+                    ASSERT_EQ(p.c[3], 0);
+                    ASSERT_EQ(p.kind, GDC_RGB);
+                }
+            const GdcPixel& after = band[static_cast<size_t>(w) * h];
+            EXPECT_EQ(after.c[0], 0xAB);
+            EXPECT_EQ(after.kind, 0xAB);
+        }
+    }
 }
