@@ -359,16 +359,19 @@ std::string outcomeText(const std::string& name, const JobInfo& info, const std:
 {
     const bool ja = japanese();
     const std::string title = jobTitle(name, info);
-    const std::string to = info.dest.empty() ? "" : (ja ? "出力先: " : "to ") + info.dest;
+    // A job that could not be read names no destination: its sentence leaves the phrase out.
+    const bool known = !info.dest.empty();
+    const std::string to = known ? (ja ? "出力先: " : "to ") + info.dest : "";
+    const std::string enTo = known ? " " + to : "";
     if (outcome == "printed")
-        return ja ? title + " を印刷しました。" + to : title + " printed " + to + ".";
+        return ja ? title + " を印刷しました。" + to : title + " printed" + enTo + ".";
     if (outcome == "cancelled")
         return ja ? title + " の印刷は中止されました。" : title + ": printing was cancelled.";
     if (outcome == "unconfirmed")
-        return ja ? title + " は印刷が確かめられていません。" + to + "。" + reason
-                  : title + " " + to + " is not confirmed as printed. " + reason;
-    return ja ? title + " を印刷できませんでした (" + to + "): " + reason
-              : title + " " + to + " could not be printed: " + reason;
+        return ja ? title + " は印刷が確かめられていません。" + (known ? to + "。" : "") + reason
+                  : title + enTo + " is not confirmed as printed. " + reason;
+    return ja ? title + " を印刷できませんでした" + (known ? " (" + to + ")" : "") + ": " + reason
+              : title + enTo + " could not be printed: " + reason;
 }
 
 void showLast(const std::string& text)

@@ -339,7 +339,9 @@ TEST(Jobdock, AJobForAMissingMachineStaysMarkedFailed)
     ASSERT_TRUE(st.submit("KV3B001", 60, 40, 10, 10, 40, 30, "No such machine"));
     EXPECT_EQ(st.run(), -1);
     ASSERT_EQ(st.boxes.size(), 1u) << "the failure was not shown";
-    EXPECT_NE(st.boxes[0].find("(KV3B001.psx)"), std::string::npos) << st.boxes[0];
+    // Neither machine nor destination is known, so the sentence names none (no empty gap).
+    EXPECT_NE(st.boxes[0].find("(KV3B001.psx) could not be printed: "), std::string::npos)
+        << st.boxes[0];
     EXPECT_TRUE(exists(st.hot + "\\KV3B001.psx"));
     EXPECT_FALSE(exists(st.hot + "\\Done\\KV3B001.psx"));
     std::string mark = readAll(st.hot + "\\KV3B001.psx.failed");
