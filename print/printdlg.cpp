@@ -28,6 +28,7 @@
 #include "printdlgint.h"
 #include "pview.h"
 #include "trans.h"
+#include "util.h"
 
 namespace {
 
@@ -429,9 +430,18 @@ void printedPage(const PrintDlgParam* p, float* w, float* h)
     *h = b + crop;
 }
 
+// A message of several lines: the table holds its breaks as "\\n", so it is looked up so
+// written and the breaks are made afterwards (a text with real breaks finds no English row).
+void linesText(const char* escaped, char* out, size_t size)
+{
+    jStrUnescapeLines(out, size, prnText(escaped));
+}
+
 void message(HWND dlg, const char* japanese)
 {
-    MessageBoxA(dlg, prnText(japanese), jAppGetTitle(), MB_OK | MB_ICONHAND);
+    char text[512];
+    linesText(japanese, text, sizeof text);
+    MessageBoxA(dlg, text, jAppGetTitle(), MB_OK | MB_ICONHAND);
 }
 
 // OK: the machine checks, the pages' last values, the division or the normal area; 1 when the
@@ -459,7 +469,7 @@ bool onOk(HWND dlg, PrintDlgState* st)
     if (p->nMode == kPrintModeDivided) {
         PrintDivCounts c;
         if (printDivCount(pv->fShownW, pv->fShownH, pv->fDivW, pv->fDivH, p->di.fOverX, pv->pSel, &c) != 1) {
-            message(dlg, "分割情報が正しくありません。\n\nﾌﾟﾘﾝﾄに失敗しました。");
+            message(dlg, "分割情報が正しくありません。\\n\\nﾌﾟﾘﾝﾄに失敗しました。");
             EndDialog(dlg, 0);
             return true;
         }
@@ -498,9 +508,10 @@ bool onOk(HWND dlg, PrintDlgState* st)
     if (m && jColorModeIsDriver(m->szName) && driverPaper(dir, p->nMcnIndex, &paperW, &paperH)) {
         printedPage(p, &pageW, &pageH);
         if (pageW > paperW + 1.0f || pageH > paperH + 1.0f) {
-            char text[512];
-            snprintf(text, sizeof text,
-                     prnText("図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\n\nこのまま印刷しますか？"),
+            char format[512], text[512];
+            linesText("図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\\n\\nこのまま印刷しますか？",
+                      format, sizeof format);
+            snprintf(text, sizeof text, format,
                      static_cast<double>(pageW), static_cast<double>(pageH), static_cast<double>(paperW), static_cast<double>(paperH));
             if (MessageBoxA(dlg, text, jAppGetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
                 return false;

@@ -1082,6 +1082,10 @@ TEST_F(PrintDialogTest, ADrawingLargerThanTheWindowsPrintersPaperIsToldBeforePri
         EXPECT_NE(said.find("500"), std::string::npos) << said;
         EXPECT_NE(said.find("1000"), std::string::npos) << said;
         EXPECT_NE(said.find("210"), std::string::npos) << said;
+        // In the interface's language, its two paragraphs apart.
+        const char* warning = jTransGetLang() == 1 ? "左上の一部だけが印刷されます。\n\nこのまま印刷しますか？"
+                                                   : "only its top-left part will print.\n\nPrint anyway?";
+        EXPECT_NE(said.find(warning), std::string::npos) << said;
         // Cancel goes back to the dialog, which stays as it was.
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         for (int t = 0; t < 50 && IsWindow(box); ++t)
