@@ -109,14 +109,22 @@ function(kv_copy src dest)
   add_custom_target(${name} ALL DEPENDS ${out})
 endfunction()
 
-# kv_add_test(Name SOURCES ... [LIBS ...] [LOCALE ja|en] [GUI] [LEAKCHECK] [TIMEOUT s])
-# One GoogleTest program, run by CTest under Wine inside the shared display and wineserver.
-# LEAKCHECK: every case must leave the counted allocator (Base) as it found it
-# (tests/support/kvleak.cpp); for the tests of whatever opens the drawing library or the
-# colour engine.
+# kv_add_test(Name SOURCES ... [LIBS ...] [LOCALE ja|en] [GUI] [TIMEOUT s]
+#             [LEAKCHECK_SUITES reason | NOLEAKCHECK reason])
+# One GoogleTest program, run by CTest under Wine (window tests on a display of their own).
+# Every case must leave the counted allocator (Base) as it found it (tests/support/kvleak.cpp),
+# so a leak shows at the case that made it. LEAKCHECK_SUITES takes the balance over each whole
+# suite instead, for a program whose cases share what their suite set up; NOLEAKCHECK turns the
+# check off. Both need their reason, which says why the cases cannot be measured one by one.
+# (LEAKCHECK, the default, is still accepted.)
 function(kv_add_test tgt)
-  cmake_parse_arguments(A "GUI;LEAKCHECK" "LOCALE;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(A_LEAKCHECK)
+  cmake_parse_arguments(A "GUI;LEAKCHECK" "LOCALE;TIMEOUT;NOLEAKCHECK;LEAKCHECK_SUITES" "SOURCES;LIBS" ${ARGN})
+  foreach(k NOLEAKCHECK LEAKCHECK_SUITES)
+    if(k IN_LIST A_KEYWORDS_MISSING_VALUES)
+      message(FATAL_ERROR "kv_add_test(${tgt}): ${k} needs its reason")
+    endif()
+  endforeach()
+  if(NOT DEFINED A_NOLEAKCHECK)
     list(APPEND A_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/kvleak.cpp)
     list(APPEND A_LIBS Base)
   endif()
@@ -128,6 +136,9 @@ function(kv_add_test tgt)
   # Test programs link statically and would carry 8 MB of DWARF each, nine tenths of a build's
   # size (a clean build ran a small disk full); the object files keep it for a debugger.
   target_link_options(${tgt} PRIVATE -Wl,--strip-debug)
+  if(DEFINED A_LEAKCHECK_SUITES)
+    target_compile_definitions(${tgt} PRIVATE KV_LEAK_BY_SUITE)
+  endif()
   set(gui)
   if(A_GUI)
     set(gui GUI)

@@ -341,6 +341,7 @@ TEST_F(SetupTest, TheFiftyFirstProfileIsRefused)
     EXPECT_STREQ(back[49].szName, "Standard (297x299)+");
     EXPECT_EQ(back[49].bBuiltIn, 0);
     EXPECT_STREQ(back[48].szName, "Paper 48");
+    close(&machine);
 }
 
 TEST_F(SetupTest, DeletingTheLastPaperSelectsTheNewLast)
