@@ -1,5 +1,6 @@
-// The tool windows' command pairs and the tool-bar tooltips, in both interface languages; the
-// picture bars' layouts and the main tool bar's button sets.
+// The tool windows' command pairs (against the frame's command and descriptor tables) and the
+// tool-bar tooltips, in both interface languages; the picture bars' layouts and the main tool
+// bar's button sets.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -8,6 +9,8 @@
 #include <string.h>
 
 #include "bars.h"
+#include "command.h"
+#include "frameinfo.h"
 #include "kvapp.h"
 #include "trans.h"
 #include "twbase.h"
@@ -25,22 +28,31 @@ protected:
     static bool japanese() { return GetACP() == 932; }
 };
 
+// The command/tool-window map against the frame's other tables: every tool window of the
+// built-in descriptor table but the frame's own entry has its command, both ways; and no command
+// of the map has a row of the command table too, since the map takes its commands before the
+// table (frameOnCommand), so such a row would never run.
 TEST_F(ToolWinTable, CommandAndToolWindowPairs)
 {
-    struct Pair {
-        int id, cmd;
-    } pairs[] = {{119, 40307}, {295, 40029}, {298, 40165}, {299, 40185}, {300, 40219}, {301, 40288}, {302, 40298},
-                 {303, 40351}, {308, 40300}, {328, 40325}, {344, 40309}, {346, 40322}, {347, 40323}, {349, 40326},
-                 {351, 40328}, {381, 40360}, {384, 40361}, {385, 40324}, {389, 40379}, {390, 40387}, {470, 40453}};
     EXPECT_EQ(jToolWinCmdPairCount(), 21);
-    for (const Pair& p : pairs) {
-        EXPECT_EQ(jToolWinCmdToId(p.cmd), p.id) << p.cmd;
-        EXPECT_EQ(jToolWinIdToCmd(p.id), p.cmd) << p.id;
+    const ToolWinSeed* seeds = jFrameToolWinSeeds();
+    for (int i = 0; i < kToolWinSeedCount; ++i) {
+        const ToolWinSeed& s = seeds[i];
+        SCOPED_TRACE(s.pszName);
+        if (s.nId == ID_MAIN) {
+            EXPECT_EQ(jToolWinIdToCmd(s.nId), 0) << "the frame is no tool window to toggle";
+            continue;
+        }
+        const int cmd = jToolWinIdToCmd(s.nId);
+        EXPECT_NE(cmd, 0) << s.nId << " has no command";
+        EXPECT_EQ(jToolWinCmdToId(cmd), s.nId);
     }
     for (int i = 0; i < jToolWinCmdPairCount(); ++i) {
         int id = 0, cmd = 0;
         ASSERT_EQ(jToolWinCmdPair(i, &id, &cmd), 1);
         EXPECT_EQ(jToolWinIdToCmd(id), cmd);
+        EXPECT_EQ(jToolWinCmdToId(cmd), id);
+        EXPECT_EQ(cmdFindRow(static_cast<UINT>(cmd)), nullptr) << cmd << " is the map's, its row would never run";
     }
     EXPECT_EQ(jToolWinCmdPair(21, NULL, NULL), 0);
     EXPECT_EQ(jToolWinCmdToId(40288), 301);
