@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# start|stop BUILD: one Xvfb and one persistent wineserver for a whole test run.
+# start|stop BUILD: one persistent wineserver for a whole test run, and the Xvfb display of the
+# programs that open no windows (a window test starts a display of its own, scripts/wine-run.sh).
 set -euo pipefail
 cmd=$1
 export KV_BUILD=$2

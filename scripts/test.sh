@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test under Wine (one Xvfb, one wineserver; window tests on
-# virtual desktops of their own). Extra arguments go to ctest, e.g. scripts/test.sh -R Hueway
+# Builds everything and runs every test under Wine: one wineserver for the run and one display
+# for the programs without windows; each window test on a Wine virtual desktop and an Xvfb
+# display of its own (scripts/wine-run.sh). Extra arguments go to ctest, e.g.
+# scripts/test.sh -R Hueway
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
