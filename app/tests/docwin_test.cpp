@@ -28,6 +28,7 @@
 #include "lists.h"
 #include "menus.h"
 #include "kvapp.h"
+#include "kvids.h"
 #include "recent.h"
 #include "selection.h"
 #include "selops.h"
@@ -357,7 +358,8 @@ TEST_F(DocWinTest, NewDocumentsAreNumberedAndCarryTheirDefaults)
     EXPECT_EQ(1, di->srun.nRows);
     EXPECT_EQ(0x10, di->srun.dwFlags);
     EXPECT_EQ(0.0f, di->mmDataFrame[2]);
-    for (int id : {112, 113, 114, 115, 116, 117, 118})
+    for (int id : {ID_DOC_HSCROLL, ID_DOC_VSCROLL, ID_DOC_SCROLLCORNER, ID_DOC_HSCALE, ID_DOC_VSCALE,
+                   ID_DOC_SCALECORNER, ID_VIEW})
         EXPECT_NE(nullptr, jWinFindChild(c, id)) << id;
 
     HGDB g = gdb(c);

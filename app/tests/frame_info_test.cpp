@@ -14,6 +14,7 @@
 #include "framesteps.h"
 #include "jbase.h"
 #include "kvapp.h"
+#include "kvids.h"
 #include "lists.h"
 #include "ribbon.h"
 #include "winprinter.h"
@@ -309,11 +310,11 @@ TEST_F(FrameInfoTest, ToolWindowsOpenedAtStartUp)
         const char* printer;
         std::vector<int> ids;
     } cases[] = {
-        {"beginner", 1, "", {349, 295, 347, 300, 381}},
-        {"beginner with a WX36", 1, "Rolljet WX36", {349, 295, 347, 300, 381}},
-        {"roll printer, other model", 2, "Rolljet RJ-900", {349, 295, 347, 300, 381}},
-        {"roll printer, WX36", 2, "Rolljet WX36", {349, 295, 347, 300, 351, 381}},
-        {"roll printer, no printer", 2, NULL, {349, 295, 347, 300, 381}},
+        {"beginner", 1, "", {ID_TBTOOL, ID_PALETTE, ID_TEXT, ID_LAYBOX, ID_PEN}},
+        {"beginner with a WX36", 1, "Rolljet WX36", {ID_TBTOOL, ID_PALETTE, ID_TEXT, ID_LAYBOX, ID_PEN}},
+        {"roll printer, other model", 2, "Rolljet RJ-900", {ID_TBTOOL, ID_PALETTE, ID_TEXT, ID_LAYBOX, ID_PEN}},
+        {"roll printer, WX36", 2, "Rolljet WX36", {ID_TBTOOL, ID_PALETTE, ID_TEXT, ID_LAYBOX, ID_SPOTCOLOR, ID_PEN}},
+        {"roll printer, no printer", 2, NULL, {ID_TBTOOL, ID_PALETTE, ID_TEXT, ID_LAYBOX, ID_PEN}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,12 +324,12 @@ TEST_F(FrameInfoTest, ToolWindowsOpenedAtStartUp)
     }
     // The main window and the source browser never open here, whatever their state; 0x13 is
     // docked and open, not exactly 0x11.
-    jToolWinDescSet(list, 318, 0x11, NULL, NULL);
-    jToolWinDescSet(list, 303, 0x11, NULL, NULL);
-    jToolWinDescSet(list, 298, 0x11, NULL, NULL);
+    jToolWinDescSet(list, ID_MAIN, 0x11, NULL, NULL);
+    jToolWinDescSet(list, ID_BROWSER, 0x11, NULL, NULL);
+    jToolWinDescSet(list, ID_VECTFIX, 0x11, NULL, NULL);
     int ids[18];
     int n = frameToolWinsToOpen(list, 1, "", ids, 18);
-    EXPECT_EQ(std::vector<int>(ids, ids + n), (std::vector<int>{349, 295, 347, 298, 300, 381}));
+    EXPECT_EQ(std::vector<int>(ids, ids + n), (std::vector<int>{ID_TBTOOL, ID_PALETTE, ID_TEXT, ID_VECTFIX, ID_LAYBOX, ID_PEN}));
     EXPECT_EQ(frameToolWinsToOpen(list, 1, "", ids, 2), 2) << "bounded by the buffer";
     EXPECT_EQ(frameToolWinsToOpen(NULL, 1, "", ids, 18), 0);
     jToolWinDescClose(list);
@@ -399,10 +400,10 @@ TEST_F(FrameInfoTest, BootScreenAndItsEnglishTwinHoldTheSameControls)
 {
     std::vector<int> ja = controlIds("IDD_BLANK_BOOT");
     std::vector<int> en = controlIds("IDD_BLANK_BOOT_ENG");
-    EXPECT_EQ(ja, std::vector<int>{1299});
+    EXPECT_EQ(ja, std::vector<int>{IDC_BOOT_PICTURE});
     EXPECT_EQ(ja, en);
     // The three boot pictures are 273 x 400.
-    for (int id : {287, 303, 323}) {
+    for (int id : {IDB_BOOT_PRO, IDB_BOOT_LT, IDB_BOOT_RJ}) {
         SCOPED_TRACE(id);
         HBITMAP b = LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(id));
         SIZE s = bitmapSize(b);

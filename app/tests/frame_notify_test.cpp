@@ -191,7 +191,7 @@ TEST_F(FrameNotifyTest, FaceColourAndPlaces)
     c.cr = 0x123456;
     EXPECT_EQ(notify(NULL, 999, TN_GETFACECOLOR, &c), 0);
     EXPECT_EQ(c.cr, 0x123456u);
-    for (int id : {119, 319, 344, 345, 371, 385}) {
+    for (int id : {ID_TBMAIN, ID_TBMAIN_FLOAT, ID_TBWIZ, ID_TBWIZ_FLOAT, ID_SIDEBAR1, ID_SRCFINDER}) {
         SCOPED_TRACE(id);
         c.cr = 0x123456;
         EXPECT_EQ(notify(NULL, id, TN_GETFACECOLOR, &c), 1);

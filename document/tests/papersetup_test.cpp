@@ -341,16 +341,20 @@ TEST(PaperSetupResources, EnglishTwinHasTheSameIdsLessTheDriverDetails)
 {
     std::set<int> jp = dialogIds("IDD_SETUP_PAPER");
     std::set<int> en = dialogIds("IDD_SETUP_PAPER_ENG");
-    for (int id : {1011, 1028, 1140, 1214, 1032, 1033, 1444, 1445, 1024, 1025, 1446, 1469, 1470, 1471, 1472,
-                   1491, 1492, 1493, 1494, 1495, 1496, 1345, 1352, 1354, 1348, 1349, 1353, 1355, 1182, 1347,
-                   1181, 1350, IDOK, IDCANCEL}) {
+    for (int id : {IDC_PS_MACHINE, IDC_PS_PAPER, IDC_PS_TITLE, IDC_PS_TITLELABEL, IDC_PS_WIDTH, IDC_PS_HEIGHT,
+                   IDC_PS_PORTRAIT, IDC_PS_LANDSCAPE, IDC_PS_REGISTER, IDC_PS_DELETE, IDC_PS_PREVIEW, IDC_PS_PIC1,
+                   IDC_PS_PIC2, IDC_PS_PIC3, IDC_PS_PIC4, IDC_PS_HELP1, IDC_PS_HELP2, IDC_PS_HELP3, IDC_PS_HELP4,
+                   IDC_PS_HELP5, IDC_PS_HELP6, IDC_PS_DRVPRINTER, IDC_PS_DRVPAPER, IDC_PS_DRVSIZE, IDC_PS_DRVGROUP,
+                   IDC_PS_DRVLABEL1, IDC_PS_DRVLABEL2, IDC_PS_DRVLABEL3, IDC_PS_MCNSETUP, IDC_PS_DRVTAKE,
+                   IDC_PS_DRVREFRESH, IDC_PS_DRVREAD, IDOK, IDCANCEL}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(1u, jp.count(id));
     }
     std::set<int> expect = jp;
-    for (int id : {1181, 1182, 1347, 1350, 1352, 1353, 1354, 1355, 1348, 1349})
+    for (int id : {IDC_PS_DRVREFRESH, IDC_PS_MCNSETUP, IDC_PS_DRVTAKE, IDC_PS_DRVREAD, IDC_PS_DRVPAPER,
+                   IDC_PS_DRVLABEL2, IDC_PS_DRVSIZE, IDC_PS_DRVLABEL3, IDC_PS_DRVGROUP, IDC_PS_DRVLABEL1})
         expect.erase(id);
-    expect.insert(1346);  // "Use paper size", not handled
+    expect.insert(IDC_PS_USESIZE);  // "Use paper size", not handled
     EXPECT_EQ(expect, en);
 }
 
