@@ -17,6 +17,7 @@
 #include "jdrawfile.h"
 #include "selection.h"
 #include "selops.h"
+#include "trans.h"
 #include "winfind.h"
 
 namespace {
@@ -69,10 +70,10 @@ int cmdEditMirrorAsk(HWND frame, UINT id, WPARAM, LPARAM)
     const bool all = id == IDM_LAY_MIRRORALL;
     const char* q = all ? "全てのｵﾌﾞｼﾞｪｸﾄをﾐﾗｰ反転します。よろしいですか？"
                         : "指定されたｵﾌﾞｼﾞｪｸﾄをﾐﾗｰ反転します。よろしいですか？";
-    if (MessageBoxA(frame, cmdText(q), jAppGetTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBoxA(frame, jTransShown(q), jAppGetTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
     HWND view = jFrameGetActiveView(frame);
-    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(cmdText("鏡像")));
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("鏡像")));
     if (all)
         SendMessageA(view, JM_VIEW_SELECTALL, 0, 0);
     SendMessageA(view, JM_VIEW_MIRRORH, 0, 0);
@@ -171,7 +172,7 @@ int cmdEditLayout(HWND frame, UINT, WPARAM, LPARAM lParam)
     HGDB gdb = gdbOf(view);
     if (!gdb)
         return 1;
-    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(cmdText("ﾚｲｱｳﾄ")));
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("ﾚｲｱｳﾄ")));
     MinMax target = {req->rc[0], req->rc[1], req->rc[2], req->rc[3]};
     jSelFitAlign(gdb, &target, static_cast<int>(req->dwFlags), static_cast<int>(req->bEach));
     SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);

@@ -221,7 +221,7 @@ int cmdFilePrinterWindow(HWND frame, UINT, WPARAM, LPARAM)
         }
     }
     if (!ok)
-        MessageBoxA(frame, cmdText("ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました"), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+        MessageBoxA(frame, jTransShown("ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました"), jAppGetTitle(), MB_OK | MB_ICONSTOP);
     return 1;
 }
 
@@ -235,7 +235,7 @@ int cmdFileCheckPrinter(HWND frame, UINT, WPARAM, LPARAM)
         return 0;
     char text[512];
     jStrUnescapeLines(text, sizeof text,
-                  cmdText("権限に制限があるﾕｰｻﾞｰでﾛｸﾞｲﾝされています。ｽｷｬﾝtoﾌﾟﾘﾝﾄなどで一部動作が制限されることがあります。\\n\\nAdministrator権限でﾛｸﾞｲﾝされることをお勧めいたします。"));
+                  jTransShown("権限に制限があるﾕｰｻﾞｰでﾛｸﾞｲﾝされています。ｽｷｬﾝtoﾌﾟﾘﾝﾄなどで一部動作が制限されることがあります。\\n\\nAdministrator権限でﾛｸﾞｲﾝされることをお勧めいたします。"));
     MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
     return 0;
 }
@@ -262,7 +262,7 @@ int cmdFilePrinterDebugCheck(HWND frame, UINT, WPARAM, LPARAM)
         }
         MessageBoxA(NULL, text, "Debug Check", MB_OK);
     } else {
-        MessageBoxA(NULL, cmdText("ﾌﾟﾘﾝﾄがｷｬﾝｾﾙされました"), "Debug Check", MB_OK);
+        MessageBoxA(NULL, jTransShown("ﾌﾟﾘﾝﾄがｷｬﾝｾﾙされました"), "Debug Check", MB_OK);
     }
     if (pd.hDevMode)
         GlobalFree(pd.hDevMode);
@@ -281,11 +281,11 @@ int cmdFileManual(HWND frame, UINT, WPARAM, LPARAM)
         return 1;
     char text[256];
     if (r == 2 || r == 3)
-        jStrUnescapeLines(text, sizeof text, cmdText("説明書ﾌｧｲﾙが見つかりません。\\n説明書ﾌｧｲﾙは別途入手する必要があります。"));
+        jStrUnescapeLines(text, sizeof text, jTransShown("説明書ﾌｧｲﾙが見つかりません。\\n説明書ﾌｧｲﾙは別途入手する必要があります。"));
     else if (r == 31)
-        std::snprintf(text, sizeof text, "%s", cmdText("説明書ﾌｧｲﾙを開くにはAdobe Readerをｲﾝｽﾄｰﾙする必要があります。"));
+        std::snprintf(text, sizeof text, "%s", jTransShown("説明書ﾌｧｲﾙを開くにはAdobe Readerをｲﾝｽﾄｰﾙする必要があります。"));
     else
-        std::snprintf(text, sizeof text, oneIntFormat(cmdText("説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), "説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), r);
+        std::snprintf(text, sizeof text, oneIntFormat(jTransShown("説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), "説明書ﾌｧｲﾙが開けませんでした(ｴﾗｰ %d)。"), r);
     MessageBoxA(frame, text, jAppGetTitle(), MB_OK | MB_ICONSTOP);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "kvids.h"
+#include "trans.h"
 #include "winfind.h"
 
 // 96 pixels per inch over 25.4 mm: one mm of the drawing is one mm on a 96-dpi screen.
@@ -182,7 +183,7 @@ int cmdViewGrayTone(HWND frame, UINT id, WPARAM, LPARAM)
     if (!gdb)
         return 1;
     const bool mono = id == IDM_VIEW_MONOTONE;
-    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(cmdText(mono ? "ﾓﾉﾄｰﾝ" : "ｸﾞﾚｰﾄｰﾝ")));
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown(mono ? "ﾓﾉﾄｰﾝ" : "ｸﾞﾚｰﾄｰﾝ")));
     if (jdxGDB_BoxRGBtoGray(gdb, -1, 0, mono ? 128 : -1, 0, 0xFFFFFF))
         redraw(view);
     return 1;
@@ -195,10 +196,10 @@ int cmdViewReverse(HWND frame, UINT, WPARAM, LPARAM)
     HGDB gdb = viewGdb(view);
     if (!gdb)
         return 0;
-    if (MessageBoxA(frame, cmdText("全てのｶﾗｰ情報はｸﾞﾚｰｽｹｰﾙに変換されます。続行しますか？"), jAppGetTitle(),
+    if (MessageBoxA(frame, jTransShown("全てのｶﾗｰ情報はｸﾞﾚｰｽｹｰﾙに変換されます。続行しますか？"), jAppGetTitle(),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
-    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(cmdText("色の反転")));
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("色の反転")));
     const int result = jdxGDB_BoxRGBtoGray(gdb, -1, 0, -1, 0xFFFFFF, 0);
     if (result) {
         ViewPaper* paper = jdxGDB_GetPaper(gdb);

@@ -346,7 +346,7 @@ int runViewRow(HWND frame, const CmdRow& row)
     if (!(row.flags & kCmfNoEndInput))
         SendMessageA(target(), JM_VIEW_ENDINPUT, 0, 0);
     if (row.label) {
-        const char* label = (row.flags & kCmfAsIs) ? row.label : cmdText(row.label);
+        const char* label = (row.flags & kCmfAsIs) ? row.label : jTransShown(row.label);
         SendMessageA(target(), JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(label));
     }
     if (row.msg)

@@ -36,11 +36,6 @@ int message(HWND owner, const char* text, UINT type)
     return MessageBoxW(owner, wtext, wcap, type);
 }
 
-const char* tr(const char* ja)
-{
-    return jTransText(ja, NULL);
-}
-
 constexpr int kPages = 4;
 constexpr int kCmdShowPage = 122;
 constexpr int kCmdRefreshInkjet = 424;
@@ -74,7 +69,7 @@ const DLGPROC kPageProcs[kPages] = {EnvSetupEditDlgProc, EnvSetupDirDlgProc, Env
 
 HWND createPage(HWND tab, int i, SetupEnvParam* p)
 {
-    const char* name = tr(kPageNames[i]);
+    const char* name = jTransShown(kPageNames[i]);
     wchar_t wname[64] = L"";
     MultiByteToWideChar(CP_ACP, 0, name && name[0] ? name : kPageNames[i], -1, wname, 64);
     return CreateDialogParamW(jWinGetInstance(tab), wname, tab, kPageProcs[i], reinterpret_cast<LPARAM>(p));
@@ -198,7 +193,7 @@ INT_PTR CALLBACK EnvSetupTabDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
         HWND tabs = GetDlgItem(dlg, IDC_SE_TAB);
         for (int i = 0; i < kPages; ++i) {
             wchar_t text[64] = L"";
-            MultiByteToWideChar(932, 0, tr(kTabTexts[i]), -1, text, 64);
+            MultiByteToWideChar(932, 0, jTransShown(kTabTexts[i]), -1, text, 64);
             TCITEMW item = {};
             item.mask = TCIF_TEXT;
             item.pszText = text;
@@ -275,7 +270,7 @@ INT_PTR CALLBACK EnvSetupEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM l
         CheckDlgButton(dlg, IDC_SE_PENRESIZE, e->bPenResize ? BST_CHECKED : BST_UNCHECKED);
         HWND cb = GetDlgItem(dlg, IDC_SE_IMPORTSIZE);
         for (const char* t : {"用紙ｻｲｽﾞに合わせる", "元ﾃﾞｰﾀのまま", "読込み時、ｻｲｽﾞを指定する"})
-            jComboAddSjis(cb, tr(t));
+            jComboAddSjis(cb, jTransShown(t));
         SendMessageW(cb, CB_SETCURSEL, static_cast<WPARAM>(e->nImportSize), 0);
         // Never asked (-1) is not a yes: the box stays clear and the setting unanswered.
         CheckDlgButton(dlg, IDC_SE_NETENV, e->nNetEnv > 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -475,7 +470,7 @@ INT_PTR CALLBACK EnvSetupColorDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM 
             setTextSjis(dlg, IDC_SE_PFCMYK, fileNameOf(e->pf.szPfCmyk));
             const int intent = e->pf.nPfIntent;
             setTextSjis(dlg, IDC_SE_PFINTENT,
-                        e->pf.szPfRgb[0] && intent >= 0 && intent < 4 ? tr(kIntents[intent]) : "");
+                        e->pf.szPfRgb[0] && intent >= 0 && intent < 4 ? jTransShown(kIntents[intent]) : "");
             return TRUE;
         }
         if (LOWORD(wParam) == IDC_SE_PFSET) {
@@ -532,7 +527,7 @@ int jEnvSetupDlg(HWND frame)
     param.hMcnDir = jdxPdevMcnOpenDir(fi->szMcnFolder, 7);
     if (!param.hMcnDir) {
         char text[512];
-        snprintf(text, sizeof text, "%s\n%s", tr("ﾌﾟﾘﾝﾀﾌｫﾙﾀﾞを開けません"), fi->szMcnFolder);
+        snprintf(text, sizeof text, "%s\n%s", jTransShown("ﾌﾟﾘﾝﾀﾌｫﾙﾀﾞを開けません"), fi->szMcnFolder);
         message(frame, text, MB_OK | MB_ICONSTOP);
         return 0;
     }
@@ -544,7 +539,7 @@ int jEnvSetupDlg(HWND frame)
     int ok = 1;
     if (!jCol2SetupProfile(env.pf.szPfRgb, env.pf.szPfCmyk, env.pf.nPfIntent)) {
         // The profiles that worked before stay; the user hears why the new ones did not take.
-        message(frame, tr("ｶﾗｰﾌﾟﾛﾌｧｲﾙを設定できませんでした"), MB_OK | MB_ICONEXCLAMATION);
+        message(frame, jTransShown("ｶﾗｰﾌﾟﾛﾌｧｲﾙを設定できませんでした"), MB_OK | MB_ICONEXCLAMATION);
         env.pf = before;
         jCol2SetupProfile(env.pf.szPfRgb, env.pf.szPfCmyk, env.pf.nPfIntent);
         ok = 0;

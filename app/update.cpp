@@ -42,10 +42,10 @@ PendingDownload g_download;
 UpdThreadRec* g_issued;
 
 // A text of the table in the interface language with its line breaks (the table keeps "\\n").
-std::string tr(const char* escaped)
+std::string shownLines(const char* escaped)
 {
     char out[1024];
-    jStrUnescapeLines(out, sizeof out, jTransText(escaped, NULL));
+    jStrUnescapeLines(out, sizeof out, jTransShown(escaped));
     return out;
 }
 
@@ -240,7 +240,7 @@ int jUpdCheckEnded(HWND frame, LPARAM result)
         answer = box(frame, jTransText("更新ﾌﾟﾛｸﾞﾗﾑがあります。更新を行いますか？", NULL), MB_YESNO | MB_ICONQUESTION);
     else if (fi->nUpdExitCode == -1)
         answer = box(frame,
-                     tr("お使いのﾌﾟﾛｸﾞﾗﾑは最新のﾌﾟﾛｸﾞﾗﾑです。更新の必要はありません。\\n更新を行いますか？").c_str(),
+                     shownLines("お使いのﾌﾟﾛｸﾞﾗﾑは最新のﾌﾟﾛｸﾞﾗﾑです。更新の必要はありません。\\n更新を行いますか？").c_str(),
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     else {
         failed(frame);
@@ -249,11 +249,11 @@ int jUpdCheckEnded(HWND frame, LPARAM result)
     if (answer != IDYES)
         return 0;
     char title[256];
-    snprintf(title, sizeof title, tr("【はい】を押すと%sが終了し更新ﾌﾟﾛｸﾞﾗﾑが実行されます。\\n").c_str(), jAppGetTitle());
+    snprintf(title, sizeof title, shownLines("【はい】を押すと%sが終了し更新ﾌﾟﾛｸﾞﾗﾑが実行されます。\\n").c_str(), jAppGetTitle());
     char text[1024];
     snprintf(text, sizeof text, "%s%s%s%s%s",
-             tr("ﾌﾟﾛｸﾞﾗﾑの更新を行いますと、以下の項目の再設定が必要になります。\\n\\n").c_str(),
-             tr("・ﾌﾟﾘﾝﾀの仮想デバイスと出力ﾎﾟｰﾄの設定\\n\\n").c_str(), tr("更新を行いますか？\\n\\n").c_str(), title,
+             shownLines("ﾌﾟﾛｸﾞﾗﾑの更新を行いますと、以下の項目の再設定が必要になります。\\n\\n").c_str(),
+             shownLines("・ﾌﾟﾘﾝﾀの仮想デバイスと出力ﾎﾟｰﾄの設定\\n\\n").c_str(), shownLines("更新を行いますか？\\n\\n").c_str(), title,
              jTransText("作業中のﾌｧｲﾙなどがある場合は【いいえ】を押して保存して下さい。", NULL));
     if (box(frame, text, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;

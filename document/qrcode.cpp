@@ -23,12 +23,6 @@
 
 namespace {
 
-const char* tr(const char* japanese)
-{
-    const char* t = jTransText(japanese, NULL);
-    return t && t[0] ? t : japanese;
-}
-
 bool sjisLead(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -102,7 +96,7 @@ INT_PTR CALLBACK QrCodeUrlDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 
 void tabAdd(HWND tab, int index, const char* text)
 {
-    std::wstring w = dlgWide(tr(text));
+    std::wstring w = dlgWide(jTransShown(text));
     w.push_back(L'\0');
     TCITEMW it = {};
     it.mask = TCIF_TEXT;
@@ -168,7 +162,7 @@ INT_PTR CALLBACK QrCodeMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             const QrCodeInfo& c = g_qr.copy;
             if (g_qr.nCurrent == 0 && g_qr.nTextBytes > kQrTextMax) {
                 char text[300];
-                snprintf(text, sizeof text, tr("テキストが長すぎます。QRコードに入るのは%dバイト（全角文字は1文字2バイト）までで、このテキストは%dバイトです。"),
+                snprintf(text, sizeof text, jTransShown("テキストが長すぎます。QRコードに入るのは%dバイト（全角文字は1文字2バイト）までで、このテキストは%dバイトです。"),
                          kQrTextMax, g_qr.nTextBytes);
                 dlgMessage(dlg, text, jAppGetTitle(), MB_OK | MB_ICONEXCLAMATION);
                 return TRUE;
@@ -181,7 +175,7 @@ INT_PTR CALLBACK QrCodeMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             else if (g_qr.nCurrent == 1 && !c.szUrl[0])
                 problem = "URLを入力してください。";
             if (problem) {
-                dlgMessage(dlg, tr(problem), jAppGetTitle(), MB_OK);
+                dlgMessage(dlg, jTransShown(problem), jAppGetTitle(), MB_OK);
                 return TRUE;
             }
             g_qr.copy.nKind = g_qr.nCurrent;
@@ -354,7 +348,7 @@ int qrCodeCreateIn(HWND owner, HWND view)
     char payload[kQrPayloadMax];
     if (qrBuildPayload(&info, payload, sizeof payload) < 0)
         return 0;
-    if (qrInsert(view, gdb, payload, tr("QRｺｰﾄﾞ作成")) >= 0)
+    if (qrInsert(view, gdb, payload, jTransShown("QRｺｰﾄﾞ作成")) >= 0)
         serRedraw(view);
     return 0;
 }

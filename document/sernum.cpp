@@ -18,12 +18,6 @@
 
 namespace {
 
-const char* tr(const char* japanese)
-{
-    const char* t = jTransText(japanese, NULL);
-    return t && t[0] ? t : japanese;
-}
-
 SerialTextParam g_kept;
 int g_keptSet;
 DlgPlace g_place;
@@ -250,14 +244,14 @@ int serNumCreateIn(HWND owner, HWND view)
     jObjDownFlg(gdb, -1, DFLG_NEW);
     if (!jSerialDlg(owner, gdb, p))
         return 1;
-    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(tr("連番作成")));
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("連番作成")));
     int id = jSerNumBuild(gdb, jObjGetMainRootBox(gdb), DPLACE_LAST, p);
     HBOX box = id >= 0 ? jObjGetBox(gdb, id) : NULL;
     if (!box || !serFinishNew(view, gdb, box)) {
         if (box)
             jEditDelete(gdb, reinterpret_cast<DOBJ>(box));
         serRedraw(view);
-        dlgMessage(owner, tr("連番を作成できませんでした。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+        dlgMessage(owner, jTransShown("連番を作成できませんでした。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
         return 1;
     }
     serRedraw(view);
@@ -281,7 +275,7 @@ int serNumEditIn(HWND owner, HWND view)
     jDtxtGetTextInfo(d, &p.ti);
     if (!jSerialDlg(owner, gdb, &p))
         return 1;
-    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(tr("連番編集")));
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("連番編集")));
     int id = jSerNumUpdate(gdb, old, DPLACE_AFTER, &p);
     if (id < 0)
         return 1;

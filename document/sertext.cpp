@@ -29,12 +29,6 @@
 
 namespace {
 
-const char* tr(const char* japanese)
-{
-    const char* t = jTransText(japanese, NULL);
-    return t && t[0] ? t : japanese;
-}
-
 // Window rectangles kept for the run of the program.
 DlgPlace g_tlinePlace;
 DlgPlace g_csvPlace;
@@ -278,7 +272,7 @@ INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             SendMessageW(dlg, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageW(rec->hList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         dlgListAddColumn(rec->hList, 0, "", 30);
-        dlgListAddColumn(rec->hList, 1, tr("文字列"), 200);
+        dlgListAddColumn(rec->hList, 1, jTransShown("文字列"), 200);
         const TLine* lines = param->pLines;
         for (int i = 0; lines && i < lines->nCount; ++i) {
             const char* t = lines->ppText[i] ? lines->ppText[i] : "";
@@ -332,7 +326,7 @@ INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             for (int i = 0, n = rowCount(rec->hList); i < n; ++i)
                 if (rowSelected(rec->hList, i))
                     last = i;
-            rowInsert(rec->hList, last >= 0 ? last : rowCount(rec->hList), tr("（テキスト）"));
+            rowInsert(rec->hList, last >= 0 ? last : rowCount(rec->hList), jTransShown("（テキスト）"));
             tlineRenumber(rec->hList);
             return TRUE;
         }
@@ -342,7 +336,7 @@ INT_PTR CALLBACK TlineDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
                 if (!rowSelected(rec->hList, i))
                     continue;
                 if (i == 0 && rowCount(rec->hList) == 1) {
-                    dlgMessage(dlg, tr("全ての文字を削除することはできません"), jAppGetTitle(), MB_OK);
+                    dlgMessage(dlg, jTransShown("全ての文字を削除することはできません"), jAppGetTitle(), MB_OK);
                     break;
                 }
                 SendMessageW(rec->hList, LVM_DELETEITEM, static_cast<WPARAM>(i), 0);
@@ -420,9 +414,9 @@ INT_PTR CALLBACK CsvPreviewDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
         const int m = std::min(lines->nCount, static_cast<int>(kSerCsvPreviewLines));
         char text[128];
-        snprintf(text, sizeof text, tr("総行数 : %d行"), total);
+        snprintf(text, sizeof text, jTransShown("総行数 : %d行"), total);
         dlgSetItemText(dlg, IDC_CP_TOTAL, text);
-        snprintf(text, sizeof text, tr("ﾌﾟﾚﾋﾞｭｰ : 先頭%d行を表示しています"), m);
+        snprintf(text, sizeof text, jTransShown("ﾌﾟﾚﾋﾞｭｰ : 先頭%d行を表示しています"), m);
         dlgSetItemText(dlg, IDC_CP_PREVIEW, text);
         std::vector<CsvFields*> split(static_cast<size_t>(m), nullptr);
         int columns = 0;
@@ -628,7 +622,7 @@ int jCsvChooseFile(HWND owner, char path[260])
     if (!path)
         return 0;
     char filter[128];
-    jStrCopyBounded(filter, sizeof filter, tr("CSVﾌｧｲﾙ (*.csv)|*.csv||"));
+    jStrCopyBounded(filter, sizeof filter, jTransShown("CSVﾌｧｲﾙ (*.csv)|*.csv||"));
     for (char* p = filter; *p; ++p) {
         if (*p == '|')
             *p = 0;
@@ -662,7 +656,7 @@ int jCsvPreviewDlg(HWND owner, const char* path, int* column)
     INT_PTR r = jDlgRunNamed(owner, "IDD_CSVPREVIEW", 1, CsvPreviewDlgProc, reinterpret_cast<LPARAM>(&p));
     *column = r == 1 ? p.nColumn : -1;
     if (r == -1)
-        dlgMessage(owner, tr("CSV読み込みに失敗しました"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+        dlgMessage(owner, jTransShown("CSV読み込みに失敗しました"), jAppGetTitle(), MB_OK | MB_ICONERROR);
     return r == 1 ? 1 : 0;
 }
 
@@ -718,7 +712,7 @@ int serTextCreateIn(HWND owner, HWND view)
         jDtxtSetTextInfo(d, &ti);
         for (int i = 0; i < 3; ++i) {
             char t[64];
-            snprintf(t, sizeof t, tr("（テキスト%d）"), i + 1);
+            snprintf(t, sizeof t, jTransShown("（テキスト%d）"), i + 1);
             jTLineSetText(d->pLines, i, t);
         }
         TlineDlgParam param;
@@ -727,7 +721,7 @@ int serTextCreateIn(HWND owner, HWND view)
         jDtxtGetTextInfo(d, &param.ti);
         if (jTlineDlg(owner, &param)) {
             jDtxtSetTextInfo(d, &param.ti);
-            SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(tr("連文字作成")));
+            SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("連文字作成")));
             HBOX box = jObjBOXCreate(gdb, reinterpret_cast<DOBJ>(jObjGetMainRootBox(gdb)), DPLACE_LAST, d, DOBJ_DTXT);
             if (box) {
                 d = NULL;  // the object owns the record
@@ -735,7 +729,7 @@ int serTextCreateIn(HWND owner, HWND view)
                     // Nothing half-made: the object without its text goes again.
                     jEditDelete(gdb, reinterpret_cast<DOBJ>(box));
                     serRedraw(view);
-                    dlgMessage(owner, tr("連文字を作成できませんでした。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+                    dlgMessage(owner, jTransShown("連文字を作成できませんでした。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
                     return 0;
                 }
             }
@@ -763,14 +757,14 @@ int serTextCreateFromCsvIn(HWND owner, HWND view, const char* givenPath)
     int column = -1;
     if (jCsvPreviewDlg(owner, path, &column) != 1)
         return 1;
-    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(tr("連文字作成")));
+    SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("連文字作成")));
     int id = jSerTextFromCsv(gdb, path, column, &ti);
     HBOX box = id >= 0 ? jObjGetBox(gdb, id) : NULL;
     if (!box || !serFinishNew(view, gdb, box)) {
         if (box)
             jEditDelete(gdb, reinterpret_cast<DOBJ>(box));
         serRedraw(view);
-        dlgMessage(owner, tr(id < 0 ? "CSV読み込みに失敗しました" : "連文字を作成できませんでした。"), jAppGetTitle(),
+        dlgMessage(owner, jTransShown(id < 0 ? "CSV読み込みに失敗しました" : "連文字を作成できませんでした。"), jAppGetTitle(),
                    MB_OK | MB_ICONERROR);
         return 1;
     }
@@ -795,7 +789,7 @@ int serTextEditIn(HWND owner, HWND view)
     param.pLines = clone->pLines;
     jDtxtGetTextInfo(clone, &param.ti);
     if (jTlineDlg(owner, &param)) {
-        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(tr("連文字編集")));
+        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("連文字編集")));
         jDtxtSetTextInfo(clone, &param.ti);
         // The undo step copied the drawing: look the object up again in the live one.
         box = serFindSelected(gdb, 1);
@@ -855,7 +849,7 @@ int jSerTextMenu(HWND frame)
         if (!it.id)
             AppendMenuW(menu, MF_SEPARATOR, 0, NULL);
         else
-            AppendMenuW(menu, MF_STRING | (it.enabled ? 0 : MF_GRAYED), it.id, dlgWide(tr(it.text)).c_str());
+            AppendMenuW(menu, MF_STRING | (it.enabled ? 0 : MF_GRAYED), it.id, dlgWide(jTransShown(it.text)).c_str());
     }
     POINT pt;
     GetCursorPos(&pt);

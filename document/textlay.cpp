@@ -23,12 +23,6 @@
 
 namespace {
 
-const char* tr(const char* japanese)
-{
-    const char* t = jTransText(japanese, NULL);
-    return t && t[0] ? t : japanese;
-}
-
 struct Justify {
     WORD code;
     int radio;
@@ -275,7 +269,7 @@ INT_PTR command(HWND dlg, TextLayDlgRec* r, int id, int code)
     case IDOK:
         SetFocus(GetDlgItem(dlg, IDOK));
         if (!commitToCaller(dlg, r)) {
-            dlgMessage(dlg, tr("文字数が多すぎます。"), jAppGetTitle(), MB_OK | MB_ICONWARNING);
+            dlgMessage(dlg, jTransShown("文字数が多すぎます。"), jAppGetTitle(), MB_OK | MB_ICONWARNING);
             return TRUE;
         }
         jDlgPlaceRemember(dlg, &g_place);

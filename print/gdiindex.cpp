@@ -23,11 +23,6 @@
 
 namespace {
 
-const char* tr(const char* japanese)
-{
-    return jTransText(japanese, NULL);
-}
-
 // The dialog's globals for the run: the record, the page shown, the last layout, the icons and
 // the remembered places of the dialog and of the preview window.
 struct GdiState {
@@ -185,11 +180,11 @@ void showPrinter(HWND dlg, IndexPrintGdiParam* p)
     if (paper)
         jWinSetTextSjis(GetDlgItem(dlg, IDC_GIX_PRINTER), p->szDevice);
     else
-        SetDlgItemTextA(dlg, IDC_GIX_PRINTER, tr("Windowsﾌﾟﾘﾝﾀがありません"));
+        SetDlgItemTextA(dlg, IDC_GIX_PRINTER, jTransShown("Windowsﾌﾟﾘﾝﾀがありません"));
     dlgSetItemFixed2(dlg, IDC_GIX_PAPERW, paper ? p->fPaperW : 0.0);
     dlgSetItemFixed2(dlg, IDC_GIX_PAPERH, paper ? p->fPaperH : 0.0);
     char caption[400];
-    snprintf(caption, sizeof caption, tr("用紙 - %s"), paper ? p->szPaper : "");
+    snprintf(caption, sizeof caption, jTransShown("用紙 - %s"), paper ? p->szPaper : "");
     jWinSetTextSjis(GetDlgItem(dlg, IDC_GIX_PAPERGROUP), caption);
     EnableWindow(GetDlgItem(dlg, IDOK), paper);
     EnableWindow(GetDlgItem(dlg, IDC_GIX_FITALL), paper);
@@ -317,7 +312,7 @@ INT_PTR CALLBACK popupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_INITDIALOG: {
         IndexPrintGdiParam* p = reinterpret_cast<IndexPrintGdiParam*>(lp);
-        SetWindowTextA(dlg, tr("インデックスプリントプレビュー"));
+        SetWindowTextA(dlg, jTransShown("インデックスプリントプレビュー"));
         // One pixel per millimetre of the paper.
         struct {
             int nSize;
@@ -607,7 +602,7 @@ INT_PTR CALLBACK IndexPrintGdiDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
         }
         if (g.hFitIcon)
             SendDlgItemMessageA(dlg, IDC_GIX_FITALL, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.hFitIcon));
-        addTip(dlg, GetDlgItem(dlg, IDC_GIX_FITALL), tr("ﾍﾟｰｼﾞ内に全て収める"));
+        addTip(dlg, GetDlgItem(dlg, IDC_GIX_FITALL), jTransShown("ﾍﾟｰｼﾞ内に全て収める"));
         g.nPage = 0;
         g.nFiles = p->list ? jmtTLN_GetNum(p->list) : 0;
         refresh(dlg, p);
@@ -701,7 +696,7 @@ int jIndexPrintGdiDlg(HWND owner, HTLN list, WinPrinter* printer)
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     const INT_PTR r =
-        DialogBoxParamA(programInstance(), tr("IDD_INDEXPRINT"), owner, IndexPrintGdiDlgProc, reinterpret_cast<LPARAM>(p));
+        DialogBoxParamA(programInstance(), jTransShown("IDD_INDEXPRINT"), owner, IndexPrintGdiDlgProc, reinterpret_cast<LPARAM>(p));
     if (r != 1)
         return 0;
     // From now on the record keeps its values for the run.

@@ -32,11 +32,6 @@ namespace {
 
 const char kPropName[] = "VELLO_PROP";
 
-const char* tr(const char* japanese)
-{
-    return jTransText(japanese, NULL);
-}
-
 // Where the base dialog was last closed in this run.
 DlgPlace g_place;
 
@@ -57,7 +52,7 @@ int clampI(int v, int lo, int hi)
 HWND createPage(HINSTANCE inst, const char* name, HWND parent, DLGPROC proc, LPARAM lp)
 {
     wchar_t wide[64];
-    if (MultiByteToWideChar(CP_ACP, 0, tr(name), -1, wide, 64) <= 0)
+    if (MultiByteToWideChar(CP_ACP, 0, jTransShown(name), -1, wide, 64) <= 0)
         return NULL;
     return CreateDialogParamW(inst, wide, parent, proc, lp);
 }
@@ -170,7 +165,7 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
                 SetPropA(page, "KV_IDX_ICON", icon);
             }
         }
-        jCtlAddTooltip(GetDlgItem(page, IDC_PIX_CENTRE), tr("ｾﾝﾀﾘﾝｸﾞ"), inst);
+        jCtlAddTooltip(GetDlgItem(page, IDC_PIX_CENTRE), jTransShown("ｾﾝﾀﾘﾝｸﾞ"), inst);
         westernPathFields(page);
         SendMessageA(page, WM_COMMAND, IDM_PIX_MACHINE, 0);
         SendMessageA(page, WM_COMMAND, IDM_PIX_UPDATE, 0);
@@ -505,14 +500,14 @@ bool okToEnd(HWND dlg, IndexPreview* r)
         if (pg)
             SendMessageA(pg, WM_COMMAND, IDOK, 0);
     if (p->nMcnIndex < 0) {
-        MessageBoxA(dlg, tr("出力機器が選択されていません。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+        MessageBoxA(dlg, jTransShown("出力機器が選択されていません。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
     const MachineRecord* m = jdxPdevMcnGetMcnInfo(p->hMcnDir, p->nMcnIndex);
     char device[260] = "", port[260] = "";
     const bool driver = m && jColorModeIsDriver(m->szName);
     if (!driver && (!jdxPdevMcnGetDevicePort(p->hMcnDir, p->nMcnIndex, 0, device, port) || (!device[0] && !port[0]))) {
-        MessageBoxA(dlg, tr("仮想ﾃﾞﾊﾞｲｽ、出力ﾎﾟｰﾄの設定が行われていません。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+        MessageBoxA(dlg, jTransShown("仮想ﾃﾞﾊﾞｲｽ、出力ﾎﾟｰﾄの設定が行われていません。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
     // The range as typed may lie past the pages of the last layout.
@@ -557,7 +552,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         const char* labels[3] = {"一般", "ｻﾑﾈｲﾙ", "ﾍｯﾀﾞｰ/ﾌｯﾀｰ"};
         for (int i = 0; i < 3; ++i) {
             wchar_t wide[64];
-            MultiByteToWideChar(CP_ACP, 0, tr(labels[i]), -1, wide, 64);
+            MultiByteToWideChar(CP_ACP, 0, jTransShown(labels[i]), -1, wide, 64);
             TCITEMW item = {};
             item.mask = TCIF_TEXT | TCIF_PARAM;
             item.pszText = wide;
@@ -809,7 +804,7 @@ int jIndexPrintRunDialog(HWND frame, IndexPrintDlgParam* p)
     InitCommonControlsEx(&icc);
     HINSTANCE inst = frame ? jWinGetInstance(frame) : GetModuleHandleA(NULL);
     wchar_t name[64];
-    MultiByteToWideChar(CP_ACP, 0, tr("IDD_PRNIDX_BASE"), -1, name, 64);
+    MultiByteToWideChar(CP_ACP, 0, jTransShown("IDD_PRNIDX_BASE"), -1, name, 64);
     return DialogBoxParamW(inst, name, frame, baseProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
 }
 
@@ -819,13 +814,13 @@ int idxPrintAndReport(HWND owner, HPDEV dev, IndexPrintDlgParam* p)
         return 0;
     // Nothing to print (no files, or a range outside the pages) is said, not passed off as done.
     if (!idxPrintRange(p, NULL, NULL)) {
-        MessageBoxA(owner, tr("印刷するﾍﾟｰｼﾞがありません。"), jAppGetTitle(), MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxA(owner, jTransShown("印刷するﾍﾟｰｼﾞがありません。"), jAppGetTitle(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     if (indexPrintExecute(owner, dev, p) == 0)
         return 1;
     if (!idxPrintWasCancelled())
-        MessageBoxA(owner, tr("ｲﾝﾃﾞｯｸｽﾌﾟﾘﾝﾄに失敗しました。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+        MessageBoxA(owner, jTransShown("ｲﾝﾃﾞｯｸｽﾌﾟﾘﾝﾄに失敗しました。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
     return 0;
 }
 
@@ -843,7 +838,7 @@ int jIndexPrintDlg(HWND frame, HTLN paths)
         idxParamInit(p);
         if (!idxParamFill(p, frame, dev, paths)) {
             // Without the machine folder or the sheet there is nothing the dialog could offer.
-            MessageBoxA(frame, tr("ﾌﾟﾘﾝﾀﾌｫﾙﾀﾞが開けません。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
+            MessageBoxA(frame, jTransShown("ﾌﾟﾘﾝﾀﾌｫﾙﾀﾞが開けません。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
         } else if (jIndexPrintRunDialog(frame, p)) {
             idxApplyDevice(dev, p, fi);
             idxStoreSettings(fi, p);

@@ -118,3 +118,11 @@ const char* jTransText(const char* japanese, const char* key)
     }
     return japanese ? japanese : "";
 }
+
+const char* jTransShown(const char* japanese)
+{
+    if (!japanese)
+        return "";  // not a lookup of any row
+    const char* text = jTransText(japanese, NULL);
+    return text[0] ? text : japanese;
+}

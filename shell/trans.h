@@ -22,6 +22,9 @@ void jTransSetLang(int lang);
 int jTransGetLang(void);
 // Text of the interface language for a row found by Japanese text and/or key; see trans.cpp.
 const char* jTransText(const char* japanese, const char* key);
+// The text a user sees for a Japanese text: its row's text in the interface language, or the
+// Japanese itself where that cell is empty or there is no row, so no label or message is blank.
+const char* jTransShown(const char* japanese);
 
 // One line of the resource into buffer (at most size - 1 bytes); bytes consumed, 0 at the end.
 size_t transReadLine(const unsigned char* bytes, size_t size, size_t position, char* buffer, size_t bufferSize);

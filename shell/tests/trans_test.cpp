@@ -164,6 +164,34 @@ TEST(TransTable, MissingResourceLeavesTheTableEmpty)
     jTransClose();
 }
 
+// What a user sees: the interface language's cell, else the row's Japanese (the fixture's long
+// row has an empty English cell), never a blank where the caller had a text.
+TEST(TransTable, ShownTextIsTheJapaneseWhereTheCellIsEmpty)
+{
+    ASSERT_EQ(jTransOpen(), 1);
+    jTransLoad(GetModuleHandleA(NULL), kTransResourceId);
+    const std::string first(1022, 'x');
+    struct Case {
+        int lang;
+        const char* japanese;
+        const char* shown;
+    } cases[] = {
+        {2, "LONG", "LONG"},            // English empty
+        {2, first.c_str(), first.c_str()},
+        {2, "dup", "FIRST"},            // a filled cell as it is, the first row's
+        {2, "keyed", "KEYED"},          // whatever the key
+        {2, "no such row", "no such row"},
+        {1, "dup", "dup"},
+        {2, NULL, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.japanese ? c.japanese : "(null)");
+        jTransSetLang(c.lang);
+        EXPECT_STREQ(jTransShown(c.japanese), c.shown);
+    }
+    jTransClose();
+}
+
 // The fixture (tests/CMakeLists.txt) through the real loader.
 TEST(TransTable, LoaderLineRules)
 {
