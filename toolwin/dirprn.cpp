@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kSetting = 1012, kNum = 1021, kStop = 1014, kStart = 1002;
-
 // One row per button: normal, pushed, disabled picture (0 = none).
 struct ButtonPictures {
     int id;
@@ -22,10 +20,10 @@ struct ButtonPictures {
     const char* tip;
 };
 constexpr ButtonPictures kButtons[4] = {
-    {kSetting, {IDB_DIRPRN_SET, IDB_DIRPRN_SET_P, IDB_DIRPRN_SET_D}, IDB_DIRPRN_SET, "設定"},
-    {kStop, {IDB_DIRPRN_STOP, IDB_DIRPRN_STOP_P, IDB_DIRPRN_STOP_D}, IDB_DIRPRN_STOP, "ﾌﾟﾘﾝﾄ停止"},
-    {kStart, {IDB_DIRPRN_START, IDB_DIRPRN_START_P, IDB_DIRPRN_START_D}, IDB_DIRPRN_STOP, "ﾌﾟﾘﾝﾄ開始"},
-    {kNum, {IDB_DIRPRN_NUM, 0, 0}, IDB_DIRPRN_NUM, "ﾌﾟﾘﾝﾄ数"},
+    {kDirPrnSetting, {IDB_DIRPRN_SET, IDB_DIRPRN_SET_P, IDB_DIRPRN_SET_D}, IDB_DIRPRN_SET, "設定"},
+    {kDirPrnStop, {IDB_DIRPRN_STOP, IDB_DIRPRN_STOP_P, IDB_DIRPRN_STOP_D}, IDB_DIRPRN_STOP, "ﾌﾟﾘﾝﾄ停止"},
+    {kDirPrnStart, {IDB_DIRPRN_START, IDB_DIRPRN_START_P, IDB_DIRPRN_START_D}, IDB_DIRPRN_STOP, "ﾌﾟﾘﾝﾄ開始"},
+    {kDirPrnNum, {IDB_DIRPRN_NUM, 0, 0}, IDB_DIRPRN_NUM, "ﾌﾟﾘﾝﾄ数"},
 };
 
 struct PanelState {
@@ -149,7 +147,7 @@ INT_PTR CALLBACK DirPrnDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case kSetting:
+        case kDirPrnSetting:
             SendMessageA(g_panel.parent, WM_COMMAND, IDM_DIRPRNSETUP, 0);
             return TRUE;
         case IDCANCEL:
@@ -200,9 +198,9 @@ INT_PTR CALLBACK DirPrnTestDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_COMMAND: {
         const char* text = NULL;
         switch (LOWORD(wParam)) {
-        case kSetting: text = "ﾌﾟﾘﾝﾀ設定"; break;
-        case kStop: text = "ﾌﾟﾘﾝﾄの停止"; break;
-        case kStart: text = "ﾌﾟﾘﾝﾄの開始"; break;
+        case kDirPrnSetting: text = "ﾌﾟﾘﾝﾀ設定"; break;
+        case kDirPrnStop: text = "ﾌﾟﾘﾝﾄの停止"; break;
+        case kDirPrnStart: text = "ﾌﾟﾘﾝﾄの開始"; break;
         case IDCANCEL:
             EndDialog(dlg, 0);
             return TRUE;

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+// The panel's four buttons.
+enum : int { kDirPrnSetting = 1012, kDirPrnNum = 1021, kDirPrnStop = 1014, kDirPrnStart = 1002 };
+
 // Creates and shows the panel; 0 when it cannot be created, else 1.
 int jDirPrnCreate(HINSTANCE inst, HWND parent, int id);
 // The panel while it exists, else NULL.

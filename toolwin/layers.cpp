@@ -204,10 +204,11 @@ struct LayButton {
 };
 // In the order of the icon strip.
 constexpr std::array<LayButton, 13> kButtons = {{
-    {1073, 0x1, "左枠外"}, {1066, 0x2, "左枠内"}, {1067, 0x3, "左右中央"}, {1068, 0x4, "右枠内"},
-    {1072, 0x5, "右枠外"}, {1075, 0x50, "下枠外"}, {1069, 0x40, "下枠内"}, {1070, 0x30, "上下中央"},
-    {1071, 0x20, "上枠内"}, {1074, 0x10, "上枠外"}, {1076, 0x103, "横ﾌｨｯﾄ"}, {1077, 0x230, "縦ﾌｨｯﾄ"},
-    {1078, 0x433, "等比ﾌｨｯﾄ"},
+    {kLayBoxLeftOut, 0x1, "左枠外"}, {kLayBoxLeftIn, 0x2, "左枠内"}, {kLayBoxHCentre, 0x3, "左右中央"},
+    {kLayBoxRightIn, 0x4, "右枠内"}, {kLayBoxRightOut, 0x5, "右枠外"}, {kLayBoxBottomOut, 0x50, "下枠外"},
+    {kLayBoxBottomIn, 0x40, "下枠内"}, {kLayBoxVCentre, 0x30, "上下中央"}, {kLayBoxTopIn, 0x20, "上枠内"},
+    {kLayBoxTopOut, 0x10, "上枠外"}, {kLayBoxFitWidth, 0x103, "横ﾌｨｯﾄ"}, {kLayBoxFitHeight, 0x230, "縦ﾌｨｯﾄ"},
+    {kLayBoxFitUniform, 0x433, "等比ﾌｨｯﾄ"},
 }};
 
 HWND g_layBox;

@@ -40,5 +40,18 @@ enum : int {
     kLayBoxY = 1064,
     kLayBoxW = 1032,
     kLayBoxH = 1033,
+    // the placing buttons, in the order of their icon strip
+    kLayBoxLeftOut = 1073,
+    kLayBoxLeftIn = 1066,
+    kLayBoxHCentre = 1067,
+    kLayBoxRightIn = 1068,
+    kLayBoxRightOut = 1072,
+    kLayBoxBottomOut = 1075,
+    kLayBoxBottomIn = 1069,
+    kLayBoxVCentre = 1070,
+    kLayBoxTopIn = 1071,
+    kLayBoxTopOut = 1074,
+    kLayBoxFitWidth = 1076,
+    kLayBoxFitHeight = 1077,
     kLayBoxFitUniform = 1078,
 };

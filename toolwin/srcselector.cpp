@@ -42,22 +42,6 @@ struct SrcSelectorEditParam {
     int nMode;
 };
 
-// Editor controls and its two internal commands.
-enum : int {
-    kEdList = 1199,
-    kEdName = 1200,
-    kEdBrowse = 1201,
-    kEdFolder = 1061,
-    kEdAdd = 3,
-    kEdDelete = 4,
-    kEdChange = 5,
-    kEdRestore = 6,
-    kEdUp = 1202,
-    kEdDown = 1203,
-    kEdShow = 375,
-    kEdRefill = 376,
-};
-
 // Where the editor was last closed, for the rest of the run.
 DlgPlace g_editorPlace;
 
@@ -75,18 +59,18 @@ SrcSelectorEditParam* paramOf(HWND dlg)
 
 int selectedRow(HWND dlg)
 {
-    LRESULT n = SendDlgItemMessageW(dlg, kEdList, LB_GETCURSEL, 0, 0);
+    LRESULT n = SendDlgItemMessageW(dlg, kSrcEdList, LB_GETCURSEL, 0, 0);
     return n == LB_ERR ? -1 : static_cast<int>(n);
 }
 
 void selectRow(HWND dlg, int row)
 {
-    SendDlgItemMessageW(dlg, kEdList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendDlgItemMessageW(dlg, kSrcEdList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
 void refill(HWND dlg, HMTBUF list)
 {
-    HWND lb = GetDlgItem(dlg, kEdList);
+    HWND lb = GetDlgItem(dlg, kSrcEdList);
     SendMessageW(lb, LB_RESETCONTENT, 0, 0);
     int n = jFolderListGetNum(list);
     for (int i = 0; i < n; ++i) {
@@ -109,19 +93,19 @@ void showSelected(HWND dlg, HMTBUF list)
     if (have) {
         item.szName[sizeof item.szName - 1] = '\0';
         item.szFolder[sizeof item.szFolder - 1] = '\0';
-        dlgSetItemText(dlg, kEdName, item.szName);
-        dlgSetItemText(dlg, kEdFolder, item.szFolder);
+        dlgSetItemText(dlg, kSrcEdName, item.szName);
+        dlgSetItemText(dlg, kSrcEdFolder, item.szFolder);
     } else {
-        dlgSetItemText(dlg, kEdName, "");
-        dlgSetItemText(dlg, kEdFolder, "");
+        dlgSetItemText(dlg, kSrcEdName, "");
+        dlgSetItemText(dlg, kSrcEdFolder, "");
     }
     bool editable = have && item.nId == 0;
-    for (int id : {kEdName, kEdFolder, kEdBrowse, kEdChange})
+    for (int id : {kSrcEdName, kSrcEdFolder, kSrcEdBrowse, kSrcEdChange})
         EnableWindow(GetDlgItem(dlg, id), editable);
     int count = jFolderListGetNum(list);
-    EnableWindow(GetDlgItem(dlg, kEdDelete), have);
-    EnableWindow(GetDlgItem(dlg, kEdUp), have && n > 0);
-    EnableWindow(GetDlgItem(dlg, kEdDown), have && n < count - 1);
+    EnableWindow(GetDlgItem(dlg, kSrcEdDelete), have);
+    EnableWindow(GetDlgItem(dlg, kSrcEdUp), have && n > 0);
+    EnableWindow(GetDlgItem(dlg, kSrcEdDown), have && n < count - 1);
 }
 
 void refillSelect(HWND dlg, HMTBUF list, int row)
@@ -146,10 +130,10 @@ void swapItems(HMTBUF list, int a, int b)
 void onBrowse(HWND dlg)
 {
     char start[260] = "";
-    jStrCopyBounded(start, sizeof start, dlgGetItemText(dlg, kEdFolder).c_str());
+    jStrCopyBounded(start, sizeof start, dlgGetItemText(dlg, kSrcEdFolder).c_str());
     char chosen[260] = "";
     if (jFilesGetFolderName(dlg, start, chosen, 259))
-        dlgSetItemText(dlg, kEdFolder, chosen);
+        dlgSetItemText(dlg, kSrcEdFolder, chosen);
 }
 
 void onChange(HWND dlg, HMTBUF list)
@@ -159,8 +143,8 @@ void onChange(HWND dlg, HMTBUF list)
     if (n < 0 || !jFolderListGetItem(list, n, &item) || item.nId != 0)
         return;
     // The fields' whole capacity: an entry at full length survives a Change unchanged.
-    jStrCopyBounded(item.szName, sizeof item.szName, dlgGetItemText(dlg, kEdName).c_str());
-    jStrCopyBounded(item.szFolder, sizeof item.szFolder, dlgGetItemText(dlg, kEdFolder).c_str());
+    jStrCopyBounded(item.szName, sizeof item.szName, dlgGetItemText(dlg, kSrcEdName).c_str());
+    jStrCopyBounded(item.szFolder, sizeof item.szFolder, dlgGetItemText(dlg, kSrcEdFolder).c_str());
     jFolderListSetItem(list, n, &item);
     refillSelect(dlg, list, n);
 }
@@ -183,8 +167,8 @@ INT_PTR CALLBACK SrcSelectorEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
     case WM_INITDIALOG: {
         p = reinterpret_cast<SrcSelectorEditParam*>(lParam);
         SetWindowLongPtrW(dlg, DWLP_USER, lParam);
-        SendDlgItemMessageW(dlg, kEdName, EM_LIMITTEXT, sizeof(FolderItem::szName) - 1, 0);
-        SendDlgItemMessageW(dlg, kEdFolder, EM_LIMITTEXT, sizeof(FolderItem::szFolder) - 1, 0);
+        SendDlgItemMessageW(dlg, kSrcEdName, EM_LIMITTEXT, sizeof(FolderItem::szName) - 1, 0);
+        SendDlgItemMessageW(dlg, kSrcEdFolder, EM_LIMITTEXT, sizeof(FolderItem::szFolder) - 1, 0);
         refill(dlg, p->pList);
         showSelected(dlg, p->pList);
         jDlgPlaceRestoreAt(dlg, &g_editorPlace, kDlgFirstAsTemplate, 0);
@@ -200,14 +184,14 @@ INT_PTR CALLBACK SrcSelectorEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
         int cmd = LOWORD(wParam);
         int n = selectedRow(dlg);
         switch (cmd) {
-        case kEdRefill: refill(dlg, list); return TRUE;
-        case kEdShow: showSelected(dlg, list); return TRUE;
-        case kEdList:
+        case kSrcEdRefill: refill(dlg, list); return TRUE;
+        case kSrcEdShow: showSelected(dlg, list); return TRUE;
+        case kSrcEdList:
             if (HIWORD(wParam) == LBN_SELCHANGE)
-                PostMessageW(dlg, WM_COMMAND, kEdShow, 0);
+                PostMessageW(dlg, WM_COMMAND, kSrcEdShow, 0);
             return TRUE;
-        case kEdBrowse: onBrowse(dlg); return TRUE;
-        case kEdAdd: {
+        case kSrcEdBrowse: onBrowse(dlg); return TRUE;
+        case kSrcEdAdd: {
             FolderItem item = {};
             jStrCopyBounded(item.szFolder, sizeof item.szFolder, "C:\\");
             jStrCopyBounded(item.szName, sizeof item.szName, jTransText("新規セレクタ", NULL));
@@ -215,24 +199,24 @@ INT_PTR CALLBACK SrcSelectorEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
             refillSelect(dlg, list, jFolderListGetNum(list) - 1);
             return TRUE;
         }
-        case kEdDelete:
+        case kSrcEdDelete:
             if (n >= 0 && jFolderListDeleteItem(list, n))
                 refillSelect(dlg, list, n);
             return TRUE;
-        case kEdChange: onChange(dlg, list); return TRUE;
-        case kEdUp:
+        case kSrcEdChange: onChange(dlg, list); return TRUE;
+        case kSrcEdUp:
             if (n > 0) {
                 swapItems(list, n - 1, n);
                 refillSelect(dlg, list, n - 1);
             }
             return TRUE;
-        case kEdDown:
+        case kSrcEdDown:
             if (n >= 0 && n < jFolderListGetNum(list) - 1) {
                 swapItems(list, n, n + 1);
                 refillSelect(dlg, list, n + 1);
             }
             return TRUE;
-        case kEdRestore: onRestore(dlg, p); return TRUE;
+        case kSrcEdRestore: onRestore(dlg, p); return TRUE;
         case IDOK: EndDialog(dlg, 1); return TRUE;
         case IDCANCEL: EndDialog(dlg, 0); return TRUE;
         }

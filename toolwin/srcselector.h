@@ -7,6 +7,22 @@
 
 #include "jtessel.h"
 
+// The editor's controls (IDD_SOD_SETTING) and its two internal commands (show, refill).
+enum : int {
+    kSrcEdList = 1199,
+    kSrcEdName = 1200,
+    kSrcEdBrowse = 1201,
+    kSrcEdFolder = 1061,
+    kSrcEdAdd = 3,
+    kSrcEdDelete = 4,
+    kSrcEdChange = 5,
+    kSrcEdRestore = 6,
+    kSrcEdUp = 1202,
+    kSrcEdDown = 1203,
+    kSrcEdShow = 375,
+    kSrcEdRefill = 376,
+};
+
 // Modes 4 and 5 docked, 1 floating; other modes, or a window that could not build its
 // content, give NULL. Reports TN_OPENED; the frame answers with JM_SRC_SETLIST. The fifth
 // argument has no effect.

@@ -1163,7 +1163,9 @@ TEST_F(ToolWinAttr, LayoutBoxButtonsShowTheirIconsWithTheGreyKeyTransparent)
     ASSERT_NE(box, nullptr);
     HWND dlg = jLayBoxGetDialog();
     ASSERT_NE(dlg, nullptr);
-    for (int id : {1073, 1066, 1067, 1068, 1072, 1075, 1069, 1070, 1071, 1074, 1076, 1077, 1078}) {
+    for (int id : {kLayBoxLeftOut, kLayBoxLeftIn, kLayBoxHCentre, kLayBoxRightIn, kLayBoxRightOut, kLayBoxBottomOut,
+                   kLayBoxBottomIn, kLayBoxVCentre, kLayBoxTopIn, kLayBoxTopOut, kLayBoxFitWidth, kLayBoxFitHeight,
+                   kLayBoxFitUniform}) {
         SCOPED_TRACE(id);
         HWND b = GetDlgItem(dlg, id);
         ASSERT_NE(b, nullptr);

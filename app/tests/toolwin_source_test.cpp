@@ -384,7 +384,7 @@ protected:
     {
         return kvRunModal([&] { return jSrcSelectorEdit(parent_, list, mode); },
                           [&] {
-                              HWND dlg = kvWaitDialog(1199);
+                              HWND dlg = kvWaitDialog(kSrcEdList);
                               if (!dlg) {
                                   ADD_FAILURE() << "no editor";
                                   return;
@@ -392,20 +392,20 @@ protected:
                               drive(dlg);
                           });
     }
-    static int selection(HWND dlg) { return static_cast<int>(SendDlgItemMessageW(dlg, 1199, LB_GETCURSEL, 0, 0)); }
-    static int rows(HWND dlg) { return static_cast<int>(SendDlgItemMessageW(dlg, 1199, LB_GETCOUNT, 0, 0)); }
+    static int selection(HWND dlg) { return static_cast<int>(SendDlgItemMessageW(dlg, kSrcEdList, LB_GETCURSEL, 0, 0)); }
+    static int rows(HWND dlg) { return static_cast<int>(SendDlgItemMessageW(dlg, kSrcEdList, LB_GETCOUNT, 0, 0)); }
     // The user picks a row: the fields follow.
     static void pick(HWND dlg, int row)
     {
-        SendDlgItemMessageW(dlg, 1199, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(1199, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 1199)));
-        kvWaitUntil([&] { return kvItemText(dlg, 1200) == rowText(dlg, row); }, 2000);
+        SendDlgItemMessageW(dlg, kSrcEdList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(kSrcEdList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, kSrcEdList)));
+        kvWaitUntil([&] { return kvItemText(dlg, kSrcEdName) == rowText(dlg, row); }, 2000);
     }
     static std::wstring rowText(HWND dlg, int row)
     {
         wchar_t buf[128] = L"";
-        if (SendDlgItemMessageW(dlg, 1199, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0) < 128)
-            SendDlgItemMessageW(dlg, 1199, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buf));
+        if (SendDlgItemMessageW(dlg, kSrcEdList, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0) < 128)
+            SendDlgItemMessageW(dlg, kSrcEdList, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buf));
         return buf;
     }
     static bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
@@ -415,11 +415,11 @@ TEST_F(SrcEditor, AddThenCloseAppendsANewSelectorEntry)
 {
     HMTBUF list = own(makeList({{0, "C:\\a", "A"}}));
     int r = edit(list, 0, [](HWND dlg) {
-        kvClick(dlg, 3);
+        kvClick(dlg, kSrcEdAdd);
         EXPECT_EQ(2, rows(dlg));
         EXPECT_EQ(1, selection(dlg)) << "the new last row is selected";
-        EXPECT_EQ(L"C:\\", kvItemText(dlg, 1061));
-        kvClick(dlg, 1);
+        EXPECT_EQ(L"C:\\", kvItemText(dlg, kSrcEdFolder));
+        kvClick(dlg, IDOK);
     });
     EXPECT_EQ(1, r);
     ASSERT_EQ(2, jFolderListGetNum(list));
@@ -451,8 +451,8 @@ TEST_F(SrcEditor, ChangeStoresTheFieldsAndKeepsEntriesAtFullLength)
         jFolderListSetItem(list, -1, &it);
         edit(list, 0, [](HWND dlg) {
             EXPECT_TRUE(enabled(dlg, 5));
-            kvClick(dlg, 5);
-            kvClick(dlg, 1);
+            kvClick(dlg, kSrcEdChange);
+            kvClick(dlg, IDOK);
         });
         FolderItem back = itemAt(list, 0);
         EXPECT_EQ(name, back.szName);
@@ -464,12 +464,12 @@ TEST_F(SrcEditor, ChangeStoresTheFieldsAndKeepsEntriesAtFullLength)
     HMTBUF list = own(makeList({{0, "C:\\a", "A"}, {0, "C:\\b", "B"}}));
     edit(list, 0, [](HWND dlg) {
         pick(dlg, 1);
-        SetWindowTextW(GetDlgItem(dlg, 1200), L"Photos");
-        SetWindowTextW(GetDlgItem(dlg, 1061), L"D:\\pictures");
-        kvClick(dlg, 5);
+        SetWindowTextW(GetDlgItem(dlg, kSrcEdName), L"Photos");
+        SetWindowTextW(GetDlgItem(dlg, kSrcEdFolder), L"D:\\pictures");
+        kvClick(dlg, kSrcEdChange);
         EXPECT_EQ(1, selection(dlg));
         EXPECT_EQ(L"Photos", rowText(dlg, 1));
-        kvClick(dlg, 1);
+        kvClick(dlg, IDOK);
     });
     EXPECT_STREQ("Photos", itemAt(list, 1).szName);
     EXPECT_STREQ("D:\\pictures", itemAt(list, 1).szFolder);
@@ -480,14 +480,14 @@ TEST_F(SrcEditor, ASpecialEntryCannotBeTurnedIntoAFolderEntry)
 {
     HMTBUF list = own(makeList({{7, "C:\\s", "Special"}, {0, "C:\\p", "Plain"}}));
     edit(list, 0, [](HWND dlg) {
-        for (int id : {1200, 1061, 1201, 5})
+        for (int id : {kSrcEdName, kSrcEdFolder, kSrcEdBrowse, kSrcEdChange})
             EXPECT_FALSE(enabled(dlg, id)) << id;
         // Even a Change that reaches the dialog leaves the entry as it was.
-        SendMessageW(dlg, WM_COMMAND, 5, 0);
+        SendMessageW(dlg, WM_COMMAND, kSrcEdChange, 0);
         pick(dlg, 1);
-        for (int id : {1200, 1061, 1201, 5})
+        for (int id : {kSrcEdName, kSrcEdFolder, kSrcEdBrowse, kSrcEdChange})
             EXPECT_TRUE(enabled(dlg, id)) << id;
-        kvClick(dlg, 1);
+        kvClick(dlg, IDOK);
     });
     FolderItem it = itemAt(list, 0);
     EXPECT_EQ(7, it.nId);
@@ -505,10 +505,10 @@ TEST_F(SrcEditor, DeleteUpAndDownMoveTheSelectionSensibly)
     } cases[] = {
         {"delete the last row", 2, 4, "AB", 1},
         {"delete the first row", 0, 4, "BC", 0},
-        {"up on row 0", 0, 1202, "ABC", 0},
-        {"down on the last row", 2, 1203, "ABC", 2},
-        {"up on row 2", 2, 1202, "ACB", 1},
-        {"down on row 0", 0, 1203, "BAC", 1},
+        {"up on row 0", 0, kSrcEdUp, "ABC", 0},
+        {"down on the last row", 2, kSrcEdDown, "ABC", 2},
+        {"up on row 2", 2, kSrcEdUp, "ACB", 1},
+        {"down on row 0", 0, kSrcEdDown, "BAC", 1},
     };
     for (const Case& k : cases) {
         HMTBUF list = own(makeList({{0, "C:\\a", "A"}, {0, "C:\\b", "B"}, {0, "C:\\c", "C"}}));
@@ -517,7 +517,7 @@ TEST_F(SrcEditor, DeleteUpAndDownMoveTheSelectionSensibly)
             pick(dlg, k.pickRow);
             kvClick(dlg, k.button);
             selected = selection(dlg);
-            kvClick(dlg, 1);
+            kvClick(dlg, IDOK);
         });
         std::string order;
         for (int i = 0; i < jFolderListGetNum(list); ++i)
@@ -529,14 +529,14 @@ TEST_F(SrcEditor, DeleteUpAndDownMoveTheSelectionSensibly)
     // Deleting the only row leaves no selection and nothing to change.
     HMTBUF one = own(makeList({{0, "C:\\a", "A"}}));
     edit(one, 0, [](HWND dlg) {
-        kvClick(dlg, 4);
+        kvClick(dlg, kSrcEdDelete);
         EXPECT_EQ(0, rows(dlg));
         EXPECT_EQ(LB_ERR, selection(dlg));
-        EXPECT_EQ(L"", kvItemText(dlg, 1200));
+        EXPECT_EQ(L"", kvItemText(dlg, kSrcEdName));
         EXPECT_FALSE(enabled(dlg, 5));
-        kvClick(dlg, 5);
-        kvClick(dlg, 3);  // Add still works
-        kvClick(dlg, 1);
+        kvClick(dlg, kSrcEdChange);
+        kvClick(dlg, kSrcEdAdd);  // Add still works
+        kvClick(dlg, IDOK);
     });
     ASSERT_EQ(1, jFolderListGetNum(one));
     EXPECT_STREQ("C:\\", itemAt(one, 0).szFolder);
@@ -557,9 +557,9 @@ TEST_F(SrcEditor, RestoreGivesTheDefaultListOfTheSelectorsMode)
     for (const Case& k : cases) {
         HMTBUF list = own(makeList({{0, "C:\\mine", "Mine"}, {5, "C:\\other", "Other"}}));
         int r = edit(list, k.mode, [](HWND dlg) {
-            kvClick(dlg, 6);
+            kvClick(dlg, kSrcEdRestore);
             EXPECT_EQ(0, selection(dlg));
-            kvClick(dlg, 2);  // Escape keeps what was done
+            kvClick(dlg, IDCANCEL);  // Escape keeps what was done
         });
         EXPECT_EQ(0, r);
         ASSERT_EQ(k.count, jFolderListGetNum(list)) << "mode " << k.mode;
@@ -575,14 +575,14 @@ TEST_F(SrcEditor, TheEditorOpensWhereItWasLastClosed)
     HMTBUF list = own(makeList({{0, "C:\\a", "A"}}));
     edit(list, 0, [](HWND dlg) {
         SetWindowPos(dlg, NULL, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        kvClick(dlg, 1);
+        kvClick(dlg, IDOK);
     });
     edit(list, 0, [](HWND dlg) {
         RECT r;
         GetWindowRect(dlg, &r);
         EXPECT_EQ(123, r.left);
         EXPECT_EQ(77, r.top);
-        kvClick(dlg, 1);
+        kvClick(dlg, IDOK);
     });
 }
 
@@ -932,11 +932,11 @@ TEST_F(SrcFrame, TheSelectorsEditorAddThenCloseMakesANewButtonAndOneMoreListEntr
             return 0;
         },
         [] {
-            HWND dlg = kvWaitDialog(1199);
+            HWND dlg = kvWaitDialog(kSrcEdList);
             if (!dlg)
                 return;
-            kvClick(dlg, 3);
-            kvClick(dlg, 1);
+            kvClick(dlg, kSrcEdAdd);
+            kvClick(dlg, IDOK);
         });
     pump();
     EXPECT_EQ(entries + 1, jFolderListGetNum(fi_->hSources));

@@ -68,16 +68,16 @@ TEST(DirPrnPanel, OpensNotifiesAndReopensWhereItWasClosed)
     EXPECT_EQ(rc.right, 300);
     EXPECT_EQ(rc.bottom, 70);
     // The buttons take their pictures' size (56 x 40).
-    GetWindowRect(GetDlgItem(panel, 1012), &rc);
+    GetWindowRect(GetDlgItem(panel, kDirPrnSetting), &rc);
     EXPECT_EQ(rc.right - rc.left, 56);
     EXPECT_EQ(rc.bottom - rc.top, 40);
     // SETTING: one set-up command per press; the other buttons nothing.
     g_commands.clear();
-    SendMessageA(GetDlgItem(panel, 1012), BM_CLICK, 0, 0);
-    SendMessageA(GetDlgItem(panel, 1012), BM_CLICK, 0, 0);
-    SendMessageA(GetDlgItem(panel, 1002), BM_CLICK, 0, 0);
-    SendMessageA(GetDlgItem(panel, 1014), BM_CLICK, 0, 0);
-    SendMessageA(GetDlgItem(panel, 1021), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(panel, kDirPrnSetting), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(panel, kDirPrnSetting), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(panel, kDirPrnStart), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(panel, kDirPrnStop), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(panel, kDirPrnNum), BM_CLICK, 0, 0);
     pump();
     ASSERT_EQ(g_commands.size(), 2u);
     EXPECT_EQ(g_commands[0], static_cast<UINT>(IDM_DIRPRNSETUP));
@@ -104,9 +104,9 @@ TEST(DirPrnPanel, TestPanelAnswersWithMessagesAndEndsWithEscape)
     std::vector<std::wstring> texts;
     const int result = kvRunModal([&] { return jDirPrnDlg(NULL); },
                [&] {
-                   HWND dlg = kvWaitDialog(1012);
+                   HWND dlg = kvWaitDialog(kDirPrnSetting);
                    ASSERT_NE(dlg, nullptr);
-                   for (int id : {1012, 1014, 1002}) {
+                   for (int id : {kDirPrnSetting, kDirPrnStop, kDirPrnStart}) {
                        kvClickOpen(dlg, id);
                        HWND box = NULL;
                        kvWaitUntil([&] {
