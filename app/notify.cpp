@@ -461,8 +461,12 @@ int onDocActivated(HWND frame, LPARAM lParam, LRESULT* result)
     // The window being activated (WM_MDIACTIVATE's lParam) tells whether documents run
     // maximised; the first activation has no deactivated window at all.
     HWND activated = reinterpret_cast<HWND>(r->lpActivated);
-    if (activated && IsWindow(activated))
+    if (activated && IsWindow(activated)) {
         fi->nMdiStyle = IsZoomed(activated) ? WS_MAXIMIZE : 0;
+        // A document window opened or brought forward can leave the display showing the frame
+        // over its floating windows, with no activation of the frame to restack them.
+        toolWinPostKeepAbove(frame);
+    }
     if (!activated)
         frameStatusClear(frame);  // the last document went: nothing of it stays in the status bar
     PostMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);

@@ -16,9 +16,11 @@
 #include "bars.h"
 #include "dirprn.h"
 #include "ctxmenu.h"
+#include "docfile.h"
 #include "docwin.h"
 #include "envfile.h"
 #include "frame.h"
+#include "jdrawfile.h"
 #include "frameinfo.h"
 #include "keys.h"
 #include "jknobset.h"
@@ -988,6 +990,18 @@ TEST_F(ToolWinFrame, FloatingWindowsStayAboveTheFrameAfterADrawAMenuAndADialog)
                        kvAnswerBox(box, IDOK);
                });
     settled("a dialog");
+    // A document saved and opened again: the frame gets a new document window.
+    char path[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, (kvTempDir() + L"\\float reopen.dgx").c_str(), -1, path, MAX_PATH, NULL, NULL);
+    DeleteFileA(path);
+    HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
+    ASSERT_EQ(jFileSave(gdb, 0x10, 0, path, -1), 1);
+    HWND reopened = jDocOpenFile(frame_, 0x10, 0, path);
+    ASSERT_NE(reopened, nullptr);
+    settled("a reopen");
+    SendMessageA(jFrameGetMdiClient(frame_), WM_MDIDESTROY, reinterpret_cast<WPARAM>(reopened), 0);
+    pump();
+    DeleteFileA(path);
     SendMessageA(view, JM_VIEW_DELETEALL, 0, 0);
     for (int id : opened)
         command(jToolWinIdToCmd(id));
