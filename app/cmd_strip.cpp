@@ -40,8 +40,8 @@ bool frameFolder(HWND frame, char* dir, size_t size)
     return std::snprintf(dir, size, "%s", path) < static_cast<int>(size);
 }
 
-// The hand-over copy: a temporary name in "kv3" moved to "<name>.dgx", the drawing saved into
-// it. Whatever was made is removed again when a step fails.
+// The hand-over copy: a temporary name in "kv3" moved to "<name>.dgx", the drawing and the
+// colour profiles saved into it. Whatever was made is removed again when a step fails.
 bool writeHandOver(HGDB gdb, char* dgx, size_t size)
 {
     char tmp[MAX_PATH] = {0};
@@ -55,7 +55,9 @@ bool writeHandOver(HGDB gdb, char* dgx, size_t size)
         DeleteFileA(tmp);
         return false;
     }
-    if (jFileSave(gdb, 0x10, 0, dgx, -1) != 1) {
+    // The colour profiles chosen here go with the copy: StripRunner prints in a process of its
+    // own, which has set up none.
+    if (jFileSave(gdb, 0x10, 0, dgx, -1) != 1 || !jCol2SaveProfileDGX(dgx)) {
         DeleteFileA(dgx);
         return false;
     }

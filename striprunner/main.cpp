@@ -123,6 +123,20 @@ void loadFailed(StripAppInfo* a, const char* path)
     srMessage(a->hMain, text, MB_ICONEXCLAMATION | MB_OK);
 }
 
+// Posted when a loaded document's colour profiles could not be set up: the strip would print
+// in other colours than KVFRONT does, so the user hears it before printing.
+constexpr UINT kMsgColourLost = WM_APP + 2;
+
+void colourLost(const StripAppInfo* a)
+{
+    wchar_t rgb[260], cmyk[260], text[700];
+    srWide(a->pfHanded.szPfRgb, rgb, 260);
+    srWide(a->pfHanded.szPfCmyk, cmyk, 260);
+    _snwprintf(text, 700, L"カラープロファイルを設定できませんでした。内蔵の色変換で印刷します。\n%ls\n%ls", rgb, cmyk);
+    text[699] = 0;
+    srMessage(a->hMain, text, MB_ICONEXCLAMATION | MB_OK);
+}
+
 // Print and its tool button only with a document the user loaded.
 void enablePrint(const StripAppInfo* a)
 {
@@ -151,6 +165,8 @@ void openHandedOver(StripAppInfo* a, const COPYDATASTRUCT* cd)
         loadFailed(a, path);
         return;
     }
+    if (a->nColourSetup == 0)
+        colourLost(a);
     enablePrint(a);
     a->srunv.nRotate = a->bLandscape != a->bRotate90 ? 1 : 0;
     if (srSidePrintPage())
@@ -174,6 +190,8 @@ int mainCreate(HWND hwnd)
         static char failed[260];
         jStrCopyBounded(failed, sizeof failed, path);
         PostMessageW(hwnd, kMsgLoadFailed, 0, reinterpret_cast<LPARAM>(failed));
+    } else if (path[0] && a->nColourSetup == 0) {
+        PostMessageW(hwnd, kMsgColourLost, 0, 0);
     }
     a->hSide = srCreateSide(hwnd);
     if (a->hSide)
@@ -309,6 +327,9 @@ LRESULT CALLBACK srMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case kMsgLoadFailed:
         loadFailed(g_sr, reinterpret_cast<const char*>(lParam));
+        return 0;
+    case kMsgColourLost:
+        colourLost(g_sr);
         return 0;
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {550, 500};

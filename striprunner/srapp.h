@@ -31,6 +31,10 @@ typedef struct StripAppInfo {
     char szMcnName[64];
     int nCostKind;
     int bShowCost;
+    // The colour profiles the last loaded document came with (KVFRONT's choice), as
+    // jCol2SetupProfileDGX took them: 1 set up, -1 none named, 0 named but not set up.
+    int nColourSetup;
+    PfSettings pfHanded;
 } StripAppInfo;
 
 extern StripAppInfo* g_sr;
@@ -106,6 +110,7 @@ int srMessage(HWND owner, const wchar_t* text, UINT type);
 
 // ---- strip (srstrip.cpp) --------------------------------------------------------------------------
 // The document of path as the strip's design; 0 (the design as it was) when it does not load.
+// The colour profiles that came with it are set up for the strip's prints (nColourSetup).
 int srLoadDocument(StripAppInfo* a, const char* path);
 HWND srView(void);
 HGDB srViewGdb(void);

@@ -25,6 +25,8 @@ int srLoadDocument(StripAppInfo* a, const char* path)
     }
     lstrcpynA(a->szDocPath, path, sizeof a->szDocPath);
     jObjDownFlg(a->gdb, -1, 8);
+    // The strip prints in the colours KVFRONT prints with: its profiles came with the copy.
+    a->nColourSetup = jCol2SetupProfileDGX(path, &a->pfHanded);
     return 1;
 }
 

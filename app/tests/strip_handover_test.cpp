@@ -1,9 +1,11 @@
-// File > Strip print as a user gives it: KVFRONT writes a copy of the active drawing, starts
-// StripRunner on it and stays disabled while it runs; when StripRunner closes, KVFRONT is
-// enabled again and the copy is gone.
+// File > Strip print as a user gives it: KVFRONT writes a copy of the active drawing with the
+// colour profiles it converts with, starts StripRunner on it and stays disabled while it runs;
+// when StripRunner closes, KVFRONT is enabled again and the copy is gone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <functional>
 #include <string>
@@ -90,10 +92,23 @@ bool waitFor(const std::function<bool()>& cond, DWORD ms)
     return cond();
 }
 
+// The colour block of the hand-over copy: its tag and the profile pair.
+struct HandedColour {
+    char tag[4];
+    PfSettings pf;
+};
+static_assert(sizeof(HandedColour) == 528, "colour block");
+
 TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
 {
     std::wstring dir = kvProgramCopy(L"handover");
     kvWriteFile(dir + L"\\Base.ini", "[Oem]\r\nProduct=KaviraPro\r\nLanguage=english\r\n");
+    // The profiles chosen in Preferences, as the settings file keeps them.
+    const std::string rgb = "Z:\\usr\\share\\color\\icc\\sRGB.icc", cmyk = kvNarrow(dir) + "\\printer.icc";
+    ASSERT_TRUE(CopyFileA("Z:\\usr\\share\\color\\icc\\ghostscript\\default_cmyk.icc", cmyk.c_str(), FALSE))
+        << "Ghostscript's default_cmyk.icc (ghostscript)";
+    kvWriteFile(dir + L"\\KVFRONT.env", "NETENV      = 0\r\nPF_RGB      = " + rgb + "\r\nPF_CMYK     = " + cmyk +
+                                              "\r\nPF_INTENT   = 1\r\n");
     std::string doc = kvNarrow(dir) + "\\sign.dgx";
     ASSERT_TRUE(writeDoc(doc, 100, 50));
     for (const std::string& f : handOvers()) {
@@ -113,7 +128,19 @@ TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
     ASSERT_TRUE(waitFor([&] { return (strip = kvFindTop(0, "VT_STRIPRUNNER", true)) != NULL; }, 30000))
         << "StripRunner starts";
     EXPECT_FALSE(IsWindowEnabled(frame)) << "KVFRONT is disabled while it runs";
-    EXPECT_EQ(handOvers().size(), 1u) << "the hand-over copy waits in kv3";
+    const std::vector<std::string> copies = handOvers();
+    ASSERT_EQ(copies.size(), 1u) << "the hand-over copy waits in kv3";
+    {
+        // StripRunner prints in its own process: the profiles go with the copy.
+        char tmp[MAX_PATH] = "";
+        GetTempPathA(sizeof tmp, tmp);
+        HandedColour c = {};
+        EXPECT_EQ(jFileLoadDGXTag((std::string(tmp) + "kv3\\" + copies[0]).c_str(), "kvpdevcol", &c, sizeof c), 1);
+        EXPECT_EQ(std::string(c.tag, 4), "PCL1");
+        EXPECT_STREQ(c.pf.szPfRgb, rgb.c_str());
+        EXPECT_STREQ(c.pf.szPfCmyk, cmyk.c_str());
+        EXPECT_EQ(c.pf.nPfIntent, 1);
+    }
     Acc a{1028, NULL};
     ASSERT_TRUE(waitFor(
         [&] {

@@ -815,6 +815,13 @@ KVAPI int jColPaletteDlg(HWND owner, HDPALETTE pal, int index);
 KVAPI int jCol2ProfileSelectDlg(HWND owner, PfSettings* pf);
 KVAPI int jCol2SetupProfile(const char* rgbPath, const char* cmykPath, int intent);
 KVAPI int jCol2GetProfile(PfSettings* out);
+// The default pair into a document file (its "kvpdevcol" block), for a program that prints the
+// document in a process of its own; 1 / 0.
+KVAPI int jCol2SaveProfileDGX(const char* path);
+// The pair a document file's block names becomes the default (jCol2SetupProfile): 1 set up,
+// -1 the file names no pair (the default stays), 0 the pair could not be set up (then the
+// built-in tables; named, when not NULL, receives the pair).
+KVAPI int jCol2SetupProfileDGX(const char* path, PfSettings* named);
 KVAPI int jColDrawButton(HWND chip, DWORD rgb);
 
 // ---- shapes of the drawing tools and conversions ----

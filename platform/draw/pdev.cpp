@@ -1266,11 +1266,7 @@ void settingBlock(const PdevDevice* dev, PdevJobSetting* b)
 // colours.
 PdevJobColour colourBlock(const PdevDevice* dev)
 {
-    PdevJobColour c;
-    memset(&c, 0, sizeof c);
-    memcpy(c.tag, "PCL1", 4);
-    c.pf = dev->pf;
-    return c;
+    return pdevColourBlock(dev->pf);
 }
 
 // The pixel bytes of the drawing's pictures: what its document's bytes may come to, a little

@@ -100,3 +100,31 @@ KVAPI int jCol2GetProfile(PfSettings* out)
 {
     return pdevColourDefault(out);
 }
+
+PdevJobColour pdevColourBlock(const PfSettings& pf)
+{
+    PdevJobColour c;
+    memset(&c, 0, sizeof c);
+    memcpy(c.tag, "PCL1", 4);
+    c.pf = pf;
+    return c;
+}
+
+KVAPI int jCol2SaveProfileDGX(const char* path)
+{
+    if (!path)
+        return 0;
+    const PdevJobColour c = pdevColourBlock(g_default);
+    return jFileSaveDGXTag(path, kPdevJobColourBlock, &c, sizeof c);
+}
+
+KVAPI int jCol2SetupProfileDGX(const char* path, PfSettings* named)
+{
+    PdevJobColour raw, c;
+    if (!path || jFileLoadDGXTag(path, kPdevJobColourBlock, &raw, sizeof raw) != 1 ||
+        !pdevJobColourDecode(reinterpret_cast<const uint8_t*>(&raw), sizeof raw, &c))
+        return -1;
+    if (named)
+        *named = c.pf;
+    return jCol2SetupProfile(c.pf.szPfRgb, c.pf.szPfCmyk, c.pf.nPfIntent) ? 1 : 0;
+}

@@ -1,6 +1,7 @@
 // Draw: the colour profiles of the library and of its print devices (pdev_colour.cpp).
 #pragma once
 
+#include "pdev_job.h"
 #include "pfsettings.h"
 
 // Fills pf with the pair and intent; 0 (pf untouched) for an intent outside 0-3 or a path too
@@ -12,3 +13,5 @@ int pdevColourDefault(PfSettings* out);
 // holds; both paths empty: the built-in tables). 0 when the engine refuses the pair: it then
 // converts with its built-in tables.
 int pdevColourUse(const PfSettings* pf);
+// The colour block of a job or document file for pf: its tag and the pair, nothing else.
+PdevJobColour pdevColourBlock(const PfSettings& pf);

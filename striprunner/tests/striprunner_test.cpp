@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -19,10 +20,13 @@
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jdrawpaper.h"
+#include "jdrawpdev.h"
 #include "jregs.h"
 #include "kvtest.h"
+#include "rjcolour.h"
 #include "rjdecode.h"
 #include "rjr50.h"
+#include "rollfolder.h"
 
 namespace {
 
@@ -199,7 +203,7 @@ struct StripRun : ::testing::Test {
     // A design of w x h mm that draw fills, saved as name and printed as one copy by the
     // program on the R50: the stream decoded.
     void printOneCopy(const char* name, float w, float h, const std::function<bool(HGDB)>& draw,
-                      std::vector<RjCmd>* cmds)
+                      std::vector<RjCmd>* cmds, const std::function<bool(const std::string&)>& handOver = nullptr)
     {
         HGDB gdb = testOpenGdb(1);
         ASSERT_NE(gdb, nullptr);
@@ -209,7 +213,7 @@ struct StripRun : ::testing::Test {
         paper->h = paper->ih = h;
         const bool drawn = draw(gdb);
         const std::string doc = kvNarrow(dir) + "\\" + name;
-        const bool saved = drawn && jFileSave(gdb, 0x10, 0, doc.c_str(), -1) == 1;
+        const bool saved = drawn && jFileSave(gdb, 0x10, 0, doc.c_str(), -1) == 1 && (!handOver || handOver(doc));
         jDrawGDBClose(gdb);
         ASSERT_TRUE(saved);
         KvProcess p;
@@ -219,6 +223,28 @@ struct StripRun : ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(printDecoded(p, main, port, cmds));
         PostMessageW(main, WM_CLOSE, 0, 0);
         EXPECT_EQ(kvWaitExit(p), 0u);
+    }
+    // The design of w x h mm that draw fills, printed by this process's print device on the first
+    // roll machine of a machine folder of its own (its module takes this process's colour engine).
+    void printHere(float w, float h, const std::function<bool(HGDB)>& draw, std::vector<RjCmd>* cmds)
+    {
+        RollFolder rf;
+        ASSERT_TRUE(rf.setUpAt(kvNarrow(dir) + "\\here"));
+        DeleteFileA(rf.port.c_str());  // a port takes one job after another
+        HGDB gdb = testOpenGdb(1);
+        ASSERT_NE(gdb, nullptr);
+        ASSERT_TRUE(draw(gdb));
+        HPDEV dev = jPdevOpen();
+        const float area[4] = {0, 0, w, h};
+        jPdevSetArea(dev, area);
+        jPdevInitTileArea(dev);
+        jPdevSetObj(dev, -1, 0);
+        jPdevSelectMcn(dev, rf.dir, rf.index);
+        EXPECT_EQ(jPdevPrint(NULL, gdb, dev, 0, 0), 1) << jPdevGetLastError(dev);
+        jPdevClose(dev);
+        jDrawGDBClose(gdb);
+        cmds->clear();
+        ASSERT_TRUE(rjDecode(kvReadFile(std::wstring(rf.port.begin(), rf.port.end())), *cmds));
     }
     HWND start(KvProcess& p, const std::wstring& args)
     {
@@ -505,6 +531,73 @@ bool writeDamagedDoc(const std::string& path)
     std::wstring w(path.begin(), path.end());
     std::string bytes = kvReadFile(w);
     return bytes.size() > 40 && kvWriteFile(w, bytes.substr(0, bytes.size() / 2));
+}
+
+// The share of dots inside a print's inked box, 2 mm of its edges left out.
+double innerShare(const std::vector<RjCmd>& cmds, int dpi)
+{
+    for (const RjPrintedPage& pg : rjPrintedPages(cmds)) {
+        int x0 = pg.width, y0 = pg.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < pg.height; ++y)
+            for (int x = 0; x < pg.width; ++x)
+                if (pg.dot(x, y)) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        const int edge = 2 * dpi * 10 / 254;
+        if (x1 - x0 <= 2 * edge || y1 - y0 <= 2 * edge)
+            continue;
+        long set = 0, all = 0;
+        for (int y = y0 + edge; y < y1 - edge; ++y)
+            for (int x = x0 + edge; x < x1 - edge; ++x, ++all)
+                set += pg.dot(x, y);
+        return static_cast<double>(set) / all;
+    }
+    return -1;
+}
+
+// KVFRONT hands its chosen colour profiles over with the document: the strip prints in their
+// colours (as File > Print does), not in the built-in tables'; profiles gone since the
+// hand-over are said before anything prints.
+TEST_F(StripRun, TheStripPrintsWithTheProfilesThatCameWithTheDocument)
+{
+    const std::string srgb = "Z:\\usr\\share\\color\\icc\\sRGB.icc", profile = kvNarrow(dir) + "\\printer.icc";
+    ASSERT_NE(GetFileAttributesA(srgb.c_str()), INVALID_FILE_ATTRIBUTES) << "sRGB.icc (icc-profiles-free)";
+    ASSERT_TRUE(rjWriteCmykProfile(profile, RjInkModel{0.95, 0.92, 0.90, 0.97, 0.05}));
+    auto patch = [](HGDB gdb) { return testRect(gdb, 0, 0, 40, 20, RGB(0, 255, 255)) > 0; };
+    std::vector<RjCmd> cmds;
+    ASSERT_NO_FATAL_FAILURE(printHere(40, 20, patch, &cmds));
+    const double builtIn = innerShare(cmds, dpiX);
+    ASSERT_EQ(jCol2SetupProfile(srgb.c_str(), profile.c_str(), 0), 1);
+    ASSERT_NO_FATAL_FAILURE(printHere(40, 20, patch, &cmds));
+    const double chosen = innerShare(cmds, dpiX);
+    ASSERT_GT(fabs(chosen - builtIn), 0.05) << "the profile changes the patch's dots";
+
+    // The hand-over as File > Strip print writes it, under the profiles chosen in this process.
+    auto withProfiles = [](const std::string& doc) { return jCol2SaveProfileDGX(doc.c_str()) == 1; };
+    cmds.clear();
+    ASSERT_NO_FATAL_FAILURE(printOneCopy("chosen.dgx", 40, 20, patch, &cmds, withProfiles));
+    EXPECT_NEAR(innerShare(cmds, dpiX), chosen, 0.02) << "built-in tables: " << builtIn;
+
+    // A profile deleted after the hand-over was written.
+    const std::string gone = kvNarrow(dir) + "\\gone.icc", doc = kvNarrow(dir) + "\\gone.dgx";
+    ASSERT_TRUE(CopyFileA(profile.c_str(), gone.c_str(), FALSE));
+    ASSERT_EQ(jCol2SetupProfile(srgb.c_str(), gone.c_str(), 0), 1);
+    ASSERT_TRUE(writeDoc(doc, 40, 20));
+    ASSERT_TRUE(withProfiles(doc));
+    jCol2SetupProfile("", "", 0);
+    ASSERT_TRUE(DeleteFileA(gone.c_str()));
+    KvProcess p;
+    HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
+    ASSERT_NE(main, nullptr);
+    HWND box = waitBox(p.pi.dwProcessId);
+    ASSERT_NE(box, nullptr) << "no word of the profiles that could not be set up";
+    const std::wstring said = text(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(said.find(L"カラープロファイルを設定できませんでした"), std::wstring::npos) << kvNarrow(said);
+    EXPECT_NE(said.find(L"gone.icc"), std::wstring::npos) << kvNarrow(said);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kvWaitExit(p), 0u);
 }
 
 bool printEnabled(HWND main)
