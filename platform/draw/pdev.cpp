@@ -566,6 +566,90 @@ int printWinPrinter(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<Pde
 
 // ---- road (b): a device module through the device library ---------------------------------
 
+// The band above the one just handed to the module, drawn ahead on a thread of its own while
+// the module screens and writes: the module asks for its bands one after the other, bottom
+// first. The thread takes the caller's x87 modes (coordinates round alike), and the
+// caller neither draws nor pumps its window's messages (a view's paint draws too) while it works.
+struct AheadBand {
+    HANDLE thread = NULL, go = NULL, done = NULL;
+    volatile bool quit = false;
+    bool busy = false;   // handed over, not yet seen done
+    bool ready = false;  // dib holds the band of the fields below
+    BandJob job = {};
+    float dpmX = 0, dpmY = 0;
+    int l = 0, t = 0, r = 0, b = 0;
+    bool ok = false;
+    Dib dib;
+    unsigned short fpuControl = 0;
+
+    static DWORD WINAPI run(void* arg)
+    {
+        auto* a = static_cast<AheadBand*>(arg);
+        __asm__ __volatile__("fldcw %0" : : "m"(a->fpuControl));
+        for (;;) {
+            WaitForSingleObject(a->go, INFINITE);
+            if (a->quit)
+                return 0;
+            a->ok = renderBand(a->job, a->dpmX, a->dpmY, a->l, a->t, a->r, a->b, a->dib);
+            SetEvent(a->done);
+        }
+    }
+    bool start()
+    {
+        if (thread)
+            return true;
+        __asm__ __volatile__("fnstcw %0" : "=m"(fpuControl));
+        go = CreateEventW(NULL, FALSE, FALSE, NULL);
+        done = CreateEventW(NULL, FALSE, FALSE, NULL);
+        thread = go && done ? CreateThread(NULL, 0, run, this, 0, NULL) : NULL;
+        return thread != NULL;
+    }
+    // Waits for the band under way (wait false: only looks); true when none is under way.
+    bool settle(bool wait)
+    {
+        if (busy && WaitForSingleObject(done, wait ? INFINITE : 0) == WAIT_OBJECT_0)
+            busy = false;
+        return !busy;
+    }
+    void draw(const BandJob& j, float x, float y, int bl, int bt, int br, int bb)
+    {
+        if (busy || !start())
+            return;
+        job = j, dpmX = x, dpmY = y, l = bl, t = bt, r = br, b = bb;
+        ready = true;
+        busy = true;
+        SetEvent(go);
+    }
+    bool holds(const BandJob& j, float x, float y, int bl, int bt, int br, int bb) const
+    {
+        return ready && job.gdb == j.gdb && job.dev == j.dev && job.page == j.page && dpmX == x && dpmY == y && l == bl &&
+               t == bt && r == br && b == bb;
+    }
+    ~AheadBand()
+    {
+        if (thread) {
+            quit = true;
+            SetEvent(go);
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+        if (go)
+            CloseHandle(go);
+        if (done)
+            CloseHandle(done);
+    }
+};
+
+void swapDibs(Dib& a, Dib& b)
+{
+    std::swap(a.dc, b.dc);
+    std::swap(a.bmp, b.bmp);
+    std::swap(a.old, b.old);
+    std::swap(a.px, b.px);
+    std::swap(a.w, b.w);
+    std::swap(a.h, b.h);
+}
+
 struct ModuleJob {
     BandJob band;
     float unit;  // mm per page unit
@@ -574,17 +658,31 @@ struct ModuleJob {
     int cancelled;
     int failed;
     Dib dib;  // the bands are drawn here, one after the other
+    AheadBand ahead;
 };
 
 int moduleBand(void* user, GdcPixel* buffer, int l, int t, int r, int b, int, float dotsX, float dotsY)
 {
     auto* j = static_cast<ModuleJob*>(user);
+    const float dpmX = dotsX / j->unit, dpmY = dotsY / j->unit;
     // The band is drawn whole: drawn a piece at a time, the pieces' edges would fall elsewhere.
     Dib& band = j->dib;
-    if (!renderBand(j->band, dotsX / j->unit, dotsY / j->unit, l, t, r, b, band)) {
+    AheadBand& ahead = j->ahead;
+    ahead.settle(true);
+    bool ok;
+    if (ahead.holds(j->band, dpmX, dpmY, l, t, r, b)) {
+        swapDibs(band, ahead.dib);
+        ok = ahead.ok;
+    } else {
+        ok = renderBand(j->band, dpmX, dpmY, l, t, r, b, band);
+    }
+    ahead.ready = false;
+    if (!ok) {
         j->failed = 1;
         return 0;
     }
+    if (t > 0)
+        ahead.draw(j->band, dpmX, dpmY, l, t - (b - t), r, t);
     pdevBandPixels(band.px, r - l, b - t, buffer);
     return 1;
 }
@@ -598,10 +696,11 @@ void jobCloseProgress(int)
 {
 }
 
+// The window's messages wait while a band is drawn ahead: their handlers may draw.
 void jobProgress(int handle, int position, const char*)
 {
     auto* j = reinterpret_cast<ModuleJob*>(static_cast<INT_PTR>(handle));
-    if (j && position >= 0 && position <= 100 && !j->prog->step(position))
+    if (j && position >= 0 && position <= 100 && j->ahead.settle(position >= 100) && !j->prog->step(position))
         j->cancelled = 1;
 }
 
@@ -610,7 +709,7 @@ int jobContinue(int handle)
     auto* j = reinterpret_cast<ModuleJob*>(static_cast<INT_PTR>(handle));
     if (!j)
         return 1;
-    if (!j->cancelled && !j->prog->peek())
+    if (!j->cancelled && j->ahead.settle(false) && !j->prog->peek())
         j->cancelled = 1;
     return j->cancelled || j->failed ? 0 : 1;
 }
@@ -626,7 +725,7 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
     Progress prog(owner);
     const int copies = dev->di.nJobs > 0 && dev->di.nJobs <= 999 ? dev->di.nJobs : 1;
     prog.pages = copies * static_cast<int>(pages.size());
-    ModuleJob mj{{gdb, dev, NULL}, m.bDirectUnit ? 25.4f : 1.0f, &prog, dev, 0, 0, {}};
+    ModuleJob mj{{gdb, dev, NULL}, m.bDirectUnit ? 25.4f : 1.0f, &prog, dev, 0, 0, {}, {}};
     GdcContext ctx = {};
     ctx.nSize = sizeof ctx;
     ctx.pUser = &mj;
@@ -673,6 +772,8 @@ int printModule(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<PdevPag
                 break;
             }
             int drawn = jPdeviceDrawPage(&job, 0, 0, w, h);
+            mj.ahead.settle(true);  // a band drawn ahead past the page's top
+            mj.ahead.ready = false;
             if (!drawn || mj.cancelled || mj.failed) {
                 status = mj.cancelled && !mj.failed ? 2 : 0;
                 if (status == 0) {

@@ -790,6 +790,64 @@ TEST(PdevWinPrinter, ADividedPosterPrintsOneSheetPerTile)
     jDrawGDBClose(gdb);
 }
 
+// A roll page of several bands, each drawn while the module screens and writes the one below:
+// every square lands on its own rows and columns, in every band, and the second copy's page
+// (its bands drawn after the first page's top band) is the first one's, line for line.
+TEST(PdevRoll, BandsDrawnAheadPutEverySquareInItsPlace)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("rollbands"));
+    HGDB gdb = testOpenGdb();
+    // 300 x 200 mm: bands of about 60 mm, so four of them; a 10 mm square in each, one apart
+    // from the next along and across, the last one over a band's edge.
+    const float w = 300, h = 200;
+    struct Square {
+        float x, y;  // its lower left corner, mm, y up
+    } squares[] = {{10, 15}, {70, 60}, {130, 105}, {190, 150}, {250, 116}};
+    for (const Square& q : squares)
+        testRect(gdb, q.x, q.y, q.x + 10, q.y + 10, RGB(0, 0, 0));
+    HPDEV dev = rollDevice(rf, w, h);
+    PdevDevInfo di;
+    jPdevGetDevInfo(dev, &di);
+    di.nJobs = 2;
+    ASSERT_EQ(jPdevSetDevInfo(dev, &di), 1);
+    ASSERT_EQ(jPdevPrint(NULL, gdb, dev, 0, 0), 1) << jPdevGetLastError(dev);
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+
+    std::vector<RjCmd> cmds;
+    ASSERT_TRUE(rjDecode(readAll(rf.port), cmds));
+    std::vector<std::vector<std::vector<unsigned char>>> pages;  // each page's lines, bottom first
+    for (const RjCmd& c : cmds) {
+        if (c.name == "M0")
+            pages.emplace_back();
+        else if (c.name == "T" && !pages.empty())
+            pages.back().push_back(c.dots);
+    }
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0] == pages[1]) << "the second copy differs";
+    const double dpmX = rf.machine.nDpiX / 25.4, dpmY = rf.machine.nDpiY / 25.4;
+    const int height = static_cast<int>(h * static_cast<float>(dpmY));
+    const auto& lines = pages[0];
+    ASSERT_NEAR(static_cast<int>(lines.size()), height, 2);
+    for (const Square& q : squares) {
+        SCOPED_TRACE(testing::Message() << "square at " << q.x << ", " << q.y);
+        // The inked rows (from the page's top) over the square's middle column.
+        const int x = static_cast<int>((q.x + 5) * dpmX);
+        int top = 1 << 30, bottom = -1;
+        for (size_t r = 0; r < lines.size(); ++r) {
+            const auto& dots = lines[r];
+            if (static_cast<size_t>(x >> 3) < dots.size() && ((dots[x >> 3] >> (7 - (x & 7))) & 1)) {
+                const int y = static_cast<int>(lines.size() - 1 - r);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        EXPECT_NEAR(top, (h - q.y - 10) * dpmY, 3);
+        EXPECT_NEAR(bottom, (h - q.y) * dpmY, 3);
+    }
+}
+
 // A band's picture handed to the module: every pixel R, G, B, 0 of kind RGB whatever its top
 // byte, the rows turned bottom first, for widths around the four-pixel steps and a band that
 // starts off the 16-byte boundary; nothing written past the band.
