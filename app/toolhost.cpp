@@ -763,6 +763,17 @@ bool usable(HWND frame)
     return frame && IsWindow(frame) && IsWindowEnabled(frame) && IsWindowVisible(frame) && !IsIconic(frame);
 }
 
+// Windows itself keeps owned windows above their owner; only Wine's desktop can show the frame
+// over them, so only there are they watched and stacked anew.
+bool ownerMayCover()
+{
+    static const bool wine = [] {
+        HMODULE nt = GetModuleHandleA("ntdll.dll");
+        return nt && GetProcAddress(nt, "wine_get_version") != NULL;
+    }();
+    return wine;
+}
+
 // The program is the one in use: the frame or one of the windows it owns is in front.
 bool inFront(HWND frame)
 {
@@ -794,7 +805,7 @@ int toolWinRaiseFloating(HWND frame)
     g_raisePending = false;
     if (!usable(frame))
         return 0;
-    if (!inFront(frame))
+    if (!inFront(frame) || !ownerMayCover())
         return toolWinKeepAbove(frame);
     // Each goes to the top, the lowest first, so that they keep their order and every one really
     // changes its place (the display stacks a window anew only then).
@@ -816,6 +827,8 @@ int toolWinRaiseFloating(HWND frame)
 
 int toolWinWatchStacking(HWND frame)
 {
+    if (frame && !ownerMayCover())
+        return 1;  // nothing to watch
     return frame && SetTimer(frame, kStackTimer, kStackPeriod, stackWatch) ? 1 : 0;
 }
 

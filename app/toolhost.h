@@ -74,12 +74,14 @@ int toolWinPostKeepAbove(HWND frame);
 // While the program is in front: every floating tool window is stacked anew on top, keeping
 // their order, also where the system's list already has them above the frame. Under Wine's
 // desktop the display can show the frame over them while the list has them above it, and only a
-// change of place makes it stack them again. No window is left topmost. Else as toolWinKeepAbove.
+// change of place makes it stack them again. No window is left topmost. Else (and on Windows,
+// which keeps owned windows above their owner) as toolWinKeepAbove.
 int toolWinRaiseFloating(HWND frame);
 // 1 while a floating tool window that shows lies below the frame.
 int toolWinFloatingBelowFrame(HWND frame);
 // Checks the stacking four times a second for the frame's life and puts the floating windows
-// back above the frame whenever the display stacked it over them.
+// back above the frame whenever the display stacked it over them; under Wine only (Windows keeps
+// them above by itself).
 int toolWinWatchStacking(HWND frame);
 // The frame's WM_ACTIVATEAPP: the program became the one in use (1) or not (0).
 int toolWinSetAppActive(HWND frame, int active);
