@@ -103,6 +103,21 @@ std::string unixPath(std::string p)
     return p;
 }
 
+// Deletes a folder's files that match a pattern (by their wide names: a print may be named
+// after a Japanese document).
+void deleteFiles(const std::wstring& folder, const wchar_t* pattern)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder + L"\\" + pattern).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileW((folder + L"\\" + fd.cFileName).c_str());
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+}
+
 }  // namespace
 
 TEST(FirstPrint, ARollPrintOnAFreshSetUpLandsInTheOutputFolder)
@@ -114,10 +129,16 @@ TEST(FirstPrint, ARollPrintOnAFreshSetUpLandsInTheOutputFolder)
 
     const std::wstring dirW = kvProgramCopy(L"first print");
     const std::string dir = kvNarrow(dirW);
-    // Fresh: no machine set up, nothing printed yet.
-    for (const std::string& f : kvFileNames(dir + "\\printer", "_*.rgs"))
-        DeleteFileA((dir + "\\printer\\" + f).c_str());
+    // Fresh: no machine set up, nothing printed yet (a build whose programs were run by hand
+    // holds their prints and jobs; the copy starts without them).
+    const struct {
+        const wchar_t* folder;
+        const wchar_t* files;
+    } used[] = {{L"\\printer", L"_*.rgs"}, {L"\\Output", L"*"}, {L"\\HotFolder", L"*"}, {L"\\HotFolder\\Done", L"*"}};
+    for (const auto& u : used)
+        deleteFiles(dirW + u.folder, u.files);
     ASSERT_TRUE(kvFileNames(dir + "\\Output", "*").empty());
+    ASSERT_TRUE(kvFileNames(dir + "\\HotFolder\\Done", "*").empty());
     kvWriteFile(dirW + L"\\Base.ini", "[Oem]\r\nProduct=KaviraPro\r\nLanguage=english\r\n");
     const std::string doc = dir + "\\first print.dgx";
     ASSERT_TRUE(makeDoc(doc));
