@@ -81,6 +81,7 @@ int jWinSetTextSjis(HWND w, const char* sjis);
 // converted through code page 932; 1 when added.
 int jTipAddToolSjis(HWND tips, HWND owner, UINT_PTR id, const RECT* area, const char* sjis);
 LRESULT jComboAddSjis(HWND combo, const char* sjis);
+LRESULT jListAddSjis(HWND list, const char* sjis);
 // A part of a status bar set to a Shift-JIS text (SB_SETTEXTW through code page 932); 1 when set.
 int jStatusSetTextSjis(HWND bar, int part, const char* sjis);
 // A menu item whose Shift-JIS text (installation data such as the wizard list's names) is put

@@ -292,6 +292,11 @@ LRESULT jComboAddSjis(HWND combo, const char* sjis)
     return SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sjisToWide(sjis).c_str()));
 }
 
+LRESULT jListAddSjis(HWND list, const char* sjis)
+{
+    return SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sjisToWide(sjis).c_str()));
+}
+
 int jComboGetTextSjis(HWND combo, int index, char* out, int size)
 {
     if (!out || size <= 0)

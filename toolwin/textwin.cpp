@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dlgtext.h"
 #include "jbase.h"
 #include "jknobset.h"
 #include "jviewmsg.h"
@@ -101,7 +102,7 @@ void fillLibraries(HWND list)
         FontInfo fi;
         if (!jFontGetInfo(&fi, i) || fi.nKind != 1)
             continue;
-        const LRESULT at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fi.szName));
+        const LRESULT at = jComboAddSjis(list, fi.szName);
         if (at >= 0)
             SendMessageA(list, CB_SETITEMDATA, at, i);
     }
@@ -119,7 +120,8 @@ int fillFaces(HWND faces, HWND libraries)
             continue;
         if (fi.nKind == 1)
             break;
-        const LRESULT at = SendMessageA(faces, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fi.szName));
+        // Face names are Shift-JIS in either interface language.
+        const LRESULT at = jListAddSjis(faces, fi.szName);
         if (at >= 0)
             SendMessageA(faces, LB_SETITEMDATA, at, i);
     }
@@ -401,7 +403,8 @@ HWND makePage(int index)
 {
     if (g_pages[index] || !g_tab)
         return g_pages[index];
-    g_pages[index] = CreateDialogParamA(jAppGetInstance(), jTransText(kPageNames[index], NULL), g_tab,
+    // Unicode pages, so that the lists show the Shift-JIS face names in the English interface too.
+    g_pages[index] = CreateDialogParamW(jAppGetInstance(), dlgWide(jTransText(kPageNames[index], NULL)).c_str(), g_tab,
                                         kPageProcs[index], 0);
     if (g_pages[index] && index > 0) {
         const RECT area = pageArea();

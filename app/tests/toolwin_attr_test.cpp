@@ -803,6 +803,18 @@ TEST_F(ToolWinAttr, ShapeRowAppliesItsEffectWithTheRatioShown)
 }
 
 // Two libraries of the font registry: a heading, then its faces.
+// A face list's item as the Shift-JIS name it shows (the list is a Unicode window).
+std::string faceText(HWND faces, int item)
+{
+    wchar_t w[128] = L"";
+    if (SendMessageW(faces, LB_GETTEXTLEN, item, 0) >= 128)
+        return "<too long>";
+    SendMessageW(faces, LB_GETTEXT, item, reinterpret_cast<LPARAM>(w));
+    char out[256] = "";
+    WideCharToMultiByte(932, 0, w, -1, out, sizeof out, NULL, NULL);
+    return out;
+}
+
 void registerFonts()
 {
     jFontClear();
@@ -905,21 +917,18 @@ TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
     SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtLibrary, CBN_SELCHANGE), reinterpret_cast<LPARAM>(libs));
     pump();
     ASSERT_GT(SendMessageA(faces, LB_GETCOUNT, 0, 0), 0) << "the Latin library has faces";
-    char first[64] = "";
-    SendMessageA(faces, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
-    EXPECT_STREQ(first, textOf(gdb(), obj).szFont);
+    EXPECT_EQ(faceText(faces, 0), textOf(gdb(), obj).szFont);
     SendMessageA(libs, CB_SETCURSEL, 0, 0);
     SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtLibrary, CBN_SELCHANGE), reinterpret_cast<LPARAM>(libs));
     pump();
     const std::string gothic = textOf(gdb(), obj).szFont;
     const int n = static_cast<int>(SendMessageA(faces, LB_GETCOUNT, 0, 0));
     ASSERT_GT(n, 1);
-    char last[64] = "";
-    SendMessageA(faces, LB_GETTEXT, n - 1, reinterpret_cast<LPARAM>(last));
+    const std::string last = faceText(faces, n - 1);
     SendMessageA(faces, LB_SETCURSEL, n - 1, 0);
     SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtFace, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
     pump();
-    EXPECT_STREQ(last, textOf(gdb(), obj).szFont);
+    EXPECT_EQ(last, textOf(gdb(), obj).szFont);
     undo();
     EXPECT_EQ(gothic, textOf(gdb(), obj).szFont) << "one Undo per face choice";
 
@@ -929,6 +938,36 @@ TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
     TextInfo now;
     jTextWinGetInfo(&now);
     EXPECT_FLOAT_EQ(24.0f, now.fCharH);
+}
+
+// Every face of every library shows its own name in either interface language: the names
+// are Shift-JIS, and the English interface showed the Japanese ones as code page 1252 garbage.
+TEST_F(ToolWinAttr, TextWindowListsShowEachFaceByItsName)
+{
+    registerFonts();
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    HWND page0 = textWinGetPage(0);
+    ASSERT_NE(page0, nullptr);
+    HWND libs = GetDlgItem(page0, kTxtLibrary), faces = GetDlgItem(page0, kTxtFace);
+    const int libraries = static_cast<int>(SendMessageA(libs, CB_GETCOUNT, 0, 0));
+    ASSERT_GT(libraries, 0);
+    int seen = 0, japanese = 0;
+    for (int l = 0; l < libraries; ++l) {
+        SendMessageA(libs, CB_SETCURSEL, l, 0);
+        SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtLibrary, CBN_SELCHANGE), reinterpret_cast<LPARAM>(libs));
+        pump();
+        for (int i = 0, n = static_cast<int>(SendMessageA(faces, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+            FontInfo fi;
+            ASSERT_TRUE(jFontGetInfo(&fi, static_cast<int>(SendMessageA(faces, LB_GETITEMDATA, i, 0))));
+            EXPECT_EQ(std::string(fi.szName), faceText(faces, i)) << "library " << l << ", face " << i;
+            ++seen;
+            for (const char* c = fi.szName; *c; ++c)
+                japanese += (static_cast<unsigned char>(*c) & 0x80) != 0;
+        }
+    }
+    EXPECT_GT(seen, 1);
+    EXPECT_GT(japanese, 0) << "Japanese face names are among them";
 }
 
 TEST_F(ToolWinAttr, TextAttributesArriveInTheirCurrentForm)
@@ -1253,7 +1292,7 @@ TEST_F(ToolWinAttr, SerialNumbersAndSeriesTextsTakeTheTextWindowsFaceAndSize)
     const int n = static_cast<int>(SendMessageA(faces, LB_GETCOUNT, 0, 0));
     ASSERT_GT(n, 1) << "the Latin library has faces to choose from";
     char face[64] = "";
-    SendMessageA(faces, LB_GETTEXT, n - 1, reinterpret_cast<LPARAM>(face));
+    strcpy(face, faceText(faces, n - 1).c_str());
     SendMessageA(faces, LB_SETCURSEL, n - 1, 0);
     SendMessageA(page0, WM_COMMAND, MAKEWPARAM(kTxtFace, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
     pump();
