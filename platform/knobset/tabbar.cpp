@@ -110,10 +110,21 @@ int tabsWidth(const TabBar* b)
     return r.right + 4;
 }
 
+// A row squeezed below its tabs' width (the frame minimised) scrolls to its selected tab, and
+// the tabs before it then measure nothing: back to the first one before the row is measured, or
+// it stays short and scrolled once it has room again. The control steps one tab a message.
+void scrollToFirst(HWND tab)
+{
+    const int n = TabCtrl_GetItemCount(tab);
+    for (int i = 0; i < n; ++i)
+        SendMessageA(tab, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+}
+
 void layoutTab(HWND hwnd, TabBar* b)
 {
     if (!b->tab)
         return;
+    scrollToFirst(b->tab);
     RECT rc;
     GetClientRect(hwnd, &rc);
     int w = tabsWidth(b);

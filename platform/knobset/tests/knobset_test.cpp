@@ -337,6 +337,24 @@ TEST_F(Knobset, HorizontalTabBarSelectsAndReportsClicks)
     ti.cchTextMax = sizeof text;
     TabCtrl_GetItem(tc, 2, &ti);
     EXPECT_STREQ(text, "ROLLJET");
+
+    // Squeezed to nothing (a frame minimised) with another tab selected, the row scrolls to that
+    // tab; given its width back, it shows every tab again from the first.
+    RECT first, last, shown;
+    TabCtrl_GetItemRect(tc, 0, &first);
+    TabCtrl_GetItemRect(tc, 2, &last);
+    RECT none = {0, 0, 0, 0};
+    SendMessageA(tabs, JKS_BARSIZE, reinterpret_cast<WPARAM>(&none), 0);
+    SendMessageA(tabs, JKS_TABSELECT, 1, 0);
+    SendMessageA(tabs, JKS_BARSIZE, reinterpret_cast<WPARAM>(&area), 0);
+    pump();
+    RECT firstNow, lastNow;
+    TabCtrl_GetItemRect(tc, 0, &firstNow);
+    TabCtrl_GetItemRect(tc, 2, &lastNow);
+    GetClientRect(tc, &shown);
+    EXPECT_TRUE(EqualRect(&first, &firstNow)) << "the first tab where it was: " << firstNow.left << ".." << firstNow.right;
+    EXPECT_TRUE(EqualRect(&last, &lastNow)) << "the last tab where it was";
+    EXPECT_LE(lastNow.right, shown.right) << "and inside the row";
     DestroyWindow(tabs);
 }
 
