@@ -64,10 +64,15 @@ struct OutBuf {
     }
 };
 
-// Nearest integer, halves away from zero.
+// Nearest integer, halves away from zero. The field holds -32768 to 32767.99998: a value past
+// either end (the largest one read back rounds up to 32768 in single precision) is written as
+// that end rather than wrapping round to the other sign; a value that is no number as 0.
 int32_t toS15Fixed16(float f)
 {
     double x = (double)f * 65536.0;
+    if (!(x == x)) return 0;
+    if (x >= 2147483647.0) return INT32_MAX;
+    if (x <= -2147483648.0) return INT32_MIN;
     return x >= 0 ? (int32_t)(x + 0.5) : (int32_t)(x - 0.5);
 }
 

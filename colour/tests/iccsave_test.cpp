@@ -265,6 +265,37 @@ TEST(IccSave, RoundTripTagForTag)
     }
 }
 
+// Numbers at and past the ends of the file's fixed-point range are written as those ends: the
+// largest one read back (32767.99998, 32768 in single precision) keeps its sign.
+TEST(IccSave, FixedPointNumbersPastTheRangeAreWrittenAsItsEnds)
+{
+    const struct {
+        float value;
+        int32_t written;
+    } cases[] = {
+        {32767.99998f, INT32_MAX}, {40000.0f, INT32_MAX}, {-32768.0f, INT32_MIN}, {-40000.0f, INT32_MIN},
+        {1.5f, 0x18000}, {-0.25f, -0x4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        IccGuard g {jIccCreate(0x02)};
+        IccLut* lut = makeLut(2, 3, 3, 2, 2, [](int i) { return i; });
+        lut->matrix[4] = c.value;
+        jIccBindTag(g.p, sig4("B2A0"), lut);
+        jIccBindTag(g.p, sig4("wtpt"), xyz(c.value, 1.0f, c.value));
+        std::string path = hwTempPath("ends.icc");
+        ASSERT_EQ(jIccSaveProfile(g.p, path.c_str()), 1);
+        IccGuard r {jIccLoadHeader(path.c_str())};
+        ASSERT_NE(r.p, nullptr);
+        IccXYZ* w = (IccXYZ*)jIccLoadTag(r.p, sig4("wtpt"));
+        IccLut* back = (IccLut*)jIccLoadTag(r.p, sig4("B2A0"));
+        ASSERT_TRUE(w && back);
+        EXPECT_EQ(w->X, (float)c.written / 65536.0f);
+        EXPECT_EQ(w->Z, (float)c.written / 65536.0f);
+        EXPECT_EQ(back->matrix[4], (float)c.written / 65536.0f);
+    }
+}
+
 // 8-bit tables go out as they are, whatever byte order the profile has.
 TEST(IccSave, EightBitTablesUnchanged)
 {
