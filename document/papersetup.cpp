@@ -54,9 +54,12 @@ const int kPictures[4] = {IDC_PS_PIC1, IDC_PS_PIC2, IDC_PS_PIC3, IDC_PS_PIC4};
 const int kPictureIds[4] = {19027, 19026, 19025, 183};
 const int kHelpIds[6] = {IDC_PS_HELP6, IDC_PS_HELP1, IDC_PS_HELP2, IDC_PS_HELP3, IDC_PS_HELP4, IDC_PS_HELP5};
 
+// The table writes a message's line breaks as backslash and n: a text is looked up so written
+// and broken into lines afterwards (with real breaks it would find no English row).
 int message(HWND owner, const char* text, UINT type)
 {
-    const char* t = jTransText(text, NULL);
+    char t[512];
+    jStrUnescapeLines(t, sizeof t, jTransText(text, NULL));
     if (g_msgHook)
         return g_msgHook(owner, t, type);
     return MessageBoxA(owner, t, jAppGetTitle(), type);
@@ -260,7 +263,7 @@ void registerPaper(HWND dialog)
         return;
     }
     int at = findPaper(g.param->hUserPapers, title);
-    if (at >= 0 && message(dialog, "同名のﾀｲﾄﾙが存在します。\n上書きしますか？", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (at >= 0 && message(dialog, "同名のﾀｲﾄﾙが存在します。\\n上書きしますか？", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     PaperListItem it = {};
     it.nGroup = (int)sizeof it;

@@ -1299,6 +1299,58 @@ TEST_F(DocWinTest, TheSingleWindowHasRulersAndNoScrollBarsAndNoQuestion)
     EXPECT_FALSE(IsWindow(d));
 }
 
+// A question of two lines reads in the interface's language: registering a title that the
+// user's papers already hold asks, in English, whether to overwrite it.
+std::vector<std::string> g_paperAsked;
+int recordPaperQuestion(HWND, const char* text, UINT)
+{
+    g_paperAsked.push_back(text);
+    return IDCANCEL;
+}
+
+TEST_F(DocWinTest, PaperSetupsOverwriteQuestionReadsInEnglish)
+{
+    FrameInfo* fi = jFrameGetInfo(frame_);
+    ASSERT_TRUE(fi && fi->pEnv);
+    char folder[MAX_PATH];
+    McnInfo info = {};
+    ASSERT_TRUE(installedMachine(folder, &info)) << "no machine in " << folder;
+    const std::string keepFolder = fi->szMcnFolder, keepMachine = fi->pEnv->szPrnName;
+    strcpy(fi->szMcnFolder, folder);
+    strcpy(fi->pEnv->szPrnName, info.szName);
+    HWND d = newDoc();
+    ASSERT_TRUE(d);
+    jTransSetLang(0);
+    g_paperAsked.clear();
+    jPaperSetupSetMsgHook(recordPaperQuestion);
+    kvRunModal([&] { return jDocPaperSetup(frame_); },
+               [&] {
+                   HWND dlg = kvWaitDialog(IDC_PS_TITLE);
+                   if (!dlg)
+                       return;
+                   HWND combo = GetDlgItem(dlg, IDC_PS_PAPER);
+                   const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+                   for (int i = 0; i < n; ++i)
+                       if (SendMessageW(combo, CB_GETITEMDATA, i, 0) == kPsUserDefined)
+                           kvChoose(dlg, IDC_PS_PAPER, i);
+                   ASSERT_TRUE(kvWaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, IDC_PS_REGISTER)) != 0; }));
+                   SetDlgItemTextA(dlg, IDC_PS_TITLE, "KvTwice");
+                   kvClick(dlg, IDC_PS_REGISTER);  // registered
+                   kvClick(dlg, IDC_PS_REGISTER);  // the same title again: asked
+                   kvClick(dlg, IDCANCEL);
+               });
+    jPaperSetupSetMsgHook(NULL);
+    jTransSetLang(1);
+    strcpy(fi->szMcnFolder, keepFolder.c_str());
+    strcpy(fi->pEnv->szPrnName, keepMachine.c_str());
+    // The first click asks too when an earlier run left the title in the user's papers.
+    ASSERT_FALSE(g_paperAsked.empty());
+    for (const std::string& asked : g_paperAsked)
+        EXPECT_EQ("A title of the same name exists.\nOverwrite it?", asked);
+    SendMessageA(d, WM_CLOSE, 0, 0);
+    pump();
+}
+
 // The single window's status texts are the Japanese originals: they read as Japanese in
 // every locale (DocWinEnTest runs this in code page 1252), never as its garbage.
 TEST_F(DocWinTest, TheSingleWindowsStatusReadsInJapaneseInEveryLocale)
