@@ -737,7 +737,10 @@ TEST_F(DocWinTest, ABackgroundColourChangeIsAskedAboutOnClosing)
                                   return true;
                               }));
                               kvClick(colours, IDOK);
-                              ASSERT_TRUE(kvWaitUntil([&] { return IsWindowEnabled(chip) != 0; }));
+                              // The chip takes the colour once the colour dialog has gone: its
+                              // owner is enabled again a moment before, while the dialog's loop
+                              // still runs, and an OK heard there would keep the old colour.
+                              ASSERT_TRUE(kvWaitUntil([&] { return !IsWindow(colours) && IsWindowEnabled(chip) != 0; }));
                               kvClick(chip, IDOK);
                           });
     };
