@@ -26,12 +26,11 @@
 #include "rjcolour.h"
 #include "rjdecode.h"
 #include "rjr50.h"
+#include "srapp.h"
+#include "srres.h"
 #include "rollfolder.h"
 
 namespace {
-
-constexpr int kPrnCopies = 1004, kPrnRows = 1016, kPrnRoll = 1021, kPrnDataW = 1028, kPrnTotalW = 1030,
-              kPrnTotalL = 1031, kPrnPages = 1032, kSidePrinter = 1002, kOptNoGap = 1008, kCostText = 1025;
 
 // A document of w x h mm holding a black rectangle 10 mm inside its edges.
 bool writeDoc(const std::string& path, float w, float h)
@@ -219,7 +218,7 @@ struct StripRun : ::testing::Test {
         KvProcess p;
         HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\" -L0");
         ASSERT_NE(main, nullptr);
-        typeInto(control(main, kPrnCopies), L"1");
+        typeInto(control(main, IDC_PRN_COPIES), L"1");
         ASSERT_NO_FATAL_FAILURE(printDecoded(p, main, port, cmds));
         PostMessageW(main, WM_CLOSE, 0, 0);
         EXPECT_EQ(kvWaitExit(p), 0u);
@@ -252,7 +251,7 @@ struct StripRun : ::testing::Test {
             return NULL;
         HWND main = kvWaitTop(p, "VT_STRIPRUNNER", 30000, true);
         if (main)
-            waitFor([&] { return control(main, kPrnPages) && !text(control(main, kPrnPages)).empty(); });
+            waitFor([&] { return control(main, IDC_PRN_PAGES) && !text(control(main, IDC_PRN_PAGES)).empty(); });
         return main;
     }
 };
@@ -355,17 +354,17 @@ TEST_F(StripRun, SevenCopiesThreeAcrossTwoRowsAPagePrintAsADecodedStream)
     KvProcess p;
     HWND main = startWithDesign(p);
     ASSERT_NE(main, nullptr);
-    HWND copies = control(main, kPrnCopies);
+    HWND copies = control(main, IDC_PRN_COPIES);
     ASSERT_NE(copies, nullptr);
     // Three copies on the 865 mm roll at the start: one row, one page.
-    EXPECT_EQ(text(sibling(copies, kPrnPages)), L"1 枚");
-    EXPECT_EQ(text(sibling(copies, kPrnDataW)), L"100.00mm");
-    choose(sibling(copies, kPrnRoll), 3);  // 375mm(420mmロール)
+    EXPECT_EQ(text(sibling(copies, IDC_PRN_PAGES)), L"1 枚");
+    EXPECT_EQ(text(sibling(copies, IDC_PRN_DATAW)), L"100.00mm");
+    choose(sibling(copies, IDC_PRN_ROLL), 3);  // 375mm(420mmロール)
     typeInto(copies, L"7");
-    typeInto(sibling(copies, kPrnRows), L"2");
-    ASSERT_TRUE(waitFor([&] { return text(sibling(copies, kPrnPages)) == L"2 枚"; })) << text(sibling(copies, kPrnPages));
-    EXPECT_EQ(text(sibling(copies, kPrnTotalW)), L"375.00mm");
-    EXPECT_EQ(text(sibling(copies, kPrnTotalL)), L"160.00mm");  // 3 rows of 50 and 2 spacings of 5
+    typeInto(sibling(copies, IDC_PRN_ROWS), L"2");
+    ASSERT_TRUE(waitFor([&] { return text(sibling(copies, IDC_PRN_PAGES)) == L"2 枚"; })) << text(sibling(copies, IDC_PRN_PAGES));
+    EXPECT_EQ(text(sibling(copies, IDC_PRN_TOTALW)), L"375.00mm");
+    EXPECT_EQ(text(sibling(copies, IDC_PRN_TOTALL)), L"160.00mm");  // 3 rows of 50 and 2 spacings of 5
     EXPECT_EQ(text(copies), L"7");
     // Typed limits.
     typeInto(copies, L"0");
@@ -431,16 +430,16 @@ TEST_F(StripRun, QuotedPathLandscapeAndASecondStartHandsItsDocumentOver)
     KvProcess p;
     HWND main = start(p, L"\"" + folder + L"\\x.dgx\" -L1");
     ASSERT_NE(main, nullptr);
-    HWND copies = control(main, kPrnCopies);
-    EXPECT_EQ(text(sibling(copies, kPrnDataW)), L"50.00mm") << "landscape: the sizes exchanged";
+    HWND copies = control(main, IDC_PRN_COPIES);
+    EXPECT_EQ(text(sibling(copies, IDC_PRN_DATAW)), L"50.00mm") << "landscape: the sizes exchanged";
 
     KvProcess second;
     ASSERT_TRUE(kvStart(second, exe, L"\"" + std::wstring(doc2.begin(), doc2.end()) + L"\" -L0", dir));
     EXPECT_EQ(kvWaitExit(second, 20000), 0u) << "the second start ends at once";
     EXPECT_EQ(kvFindTop(second.pi.dwProcessId, "VT_STRIPRUNNER"), nullptr);
     // The running window took the handed-over document.
-    EXPECT_TRUE(waitFor([&] { return text(sibling(copies, kPrnDataW)) == L"120.00mm"; }))
-        << kvNarrow(text(sibling(copies, kPrnDataW)));
+    EXPECT_TRUE(waitFor([&] { return text(sibling(copies, IDC_PRN_DATAW)) == L"120.00mm"; }))
+        << kvNarrow(text(sibling(copies, IDC_PRN_DATAW)));
     EXPECT_EQ(WaitForSingleObject(p.pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the first runs on";
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(kvWaitExit(p), 0u);
@@ -621,7 +620,7 @@ TEST_F(StripRun, AFirstStartWithADamagedDocumentSaysSoAndPrintsNothing)
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND main = kvWaitTop(p, "VT_STRIPRUNNER", 20000, true);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !text(control(main, kPrnPages)).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !text(control(main, IDC_PRN_PAGES)).empty(); }));
     EXPECT_FALSE(printEnabled(main));
     PostMessageW(main, WM_COMMAND, 102, 0);
     box = waitBox(p.pi.dwProcessId);
@@ -642,7 +641,7 @@ TEST_F(StripRun, ADamagedDocumentHandedOverIsAnsweredAtOnce)
     KvProcess p;
     HWND main = startWithDesign(p);
     ASSERT_NE(main, nullptr);
-    HWND copies = control(main, kPrnCopies);
+    HWND copies = control(main, IDC_PRN_COPIES);
     std::string doc = kvNarrow(dir) + "\\broken.dgx";
     ASSERT_TRUE(writeDamagedDoc(doc));
     KvProcess second;
@@ -652,7 +651,7 @@ TEST_F(StripRun, ADamagedDocumentHandedOverIsAnsweredAtOnce)
     ASSERT_NE(box, nullptr);
     EXPECT_NE(text(GetDlgItem(box, 0xFFFF)).find(L"ファイルを開けませんでした"), std::wstring::npos);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(text(sibling(copies, kPrnDataW)), L"100.00mm") << "the strip's document stays, portrait";
+    EXPECT_EQ(text(sibling(copies, IDC_PRN_DATAW)), L"100.00mm") << "the strip's document stays, portrait";
     EXPECT_TRUE(printEnabled(main));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(kvWaitExit(p), 0u);
@@ -709,16 +708,16 @@ bool readBack(const std::wstring& dir, const char* name, PrinterSettings* out)
 // the page shown (the dialog holding the visible no-gap box), NULL when none shows.
 HWND showPrinterPage(HWND main, const wchar_t* prefix)
 {
-    HWND list = control(main, kSidePrinter);
+    HWND list = control(main, IDC_SIDE_PRINTER);
     int index = list ? machineIndex(list, prefix) : -1;
     if (index < 0)
         return NULL;
     choose(list, index);
     HWND side = GetParent(list);
-    SendMessageW(GetDlgItem(side, 1022), TCM_SETCURSEL, 1, 0);
-    SendMessageW(side, WM_COMMAND, 1023, 0);
+    SendMessageW(GetDlgItem(side, IDC_SIDE_TAB), TCM_SETCURSEL, 1, 0);
+    SendMessageW(side, WM_COMMAND, SR_CMD_SHOWPAGE, 0);
     for (int k = 0; k < 3; ++k) {
-        HWND c = control(main, kOptNoGap, k);
+        HWND c = control(main, IDC_OPT_NOGAP, k);
         if (c && IsWindowVisible(c))
             return GetParent(c);
     }
@@ -730,15 +729,15 @@ TEST_F(StripRun, TheNoGapBoxesWriteTheMachinesSettings)
     KvProcess p;
     HWND main = startWithDesign(p);
     ASSERT_NE(main, nullptr);
-    HWND list = control(main, kSidePrinter);
+    HWND list = control(main, IDC_SIDE_PRINTER);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2) << "R50 and R40 only: R30 and the Windows printers left out";
 
     // R50: printer settings tab, no gap on.
     HWND page50 = showPrinterPage(main, L"Rolljet R50");
     ASSERT_NE(page50, nullptr) << "the R50 page shows";
-    HWND gap50 = GetDlgItem(page50, kOptNoGap);
-    EXPECT_NE(GetDlgItem(page50, 1009), nullptr) << "with its cut box";
+    HWND gap50 = GetDlgItem(page50, IDC_OPT_NOGAP);
+    EXPECT_NE(GetDlgItem(page50, IDC_R50_CUT), nullptr) << "with its cut box";
     SendMessageW(gap50, BM_CLICK, 0, 0);
     PrinterSettings ps = {};
     ASSERT_TRUE(waitFor([&] { return readBack(dir, "Rolljet R50WIDE", &ps) && ps.noGap == 1; }));
@@ -754,8 +753,8 @@ TEST_F(StripRun, TheNoGapBoxesWriteTheMachinesSettings)
     }
     HWND page40 = showPrinterPage(main, L"Rolljet R40");
     ASSERT_NE(page40, nullptr);
-    HWND gap40 = GetDlgItem(page40, kOptNoGap);
-    EXPECT_EQ(GetDlgItem(page40, 1009), nullptr) << "the R40 page has no cut box";
+    HWND gap40 = GetDlgItem(page40, IDC_OPT_NOGAP);
+    EXPECT_EQ(GetDlgItem(page40, IDC_R50_CUT), nullptr) << "the R40 page has no cut box";
     SendMessageW(gap40, BM_CLICK, 0, 0);
     char r40name[64];
     WideCharToMultiByte(932, 0, L"Rolljet R40／R40WIDE", -1, r40name, sizeof r40name, NULL, NULL);
@@ -765,11 +764,11 @@ TEST_F(StripRun, TheNoGapBoxesWriteTheMachinesSettings)
     EXPECT_EQ(ps.cut, 0);
     EXPECT_EQ(ps.edge, 0);
     // The roll list of a non-TQ machine keeps 865.
-    HWND roll = control(main, kPrnRoll);
+    HWND roll = control(main, IDC_PRN_ROLL);
     wchar_t sel[64] = L"";
     SendMessageW(roll, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageW(roll, CB_GETCURSEL, 0, 0)), reinterpret_cast<LPARAM>(sel));
     EXPECT_EQ(std::wstring(sel).substr(0, 5), L"865mm");
-    (void)kCostText;
+    (void)IDC_COST_TEXT;
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(kvWaitExit(p), 0u);
 }
@@ -784,7 +783,7 @@ TEST_F(StripRun, AStandardPrintAfterANoEdgeChoicePrintsStandard)
     ASSERT_NE(main, nullptr);
     HWND page = showPrinterPage(main, L"Rolljet R50");
     ASSERT_NE(page, nullptr);
-    HWND standard = GetDlgItem(page, 1006), noEdge = GetDlgItem(page, 1007);
+    HWND standard = GetDlgItem(page, IDC_R50_STANDARD), noEdge = GetDlgItem(page, IDC_R50_MARGINCUT);
     ASSERT_NE(standard, nullptr);
     ASSERT_NE(noEdge, nullptr);
     PrinterSettings ps = {};
@@ -846,11 +845,11 @@ TEST_F(StripRun, AFolderWithoutRolljetMachinesGivesAnEmptyPrinterList)
     KvProcess p;
     HWND main = startWithDesign(p);
     ASSERT_NE(main, nullptr);
-    HWND list = control(main, kSidePrinter);
+    HWND list = control(main, IDC_SIDE_PRINTER);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 0);
     // The strip is still laid out on the default roll list.
-    EXPECT_EQ(text(sibling(control(main, kPrnCopies), kPrnTotalW)), L"865.00mm");
+    EXPECT_EQ(text(sibling(control(main, IDC_PRN_COPIES), IDC_PRN_TOTALW)), L"865.00mm");
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(kvWaitExit(p), 0u);
 }
