@@ -17,6 +17,7 @@
 #include "jpenwork.h"
 #include "palettefile.h"
 #include "kvtest.h"
+#include "kvids.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string textOf(HWND w)
 // The document windows below the MDI client (id 121) whose caption begins with prefix.
 int countDocs(HWND frame, const std::string& caption, HWND* first)
 {
-    HWND client = GetDlgItem(frame, 121);
+    HWND client = GetDlgItem(frame, ID_MDICLIENT);
     int n = 0;
     for (HWND c = client ? GetWindow(client, GW_CHILD) : NULL; c; c = GetWindow(c, GW_HWNDNEXT)) {
         char cls[32] = "";
@@ -118,7 +119,7 @@ TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
     for (int i = 0; i < 50 && textOf(doc).find("New document") != 0; ++i)
         Sleep(100);
     EXPECT_EQ(0u, textOf(doc).find("New document")) << textOf(doc);
-    HWND view = GetDlgItem(doc, 118);
+    HWND view = GetDlgItem(doc, ID_VIEW);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(0, SendMessageA(view, JM_VIEW_GETSHOWGRID, 0, 0));
     drawRect(view, 40, 40, 120, 100);
@@ -170,7 +171,7 @@ TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
     ASSERT_NE(frame2, nullptr);
     HWND back = waitDoc(frame2, path, 10000);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(0, SendMessageA(GetDlgItem(back, 118), JM_VIEW_ISMODIFIED, 0, 0));
+    EXPECT_EQ(0, SendMessageA(GetDlgItem(back, ID_VIEW), JM_VIEW_ISMODIFIED, 0, 0));
     PostMessageA(frame2, WM_CLOSE, 0, 0);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(fresh.pi.hProcess, 20000));
     DeleteFileA(path.c_str());

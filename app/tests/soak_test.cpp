@@ -66,13 +66,13 @@ public:
 
     HWND activeDoc()
     {
-        HWND client = GetDlgItem(frame, 121);
+        HWND client = GetDlgItem(frame, ID_MDICLIENT);
         return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : NULL;
     }
     HWND activeView()
     {
         HWND d = activeDoc();
-        return d ? GetDlgItem(d, 118) : NULL;
+        return d ? GetDlgItem(d, ID_VIEW) : NULL;
     }
     std::string caption(HWND w)
     {
