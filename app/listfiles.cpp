@@ -231,7 +231,7 @@ int jPaletteListFolder(HTLN list, const char* folder)
         // Display name: without the last extension (DBCS-safe: '.' is no trail byte).
         char* dot = NULL;
         for (char* p = name; *p; ++p) {
-            if (envIsLead((unsigned char)*p) && p[1]) {
+            if (jStrIsLead((unsigned char)*p) && p[1]) {
                 ++p;
                 continue;
             }

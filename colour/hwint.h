@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "hueway.h"
+#include "jbase.h"
 #include "hwtext.h"
 
 // Process-wide state set at attach.
@@ -93,7 +94,7 @@ inline int hwEndsWithBackslash(const char* s)
 {
     int last = 0;
     for (const unsigned char* p = (const unsigned char*)s; p && *p; ++p) {
-        if (((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) && p[1]) {
+        if (jStrIsLead(*p) && p[1]) {
             ++p;
             last = 0;
             continue;

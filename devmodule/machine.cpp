@@ -33,18 +33,13 @@ constexpr ModelRow kModels[RJ_MODEL_COUNT] = {
 
 const char kTitle[] = "Kavira roll-printer machine settings";
 
-bool isLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // The character position after the last backslash (or the text itself), stepping over
 // double-byte characters.
 const char* bareName(const char* path)
 {
     const char* name = path;
     for (const char* p = path; *p; ++p) {
-        if (isLeadByte(static_cast<unsigned char>(*p)) && p[1]) {
+        if (jStrIsLead(static_cast<unsigned char>(*p)) && p[1]) {
             ++p;
             continue;
         }

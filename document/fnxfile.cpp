@@ -1,16 +1,11 @@
 // FNX font files for the font tools, over buffers: the index checked against the file, entries
 // by row and cell or by code, and the adjustment (the files are fnxfileio.cpp's).
 #include "fnxfile.h"
+#include "jbase.h"
 
 #include <string.h>
 
 namespace {
-
-// Shift-JIS lead bytes (code page 932).
-bool leadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 DWORD getDword(const BYTE* p)
 {
@@ -85,7 +80,7 @@ std::vector<int> fnxListCodes(const char* list, size_t size)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(list);
     size_t n = list ? strnlen(list, size) : 0;
     for (size_t i = 0; i < n; ++i) {
-        if (leadByte(p[i]) && i + 1 < n) {
+        if (jStrIsLead(p[i]) && i + 1 < n) {
             codes.push_back(p[i] * 256 + p[i + 1]);
             ++i;
         } else {

@@ -12,12 +12,6 @@ namespace {
 constexpr int kLineV1 = 80;   // lines of up to 79 characters, fixed columns
 constexpr int kLineV2 = 512;  // lines of up to 511 characters
 
-// Shift-JIS lead bytes (code page 932).
-bool leadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Left trim of blanks and the double-byte blank.
 const char* trimLeft(const char* p)
 {
@@ -36,7 +30,7 @@ std::string field(const char* p, const char** next)
 {
     const char* end = p;
     while (*end && *end != ';')
-        end = leadByte(static_cast<unsigned char>(*end)) && end[1] ? end + 2 : end + 1;
+        end = jStrIsLead(static_cast<unsigned char>(*end)) && end[1] ? end + 2 : end + 1;
     if (next)
         *next = *end == ';' ? end + 1 : NULL;
     return std::string(p, end);
@@ -72,7 +66,7 @@ std::string joinFolder(const std::string& folder, const std::string& name)
     std::string p = folder;
     if (!p.empty()) {
         size_t last = 0;
-        for (size_t i = 0; i < p.size(); i += leadByte(static_cast<unsigned char>(p[i])) && i + 1 < p.size() ? 2 : 1)
+        for (size_t i = 0; i < p.size(); i += jStrIsLead(static_cast<unsigned char>(p[i])) && i + 1 < p.size() ? 2 : 1)
             last = i;
         if (!(last == p.size() - 1 && p[last] == '\\'))
             p += '\\';

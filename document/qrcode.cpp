@@ -23,11 +23,6 @@
 
 namespace {
 
-bool sjisLead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Appends text to out (size bytes, len used) at character boundaries; 0 when it did not all fit.
 int append(char* out, int size, int* len, const char* text)
 {
@@ -225,7 +220,7 @@ int qrEscapeBookmark(const char* value, char* out, int size)
     out[0] = 0;
     for (const char* p = value ? value : ""; *p;) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        int step = sjisLead(c) && p[1] ? 2 : 1;
+        int step = jStrIsLead(c) && p[1] ? 2 : 1;
         bool esc = step == 1 && (c == ';' || c == ':' || c == '\\' || c == ',');
         if (len + step + (esc ? 1 : 0) > size - 1)
             break;

@@ -26,17 +26,12 @@ int utf8Tail(unsigned char c)
     return -1;
 }
 
-bool sjisLead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Bytes of s (n of them) that end at a Shift-JIS character boundary at or below limit.
 int sjisCut(const char* s, int n, int limit)
 {
     int i = 0;
     while (i < n) {
-        int step = sjisLead(static_cast<unsigned char>(s[i])) && i + 1 < n ? 2 : 1;
+        int step = jStrIsLead(static_cast<unsigned char>(s[i])) && i + 1 < n ? 2 : 1;
         if (i + step > limit)
             break;
         i += step;

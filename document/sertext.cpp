@@ -626,10 +626,8 @@ int jCsvChooseFile(HWND owner, char path[260])
     for (char* p = filter; *p; ++p) {
         if (*p == '|')
             *p = 0;
-        else if ((static_cast<unsigned char>(*p) >= 0x81 && static_cast<unsigned char>(*p) <= 0x9F) ||
-                 static_cast<unsigned char>(*p) >= 0xE0)
-            if (p[1])
-                ++p;
+        else if (jStrIsLead(static_cast<unsigned char>(*p)) && p[1])
+            ++p;
     }
     char file[260] = "", title[260] = "";
     OPENFILENAMEA ofn = {};

@@ -19,7 +19,7 @@ case "$target" in
   dgx_container) src=("$root/platform/draw/dgx_container.cpp"); inc+=(-I"$root/platform/draw") ;;
   dgx_document)  src=("$root/platform/draw/"dgx_{container,codec,lz,blocks}.cpp); inc+=(-I"$root/platform/draw"); extra=(-max_len=65536) ;;
   csv)           src=("$root/shell/csv.cpp" "$here/stub/native_base.cpp"); inc+=(-I"$root/shell") ;;
-  envline)       src=("$root/shell/envline.cpp"); inc+=(-I"$root/shell") ;;
+  envline)       src=("$root/shell/envline.cpp" "$root/platform/base/strcopy.cpp"); inc+=(-I"$root/shell") ;;
   regs)          src=("$root/platform/base/regs.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp") ;;
   tone)          src=("$root/colour/hwtone.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp" "$here/stub/native_hueway.cpp"); inc+=(-I"$root/colour") ;;
   lut)           src=("$root/colour/hwlut.cpp" "$root/colour/hwfail.cpp" "$root/platform/base/strcopy.cpp" "$here/stub/native_base.cpp")
@@ -28,7 +28,7 @@ case "$target" in
   icc)           src=("$root/colour/hwicc.cpp" "$root/colour/hwiccsave.cpp" "$root/colour/hwfail.cpp" "$here/stub/native_base.cpp")
                  inc+=(-I"$root/colour")
                  extra=(-max_len=16384) ;;
-  fnx)           src=("$root/platform/draw/fnxface.cpp" "$root/document/fnxfile.cpp"); inc+=(-I"$root/platform/draw" -I"$root/document")
+  fnx)           src=("$root/platform/draw/fnxface.cpp" "$root/document/fnxfile.cpp" "$root/platform/base/strcopy.cpp"); inc+=(-I"$root/platform/draw" -I"$root/document")
                  extra=(-max_len=131072) ;;
   twain)         src=("$root/platform/scanbridge/dibread.cpp"); inc+=(-I"$root/platform/scanbridge")
                  extra=(-max_len=65536) ;;

@@ -41,7 +41,7 @@ const char* lastBackslash(const char* s)
     const char* last = NULL;
     for (const char* q = s; *q; ++q) {
         const unsigned char c = static_cast<unsigned char>(*q);
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+        if (jStrIsLead(c)) {
             if (!q[1])
                 break;
             ++q;

@@ -20,12 +20,13 @@ inline bool isWideBlank(const char* p)
     return (unsigned char)p[0] == 0x81 && (unsigned char)p[1] == 0x40;
 }
 
-}  // namespace
-
-int envIsLead(unsigned char c)
+// Bytes of the character at p: 2 for a lead byte with its trail, else 1.
+inline int charLen(const char* p)
 {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return (jStrIsLead((unsigned char)p[0]) && p[1]) ? 2 : 1;
 }
+
+}  // namespace
 
 const char* envSkipBlanks(const char* text)
 {
@@ -41,42 +42,49 @@ const char* envSkipBlanks(const char* text)
     }
 }
 
+int jStrMatchKey(const char* key, const char* line, const char* sep, int* pos)
+{
+    int result = -1;
+    if (key && line && sep && *key && *line && *sep) {
+        // The first separator outside double-byte characters: a trail byte may equal it.
+        const size_t sepLen = strlen(sep);
+        const char* s = NULL;
+        for (const char* p = line; *p; p += charLen(p)) {
+            if (strncmp(p, sep, sepLen) == 0) {
+                s = p;
+                break;
+            }
+        }
+        if (s) {
+            const char* k = key;
+            bool same = true;
+            for (const char* p = line; p < s;) {
+                if (isAsciiSpace((unsigned char)*p)) {
+                    ++p;
+                } else if (isWideBlank(p)) {
+                    p += 2;
+                } else {
+                    const int l = charLen(p);
+                    if (strncmp(p, k, l) != 0 || (int)strnlen(k, l) < l) {
+                        same = false;
+                        break;
+                    }
+                    p += l;
+                    k += l;
+                }
+            }
+            if (same && !*k)
+                result = (int)(s - line) + (int)sepLen;
+        }
+    }
+    if (pos)
+        *pos = result;
+    return result;
+}
+
 int envMatchKey(const char* key, const char* line)
 {
-    if (!key || !line || !key[0] || !line[0])
-        return -1;
-    const char* eq = NULL;
-    // The first "=" outside double-byte characters ('=' is no trail byte, but stay exact).
-    for (const char* p = line; *p; ++p) {
-        if (envIsLead((unsigned char)*p) && p[1]) {
-            ++p;
-            continue;
-        }
-        if (*p == '=') {
-            eq = p;
-            break;
-        }
-    }
-    if (!eq)
-        return -1;
-    const char* k = key;
-    for (const char* p = line; p < eq;) {
-        if (isAsciiSpace((unsigned char)*p)) {
-            ++p;
-            continue;
-        }
-        if (p + 1 < eq && isWideBlank(p)) {
-            p += 2;
-            continue;
-        }
-        if (*k != *p)
-            return -1;
-        ++k;
-        ++p;
-    }
-    if (*k)
-        return -1;
-    return (int)(eq - line) + 1;
+    return jStrMatchKey(key, line, "=", NULL);
 }
 
 int envReadInt(const char* text)
@@ -133,7 +141,7 @@ int envTokens(int max, char** out, char* text, const char* delimiters)
             break;
         out[n++] = p;
         while (*p && !strchr(delimiters, *p)) {
-            if (envIsLead((unsigned char)*p) && p[1])
+            if (jStrIsLead((unsigned char)*p) && p[1])
                 ++p;
             ++p;
         }
@@ -149,7 +157,7 @@ char* envUnquote(char* text)
     if (!text)
         return NULL;
     for (char* p = text; *p; ++p) {
-        if (envIsLead((unsigned char)*p) && p[1]) {
+        if (jStrIsLead((unsigned char)*p) && p[1]) {
             ++p;
             continue;
         }

@@ -10,13 +10,14 @@ constexpr int kEnvLineMax = 1024;
 // Lines of the list files (paper catalogue, folder list, printer lists, palettes).
 constexpr int kListLineMax = 260;
 
-// 1 for a Shift-JIS lead byte.
-int envIsLead(unsigned char c);
 // Skips ASCII white space and double-byte blanks (0x81 0x40).
 const char* envSkipBlanks(const char* text);
-// Index just after the first "=" of the line when the text before it, with every ASCII
-// white-space character and every double-byte blank removed, equals key exactly
-// (case-sensitive, same length); else -1 (also for an empty key or line).
+// Index just after the first separator of the line (looked for outside double-byte
+// characters) when the text before it, with every ASCII white-space character and every
+// double-byte blank removed, equals key exactly (case-sensitive, same length); else -1 (also
+// for an empty key, line or separator). *pos (may be NULL) gets the same.
+int jStrMatchKey(const char* key, const char* line, const char* sep, int* pos);
+// jStrMatchKey with the separator "=", as every settings and list file writes its keys.
 int envMatchKey(const char* key, const char* line);
 // Leading decimal integer (blanks skipped, optional sign), saturating at the int range;
 // 0 when there is none.

@@ -182,7 +182,7 @@ int envLinesNext(EnvLineReader* r, char* line, size_t lineSize)
     // Copy at a character boundary, at most lineSize - 1 bytes.
     size_t n = 0;
     while (start + n < end) {
-        size_t step = (envIsLead((unsigned char)r->pData[start + n]) && start + n + 1 < end) ? 2 : 1;
+        size_t step = (jStrIsLead((unsigned char)r->pData[start + n]) && start + n + 1 < end) ? 2 : 1;
         if (n + step > lineSize - 1)
             break;
         n += step;

@@ -1,17 +1,16 @@
 // Small shared helpers: texts, paths, numbers and command lines; window and rectangle
-// geometry; dialog and control helpers; drawing helpers. Texts are byte strings of the ANSI
-// code page (Shift-JIS on a Japanese system): every scan that looks for a "\" or cuts a text
-// steps over double-byte characters, whose second byte may be 0x5C ("表", "ソ", "能").
+// geometry; dialog and control helpers; drawing helpers. Texts are Shift-JIS byte strings in
+// both interface languages: every scan that looks for a "\" or cuts a text steps over
+// double-byte characters (jStrIsLead), whose second byte may be 0x5C ("表", "ソ", "能").
 #pragma once
 
 #include <windows.h>
 
 #include <stdio.h>
 
+#include "envline.h"  // the settings-file key matcher jStrMatchKey
+
 // ---- texts, paths, numbers and command lines ------------------------------------------------
-// Index just after the separator when the part of the line before the first separator, with
-// white space and full-width blanks removed, equals key exactly; else -1. *pos gets the same.
-int jStrMatchKey(const char* key, const char* line, const char* sep, int* pos);
 // With delimiters: cuts text in place into at most n - 1 tokens (empty fields skipped) and
 // returns their number. Without: out[0] = text after leading blanks, result 0.
 int jStrTokens(int n, char** out, char* text, const char* delims);

@@ -1,22 +1,26 @@
 // Texts, paths, numbers and command lines. Scans step a whole character at a time so that the
 // second byte of a double-byte character is never taken for "\" or "." and cuts never leave
-// a lone lead byte.
+// a lone lead byte. Texts of the settings, lists and documents are Shift-JIS in both interface
+// languages; paths and the command line come from the system in its ANSI code page (on an
+// English system a folder name ending in e-acute before its "\" is 0xE9 0x5C, which Shift-JIS
+// would read as one character), so they step by that code page's characters.
 #include "util.h"
+#include "jbase.h"
 
-#include <ctype.h>
 #include <string.h>
 
 namespace {
 
-bool isLead(unsigned char c)
-{
-    return IsDBCSLeadByte(c) != 0;
-}
-
-// Length of the character at p (1 or 2; a lead byte before the terminator counts as 1).
+// Length of the character at p (1 or 2; a lead byte before the terminator counts as 1): of a
+// Shift-JIS text, and of a path or command line in the ANSI code page.
 int charLen(const char* p)
 {
-    return (isLead(static_cast<unsigned char>(p[0])) && p[1]) ? 2 : 1;
+    return (jStrIsLead(static_cast<unsigned char>(p[0])) && p[1]) ? 2 : 1;
+}
+
+int pathCharLen(const char* p)
+{
+    return (IsDBCSLeadByte(static_cast<unsigned char>(p[0])) && p[1]) ? 2 : 1;
 }
 
 bool isFullBlank(const char* p)
@@ -24,55 +28,7 @@ bool isFullBlank(const char* p)
     return static_cast<unsigned char>(p[0]) == 0x81 && static_cast<unsigned char>(p[1]) == 0x40;
 }
 
-// Largest length <= limit that ends on a character boundary of text (text at least limit long).
-int boundary(const char* text, int limit)
-{
-    int i = 0;
-    while (i < limit && text[i]) {
-        int l = charLen(text + i);
-        if (i + l > limit)
-            break;
-        i += l;
-    }
-    return i;
-}
-
 }  // namespace
-
-int jStrMatchKey(const char* key, const char* line, const char* sep, int* pos)
-{
-    int result = -1;
-    if (key && line && sep && *key && *line && *sep) {
-        const char* s = strstr(line, sep);
-        if (s) {
-            const char* k = key;
-            const char* p = line;
-            bool same = true;
-            while (p < s) {
-                if (isFullBlank(p)) {
-                    p += 2;
-                    continue;
-                }
-                if (isspace(static_cast<unsigned char>(*p))) {
-                    ++p;
-                    continue;
-                }
-                int l = charLen(p);
-                if (strncmp(p, k, l) != 0 || static_cast<int>(strnlen(k, l)) < l) {
-                    same = false;
-                    break;
-                }
-                p += l;
-                k += l;
-            }
-            if (same && !*k)
-                result = static_cast<int>(s - line) + static_cast<int>(strlen(sep));
-        }
-    }
-    if (pos)
-        *pos = result;
-    return result;
-}
 
 int jStrTokens(int n, char** out, char* text, const char* delims)
 {
@@ -131,7 +87,7 @@ int jPathGetDir(const char* path, char* dir)
     if (!path || !dir)
         return 0;
     int end = 0;
-    for (int i = 0; path[i]; i += charLen(path + i))
+    for (int i = 0; path[i]; i += pathCharLen(path + i))
         if (path[i] == '\\' || path[i] == '/')
             end = i + 1;
     memmove(dir, path, end);
@@ -144,7 +100,7 @@ int jPathCutExt(char* path)
     if (!path)
         return 0;
     char* dot = NULL;
-    for (char* p = path; *p; p += charLen(p))
+    for (char* p = path; *p; p += pathCharLen(p))
         if (*p == '.')
             dot = p;
     if (dot)
@@ -160,7 +116,7 @@ int jPathEndYen(char* path, int flag)
         return 1;
     // The last character, found by walking from the start.
     int last = 0;
-    for (int i = 0; path[i]; i += charLen(path + i))
+    for (int i = 0; path[i]; i += pathCharLen(path + i))
         last = i;
     bool endsYen = path[last] == '\\';
     if (flag && !endsYen)
@@ -174,9 +130,7 @@ int jStrCopyN(char* dst, const char* src, int n)
 {
     if (!dst || !src || n <= 0)
         return 0;
-    int len = boundary(src, n - 1);
-    memmove(dst, src, len);
-    dst[len] = 0;
+    jStrCopyBounded(dst, static_cast<size_t>(n), src);
     return 1;
 }
 
@@ -185,7 +139,7 @@ int jMbsGetChar(const char* p)
     if (!p)
         return 0;
     const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-    if (isLead(u[0]) && u[1])
+    if (jStrIsLead(u[0]) && u[1])
         return (u[0] << 8) + u[1];
     return u[0];
 }
@@ -250,14 +204,14 @@ int jCmdLineGetArgN(const char* line, int n, char* out, int outSize)
         if (*p == '"') {
             start = ++p;
             while (*p && *p != '"')
-                p += charLen(p);
+                p += pathCharLen(p);
             end = p;
             if (*p == '"')
                 ++p;
         } else {
             start = p;
             while (*p && *p != ' ' && *p != '\t')
-                p += charLen(p);
+                p += pathCharLen(p);
             end = p;
         }
         if (n >= 0 && index == n + 1) {
@@ -266,7 +220,7 @@ int jCmdLineGetArgN(const char* line, int n, char* out, int outSize)
                 // Cut at a character boundary inside the caller's buffer.
                 int keep = 0;
                 while (keep < len && keep < outSize - 1) {
-                    int l = charLen(start + keep);
+                    int l = pathCharLen(start + keep);
                     if (keep + l > outSize - 1 || keep + l > len)
                         break;
                     keep += l;
@@ -330,7 +284,7 @@ void jStrUnescapeLines(char* out, size_t size, const char* text)
     if (!text)
         text = "";
     for (const char* p = text; *p && n + 1 < size; ++p) {
-        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*p)) && p[1]) {
+        if (jStrIsLead(static_cast<BYTE>(*p)) && p[1]) {
             if (n + 2 >= size)
                 break;
             out[n++] = *p++;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "envline.h"
+#include "jbase.h"
 #include "kvfuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KV_FUZZ_CHECK(u == quoted.data());
     // No quote is left as a character of its own (a byte behind a lead byte belongs to it).
     for (const char* p = u; *p; ++p) {
-        if (envIsLead(static_cast<unsigned char>(*p)) && p[1]) {
+        if (jStrIsLead(static_cast<unsigned char>(*p)) && p[1]) {
             ++p;
             continue;
         }

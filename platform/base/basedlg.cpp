@@ -10,11 +10,6 @@
 
 namespace {
 
-inline bool leadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // "label|pattern|label|pattern|" to the NUL-separated list of the common dialog; the
 // separator is only looked for outside double-byte characters (a trail byte may be '|').
 void buildFilter(const char* in, char* out, size_t cap)
@@ -22,7 +17,7 @@ void buildFilter(const char* in, char* out, size_t cap)
     size_t n = 0;
     if (in) {
         for (const char* p = in; *p && n + 3 < cap; ++p) {
-            if (leadByte((unsigned char)*p) && p[1]) {
+            if (jStrIsLead((unsigned char)*p) && p[1]) {
                 if (n + 4 >= cap)
                     break;
                 out[n++] = p[0];
@@ -114,12 +109,12 @@ KVAPI int jStrCorrect(char* text)
     size_t w = 0;
     for (size_t r = 0; text[r];) {
         unsigned char c = (unsigned char)text[r];
-        if (leadByte(c) && text[r + 1]) {
+        if (jStrIsLead(c) && text[r + 1]) {
             text[w++] = text[r++];
             text[w++] = text[r++];
             continue;
         }
-        if (leadByte(c)) {  // a lead byte without its trail byte is dropped
+        if (jStrIsLead(c)) {  // a lead byte without its trail byte is dropped
             ++r;
             continue;
         }
@@ -142,7 +137,7 @@ KVAPI int jStrCorrect(char* text)
     // The end is found walking forward so that a trail byte 0x40 is never taken for a blank.
     size_t end = start, keep = start;
     while (text[end]) {
-        if (leadByte((unsigned char)text[end]) && text[end + 1]) {
+        if (jStrIsLead((unsigned char)text[end]) && text[end + 1]) {
             bool blank = (unsigned char)text[end] == 0x81 && text[end + 1] == 0x40;
             end += 2;
             if (!blank)

@@ -7,23 +7,13 @@
 
 #include "jbase.h"
 
-namespace {
-
-// Steps over a Shift-JIS double-byte character: its trail byte may be '\\'.
-inline bool leadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-}  // namespace
-
 KVAPI void jFilesSplitPath(const char* path, char* folder, char* name)
 {
     if (!path)
         path = "";
     const char* last = NULL;  // last backslash or slash outside double-byte characters
     for (const char* p = path; *p; ++p) {
-        if (leadByte((unsigned char)*p) && p[1]) {
+        if (jStrIsLead((unsigned char)*p) && p[1]) {
             ++p;
             continue;
         }

@@ -43,10 +43,14 @@ KVAPI int jFilesGets(HANDLE file, char* buffer, int size);
 KVAPI int jTextGets(const char* data, size_t size, size_t* pos, char* buffer, int bufferSize);
 // Writes the text and CR LF; 0 when the write failed.
 KVAPI int jFilesPuts(HANDLE file, const char* text);
+// 1 when c begins a Shift-JIS double-byte character (0x81-0x9F, 0xE0-0xFC), whatever the
+// system's code page.
+KVAPI int jStrIsLead(unsigned char c);
 // Case-insensitive compare of n characters, 0 when equal.
 KVAPI int jStrCmpNI(const char* a, const char* b, int n);
 // Copies at most size-1 bytes of src (NULL: empty) into dst, never splitting a Shift-JIS
-// double-byte character, and terminates it; returns the bytes copied. Size 0 writes nothing.
+// double-byte character, and terminates it; returns the bytes copied. Size 0 writes nothing;
+// dst may be src.
 KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src);
 
 // ---- atomic file replacement ----------------------------------------------------------------

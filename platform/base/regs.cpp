@@ -49,11 +49,6 @@ RegsStore* storeOf(RegsHandle regs)
     return rec->store;
 }
 
-bool isLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Case-insensitive in ASCII letters only; double-byte characters compare as they are.
 bool sameName(const std::string& a, const std::string& b)
 {
@@ -61,7 +56,7 @@ bool sameName(const std::string& a, const std::string& b)
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = a[i], y = b[i];
-        if (isLeadByte(x)) {
+        if (jStrIsLead(x)) {
             if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1])
                 return false;
             ++i;
@@ -92,7 +87,7 @@ std::string resolve(const RegsStore& s, const char* dir)
     };
     for (const char* p = dir ? dir : ""; *p; ++p) {
         unsigned char c = *p;
-        if (isLeadByte(c) && p[1]) {
+        if (jStrIsLead(c) && p[1]) {
             part += *p;
             part += *++p;
             continue;

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool isLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 std::string defaultStorePath()
 {
     char path[MAX_PATH];
@@ -26,7 +21,7 @@ bool folderExists(const std::string& file)
 {
     size_t cut = std::string::npos;
     for (size_t i = 0; i < file.size(); ++i) {
-        if (isLeadByte(static_cast<unsigned char>(file[i])) && i + 1 < file.size()) {
+        if (jStrIsLead(static_cast<unsigned char>(file[i])) && i + 1 < file.size()) {
             ++i;
             continue;
         }

@@ -1,18 +1,15 @@
-// Base: the bounded copy that never splits a Shift-JIS character and the case-blind compare.
+// Base: the Shift-JIS lead-byte test, the bounded copy that never splits a Shift-JIS character and the case-blind compare.
 // Pure text, no windows, so that the parsers built natively for fuzzing use the same ones.
 #include <string.h>
 
 #include "jbase.h"
 
-namespace {
-
-// The fixed Shift-JIS lead ranges, in every locale.
-bool leadByte(unsigned char c)
+// The fixed Shift-JIS lead ranges, whatever the system's code page: the settings, lists and
+// documents are Shift-JIS under the English interface too.
+KVAPI int jStrIsLead(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
-
-}  // namespace
 
 KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src)
 {
@@ -22,12 +19,12 @@ KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src)
     if (src) {
         // A lead byte with its trail is one character: both fit or neither is copied.
         while (src[n]) {
-            size_t step = (leadByte((unsigned char)src[n]) && src[n + 1]) ? 2 : 1;
+            size_t step = (jStrIsLead((unsigned char)src[n]) && src[n + 1]) ? 2 : 1;
             if (n + step > size - 1)
                 break;
             n += step;
         }
-        memcpy(dst, src, n);
+        memmove(dst, src, n);  // a copy onto itself (a cut in place) is allowed
     }
     dst[n] = 0;
     return n;

@@ -155,16 +155,11 @@ SplRecord* jobOf(SplJob job)
     return (j && memcmp(j->tag, "SPL", 4) == 0) ? j : NULL;
 }
 
-bool isLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // A port that names a folder ("C:\out\", or a folder that exists) takes each job as a file.
 bool isFolderPort(const char* port)
 {
     size_t n = strlen(port);
-    if (n && (port[n - 1] == '/' || (port[n - 1] == '\\' && !(n >= 2 && isLeadByte(static_cast<unsigned char>(port[n - 2]))))))
+    if (n && (port[n - 1] == '/' || (port[n - 1] == '\\' && !(n >= 2 && jStrIsLead(static_cast<unsigned char>(port[n - 2]))))))
         return true;
     DWORD a = GetFileAttributesA(port);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
@@ -218,7 +213,7 @@ bool openFolderJob(SplRecord* j)
 bool isFilePath(const char* port)
 {
     for (const char* p = port; *p; ++p) {
-        if (isLeadByte(static_cast<unsigned char>(*p)) && p[1]) {
+        if (jStrIsLead(static_cast<unsigned char>(*p)) && p[1]) {
             ++p;
             continue;
         }
