@@ -286,28 +286,20 @@ LRESULT frameToolSpotColor(HWND frame, NMHDR*)
     HMCNDIR dir = jdxPdevMcnOpenDir(fi->szMcnFolder, 7);
     if (!dir)
         return 1;
-    char name[64] = {0}, module[260] = {0};
+    char name[64] = {0};
     const int count = jdxPdevMcnGetNum(dir);
     for (int i = 0; i < count && !name[0]; ++i) {
         MachineRecord* m = jdxPdevMcnGetMcnInfo(dir, i);
-        if (m && containsNoCase(m->szName, "ROLLJET WX36")) {
+        if (m && containsNoCase(m->szName, "ROLLJET WX36"))
             std::snprintf(name, sizeof name, "%s", m->szName);
-            std::snprintf(module, sizeof module, "%s", m->szModule);
-        }
     }
-    if (name[0]) {
-        HMODULE lib = LoadLibraryA(module);
-        if (lib) {
-            typedef int(__cdecl * SetupParam)(MachineRecord*, void*);
-            SetupParam fn = reinterpret_cast<SetupParam>(reinterpret_cast<void*>(GetProcAddress(lib, "jPrintSetupParam")));
-            MachineRecord* machine = fn ? jMcnOpen(name) : nullptr;
-            if (machine) {
-                fn(machine, text);
-                jPdeviceSaveMachine(machine);
-                jPdeviceCloseMachine(machine);
-            }
-            FreeLibrary(lib);
-        }
+    // The device library hands the text to the machine's own module, which it loads by its
+    // full path; a module without that entry takes nothing and nothing is saved.
+    MachineRecord* machine = name[0] ? jMcnOpen(name) : nullptr;
+    if (machine) {
+        if (jPdeviceSetupParam(machine, text))
+            jPdeviceSaveMachine(machine);
+        jPdeviceCloseMachine(machine);
     }
     jdxPdevMcnClose(dir);
     return 1;

@@ -10,6 +10,7 @@
 #include "bars.h"
 #include "docwin.h"
 #include "jbase.h"
+#include "jmodule.h"
 #include "jnet.h"
 #include "jtessel.h"
 #include "jviewmsg.h"
@@ -38,15 +39,6 @@ std::string pluginDir()
     return s;
 }
 
-// Plug-ins by full path only, so that nothing is looked up along the search path.
-HMODULE loadPlugin(const char* path)
-{
-    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE lib = LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
-    SetErrorMode(old);
-    return lib;
-}
-
 int deleteNewObjects(HGDB gdb)
 {
     int n = 0;
@@ -66,10 +58,10 @@ int takeWizard(void* context, const char* path)
     FrameInfo* fi = static_cast<FrameInfo*>(context);
     if (jWizardListGetNum(fi->hWizards) >= kWizardMax)
         return 0;  // ids past 4255 would reach no wizard, and from 4600 on the palette files
-    HMODULE lib = loadPlugin(path);
+    HMODULE lib = jModuleLoad(path);
     if (!lib)
         return 1;
-    auto getInfo = reinterpret_cast<WizardGetRegistInfoFn>(GetProcAddress(lib, "jPI_GetRegistInfo"));
+    auto getInfo = jModuleProc<decltype(jPI_GetRegistInfo)>(lib, "jPI_GetRegistInfo");
     WizardRegistInfo info;
     memset(&info, 0, sizeof info);
     if (getInfo && getInfo(&info)) {
@@ -170,10 +162,10 @@ int frameRegisterPlugins(HWND, void*)
         const std::string path = folder + fd.cFileName;
         if (path.size() > 259)
             continue;
-        HMODULE lib = loadPlugin(path.c_str());
+        HMODULE lib = jModuleLoad(path.c_str());
         if (!lib)
             continue;
-        auto reg = reinterpret_cast<WizardRegisterFn>(GetProcAddress(lib, "jPI_Register"));
+        auto reg = jModuleProc<decltype(jPI_Register)>(lib, "jPI_Register");
         if (reg && reg(0))
             ++registered;
         FreeLibrary(lib);
@@ -259,10 +251,10 @@ int frameRunWizard(HWND frame, UINT id)
     const int kind = wizard->nKind;
 
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
-    HMODULE lib = loadPlugin(path);
+    HMODULE lib = jModuleLoad(path);
     if (!lib)
         return 1;
-    auto open = reinterpret_cast<WizardOpenFn>(GetProcAddress(lib, "jPI_Open"));
+    auto open = jModuleProc<decltype(jPI_Open)>(lib, "jPI_Open");
     DapRecord* rec = open ? jDAP_Open() : NULL;
     if (!rec) {
         FreeLibrary(lib);

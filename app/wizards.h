@@ -9,15 +9,17 @@
 
 #include "frameinfo.h"
 #include "jdrawpaper.h"
+#include "kvapi.h"
 #include "jregs.h"
 #include "wizlist.h"
 
 // WizardRegistInfo, the store's directory and its reading: shell/wizlist.h.
 
-// The exports of a plug-in (C names, default calling convention).
-typedef int (*WizardGetRegistInfoFn)(WizardRegistInfo* info);
-typedef int (*WizardRegisterFn)(int reserved);
-typedef int (*WizardOpenFn)(HWND frame, void* params);
+// The exports of a plug-in (C names, default calling convention). Only their types are used
+// here: each is looked up in the loaded plug-in (jModuleProc), never linked.
+KVAPI int jPI_GetRegistInfo(WizardRegistInfo* info);
+KVAPI int jPI_Register(int reserved);
+KVAPI int jPI_Open(HWND frame, void* params);
 
 constexpr int kWizardMax = IDM_WIZARD_LAST - IDM_WIZARD_FIRST + 1;  // 256 command ids
 

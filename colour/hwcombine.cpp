@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "jbase.h"
+#include "jcubeload.h"
+#include "jmodule.h"
 #include "hwcmyk.h"
 #include "hwicc.h"
 #include "hwint.h"
@@ -40,17 +42,13 @@ struct LutSetupGuard {
     }
 };
 
-typedef int(__cdecl* LutOpenFn)(const char*);
-typedef void(__cdecl* LutCloseFn)(void);
-typedef void(__cdecl* ConvertFn)(unsigned char*, unsigned char*, unsigned char*, unsigned char*, unsigned char*);
-
 // The outside table reader, loaded from the library's own folder; LutClose is
 // called on every way out once LutOpen has succeeded.
 struct Cubeload {
     HMODULE dll = NULL;
-    LutOpenFn open = nullptr;
-    LutCloseFn close = nullptr;
-    ConvertFn convert = nullptr;
+    decltype(&LutOpen) open = nullptr;
+    decltype(&LutClose) close = nullptr;
+    decltype(&ConvertToRgb) convert = nullptr;
     int opened = 0;
     ~Cubeload()
     {
@@ -64,12 +62,12 @@ struct Cubeload {
         if (n + sizeof "\\Cubeload.dll" > sizeof path) return 0;
         memcpy(path, g_hwModuleFolder, n);
         memcpy(path + n, "\\Cubeload.dll", sizeof "\\Cubeload.dll");
-        dll = LoadLibraryA(path);
+        dll = jModuleLoad(path);
         if (!dll) return 0;
-        open = (LutOpenFn)(void*)GetProcAddress(dll, "LutOpen");
-        close = (LutCloseFn)(void*)GetProcAddress(dll, "LutClose");
-        convert = (ConvertFn)(void*)GetProcAddress(dll, "ConvertToRgb");
-        FARPROC info = GetProcAddress(dll, "GetLutInfo");  // must be there; never called
+        open = jModuleProc<decltype(LutOpen)>(dll, "LutOpen");
+        close = jModuleProc<decltype(LutClose)>(dll, "LutClose");
+        convert = jModuleProc<decltype(ConvertToRgb)>(dll, "ConvertToRgb");
+        auto info = jModuleProc<decltype(GetLutInfo)>(dll, "GetLutInfo");  // must be there; never called
         if (!open || !close || !convert || !info) return 0;
         if (open(target) != 0) return 0;
         opened = 1;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "jbase.h"
+#include "jmodule.h"
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jregs.h"
@@ -44,10 +45,7 @@ HMODULE moduleOf(const MachineRecord* machine)
     for (auto& m : g_modules)
         if (m.module && lstrcmpiA(m.path, machine->szModule) == 0)
             return m.module;
-    wchar_t wide[260];
-    if (!MultiByteToWideChar(CP_ACP, 0, machine->szModule, -1, wide, 260))
-        return NULL;
-    HMODULE h = LoadLibraryExW(wide, NULL, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    HMODULE h = jModuleLoad(machine->szModule);
     if (!h)
         return NULL;
     for (auto& m : g_modules)
