@@ -19,6 +19,7 @@
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jdrawpaper.h"
+#include "kvguard.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
 #include "kvids.h"
@@ -40,15 +41,7 @@ void redraw(HWND view)
     InvalidateRect(view, NULL, FALSE);
 }
 
-struct Vect {
-    DrawVect* v;
-    explicit Vect(int n) : v(jdxVectOpen(n)) {}
-    ~Vect()
-    {
-        if (v)
-            jdxVectClose(v);
-    }
-};
+using Vect = KvOwner<DrawVect*, jdxVectClose>;
 
 // Percent components to the drawing library's 0-255 packing.
 DWORD cmykPercentTo255(DWORD p)
@@ -133,8 +126,8 @@ int devHexChart(HWND frame)
         return 0;
     const int N = 10;
     const float s = 10.0f, r3 = sqrtf(3.0f) / 2;
-    Vect v(8);
-    if (!v.v)
+    Vect v(jdxVectOpen(8));
+    if (!v.p)
         return 0;
     auto level = [](int k) { return 255 - (k * 255 / 10); };
     const struct {
@@ -147,7 +140,7 @@ int devHexChart(HWND frame)
                           : f == 1 ? RGB(level(j), 255, level(i))
                                    : RGB(level(i), level(j), 255);
                 float x = (i * faces[f].ux + j * faces[f].vx) * s, y = (i * faces[f].uy + j * faces[f].vy) * s;
-                devHexagon(gdb, x, y, s, 0.18f, c, v.v);
+                devHexagon(gdb, x, y, s, 0.18f, c, v.p);
             }
     return 1;  // no undo step, no redraw: the chart shows with the view's next repaint
 }
@@ -166,11 +159,11 @@ int devStepChart(HWND frame)
         g = (rgb >> 8) & 0xFF;
         b = (rgb >> 16) & 0xFF;
     }
-    Vect v(8);
-    if (!v.v)
+    Vect v(jdxVectOpen(8));
+    if (!v.p)
         return 0;
     for (int k : {0, 1, 2, 3, 4, -1, -2, -3, -4})
-        devSquare(gdb, k * 10.0f, 0, 10.0f, 0.18f, RGB(((r + 5 * k) % 256 + 256) % 256, g, b), v.v);
+        devSquare(gdb, k * 10.0f, 0, 10.0f, 0.18f, RGB(((r + 5 * k) % 256 + 256) % 256, g, b), v.p);
     return 1;  // no undo step, no redraw, as with the hexagon chart
 }
 
@@ -190,16 +183,16 @@ int devFontSheet(HWND frame)
     HWND desk = GetDesktopWindow();
     HDC dc = GetDC(desk);
     void* font = jFontOpen(dc, ti.szFont, 0);
-    Vect v(100000);
+    Vect v(jdxVectOpen(100000));
     const char* text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ    abcdefghijklmnopqrstuvwxyz    0123456789";
-    for (int n = 0; font && v.v && text[n]; ++n) {
+    for (int n = 0; font && v.p && text[n]; ++n) {
         if (text[n] == ' ')
             continue;
         const int column = n % 10, row = n / 10;
         const float x0 = paper->ix + 25.0f * column + 2, y1 = paper->iy + paper->ih - (25.0f * row + 2), y0 = y1 - cell;
-        jVectVecClear(v.v);
+        jVectVecClear(v.p);
         FnxMetrics m = {};
-        if (!jFontGlyphVect(font, dc, static_cast<unsigned char>(text[n]), 0, &m, v.v))
+        if (!jFontGlyphVect(font, dc, static_cast<unsigned char>(text[n]), 0, &m, v.p))
             continue;
         const float advance = m.half[0].nAdvance * cell / 10000.0f;
         for (const float x1 : {x0 + cell, x0 + advance}) {
@@ -209,9 +202,9 @@ int devFontSheet(HWND frame)
                 jEditSetColorRGB(gdb, id, 0);
             }
         }
-        jVectResize(v.v, 0, 0, cell / 10000.0f, cell / 10000.0f, 0);
-        jVectMove(v.v, x0, y0);
-        HBOX box = jdxGDB_VectCopyRegist(gdb, -1, 0, 7, reinterpret_cast<intptr_t>(v.v));
+        jVectResize(v.p, 0, 0, cell / 10000.0f, cell / 10000.0f, 0);
+        jVectMove(v.p, x0, y0);
+        HBOX box = jdxGDB_VectCopyRegist(gdb, -1, 0, 7, reinterpret_cast<intptr_t>(v.p));
         if (box) {
             jObjTreeSetPaint(box, 0, 1, 0);
             jEditSetColorRGB(gdb, reinterpret_cast<DOBJ>(box), 0);

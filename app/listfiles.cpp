@@ -9,6 +9,7 @@
 #include "listparse.h"
 #include "jbase.h"
 #include "jdraw.h"
+#include "kvguard.h"
 #include "jtessel.h"
 #include "kvapp.h"
 #include "lists.h"
@@ -21,16 +22,10 @@ namespace {
 // Far more than any list the installation holds; a larger file is no list of ours.
 const size_t kListFileMax = 16u << 20;
 
-// A list file read whole, freed on every way out.
-struct WholeFile {
-    size_t n = 0;  // before p: its reader sets the size
-    char* p = nullptr;
-    explicit WholeFile(const char* path) : p(jFilesReadWhole(path, kListFileMax, &n)) {}
-    ~WholeFile()
-    {
-        if (p)
-            jMemFree(p);
-    }
+// A list file read whole (p, n bytes), freed on every way out.
+struct WholeFile : KvBlock<char*> {
+    size_t n = 0;
+    explicit WholeFile(const char* path) { p = jFilesReadWhole(path, kListFileMax, &n); }
 };
 
 void addFolder(void* context, const char* name, const char* path, const char* tag)

@@ -9,6 +9,7 @@
 #include "envfile.h"
 #include "frameinfo.h"
 #include "jbase.h"
+#include "kvguard.h"
 #include "jtessel.h"
 #include "trans.h"
 
@@ -20,23 +21,6 @@ float jPaperClampMm(float mm)
 }
 
 namespace {
-
-// Closes the file on every road out.
-struct FileGuard {
-    HANDLE h;
-    explicit FileGuard(HANDLE file) : h(file) {}
-    ~FileGuard()
-    {
-        if (h)
-            jFilesClose(h);
-    }
-};
-
-struct CsvGuard {
-    CsvFields* f;
-    explicit CsvGuard(CsvFields* fields) : f(fields) {}
-    ~CsvGuard() { jCsvFree(f); }
-};
 
 void fillItem(PaperListItem* item, int group, const char* name, const char* w, const char* h)
 {
@@ -51,18 +35,18 @@ void fillItem(PaperListItem* item, int group, const char* name, const char* w, c
 
 int jPaperIniRead(HPAPERLIST catalogue, const char* path)
 {
-    FileGuard f(jFilesOpenRead(path));
-    if (!f.h || !catalogue)
+    KvLineFile f(jFilesOpenRead(path));
+    if (!f.p || !catalogue)
         return 0;
     char previous[64] = "";
     int group = -1;
     char line[kListLineMax];
-    while (jFilesGets(f.h, line, sizeof line)) {
+    while (jFilesGets(f.p, line, sizeof line)) {
         CsvGuard c(jCsvSplit(line));
-        if (!c.f || c.f->nCount < 4)
+        if (!c.p || c.p->nCount < 4)
             continue;
         char machine[64];
-        jStrCopyBounded(machine, sizeof machine, c.f->pszField[0]);
+        jStrCopyBounded(machine, sizeof machine, c.p->pszField[0]);
         // Consecutive lines of one machine form one group; a machine that comes back after
         // another starts a new group of the same name.
         if (group < 0 || strcmp(machine, previous) != 0) {
@@ -70,7 +54,7 @@ int jPaperIniRead(HPAPERLIST catalogue, const char* path)
             jPaperList_SetGroupName(catalogue, group, machine);
         }
         PaperListItem item;
-        fillItem(&item, group, c.f->pszField[1], c.f->pszField[2], c.f->pszField[3]);
+        fillItem(&item, group, c.p->pszField[1], c.p->pszField[2], c.p->pszField[3]);
         jPaperList_SetItem(catalogue, -1, &item);
         strcpy(previous, machine);
     }
@@ -79,16 +63,16 @@ int jPaperIniRead(HPAPERLIST catalogue, const char* path)
 
 int jPaperEnvRead(HPAPERLIST users, const char* path)
 {
-    FileGuard f(jFilesOpenRead(path));
-    if (!f.h || !users)
+    KvLineFile f(jFilesOpenRead(path));
+    if (!f.p || !users)
         return 0;
     char line[kListLineMax];
-    while (jFilesGets(f.h, line, sizeof line)) {
+    while (jFilesGets(f.p, line, sizeof line)) {
         CsvGuard c(jCsvSplit(line));
-        if (!c.f || c.f->nCount < 3)
+        if (!c.p || c.p->nCount < 3)
             continue;
         PaperListItem item;
-        fillItem(&item, 0, c.f->pszField[0], c.f->pszField[1], c.f->pszField[2]);
+        fillItem(&item, 0, c.p->pszField[0], c.p->pszField[1], c.p->pszField[2]);
         jPaperList_SetItem(users, -1, &item);
     }
     return 1;

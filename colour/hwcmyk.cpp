@@ -12,6 +12,7 @@
 #include "hwfail.h"
 #include "hwicc.h"
 #include "hwint.h"
+#include "kvguard.h"
 #include "hwinterp.h"
 
 namespace {
@@ -21,14 +22,6 @@ const uint32_t kSigDesc = HW_SIG('d', 'e', 's', 'c');
 const uint32_t kLutFileBytes = 972 + 4743684;
 const uint32_t kAmtFileBytes = 256 + 4743684;
 
-struct BlockGuard {
-    void* p;
-    ~BlockGuard()
-    {
-        if (p) jMemFree(p);
-    }
-};
-
 // Reads a raw table file of exactly `fileBytes` bytes (hwCmykParseRawTable); anything else
 // leaves the profile as it was.
 int loadRawTable(CmykProfile* p, const char* path, uint32_t headBytes, uint32_t fileBytes, uint32_t commentAt,
@@ -37,7 +30,7 @@ int loadRawTable(CmykProfile* p, const char* path, uint32_t headBytes, uint32_t 
     if (!p || !path || !path[0]) return 0;
     HwFileLock lock;
     size_t size = 0;
-    BlockGuard buf {hwReadWhole(path, fileBytes, &size, HWF_TABLE_SIZE)};
+    KvBlock<> buf {hwReadWhole(path, fileBytes, &size, HWF_TABLE_SIZE)};
     if (!buf.p) return 0;
     return hwCmykParseRawTable(p, (const char*)buf.p, size, path, headBytes, fileBytes, commentAt, commentMax);
 }

@@ -10,29 +10,13 @@
 #include "hwcmyk.h"
 #include "hwicc.h"
 #include "hwint.h"
+#include "kvguard.h"
 
 namespace {
 
-struct ProfileGuard {
-    CmykProfile* p = nullptr;
-    ~ProfileGuard() { jPFCalibReleaseCurve(p); }
-    CmykProfile* take()
-    {
-        CmykProfile* r = p;
-        p = nullptr;
-        return r;
-    }
-};
-
-struct ToneGuard {
-    ToneCurve* p = nullptr;
-    ~ToneGuard() { jPFToneReleaseToneCurve(p); }
-};
-
-struct IccGuard {
-    IccProfile* p = nullptr;
-    ~IccGuard() { jIccRelease(p); }
-};
+using ProfileGuard = KvOwner<CmykProfile*, jPFCalibReleaseCurve>;
+using ToneGuard = KvOwner<ToneCurve*, jPFToneReleaseToneCurve>;
+using IccGuard = KvOwner<IccProfile*, jIccRelease>;
 
 struct LutSetupGuard {
     IccLut* lut = nullptr;

@@ -7,6 +7,7 @@
 #include "hwfail.h"
 #include "hwicc.h"
 #include "hwint.h"
+#include "kvguard.h"
 
 KVAPI IccProfile* jIccCreate(unsigned flags)
 {
@@ -54,22 +55,6 @@ namespace {
 // Larger than any profile whose luts the engine accepts (256 MB of tables at most).
 constexpr uint64_t kIccMaxFile = (uint64_t)300 * 1024 * 1024;
 
-struct ReadFileGuard {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    ~ReadFileGuard()
-    {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-
-struct BlockGuard {
-    uint8_t* p = NULL;
-    ~BlockGuard()
-    {
-        if (p) jMemFree(p);
-    }
-};
-
 // Reads `size` bytes at `offset` of the file into a new jMemAlloc block; NULL when the file
 // cannot be opened, is shorter than offset + size or a read comes up short, with the reason in
 // *fault (the caller decides whether it is a refusal). Shared reading: other programs (Windows
@@ -77,7 +62,7 @@ struct BlockGuard {
 // kept out by the mutex and replace the file whole.
 uint8_t* readBytes(const char* path, uint64_t offset, uint64_t size, uint64_t* fileSize, int* fault)
 {
-    ReadFileGuard f;
+    KvFile f;
     f.h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (f.h == INVALID_HANDLE_VALUE) return (*fault = HWF_FILE_OPEN), nullptr;
     LARGE_INTEGER li;
@@ -116,7 +101,7 @@ KVAPI IccProfile* jIccLoadHeader(const char* path)
     if (!path || !path[0]) return NULL;
     HwFileLock lock;
     uint64_t size = 0;
-    BlockGuard file;
+    KvBlock<uint8_t*> file;
     int fault = 0;
     file.p = readBytes(path, 0, 0, &size, &fault);
     if (!file.p) return hwFailWith(fault, (IccProfile*)NULL);
@@ -135,7 +120,7 @@ int hwIccReadHeader(const char* path, IccHeader* h)
 {
     if (!path || !path[0] || !h) return 0;
     HwFileLock lock;
-    BlockGuard head;
+    KvBlock<uint8_t*> head;
     int fault = 0;  // a file too short for a header is no refusal here: the lists take it
     head.p = readBytes(path, 0, 128, NULL, &fault);
     if (!head.p) return 0;
@@ -179,7 +164,7 @@ KVAPI void* jIccLoadTag(IccProfile* icc, uint32_t sig)
     void* data = NULL;
     {
         HwFileLock lock;
-        BlockGuard tag;
+        KvBlock<uint8_t*> tag;
         int fault = 0;
         tag.p = readBytes(icc->szPath, entry->offset, entry->size, NULL, &fault);
         if (!tag.p) return hwFailWith(fault, (void*)NULL);
@@ -201,7 +186,7 @@ int saveWith(int writer, IccProfile* icc, const char* path)
     jStrCopyBounded(icc->szPath, sizeof icc->szPath, path);
     if (!path || !path[0]) return 0;
     size_t size = 0;
-    BlockGuard bytes;
+    KvBlock<uint8_t*> bytes;
     bytes.p = hwIccFormat(writer, icc, &size);
     if (!bytes.p) return 0;
     HwFileLock lock;

@@ -13,6 +13,7 @@
 #include "fnxfile.h"
 #include "jbase.h"
 #include "jdrawfile.h"
+#include "kvguard.h"
 #include "jtessel.h"
 #include "kvapp.h"
 #include "trans.h"
@@ -39,14 +40,7 @@ struct FontHandles {
     }
 };
 
-struct VectGuard {
-    DrawVect* v = jdxVectOpen(kVectSize);
-    ~VectGuard()
-    {
-        if (v)
-            jdxVectClose(v);
-    }
-};
+using VectGuard = KvOwner<DrawVect*, jdxVectClose>;
 
 // Folder + "\" (when missing) + name + suffix into out (MAX_PATH); 0 when it does not fit.
 int joinPath(char* out, const char* dir, const char* name, const char* suffix)
@@ -194,11 +188,11 @@ int jFnxExtractFile(const char* source, const char* output, const char* list)
     FnxView view;
     if (!fnxReadFontFile(source, &bytes, &info) || !fnxViewCheck(bytes.data(), bytes.size(), &info, &view))
         return -2;
-    VectGuard vect;
+    VectGuard vect(jdxVectOpen(kVectSize));
     FontHandles src;
     src.h = jFileCreateFile(source, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     FnxScratch out;
-    if (!vect.v || src.h == INVALID_HANDLE_VALUE || !fnxScratchOpen(&out, NULL, 0))
+    if (!vect.p || src.h == INVALID_HANDLE_VALUE || !fnxScratchOpen(&out, NULL, 0))
         return -2;
     FnxInfo outInfo;
     if (!jFontFNXInit(out.hFile, 94, &outInfo)) {
@@ -217,7 +211,7 @@ int jFnxExtractFile(const char* source, const char* output, const char* list)
             DWORD off = variant ? e.offV : e.offH;
             if (!off)
                 continue;
-            if (!jFnxCopyGlyph(src.h, off, out.hFile, row, cell, variant, &outInfo, vect.v)) {
+            if (!jFnxCopyGlyph(src.h, off, out.hFile, row, cell, variant, &outInfo, vect.p)) {
                 fnxScratchDiscard(&out);
                 return -2;
             }
@@ -248,11 +242,11 @@ int jFnxMergeFile(const char* parts, const char* font)
     // Rows the font's index does not have cannot take the parts' glyphs.
     if (partInfo.nRows > fontInfo.nRows)
         return 0;
-    VectGuard vect;
+    VectGuard vect(jdxVectOpen(kVectSize));
     FontHandles src;
     src.h = jFileCreateFile(parts, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     FnxScratch out;
-    if (!vect.v || src.h == INVALID_HANDLE_VALUE || !fnxScratchOpen(&out, fontBytes.data(), fontBytes.size()))
+    if (!vect.p || src.h == INVALID_HANDLE_VALUE || !fnxScratchOpen(&out, fontBytes.data(), fontBytes.size()))
         return 0;
     FnxInfo outInfo;
     int ok = jFontFNXLoadInfo(out.hFile, &outInfo);
@@ -260,9 +254,9 @@ int jFnxMergeFile(const char* parts, const char* font)
         FnxIndexEntry e;
         if (!fnxReadEntry(&partView, row, cell, &e))
             return 0;
-        if (e.offH && !jFnxCopyGlyph(src.h, e.offH, out.hFile, row, cell, 0, &outInfo, vect.v))
+        if (e.offH && !jFnxCopyGlyph(src.h, e.offH, out.hFile, row, cell, 0, &outInfo, vect.p))
             return 0;
-        if (e.offV && !jFnxCopyGlyph(src.h, e.offV, out.hFile, row, cell, 1, &outInfo, vect.v))
+        if (e.offV && !jFnxCopyGlyph(src.h, e.offV, out.hFile, row, cell, 1, &outInfo, vect.p))
             return 0;
         return 1;
     };

@@ -4,6 +4,8 @@
 
 #include <stddef.h>
 
+#include "kvguard.h"
+
 // One split: a single heap block {count, count field pointers}; each field its own heap
 // string. Released together by jCsvFree.
 struct CsvFields {
@@ -17,6 +19,8 @@ static_assert(sizeof(char*) == 4, "32-bit field pointers");
 // NULL for a NULL line or when memory runs out; an empty line gives one empty field.
 CsvFields* jCsvSplit(const char* line);
 void jCsvFree(CsvFields* fields);
+// Owns the fields of one split line: CsvGuard c(jCsvSplit(line)); c.p is NULL when it failed.
+using CsvGuard = KvOwner<CsvFields*, jCsvFree>;
 // Rewrites text in place in its quoted form when it holds a comma or a double quote (the
 // buffer holds 2n + 3 bytes for an n-byte text). 0 for NULL, else 1.
 int jCsvQuote(char* text);

@@ -9,12 +9,6 @@
 
 namespace {
 
-struct CsvGuard {
-    CsvFields* f;
-    explicit CsvGuard(CsvFields* fields) : f(fields) {}
-    ~CsvGuard() { jCsvFree(f); }
-};
-
 const char* const kUrlKeys[] = {"dl_wizard", "dl_palette", "netnews", "netlink", "Patchling"};
 constexpr int kUrlKeyCount = (int)(sizeof kUrlKeys / sizeof kUrlKeys[0]);
 
@@ -81,11 +75,11 @@ int jUrlTextGets(const unsigned char* bytes, size_t size, size_t* pos, char* buf
 void listUrlLine(const char* line, char* urls, int count, int urlSize)
 {
     CsvGuard c(jCsvSplit(line));
-    if (!urls || urlSize < 1 || !c.f || c.f->nCount != 2)
+    if (!urls || urlSize < 1 || !c.p || c.p->nCount != 2)
         return;
-    int i = jUrlKeyIndex(c.f->pszField[0]);
+    int i = jUrlKeyIndex(c.p->pszField[0]);
     if (i >= 0 && i < count)
-        jStrCopyBounded(urls + (size_t)i * (size_t)urlSize, (size_t)urlSize, c.f->pszField[1]);
+        jStrCopyBounded(urls + (size_t)i * (size_t)urlSize, (size_t)urlSize, c.p->pszField[1]);
 }
 
 int jUrlKeyIndex(const char* key)
@@ -146,11 +140,11 @@ int listParsePrinters(const char* text, size_t size, ListPrinterFn add, void* co
     char line[kListLineMax];
     while (jTextGets(text, size, &pos, line, sizeof line)) {
         CsvGuard c(jCsvSplit(line));
-        if (!c.f || c.f->nCount != 2)
+        if (!c.p || c.p->nCount != 2)
             continue;
-        int kind = envReadInt(c.f->pszField[0]);
+        int kind = envReadInt(c.p->pszField[0]);
         if (kind >= 0 && kind <= 2)
-            add(context, kind, c.f->pszField[1]);
+            add(context, kind, c.p->pszField[1]);
     }
     return 1;
 }
@@ -164,10 +158,10 @@ int listParseCsvSheet(const char* text, size_t size, ListCellFn cell, void* cont
     int row = 0;
     while (jTextGets(text, size, &pos, line, sizeof line)) {
         CsvGuard c(jCsvSplit(line));
-        if (!c.f)
+        if (!c.p)
             continue;
-        for (int i = 0; i < c.f->nCount; ++i)
-            cell(context, row, i, c.f->pszField[i]);
+        for (int i = 0; i < c.p->nCount; ++i)
+            cell(context, row, i, c.p->pszField[i]);
         ++row;
     }
     return 1;

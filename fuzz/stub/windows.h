@@ -3,6 +3,9 @@
 // name has to keep its Windows calls out of the parsing code.
 #pragma once
 
+// Headers that also hold Windows calls leave those out when they see this.
+#define KV_WINDOWS_STUB 1
+
 #include <stddef.h>
 #include <stdint.h>
 

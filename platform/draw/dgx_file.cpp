@@ -5,6 +5,7 @@
 
 #include "dgx_internal.h"
 #include "jbase.h"
+#include "kvguard.h"
 
 namespace {
 
@@ -23,24 +24,6 @@ std::wstring widePath(const char* path)
     return w;
 }
 
-struct FileGuard {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    FileGuard() = default;
-    FileGuard(const FileGuard&) = delete;
-    FileGuard& operator=(const FileGuard&) = delete;
-    ~FileGuard()
-    {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-    int close()
-    {
-        HANDLE x = h;
-        h = INVALID_HANDLE_VALUE;
-        return x != INVALID_HANDLE_VALUE && CloseHandle(x);
-    }
-};
-
 }  // namespace
 
 int dgxReadFile(const char* path, std::vector<uint8_t>* out)
@@ -49,7 +32,7 @@ int dgxReadFile(const char* path, std::vector<uint8_t>* out)
     std::wstring w = widePath(path);
     if (w.empty())
         return 0;
-    FileGuard f;
+    KvFile f;
     f.h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f.h == INVALID_HANDLE_VALUE)
