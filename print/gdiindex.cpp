@@ -16,6 +16,7 @@
 #include "jdrawpdev.h"
 #include "kvapp.h"
 #include "kvids.h"
+#include "kvguard.h"
 #include "printdlgids.h"
 #include "pview.h"
 #include "trans.h"
@@ -61,29 +62,10 @@ float printableH(const IndexPrintGdiParam* p)
 }
 
 // One bottom-up 24-bit DIB of w x h pixels, white, reused for every thumbnail.
-struct Dib {
-    BITMAPINFO bi = {};
-    void* bits = NULL;
-    HBITMAP h = NULL;
-    bool make(int w, int h)
-    {
-        if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
-            return false;
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 24;
-        bi.bmiHeader.biCompression = BI_RGB;
-        this->h = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-        return this->h != NULL && bits != NULL;
-    }
-    ~Dib()
-    {
-        if (h)
-            DeleteObject(h);
-    }
-};
+bool makeThumbDib(KvDib& dib, int w, int h)
+{
+    return w > 0 && h > 0 && w <= 8192 && h <= 8192 && dib.make(w, h, 24, false);
+}
 
 // The file name with its extension, drawn in Shift-JIS whatever the interface language.
 void drawName(HDC dc, const char* path, RECT* box)
@@ -212,9 +194,9 @@ void redrawPreview(IndexPrintGdiParam* p)
     jmtRectangle(dc, &paper, RGB(0, 0, 0), RGB(255, 255, 255), 0, 0);
     if (g.grid.nCells <= 0 || g.nPage < 0)
         return;
-    Dib dib;
+    KvDib dib;
     HCURSOR wait = SetCursor(LoadCursor(NULL, IDC_WAIT));
-    if (dib.make(static_cast<int>(p->fThumbWidth * 72 / 25.4), static_cast<int>(p->fThumbHeight * 72 / 25.4))) {
+    if (makeThumbDib(dib, static_cast<int>(p->fThumbWidth * 72 / 25.4), static_cast<int>(p->fThumbHeight * 72 / 25.4))) {
         const int first = g.nPage * g.grid.nCells;
         const int end = first + g.grid.nCells < g.nFiles ? first + g.grid.nCells : g.nFiles;
         drawCells(dc, s, s, left, top, p->list, g.grid.nCols, first, end, p, &dib.bi, dib.bits, true);
@@ -327,8 +309,8 @@ INT_PTR CALLBACK popupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             HDC vdc = jdxViewGetDC(view);
             jmtPatBlt(vdc, 0, 0, size.cx, size.cy, RGB(255, 255, 255), PATCOPY);
             const int cols = jStripRunChk(p->fPaperW - p->fMarginL - p->fMarginR, p->fThumbWidth, p->fGapX);
-            Dib dib;
-            if (cols > 0 && dib.make(static_cast<int>(p->fThumbWidth * 72 / 25.4), static_cast<int>(p->fThumbHeight * 72 / 25.4))) {
+            KvDib dib;
+            if (cols > 0 && makeThumbDib(dib, static_cast<int>(p->fThumbWidth * 72 / 25.4), static_cast<int>(p->fThumbHeight * 72 / 25.4))) {
                 const float one[2] = {1.0f, 1.0f};
                 gdiIdxDrawAll(vdc, one, p->list, cols, p, &dib.bi, dib.bits);
             }
@@ -552,8 +534,8 @@ int gdiIdxPrint(HWND owner, IndexPrintGdiParam* p, HTLN list)
     di.cbSize = sizeof di;
     di.lpszDocName = jAppGetTitle();
     int drawn = 0;
-    Dib dib;
-    if (dib.make(static_cast<int>(p->fThumbWidth * 360 / 25.4), static_cast<int>(p->fThumbHeight * 360 / 25.4)) &&
+    KvDib dib;
+    if (makeThumbDib(dib, static_cast<int>(p->fThumbWidth * 360 / 25.4), static_cast<int>(p->fThumbHeight * 360 / 25.4)) &&
         StartDocA(dc, &di) > 0) {
         for (int page = first; page <= last; ++page) {
             if (StartPage(dc) <= 0)

@@ -9,48 +9,23 @@
 #include "dgx_internal.h"
 #include "file_internal.h"
 #include "image_internal.h"
+#include "kvguard.h"
 
 namespace {
 
 constexpr int kMaxPreviewSide = 8192;
 
-// A DIB section of the caller's format, for GDI to draw into.
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bmp = nullptr;
-    HGDIOBJ old = nullptr;
-    void* bits = nullptr;
-    int w = 0, h = 0;
+// A white DIB section of the caller's format, for GDI to draw into.
+struct Canvas : KvDib {
     size_t bytes = 0;
     explicit Canvas(const BITMAPINFOHEADER& bh)
     {
-        w = bh.biWidth;
-        h = bh.biHeight < 0 ? -bh.biHeight : bh.biHeight;
-        BITMAPINFO bi = {};
-        bi.bmiHeader = bh;
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biCompression = BI_RGB;
-        bi.bmiHeader.biClrUsed = 0;
-        dc = CreateCompatibleDC(nullptr);
-        bmp = dc ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-        if (bmp)
-            old = SelectObject(dc, bmp);
-        bytes = size_t((w * bh.biBitCount + 31) / 32 * 4) * size_t(h);
-        if (bmp) {
+        const int rows = bh.biHeight < 0 ? -bh.biHeight : bh.biHeight;
+        bytes = size_t((bh.biWidth * bh.biBitCount + 31) / 32 * 4) * size_t(rows);
+        if (make(bh.biWidth, bh.biHeight, bh.biBitCount, true)) {
             RECT rc = {0, 0, w, h};
             FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         }
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    ~Canvas()
-    {
-        if (old)
-            SelectObject(dc, old);
-        if (bmp)
-            DeleteObject(bmp);
-        if (dc)
-            DeleteDC(dc);
     }
     int ok() const
     {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawint.h"
+#include "kvguard.h"
 
 static_assert(sizeof(RastRequest) == 28 && offsetof(RastRequest, rect) == 12, "raster request");
 
@@ -164,36 +165,6 @@ KVAPI int jDevsOutputInit(DevsOutput* out)
 
 namespace {
 
-struct Dib {
-    HDC dc = nullptr;
-    HBITMAP bmp = nullptr;
-    HGDIOBJ old = nullptr;
-    DWORD* bits = nullptr;
-    Dib(int w, int h)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        dc = CreateCompatibleDC(NULL);
-        if (dc)
-            bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
-        if (bmp)
-            old = SelectObject(dc, bmp);
-    }
-    ~Dib()
-    {
-        if (old)
-            SelectObject(dc, old);
-        if (bmp)
-            DeleteObject(bmp);
-        if (dc)
-            DeleteDC(dc);
-    }
-};
-
 void drawRaster(DrawDB* db, HDC dc, int w, int h, const MinMax& area, double res, COLORREF back, bool paper,
                 const std::vector<DrawBox*>* only)
 {
@@ -266,8 +237,8 @@ KVAPI HDBMP jDBmpCreateRastEx(HGDB gdb, const void* request, const RastInfo* inf
     const std::vector<DrawBox*>* list = whole ? nullptr : &only;
     bool paper = info->bPaper != 0;
     if (info->bOpaque) {
-        Dib d(w, h);
-        if (!d.bits)
+        KvDib d;
+        if (!d.make(w, h, 32, true))
             return NULL;
         drawRaster(db, d.dc, w, h, area, res, RGB(255, 255, 255), paper, list);
         HDBMP out = jDbmpCreate(w, h, 24, 0);
@@ -277,7 +248,7 @@ KVAPI HDBMP jDBmpCreateRastEx(HGDB gdb, const void* request, const RastInfo* inf
             return NULL;
         }
         for (int y = 0; y < h; ++y) {
-            const DWORD* s = d.bits + static_cast<size_t>(y) * w;
+            const DWORD* s = d.pixels<DWORD>() + static_cast<size_t>(y) * w;
             BYTE* t = od.pBits + static_cast<size_t>(y) * od.w0;
             for (int x = 0; x < w; ++x) {
                 t[x * 3] = static_cast<BYTE>(s[x]);
@@ -288,8 +259,8 @@ KVAPI HDBMP jDBmpCreateRastEx(HGDB gdb, const void* request, const RastInfo* inf
         return out;
     }
     // Transparency: the drawing on black and on white tells coverage from colour.
-    Dib black(w, h), white(w, h);
-    if (!black.bits || !white.bits)
+    KvDib black, white;
+    if (!black.make(w, h, 32, true) || !white.make(w, h, 32, true))
         return NULL;
     drawRaster(db, black.dc, w, h, area, res, RGB(0, 0, 0), paper, list);
     drawRaster(db, white.dc, w, h, area, res, RGB(255, 255, 255), paper, list);
@@ -300,8 +271,8 @@ KVAPI HDBMP jDBmpCreateRastEx(HGDB gdb, const void* request, const RastInfo* inf
         return NULL;
     }
     for (int y = 0; y < h; ++y) {
-        const DWORD* kb = black.bits + static_cast<size_t>(y) * w;
-        const DWORD* wb = white.bits + static_cast<size_t>(y) * w;
+        const DWORD* kb = black.pixels<DWORD>() + static_cast<size_t>(y) * w;
+        const DWORD* wb = white.pixels<DWORD>() + static_cast<size_t>(y) * w;
         BYTE* t = od.pBits + static_cast<size_t>(y) * od.w0;
         for (int x = 0; x < w; ++x) {
             int a = 0;

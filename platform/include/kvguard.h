@@ -90,6 +90,7 @@ struct KvDib {
     HBITMAP bmp = NULL;
     HGDIOBJ old = NULL;
     void* bits = NULL;
+    int w = 0, h = 0;  // in pixels (h whatever the row order)
     KvDib() = default;
     KvDib(const KvDib&) = delete;
     KvDib& operator=(const KvDib&) = delete;
@@ -112,7 +113,14 @@ struct KvDib {
             return false;
         if (dc)
             old = SelectObject(dc, bmp);
+        w = width;
+        h = height < 0 ? -height : height;
         return true;
+    }
+    template <class T>
+    T* pixels() const
+    {
+        return static_cast<T*>(bits);
     }
     void clear()
     {
@@ -126,6 +134,7 @@ struct KvDib {
         bmp = NULL;
         old = NULL;
         bits = NULL;
+        w = h = 0;
     }
 };
 
