@@ -1,6 +1,13 @@
 // Dialog and control helpers: list views, tooltips, picture buttons, combos, numbers in edit
 // fields and the common file dialog.
-#include "util.h"
+#include "util_button.h"
+#include "util_dc.h"
+#include "util_geom.h"
+#include "util_listview.h"
+#include "util_path.h"
+#include "util_sjis.h"
+#include "util_text.h"
+#include "util_tooltip.h"
 
 #include <commctrl.h>
 #include <stdlib.h>

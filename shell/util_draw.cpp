@@ -1,5 +1,5 @@
 // Drawing helpers: fonts, brushes, pens, bitmaps, icons and gradients.
-#include "util.h"
+#include "util_dc.h"
 
 #include <new>
 #include <vector>

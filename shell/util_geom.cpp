@@ -1,5 +1,5 @@
 // Window and rectangle geometry for dialogs and tool windows.
-#include "util.h"
+#include "util_geom.h"
 
 HINSTANCE jWinGetInstance(HWND hwnd)
 {

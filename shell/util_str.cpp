@@ -4,7 +4,11 @@
 // languages; paths and the command line come from the system in its ANSI code page (on an
 // English system a folder name ending in e-acute before its "\" is 0xE9 0x5C, which Shift-JIS
 // would read as one character), so they step by that code page's characters.
-#include "util.h"
+#include "util_path.h"
+#include "util_text.h"
+
+#include <windows.h>
+
 #include "jbase.h"
 
 #include <string.h>
