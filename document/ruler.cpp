@@ -1,4 +1,5 @@
-// Ruler class of the document windows and the rulers and scroll bars around a document view.
+// The one window procedure of the ruler classes (the document rulers' and the previews'), the
+// document rulers' own class, and the rulers and scroll bars around a document view.
 #include "ruler.h"
 
 #include <math.h>
@@ -7,54 +8,38 @@
 
 #include "jbase.h"
 #include "jviewmsg.h"
+#include "kvguard.h"
+#include "rulerclass.h"
 #include "winfind.h"
 
 namespace {
 
-bool g_registered;
-HWND g_prevCapture;
-POINT g_pressL, g_pressR;
-ScaleNotify g_last;
+// A ruler's window record: the record the messages speak of, then where its buttons were
+// pressed and which window held the capture before (given back at the release).
+struct ScaleWnd {
+    ScaleInfo info;  // first: the property is also read as the ScaleInfo itself
+    HWND hPrevCapture;
+    POINT ptPressL, ptPressR;
+    bool bPressL, bPressR;  // a button pressed on the ruler is still down
+};
 
-ScaleInfo* scaleInfo(HWND hwnd)
+ScaleWnd* recordOf(const ScaleClass& cls, HWND hwnd)
 {
-    return static_cast<ScaleInfo*>(GetPropA(hwnd, kScaleClass));
+    return static_cast<ScaleWnd*>(GetPropA(hwnd, cls.pszName));
 }
 
-int width(const ScaleInfo* si)
+float valueAt(const ScaleClass& cls, HWND hwnd, const ScaleInfo* si, int x, int y)
 {
-    return si->rc.right - si->rc.left;
-}
-
-int height(const ScaleInfo* si)
-{
-    return si->rc.bottom - si->rc.top;
-}
-
-// Pixel along the ruler of a value (x for a horizontal ruler, row for a vertical one).
-int valueToPixel(const ScaleInfo* si, float v)
-{
-    float p = (v - si->fOrigin) * si->fScale;
-    if (si->nDir == 0)
-        return static_cast<int>(p);
-    return static_cast<int>(static_cast<float>(height(si)) - p - 1.0f);
-}
-
-float pixelToValue(HWND hwnd, const ScaleInfo* si, int x, int y)
-{
-    if (!(si->fScale > 0.0f))
-        return si->fOrigin;
     RECT c;
     GetClientRect(hwnd, &c);
-    int pixel = si->nDir == 0 ? x : c.bottom - y;
-    return static_cast<float>(pixel) / si->fScale + si->fOrigin;
+    return cls.toValue(si, c, x, y);
 }
 
-// The 8-pixel triangle of the cursor marker and the marks.
-void drawMarker(HDC dc, const ScaleInfo* si, float v)
+// The 8-pixel triangle of the cursor marker and of the marks.
+void drawMarker(HDC dc, const ScaleClass& cls, const ScaleInfo* si, float v)
 {
-    int p = valueToPixel(si, v);
-    int w = width(si);
+    int p = cls.toPixel(si, v);
+    int w = scaleWidth(si);
     for (int i = 0; i < 4; ++i) {
         if (si->nDir == 0) {
             for (int row = 2 * i; row <= 2 * i + 1; ++row) {
@@ -72,41 +57,121 @@ void drawMarker(HDC dc, const ScaleInfo* si, float v)
 
 void clipToSize(HDC dc, const ScaleInfo* si)
 {
-    HRGN rgn = CreateRectRgn(0, 0, width(si), height(si));
+    HRGN rgn = CreateRectRgn(0, 0, scaleWidth(si), scaleHeight(si));
     SelectClipRgn(dc, rgn);
     DeleteObject(rgn);
 }
 
-void drawCursor(HWND hwnd, ScaleInfo* si, const float* value)
+// The red cursor marker at v in NOT-XOR mode: drawn twice, the pixels are as before.
+void drawCursorMarker(HDC dc, const ScaleClass& cls, const ScaleInfo* si, float v)
+{
+    int oldRop = SetROP2(dc, R2_NOTXORPEN);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    {
+        KvSelect pen(dc, red);
+        drawMarker(dc, cls, si, v);
+    }
+    DeleteObject(red);
+    SetROP2(dc, oldRop);
+}
+
+// Takes the marker away from where it showed and draws it at the value; NULL hides it.
+void moveCursor(HWND hwnd, const ScaleClass& cls, ScaleInfo* si, const float* value)
 {
     if (value && si->bCursor && si->fCursor == *value)
         return;
-    HDC dc = GetDC(hwnd);
-    if (!dc)
+    if (!value && !si->bCursor)
         return;
-    clipToSize(dc, si);
-    int oldRop = SetROP2(dc, R2_NOTXORPEN);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    HGDIOBJ old = SelectObject(dc, pen);
+    KvWindowDC dc(hwnd);
+    if (!dc.dc)
+        return;
+    clipToSize(dc.dc, si);
     if (si->bCursor) {
-        drawMarker(dc, si, si->fCursor);
+        drawCursorMarker(dc.dc, cls, si, si->fCursor);
         si->bCursor = 0;
     }
     if (value) {
         si->fCursor = *value;
-        drawMarker(dc, si, si->fCursor);
+        drawCursorMarker(dc.dc, cls, si, si->fCursor);
         si->bCursor = 1;
     }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-    SetROP2(dc, oldRop);
-    SelectClipRgn(dc, NULL);
-    ReleaseDC(hwnd, dc);
+    SelectClipRgn(dc.dc, NULL);
+}
+
+void paint(HWND hwnd, const ScaleClass& cls, ScaleInfo* si)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (si && scaleWidth(si) > 0 && scaleHeight(si) > 0) {
+        clipToSize(dc, si);
+        cls.paintScale(dc, si);
+        // The paint covered the cursor marker: draw it again where it stood.
+        if (si->bCursor)
+            drawCursorMarker(dc, cls, si, si->fCursor);
+        HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+        {
+            KvSelect pen(dc, blue);
+            for (int i = 0; i < si->nMarks; ++i)
+                drawMarker(dc, cls, si, si->fMark[i]);
+        }
+        DeleteObject(blue);
+        SelectClipRgn(dc, NULL);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void notify(HWND hwnd, const ScaleClass& cls, ScaleInfo* si, UINT msg, WPARAM keys, int x, int y, int drag,
+            bool values)
+{
+    ScaleNotify n = {};
+    n.hWnd = hwnd;
+    n.nMsg = msg;
+    n.wKeys = keys;
+    n.bDrag = drag;
+    n.x = x;
+    n.y = y;
+    // The point of the message itself, not where the pointer is by now: a quick move after the
+    // release must not turn a guide's move into its removal.
+    POINT pt = {x, y};
+    ClientToScreen(hwnd, &pt);
+    n.xScreen = pt.x;
+    n.yScreen = pt.y;
+    n.nDir = si->nDir;
+    n.fValue = valueAt(cls, hwnd, si, x, y);
+    if (values) {
+        n.fPress = si->fLPress;
+        n.fRelease = si->fLRelease;
+    }
+    cls.state->last = n;
+    SendMessageA(GetParent(hwnd), JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+int isDrag(POINT press, int x, int y)
+{
+    return (abs(x - press.x) >= 3 || abs(y - press.y) >= 3) ? 1 : 0;
+}
+
+// ---- the document rulers' class ----------------------------------------------------------------
+
+int docToPixel(const ScaleInfo* si, float v)
+{
+    float p = (v - si->fOrigin) * si->fScale;
+    if (si->nDir == 0)
+        return static_cast<int>(p);
+    return static_cast<int>(static_cast<float>(scaleHeight(si)) - p - 1.0f);
+}
+
+float docToValue(const ScaleInfo* si, const RECT& c, int x, int y)
+{
+    if (!(si->fScale > 0.0f))
+        return si->fOrigin;
+    int pixel = si->nDir == 0 ? x : c.bottom - y;
+    return static_cast<float>(pixel) / si->fScale + si->fOrigin;
 }
 
 void paintScale(HDC dc, const ScaleInfo* si)
 {
-    int w = width(si), h = height(si);
+    int w = scaleWidth(si), h = scaleHeight(si);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
     HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -156,65 +221,183 @@ void paintScale(HDC dc, const ScaleInfo* si)
     DeleteObject(pen);
 }
 
-void paint(HWND hwnd, ScaleInfo* si)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (si && width(si) > 0 && height(si) > 0) {
-        clipToSize(dc, si);
-        paintScale(dc, si);
-        // The paint covered the cursor marker: draw it again where it stood.
-        if (si->bCursor) {
-            int oldRop = SetROP2(dc, R2_NOTXORPEN);
-            HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-            HGDIOBJ old = SelectObject(dc, red);
-            drawMarker(dc, si, si->fCursor);
-            SelectObject(dc, old);
-            DeleteObject(red);
-            SetROP2(dc, oldRop);
-        }
-        HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-        HGDIOBJ old = SelectObject(dc, blue);
-        for (int i = 0; i < si->nMarks; ++i)
-            drawMarker(dc, si, si->fMark[i]);
-        SelectObject(dc, old);
-        DeleteObject(blue);
-        SelectClipRgn(dc, NULL);
-    }
-    EndPaint(hwnd, &ps);
-}
+ScaleClassState g_docState;
 
-void notify(HWND hwnd, ScaleInfo* si, UINT msg, WPARAM keys, int x, int y, int drag, bool values)
-{
-    ScaleNotify n = {};
-    n.hWnd = hwnd;
-    n.nMsg = msg;
-    n.wKeys = keys;
-    n.bDrag = drag;
-    n.x = x;
-    n.y = y;
-    // The point of the message itself, not where the pointer is by now: a quick move after the
-    // release must not turn a guide's move into its removal.
-    POINT pt = {x, y};
-    ClientToScreen(hwnd, &pt);
-    n.xScreen = pt.x;
-    n.yScreen = pt.y;
-    n.nDir = si->nDir;
-    n.fValue = pixelToValue(hwnd, si, x, y);
-    if (values) {
-        n.fPress = si->fLPress;
-        n.fRelease = si->fLRelease;
-    }
-    g_last = n;
-    SendMessageA(GetParent(hwnd), JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
-}
-
-int isDrag(POINT press, int x, int y)
-{
-    return (abs(x - press.x) >= 3 || abs(y - press.y) >= 3) ? 1 : 0;
-}
+// The marker follows the pointer wherever it is; a missing cursor value is ignored.
+const ScaleClass kDocScale = {kScaleClass, docToPixel, docToValue, paintScale, false, true, &g_docState};
 
 }  // namespace
+
+LRESULT scaleClassProc(const ScaleClass& cls, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ScaleWnd* rec = recordOf(cls, hwnd);
+    ScaleInfo* si = rec ? &rec->info : NULL;
+    switch (msg) {
+    case WM_CREATE: {
+        ScaleWnd* made = static_cast<ScaleWnd*>(jMemAlloc(sizeof(ScaleWnd)));
+        if (!made)
+            return -1;
+        memset(made, 0, sizeof *made);
+        made->info.fScale = 1.0f;
+        SetPropA(hwnd, cls.pszName, made);
+        memset(&cls.state->last, 0, sizeof cls.state->last);
+        return 0;
+    }
+    case WM_DESTROY:
+        if (rec) {
+            RemovePropA(hwnd, cls.pszName);
+            jMemFree(rec);
+        }
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SIZE:
+        if (si) {
+            GetWindowRect(hwnd, &si->rc);
+            InvalidateRect(hwnd, NULL, FALSE);
+        }
+        return 0;
+    case WM_PAINT:
+        paint(hwnd, cls, si);
+        return 0;
+    case JM_SCALE_SETORIGIN:
+    case JM_SCALE_SETSCALE:
+        if (si && wParam) {
+            float v = *reinterpret_cast<const float*>(wParam);
+            if (isfinite(v))
+                (msg == JM_SCALE_SETORIGIN ? si->fOrigin : si->fScale) = v;
+            InvalidateRect(hwnd, NULL, FALSE);
+        }
+        return 0;
+    case JM_SCALE_SETCURSOR:
+        if (si && (wParam || cls.bPointerInside))
+            moveCursor(hwnd, cls, si, reinterpret_cast<const float*>(wParam));
+        return 0;
+    case JM_SCALE_SETDIR:
+        if (si) {
+            si->nDir = static_cast<int>(wParam);
+            InvalidateRect(hwnd, NULL, FALSE);
+        }
+        return 0;
+    case JM_SCALE_SETMODE:
+        if (!cls.bHasMode)
+            break;
+        if (si) {
+            si->nMode = static_cast<int>(wParam);
+            InvalidateRect(hwnd, NULL, FALSE);
+        }
+        return 0;
+    case JM_SCALE_GETINFO:
+        if (si && lParam)
+            memcpy(reinterpret_cast<void*>(lParam), si, sizeof *si);
+        return 0;
+    case JM_SCALE_ADDMARK:
+        // The list holds kScaleMarksMax marks; further marks are not kept.
+        if (si && wParam && si->nMarks < kScaleMarksMax)
+            si->fMark[si->nMarks++] = *reinterpret_cast<const float*>(wParam);
+        return 0;
+    case JM_SCALE_CLEARMARKS:
+        if (si)
+            si->nMarks = 0;
+        return 0;
+    case JM_SCALE_GETLASTNOTIFY:
+        if (lParam)
+            *reinterpret_cast<ScaleNotify*>(lParam) = cls.state->last;
+        return 0;
+    case WM_MOUSEMOVE:
+        if (si) {
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            si->fMove = valueAt(cls, hwnd, si, x, y);
+            RECT c;
+            GetClientRect(hwnd, &c);
+            POINT pt = {x, y};
+            if (!cls.bPointerInside || PtInRect(&c, pt)) {
+                float v = si->fMove;
+                SendMessageA(hwnd, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&v), 0);
+                if (cls.bPointerInside && GetCapture() != hwnd)
+                    SetCapture(hwnd);
+            } else {
+                SendMessageA(hwnd, JM_SCALE_SETCURSOR, 0, 0);
+                // A button pressed on the ruler keeps the capture, so its release (a drag out of
+                // the ruler) still arrives here.
+                if (GetCapture() == hwnd && !rec->bPressL && !rec->bPressR)
+                    ReleaseCapture();
+            }
+            notify(hwnd, cls, si, WM_MOUSEMOVE, wParam, x, y, 0, false);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (rec && reinterpret_cast<HWND>(lParam) != hwnd)
+            rec->bPressL = rec->bPressR = false;  // the release will not come here
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (si) {
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            HWND prev = SetCapture(hwnd);
+            if (prev != hwnd)
+                rec->hPrevCapture = prev;
+            float v = valueAt(cls, hwnd, si, x, y);
+            if (msg == WM_LBUTTONDOWN) {
+                si->fLPress = v;
+                rec->ptPressL = POINT{x, y};
+                rec->bPressL = true;
+            } else {
+                si->fRPress = v;
+                rec->ptPressR = POINT{x, y};
+                rec->bPressR = true;
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (si) {
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            float v = valueAt(cls, hwnd, si, x, y);
+            int drag;
+            if (msg == WM_LBUTTONUP) {
+                si->fLRelease = v;
+                drag = isDrag(rec->ptPressL, x, y);
+                rec->bPressL = false;
+            } else {
+                si->fRRelease = v;
+                drag = isDrag(rec->ptPressR, x, y);
+                rec->bPressR = false;
+            }
+            HWND prev = rec->hPrevCapture;
+            rec->hPrevCapture = NULL;
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+            if (prev && IsWindow(prev))
+                SetCapture(prev), ReleaseCapture();
+            notify(hwnd, cls, si, msg, wParam, x, y, drag, msg == WM_LBUTTONUP && drag);
+        }
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+HWND scaleClassCreate(const ScaleClass& cls, WNDPROC proc, HINSTANCE inst, HWND parent)
+{
+    if (!cls.state->bRegistered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = inst;
+        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = cls.pszName;
+        if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return NULL;
+        cls.state->bRegistered = true;
+    }
+    HWND w = CreateWindowExA(0, cls.pszName, "", WS_CHILD, 0, 0, 0, 0, parent, NULL, inst, NULL);
+    if (w) {
+        UpdateWindow(w);
+        ShowWindow(w, SW_SHOW);
+    }
+    return w;
+}
 
 int jScaleStep(float scale)
 {
@@ -259,142 +442,12 @@ int jScaleLabel(int iv, int mode, char* out, int size)
 
 LRESULT CALLBACK ScaleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ScaleInfo* si = scaleInfo(hwnd);
-    switch (msg) {
-    case WM_CREATE: {
-        ScaleInfo* rec = static_cast<ScaleInfo*>(jMemAlloc(sizeof(ScaleInfo)));
-        if (!rec)
-            return -1;
-        memset(rec, 0, sizeof *rec);
-        rec->fScale = 1.0f;
-        SetPropA(hwnd, kScaleClass, rec);
-        memset(&g_last, 0, sizeof g_last);
-        return 0;
-    }
-    case WM_DESTROY:
-        if (si) {
-            RemovePropA(hwnd, kScaleClass);
-            jMemFree(si);
-        }
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SIZE:
-        if (si) {
-            GetWindowRect(hwnd, &si->rc);
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    case WM_PAINT:
-        paint(hwnd, si);
-        return 0;
-    case JM_SCALE_SETORIGIN:
-    case JM_SCALE_SETSCALE:
-        if (si && wParam) {
-            float v = *reinterpret_cast<const float*>(wParam);
-            if (isfinite(v))
-                (msg == JM_SCALE_SETORIGIN ? si->fOrigin : si->fScale) = v;
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    case JM_SCALE_SETCURSOR:
-        // A missing value is ignored (this class has no hidden state for it).
-        if (si && wParam)
-            drawCursor(hwnd, si, reinterpret_cast<const float*>(wParam));
-        return 0;
-    case JM_SCALE_SETDIR:
-    case JM_SCALE_SETMODE:
-        if (si) {
-            (msg == JM_SCALE_SETDIR ? si->nDir : si->nMode) = static_cast<int>(wParam);
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    case JM_SCALE_GETINFO:
-        if (si && lParam)
-            memcpy(reinterpret_cast<void*>(lParam), si, sizeof *si);
-        return 0;
-    case JM_SCALE_ADDMARK:
-        // The list holds kScaleMarksMax marks; further marks are not kept.
-        if (si && wParam && si->nMarks < kScaleMarksMax)
-            si->fMark[si->nMarks++] = *reinterpret_cast<const float*>(wParam);
-        return 0;
-    case JM_SCALE_CLEARMARKS:
-        if (si)
-            si->nMarks = 0;
-        return 0;
-    case JM_SCALE_GETLASTNOTIFY:
-        if (lParam)
-            *reinterpret_cast<ScaleNotify*>(lParam) = g_last;
-        return 0;
-    case WM_MOUSEMOVE:
-        if (si) {
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            si->fMove = pixelToValue(hwnd, si, x, y);
-            float v = si->fMove;
-            SendMessageA(hwnd, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&v), 0);
-            notify(hwnd, si, WM_MOUSEMOVE, wParam, x, y, 0, false);
-        }
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (si) {
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            g_prevCapture = SetCapture(hwnd);
-            float v = pixelToValue(hwnd, si, x, y);
-            if (msg == WM_LBUTTONDOWN) {
-                si->fLPress = v;
-                g_pressL = POINT{x, y};
-            } else {
-                si->fRPress = v;
-                g_pressR = POINT{x, y};
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-        if (si) {
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            float v = pixelToValue(hwnd, si, x, y);
-            int drag;
-            if (msg == WM_LBUTTONUP) {
-                si->fLRelease = v;
-                drag = isDrag(g_pressL, x, y);
-            } else {
-                si->fRRelease = v;
-                drag = isDrag(g_pressR, x, y);
-            }
-            HWND prev = g_prevCapture;
-            g_prevCapture = NULL;
-            ReleaseCapture();
-            if (prev && IsWindow(prev))
-                SetCapture(prev), ReleaseCapture();
-            notify(hwnd, si, msg, wParam, x, y, drag, msg == WM_LBUTTONUP && drag);
-        }
-        return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return scaleClassProc(kDocScale, hwnd, msg, wParam, lParam);
 }
 
 HWND jScaleRegister(HINSTANCE inst, HWND parent)
 {
-    if (!g_registered) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = ScaleProc;
-        wc.hInstance = inst;
-        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = kScaleClass;
-        if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            return NULL;
-        g_registered = true;
-    }
-    HWND w = CreateWindowExA(0, kScaleClass, "", WS_CHILD, 0, 0, 0, 0, parent, NULL, inst, NULL);
-    if (w) {
-        UpdateWindow(w);
-        ShowWindow(w, SW_SHOW);
-    }
-    return w;
+    return scaleClassCreate(kDocScale, ScaleProc, inst, parent);
 }
 
 // ---- document rulers and scroll bars ---------------------------------------------------------

@@ -1,7 +1,8 @@
 // The ruler classes of the previews: class 2 (page preview of the print dialog) and class 3
-// (index-print preview). Same messages and record as the document rulers; class 2 can run its
-// scale from the far end, class 3 places value v at pixel v x scale + origin (origin being the
-// pixel of value 0, scale possibly negative) and grows its vertical ticks from the left edge.
+// (index-print preview), each a placement of values and a painter for the one window
+// procedure of ruler.cpp. Class 2 can run its scale from the far end, class 3 places value v at
+// pixel v x scale + origin (origin being the pixel of value 0, scale possibly negative) and
+// grows its vertical ticks from the left edge.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,45 +12,11 @@
 #include "jbase.h"
 #include "jtessel.h"
 #include "ruler.h"
+#include "rulerclass.h"
 #include "util.h"
 #include "winfind.h"
 
 namespace {
-
-struct ClassState {
-    bool bRegistered;
-    HWND hPrevCapture;  // held the capture before a button press on a ruler of the class
-    POINT ptPressL, ptPressR;
-    bool bPressL, bPressR;  // a button pressed on a ruler of the class is still down
-    ScaleNotify last;
-};
-
-ClassState g_state[2];  // [0] class 2, [1] class 3
-
-ClassState& stateOf(int cls)
-{
-    return g_state[cls == 3 ? 1 : 0];
-}
-
-const char* classNameOf(int cls)
-{
-    return cls == 3 ? kScale3Class : kScale2Class;
-}
-
-ScaleInfo* infoOf(HWND hwnd, int cls)
-{
-    return static_cast<ScaleInfo*>(GetPropA(hwnd, classNameOf(cls)));
-}
-
-int widthOf(const ScaleInfo* si)
-{
-    return si->rc.right - si->rc.left;
-}
-
-int heightOf(const ScaleInfo* si)
-{
-    return si->rc.bottom - si->rc.top;
-}
 
 // Pixels far outside any ruler stay far outside without overflowing an int.
 int toPixel(double p)
@@ -61,29 +28,17 @@ int toPixel(double p)
     return static_cast<int>(p);
 }
 
-// Pixel along the ruler of a value: x for a horizontal ruler, row for a vertical one.
-int valueToPixel(int cls, const ScaleInfo* si, float v)
+// Class 2: as the document rulers, or from the far end (right or top edge) with a mode.
+int pageToPixel(const ScaleInfo* si, float v)
 {
-    if (cls == 3)
-        return toPixel(static_cast<double>(v) * si->fScale + si->fOrigin);
     double d = (static_cast<double>(v) - si->fOrigin) * si->fScale;
     if (si->nDir == 0)
-        return toPixel(si->nMode ? widthOf(si) - d : d);
-    return toPixel(si->nMode ? d : heightOf(si) - d - 1.0);
+        return toPixel(si->nMode ? scaleWidth(si) - d : d);
+    return toPixel(si->nMode ? d : scaleHeight(si) - d - 1.0);
 }
 
-// Value under a client position: the inverse of the class's own placement. A class-2 ruler
-// running from the far end measures from the right (or top) edge.
-float pixelToValue(int cls, HWND hwnd, const ScaleInfo* si, int x, int y)
+float pageToValue(const ScaleInfo* si, const RECT& c, int x, int y)
 {
-    RECT c;
-    GetClientRect(hwnd, &c);
-    if (cls == 3) {
-        if (si->fScale == 0.0f)
-            return 0.0f;  // no scale, no value
-        int pixel = si->nDir == 0 ? x : y;
-        return (static_cast<float>(pixel) - si->fOrigin) / si->fScale;
-    }
     if (!(si->fScale > 0.0f) && !(si->fScale < 0.0f))
         return si->fOrigin;
     int pixel;
@@ -94,61 +49,18 @@ float pixelToValue(int cls, HWND hwnd, const ScaleInfo* si, int x, int y)
     return static_cast<float>(pixel) / si->fScale + si->fOrigin;
 }
 
-// The 8-pixel triangle of the cursor marker and of the marks.
-void drawMarker(HDC dc, int cls, const ScaleInfo* si, float v)
+// Class 3: value v at pixel v x scale + origin from the left or top edge.
+int indexToPixel(const ScaleInfo* si, float v)
 {
-    int p = valueToPixel(cls, si, v);
-    int w = widthOf(si);
-    for (int i = 0; i < 4; ++i) {
-        if (si->nDir == 0) {
-            for (int row = 2 * i; row <= 2 * i + 1; ++row) {
-                MoveToEx(dc, p - i, row, NULL);
-                LineTo(dc, p + i, row);
-            }
-        } else {
-            for (int col = w - 2 * i - 2; col <= w - 2 * i - 1; ++col) {
-                MoveToEx(dc, col, p - i, NULL);
-                LineTo(dc, col, p + i);
-            }
-        }
-    }
+    return toPixel(static_cast<double>(v) * si->fScale + si->fOrigin);
 }
 
-void clipToSize(HDC dc, const ScaleInfo* si)
+float indexToValue(const ScaleInfo* si, const RECT&, int x, int y)
 {
-    HRGN rgn = CreateRectRgn(0, 0, widthOf(si), heightOf(si));
-    SelectClipRgn(dc, rgn);
-    DeleteObject(rgn);
-}
-
-// Moves the cursor marker in NOT-XOR mode: drawing it twice restores the pixels. NULL hides it.
-void moveCursor(HWND hwnd, int cls, ScaleInfo* si, const float* value)
-{
-    if (value && si->bCursor && si->fCursor == *value)
-        return;
-    if (!value && !si->bCursor)
-        return;
-    HDC dc = GetDC(hwnd);
-    if (!dc)
-        return;
-    clipToSize(dc, si);
-    int oldRop = SetROP2(dc, R2_NOTXORPEN);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    HGDIOBJ old = SelectObject(dc, pen);
-    if (si->bCursor) {
-        drawMarker(dc, cls, si, si->fCursor);
-        si->bCursor = 0;
-    }
-    if (value) {
-        si->fCursor = *value;
-        drawMarker(dc, cls, si, si->fCursor);
-        si->bCursor = 1;
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-    SetROP2(dc, oldRop);
-    SelectClipRgn(dc, NULL);
-    ReleaseDC(hwnd, dc);
+    if (si->fScale == 0.0f)
+        return 0.0f;  // no scale, no value
+    int pixel = si->nDir == 0 ? x : y;
+    return (static_cast<float>(pixel) - si->fOrigin) / si->fScale;
 }
 
 HFONT rulerFont()
@@ -195,7 +107,7 @@ void drawLabels(HDC dc, const std::vector<TickLabel>& labels, int dir)
 // they are.
 void paintScale2(HDC dc, const ScaleInfo* si)
 {
-    int w = widthOf(si), h = heightOf(si);
+    int w = scaleWidth(si), h = scaleHeight(si);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
     HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -218,7 +130,7 @@ void paintScale2(HDC dc, const ScaleInfo* si)
             char text[32] = "";
             if (label)
                 jScaleLabel(v, 0, text, sizeof text);
-            int p = valueToPixel(2, si, static_cast<float>(v));
+            int p = pageToPixel(si, static_cast<float>(v));
             if (si->nDir == 0) {
                 if (label)
                     labels.push_back(tickLabel(p, p, 0, p, len, text));
@@ -245,7 +157,7 @@ void paintScale2(HDC dc, const ScaleInfo* si)
 // Class 3: one painter for both directions; ticks grow from the left (or top) edge.
 void paintScale3(HDC dc, const ScaleInfo* si)
 {
-    int w = widthOf(si), h = heightOf(si);
+    int w = scaleWidth(si), h = scaleHeight(si);
     int length = si->nDir == 0 ? w : h, breadth = si->nDir == 0 ? h : w;
     RECT rc = {0, 0, w, h};
     jmtRectangle(dc, &rc, 0, 0xFFFFFF, 0, 0);
@@ -271,7 +183,7 @@ void paintScale3(HDC dc, const ScaleInfo* si)
                 char text[32] = "";
                 if (label)
                     jScaleLabel(v, 0, text, sizeof text);
-                int p = valueToPixel(3, si, static_cast<float>(v));
+                int p = indexToPixel(si, static_cast<float>(v));
                 if (si->nDir == 0) {
                     if (label)
                         labels.push_back(tickLabel(p, p, 0, p, len, text));
@@ -293,259 +205,31 @@ void paintScale3(HDC dc, const ScaleInfo* si)
     DeleteObject(pen);
 }
 
-void paint(HWND hwnd, int cls, ScaleInfo* si)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (si && widthOf(si) > 0 && heightOf(si) > 0) {
-        clipToSize(dc, si);
-        if (cls == 3)
-            paintScale3(dc, si);
-        else
-            paintScale2(dc, si);
-        // The paint covered the cursor marker: draw it again where it stood.
-        if (si->bCursor) {
-            int oldRop = SetROP2(dc, R2_NOTXORPEN);
-            HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-            HGDIOBJ old = SelectObject(dc, red);
-            drawMarker(dc, cls, si, si->fCursor);
-            SelectObject(dc, old);
-            DeleteObject(red);
-            SetROP2(dc, oldRop);
-        }
-        HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-        HGDIOBJ old = SelectObject(dc, blue);
-        for (int i = 0; i < si->nMarks; ++i)
-            drawMarker(dc, cls, si, si->fMark[i]);
-        SelectObject(dc, old);
-        DeleteObject(blue);
-        SelectClipRgn(dc, NULL);
-    }
-    EndPaint(hwnd, &ps);
-}
+ScaleClassState g_pageState, g_indexState;
 
-void notify(HWND hwnd, int cls, ScaleInfo* si, UINT msg, WPARAM keys, int x, int y, int drag, bool values)
-{
-    ScaleNotify n = {};
-    n.hWnd = hwnd;
-    n.nMsg = msg;
-    n.wKeys = keys;
-    n.bDrag = drag;
-    n.x = x;
-    n.y = y;
-    // The point of the message itself, not where the pointer is by now: a quick move after the
-    // release must not turn a guide's move into its removal.
-    POINT pt = {x, y};
-    ClientToScreen(hwnd, &pt);
-    n.xScreen = pt.x;
-    n.yScreen = pt.y;
-    n.nDir = si->nDir;
-    n.fValue = pixelToValue(cls, hwnd, si, x, y);
-    if (values) {
-        n.fPress = si->fLPress;
-        n.fRelease = si->fLRelease;
-    }
-    stateOf(cls).last = n;
-    SendMessageA(GetParent(hwnd), JM_SCALE_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
-}
-
-int isDrag(POINT press, int x, int y)
-{
-    return (abs(x - press.x) >= 3 || abs(y - press.y) >= 3) ? 1 : 0;
-}
-
-LRESULT scaleProc(int cls, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    ClassState& cs = stateOf(cls);
-    ScaleInfo* si = infoOf(hwnd, cls);
-    switch (msg) {
-    case WM_CREATE: {
-        ScaleInfo* rec = static_cast<ScaleInfo*>(jMemAlloc(sizeof(ScaleInfo)));
-        if (!rec)
-            return -1;
-        memset(rec, 0, sizeof *rec);
-        rec->fScale = 1.0f;
-        SetPropA(hwnd, classNameOf(cls), rec);
-        memset(&cs.last, 0, sizeof cs.last);
-        return 0;
-    }
-    case WM_DESTROY:
-        if (si) {
-            RemovePropA(hwnd, classNameOf(cls));
-            jMemFree(si);
-        }
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SIZE:
-        if (si) {
-            GetWindowRect(hwnd, &si->rc);
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    case WM_PAINT:
-        paint(hwnd, cls, si);
-        return 0;
-    case JM_SCALE_SETORIGIN:
-    case JM_SCALE_SETSCALE:
-        if (si && wParam) {
-            float v = *reinterpret_cast<const float*>(wParam);
-            if (isfinite(v))
-                (msg == JM_SCALE_SETORIGIN ? si->fOrigin : si->fScale) = v;
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    case JM_SCALE_SETCURSOR:
-        if (si)
-            moveCursor(hwnd, cls, si, reinterpret_cast<const float*>(wParam));
-        return 0;
-    case JM_SCALE_SETDIR:
-        if (si) {
-            si->nDir = static_cast<int>(wParam);
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    case JM_SCALE_SETMODE:
-        if (cls == 3)
-            break;  // class 3 has no mode
-        if (si) {
-            si->nMode = static_cast<int>(wParam);
-            InvalidateRect(hwnd, NULL, FALSE);
-        }
-        return 0;
-    case JM_SCALE_GETINFO:
-        if (si && lParam)
-            memcpy(reinterpret_cast<void*>(lParam), si, sizeof *si);
-        return 0;
-    case JM_SCALE_ADDMARK:
-        // The list holds kScaleMarksMax marks; further marks are not kept.
-        if (si && wParam && si->nMarks < kScaleMarksMax)
-            si->fMark[si->nMarks++] = *reinterpret_cast<const float*>(wParam);
-        return 0;
-    case JM_SCALE_CLEARMARKS:
-        if (si)
-            si->nMarks = 0;
-        return 0;
-    case JM_SCALE_GETLASTNOTIFY:
-        if (lParam)
-            *reinterpret_cast<ScaleNotify*>(lParam) = cs.last;
-        return 0;
-    case WM_MOUSEMOVE:
-        if (si) {
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            si->fMove = pixelToValue(cls, hwnd, si, x, y);
-            RECT c;
-            GetClientRect(hwnd, &c);
-            POINT pt = {x, y};
-            if (PtInRect(&c, pt)) {
-                float v = si->fMove;
-                SendMessageA(hwnd, JM_SCALE_SETCURSOR, reinterpret_cast<WPARAM>(&v), 0);
-                if (GetCapture() != hwnd)
-                    SetCapture(hwnd);
-            } else {
-                SendMessageA(hwnd, JM_SCALE_SETCURSOR, 0, 0);
-                // A button pressed on the ruler keeps the capture, so its release (a drag out of
-                // the ruler) still arrives here.
-                if (GetCapture() == hwnd && !cs.bPressL && !cs.bPressR)
-                    ReleaseCapture();
-            }
-            notify(hwnd, cls, si, WM_MOUSEMOVE, wParam, x, y, 0, false);
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hwnd)
-            cs.bPressL = cs.bPressR = false;  // the release will not come here
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (si) {
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            HWND prev = SetCapture(hwnd);
-            if (prev != hwnd)
-                cs.hPrevCapture = prev;
-            float v = pixelToValue(cls, hwnd, si, x, y);
-            if (msg == WM_LBUTTONDOWN) {
-                si->fLPress = v;
-                cs.ptPressL = POINT{x, y};
-                cs.bPressL = true;
-            } else {
-                si->fRPress = v;
-                cs.ptPressR = POINT{x, y};
-                cs.bPressR = true;
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-        if (si) {
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            float v = pixelToValue(cls, hwnd, si, x, y);
-            int drag;
-            if (msg == WM_LBUTTONUP) {
-                si->fLRelease = v;
-                drag = isDrag(cs.ptPressL, x, y);
-                cs.bPressL = false;
-            } else {
-                si->fRRelease = v;
-                drag = isDrag(cs.ptPressR, x, y);
-                cs.bPressR = false;
-            }
-            HWND prev = cs.hPrevCapture;
-            cs.hPrevCapture = NULL;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
-            if (prev && IsWindow(prev))
-                SetCapture(prev), ReleaseCapture();
-            notify(hwnd, cls, si, msg, wParam, x, y, drag, msg == WM_LBUTTONUP && drag);
-        }
-        return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-HWND scaleRegister(int cls, HINSTANCE inst, HWND parent, WNDPROC proc)
-{
-    ClassState& cs = stateOf(cls);
-    if (!cs.bRegistered) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = proc;
-        wc.hInstance = inst;
-        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = classNameOf(cls);
-        if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            return NULL;
-        cs.bRegistered = true;
-    }
-    HWND w = CreateWindowExA(0, classNameOf(cls), "", WS_CHILD, 0, 0, 0, 0, parent, NULL, inst, NULL);
-    if (w) {
-        UpdateWindow(w);
-        ShowWindow(w, SW_SHOW);
-    }
-    return w;
-}
+const ScaleClass kPageScale = {kScale2Class, pageToPixel, pageToValue, paintScale2, true, true, &g_pageState};
+const ScaleClass kIndexScale = {kScale3Class, indexToPixel, indexToValue, paintScale3, true, false, &g_indexState};
 
 }  // namespace
 
 LRESULT CALLBACK Scale2Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return scaleProc(2, hwnd, msg, wParam, lParam);
+    return scaleClassProc(kPageScale, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK Scale3Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return scaleProc(3, hwnd, msg, wParam, lParam);
+    return scaleClassProc(kIndexScale, hwnd, msg, wParam, lParam);
 }
 
 HWND jScale2Register(HINSTANCE inst, HWND parent)
 {
-    return scaleRegister(2, inst, parent, Scale2Proc);
+    return scaleClassCreate(kPageScale, Scale2Proc, inst, parent);
 }
 
 HWND jScale3Register(HINSTANCE inst, HWND parent)
 {
-    return scaleRegister(3, inst, parent, Scale3Proc);
+    return scaleClassCreate(kIndexScale, Scale3Proc, inst, parent);
 }
 
 // ---- a pair of rulers framing a preview (the print and index-print previews) ------------------
