@@ -80,7 +80,7 @@ std::vector<int> charStarts(const char* s, int size)
     int n = s && size > 0 ? static_cast<int>(strnlen(s, static_cast<size_t>(size))) : 0;
     for (int i = 0; i < n; ++i) {
         at.push_back(i);
-        if (IsDBCSLeadByteEx(932, p[i]) && i + 1 < n)
+        if (jStrIsLead(p[i]) && i + 1 < n)
             ++i;
     }
     return at;
@@ -89,7 +89,7 @@ std::vector<int> charStarts(const char* s, int size)
 int codeAt(const char* s, int byte, int size)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    if (IsDBCSLeadByteEx(932, p[byte]) && byte + 1 < size && p[byte + 1])
+    if (jStrIsLead(p[byte]) && byte + 1 < size && p[byte + 1])
         return p[byte] * 256 + p[byte + 1];
     return p[byte];
 }
@@ -267,7 +267,7 @@ int jFnxLayoutChars(HGDB gdb, MakeFnxParam* p)
     // objects must exist (a drawing with fewer objects than characters leaves it 0).
     auto position = [&](char c) {
         for (int k = 0; k < nChar; ++k)
-            if (p->pStrChars[starts[k]] == c && !IsDBCSLeadByteEx(932, static_cast<BYTE>(c)))
+            if (p->pStrChars[starts[k]] == c && !jStrIsLead(static_cast<BYTE>(c)))
                 return k;
         return -1;
     };

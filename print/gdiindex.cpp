@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "dlgtext.h"
+#include "jbase.h"
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jdrawpdev.h"
@@ -72,7 +73,7 @@ void drawName(HDC dc, const char* path, RECT* box)
 {
     const char* name = path;
     for (const char* s = path; *s; ++s) {
-        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*s)) && s[1]) {
+        if (jStrIsLead(static_cast<BYTE>(*s)) && s[1]) {
             ++s;
             continue;
         }

@@ -22,7 +22,7 @@ size_t cutChars(const char* text, size_t max)
 {
     size_t i = 0;
     while (text[i]) {
-        size_t step = IsDBCSLeadByteEx(932, static_cast<BYTE>(text[i])) && text[i + 1] ? 2 : 1;
+        size_t step = jStrIsLead(static_cast<BYTE>(text[i])) && text[i + 1] ? 2 : 1;
         if (i + step > max)
             break;
         i += step;
@@ -70,7 +70,7 @@ int jPrintJobName(const char* caption, char out[32])
     // The last '.' that is not a trail byte.
     char* dot = NULL;
     for (char* c = title; *c; ++c) {
-        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*c)) && c[1]) {
+        if (jStrIsLead(static_cast<BYTE>(*c)) && c[1]) {
             ++c;
             continue;
         }

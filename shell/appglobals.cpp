@@ -136,7 +136,7 @@ int mbsIndexOfChar(const unsigned char* text, const unsigned char* position)
     for (const unsigned char* p = text; *p; ++index) {
         if (p == position)
             return index;
-        p += (IsDBCSLeadByteEx(932, *p) && p[1]) ? 2 : 1;
+        p += (jStrIsLead(*p) && p[1]) ? 2 : 1;
     }
     return -1;
 }

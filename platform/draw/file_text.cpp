@@ -23,7 +23,7 @@ size_t dbcsCut(const char* s, size_t n)
 {
     size_t i = 0;
     while (i < n) {
-        if (IsDBCSLeadByteEx(932, BYTE(s[i]))) {
+        if (jStrIsLead(BYTE(s[i]))) {
             if (i + 1 >= n)
                 return i;
             i += 2;

@@ -76,7 +76,7 @@ size_t cutSjis(const char* s, size_t max)
 {
     size_t i = 0;
     while (s[i]) {
-        size_t step = IsDBCSLeadByteEx(932, static_cast<BYTE>(s[i])) && s[i + 1] ? 2 : 1;
+        size_t step = jStrIsLead(static_cast<BYTE>(s[i])) && s[i + 1] ? 2 : 1;
         if (i + step > max)
             break;
         i += step;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drawint.h"
+#include "jbase.h"
 
 static_assert(sizeof(TextInfo) == 2890, "text attributes");
 static_assert(offsetof(TextInfo, szFont) == 8 && offsetof(TextInfo, x) == 0x28, "text attributes");
@@ -237,7 +238,7 @@ void splitLines(const char* text, std::vector<std::vector<Char>>& lines, size_t*
         if (*p >= 0x20 && *p < 0x7F) {
             c = {static_cast<wchar_t>(*p), true, *p == ' ', *p};
             ++p;
-        } else if (IsDBCSLeadByteEx(932, *p) && p[1]) {
+        } else if (jStrIsLead(*p) && p[1]) {
             char mb[2] = {static_cast<char>(p[0]), static_cast<char>(p[1])};
             wchar_t wc = 0;
             if (MultiByteToWideChar(932, 0, mb, 2, &wc, 1) != 1)

@@ -464,7 +464,7 @@ int opBreakText(PwInfo* pw, int id, WPARAM, LPARAM)
         if (len >= kPwTextMax)
             len = kPwTextMax - 1;
         for (int i = 0; i < len;) {
-            int n = IsDBCSLeadByteEx(932, static_cast<BYTE>(ls[i])) && i + 1 < len ? 2 : 1;
+            int n = jStrIsLead(static_cast<BYTE>(ls[i])) && i + 1 < len ? 2 : 1;
             int blank = (n == 1 && ls[i] == ' ') ||
                         (n == 2 && static_cast<BYTE>(ls[i]) == 0x81 && static_cast<BYTE>(ls[i + 1]) == 0x40);
             if (!blank) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pwint.h"
+#include "jbase.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ int charLen(const PwInfo* pw, int i)
         return 0;
     if (pw->szText[i] == '\r' && i + 1 < pw->nTextLen && pw->szText[i + 1] == '\n')
         return 2;
-    if (IsDBCSLeadByteEx(932, static_cast<BYTE>(pw->szText[i])) && i + 1 < pw->nTextLen)
+    if (jStrIsLead(static_cast<BYTE>(pw->szText[i])) && i + 1 < pw->nTextLen)
         return 2;
     return 1;
 }
@@ -385,7 +386,7 @@ void typeByte(PwInfo* pw, BYTE c)
     }
     if (c < 0x20)
         return;
-    if (IsDBCSLeadByteEx(932, c)) {
+    if (jStrIsLead(c)) {
         pw->bLead = c;
         return;
     }
