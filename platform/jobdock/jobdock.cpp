@@ -37,6 +37,7 @@
 #include "jdraw.h"
 #include "jdrawpdev.h"
 #include "jspool.h"
+#include "pdev_job.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ std::string moduleFolder()
 bool japanese()
 {
     return jLangDecideJapanese() != 0;
+}
+
+// A text in Unicode: the station's own texts and the paths are in the interface's code page,
+// the machines' names Shift-JIS in every locale (the English interface shows them whole too).
+std::wstring wide(const std::string& text, UINT codePage = CP_ACP)
+{
+    if (text.empty())
+        return L"";
+    const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), NULL, 0);
+    std::wstring out(n > 0 ? n : 0, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
+    return out;
 }
 
 // A field of the log: its tabs and line ends would split the line.
@@ -242,8 +256,19 @@ int printJob(const std::string& path, const std::string& name, std::string* reas
         *reason = ja ? "メモリが足りません" : "Not enough memory.";
     } else if (!jFileLoadDGX(gdb, path.c_str(), NULL)) {
         *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
-    } else if (!jFileLoadDGXDev(path.c_str(), dev) || !jFileLoadDGXDevSetting(path.c_str(), dev)) {
-        *reason = ja ? "ジョブの機械がありません" : "The machine the job names is not in the machine folder.";
+    } else if (!jFileLoadDGXDev(path.c_str(), dev)) {
+        // The job's own device block names the machine it asked for: the user learns which.
+        PdevJobDev block = {};
+        const bool named = jFileLoadDGXTag(path.c_str(), "kvpdev", &block, sizeof block) == 1 && block.szMcn[0];
+        block.szMcn[sizeof block.szMcn - 1] = 0;
+        if (named && !jPdevSetMcn(dev, (g_dir + "\\Printer").c_str(), block.szMcn)) {
+            info->machine = block.szMcn;
+            *reason = ja ? "ジョブの機械がありません" : "The machine the job names is not in the machine folder.";
+        } else {
+            *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
+        }
+    } else if (!jFileLoadDGXDevSetting(path.c_str(), dev)) {
+        *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
     } else if ((*info = describe(dev, name), run = jFileLoadDGXJobSrun(path.c_str(), &sr)) < 0) {
         *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
     } else if (!MoveFileExA(path.c_str(), printingPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -345,41 +370,58 @@ void setIdle(bool idle)
 }
 
 // "poster" (KV3A001.psx) on Rolljet R50WIDE: a job as the user knows it.
-std::string jobTitle(const std::string& name, const JobInfo& info)
+std::wstring jobTitle(const std::string& name, const JobInfo& info)
 {
     const bool ja = japanese();
-    std::string t = (ja ? "「" : "\"") + info.doc + (ja ? "」(" : "\" (") + name + ")";
+    std::wstring t = wide((ja ? "「" : "\"") + info.doc + (ja ? "」(" : "\" (") + name + ")");
     if (!info.machine.empty())
-        t += (ja ? " - " : " on ") + info.machine;
+        t += wide(ja ? " - " : " on ") + wide(info.machine, 932);
     return t;
 }
 
 // One sentence of what came of a job (what the window and the message say).
-std::string outcomeText(const std::string& name, const JobInfo& info, const std::string& outcome, const std::string& reason)
+std::wstring outcomeText(const std::string& name, const JobInfo& info, const std::string& outcome, const std::string& reason)
 {
     const bool ja = japanese();
-    const std::string title = jobTitle(name, info);
+    const std::wstring title = jobTitle(name, info);
     // A job that could not be read names no destination: its sentence leaves the phrase out.
     const bool known = !info.dest.empty();
     const std::string to = known ? (ja ? "出力先: " : "to ") + info.dest : "";
     const std::string enTo = known ? " " + to : "";
     if (outcome == "printed")
-        return ja ? title + " を印刷しました。" + to : title + " printed" + enTo + ".";
+        return title + wide(ja ? " を印刷しました。" + to : " printed" + enTo + ".");
     if (outcome == "cancelled")
-        return ja ? title + " の印刷は中止されました。" : title + ": printing was cancelled.";
+        return title + wide(ja ? " の印刷は中止されました。" : ": printing was cancelled.");
     if (outcome == "unconfirmed")
-        return ja ? title + " は印刷が確かめられていません。" + (known ? to + "。" : "") + reason
-                  : title + enTo + " is not confirmed as printed. " + reason;
-    return ja ? title + " を印刷できませんでした" + (known ? " (" + to + ")" : "") + ": " + reason
-              : title + enTo + " could not be printed: " + reason;
+        return title + wide(ja ? " は印刷が確かめられていません。" + (known ? to + "。" : "") + reason
+                               : enTo + " is not confirmed as printed. " + reason);
+    return title + wide(ja ? " を印刷できませんでした" + (known ? " (" + to + ")" : "") + ": " + reason
+                           : enTo + " could not be printed: " + reason);
 }
 
-void showLast(const std::string& text)
+// The last outcome's area, its width and least height; the window grows with it so a long
+// reason shows whole.
+const int kLastTop = 40, kLastWidth = 576, kLastLeast = 100;
+
+void showLast(const std::wstring& text)
 {
-    if (g_last) {
-        SetWindowTextA(g_last, text.c_str());
-        ShowWindow(g_last, text.empty() ? SW_HIDE : SW_SHOWNA);
-    }
+    if (!g_last)
+        return;
+    SetWindowTextW(g_last, text.c_str());
+    RECT need = {0, 0, kLastWidth, 4000};
+    HDC dc = GetDC(g_last);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(g_last, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(g_last, dc);
+    // No taller than the screen: a reason longer than that is one no message could show.
+    const int most = std::max<int>(4 * kLastLeast, GetSystemMetrics(SM_CYSCREEN) - kLastTop - 80);
+    const int h = std::min<int>(most, std::max<int>(kLastLeast, need.bottom + 4));
+    SetWindowPos(g_last, NULL, 0, 0, kLastWidth, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r = {0, 0, kLastWidth + 24, kLastTop + h + 10};
+    AdjustWindowRect(&r, static_cast<DWORD>(GetWindowLongW(g_main, GWL_STYLE)), FALSE);
+    SetWindowPos(g_main, NULL, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(g_last, text.empty() ? SW_HIDE : SW_SHOWNA);
 }
 
 // The last line of the log; empty when there is none.
@@ -408,7 +450,7 @@ std::string lastLogLine(const std::string& hot)
 }
 
 // The log's last line as the window shows it: its time and what came of the job.
-std::string lastOutcome(const std::string& hot)
+std::wstring lastOutcome(const std::string& hot)
 {
     const std::string line = lastLogLine(hot);
     std::vector<std::string> f;
@@ -420,12 +462,12 @@ std::string lastOutcome(const std::string& hot)
         at = tab + 1;
     }
     if (f.size() < 3)
-        return "";
+        return L"";
     f.resize(7);
     JobInfo info{f[4], f[5], f[6]};
     if (info.doc.empty() && f[1].size() > 4)
         info.doc = f[1].substr(0, f[1].size() - 4);
-    return (japanese() ? "最後 (" : "Last (") + f[0] + "): " + outcomeText(f[1], info, f[2], f[3]);
+    return wide((japanese() ? "最後 (" : "Last (") + f[0] + "): ") + outcomeText(f[1], info, f[2], f[3]);
 }
 
 void createWindow(HINSTANCE inst)
@@ -439,7 +481,7 @@ void createWindow(HINSTANCE inst)
     RegisterClassA(&wc);
     const bool ja = japanese();
     // Wide and tall enough for a job's document, machine, destination path and reason whole.
-    RECT r = {0, 0, 600, 150};
+    RECT r = {0, 0, kLastWidth + 24, kLastTop + kLastLeast + 10};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     AdjustWindowRect(&r, style, FALSE);
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -450,9 +492,9 @@ void createWindow(HINSTANCE inst)
                                g_main, NULL, inst, NULL);
     SendMessageA(g_status, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     // Several lines, wrapped: a long path or reason shows whole.
-    g_last = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 12, 40, 576, 100, g_main,
-                             NULL, inst, NULL);
-    SendMessageA(g_last, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    g_last = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 12, kLastTop, kLastWidth,
+                             kLastLeast, g_main, NULL, inst, NULL);
+    SendMessageW(g_last, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     setIdle(false);
     ShowWindow(g_main, SW_SHOWNOACTIVATE);
     UpdateWindow(g_main);
@@ -536,21 +578,21 @@ void tellNotices()
     if (g_notices.empty())
         return;
     const bool ja = japanese();
-    std::string text;
+    std::wstring text;
     int failed = 0, shown = 0;
     for (const Notice& n : g_notices)
         failed += !n.unconfirmed;
     const int unsure = static_cast<int>(g_notices.size()) - failed;
     if (failed) {
-        text += counted(failed, "%d 件のジョブを印刷できませんでした。原因を取り除いたあと、ホットフォルダのジョブの .failed ファイルを削除すると再び印刷されます。\n",
+        text += wide(counted(failed, "%d 件のジョブを印刷できませんでした。原因を取り除いたあと、ホットフォルダのジョブの .failed ファイルを削除すると再び印刷されます。\n",
                         "%d job could not be printed. Once the cause is mended, delete the job's .failed file in the hot folder to print it again.\n",
-                        "%d jobs could not be printed. Once the cause is mended, delete a job's .failed file in the hot folder to print it again.\n");
+                        "%d jobs could not be printed. Once the cause is mended, delete a job's .failed file in the hot folder to print it again.\n"));
         status(counted(failed, "%d 件のジョブを印刷できませんでした。", "%d job could not be printed.", "%d jobs could not be printed.").c_str());
     }
     if (unsure) {
-        text += counted(unsure, "%d 件のジョブは印刷中にプリンタステーションが止まったため、再印刷していません。出力を確かめ、必要なら HotFolder\\Done から HotFolder に戻してください。\n",
+        text += wide(counted(unsure, "%d 件のジョブは印刷中にプリンタステーションが止まったため、再印刷していません。出力を確かめ、必要なら HotFolder\\Done から HotFolder に戻してください。\n",
                         "%d job the station stopped printing was not printed again: check the output, and move it from HotFolder\\Done back into HotFolder to print it again.\n",
-                        "%d jobs the station stopped printing were not printed again: check the output, and move a job from HotFolder\\Done back into HotFolder to print it again.\n");
+                        "%d jobs the station stopped printing were not printed again: check the output, and move a job from HotFolder\\Done back into HotFolder to print it again.\n"));
         if (!failed)
             status(counted(unsure, "%d 件のジョブは印刷が確かめられていません。", "%d job is not confirmed as printed.", "%d jobs are not confirmed as printed.")
                        .c_str());
@@ -560,13 +602,13 @@ void tellNotices()
             char more[128];
             snprintf(more, sizeof more, ja ? "\nほか %d 件 (Jobdock.log を参照)" : "\n... and %d more (see Jobdock.log)",
                      static_cast<int>(g_notices.size()) - 8);
-            text += more;
+            text += wide(more);
             break;
         }
-        text += "\n" + outcomeText(n.name, n.info, n.unconfirmed ? "unconfirmed" : "failed", n.reason) + "\n";
+        text += L"\n" + outcomeText(n.name, n.info, n.unconfirmed ? "unconfirmed" : "failed", n.reason) + L"\n";
     }
     g_notices.clear();
-    MessageBoxA(g_main, text.c_str(), ja ? "プリンタステーション" : "Printer Station",
+    MessageBoxW(g_main, text.c_str(), wide(ja ? "プリンタステーション" : "Printer Station").c_str(),
                 MB_OK | (failed ? MB_ICONERROR : MB_ICONWARNING) | MB_SETFOREGROUND);
 }
 

@@ -91,6 +91,7 @@ BOOL CALLBACK findBox(HWND w, LPARAM lp)
 struct BoxWatch {
     DWORD pid;
     std::vector<std::string> texts;
+    std::vector<std::wstring> wtexts;  // the same in Unicode, as the user reads them
     std::atomic<bool> stop{false};
     std::thread t;
     explicit BoxWatch(DWORD p) : pid(p)
@@ -103,6 +104,9 @@ struct BoxWatch {
                     char text[4096] = "";
                     GetDlgItemTextA(f.found, 0xFFFF, text, sizeof text);
                     texts.push_back(text);
+                    wchar_t wtext[4096] = L"";
+                    GetDlgItemTextW(f.found, 0xFFFF, wtext, 4096);
+                    wtexts.push_back(wtext);
                     PostMessageA(f.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                     Sleep(300);
                 }
@@ -111,11 +115,13 @@ struct BoxWatch {
         });
     }
     // Stops watching; the texts seen.
-    std::vector<std::string> end()
+    std::vector<std::string> end(std::vector<std::wstring>* wide = NULL)
     {
         stop = true;
         if (t.joinable())
             t.join();
+        if (wide)
+            *wide = wtexts;
         return texts;
     }
     ~BoxWatch() { end(); }
@@ -126,6 +132,7 @@ struct BoxWatch {
 struct Station {
     std::string root, hot, mcnFolder, machineName;
     std::vector<std::string> boxes;  // the messages of the last run()
+    std::vector<std::wstring> wboxes;  // the same in Unicode
     MachineRecord machine = {};
     HMCNDIR dir = NULL;
     int index = -1;
@@ -251,7 +258,7 @@ struct Station {
                 }
             });
         WaitForSingleObject(pi.hProcess, 180000);
-        boxes = watch->end();
+        boxes = watch->end(&wboxes);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hProcess);
@@ -331,25 +338,35 @@ TEST(Jobdock, AJobPrintsToTheRawQueueAndThenMovesToDone)
     EXPECT_NEAR(b.maxY, 30 * dpmY, 3);
 }
 
+// The message and the log name the machine the job asked for (the job's own record holds it),
+// a Shift-JIS name readable in the English interface too.
 TEST(Jobdock, AJobForAMissingMachineStaysMarkedFailed)
 {
-    Station st;
-    std::string port;
-    ASSERT_TRUE(st.setUp("missing", "", (narrow(kvTempDir()) + "\\missing.prn").c_str()));
-    ASSERT_TRUE(st.submit("KV3B001", 60, 40, 10, 10, 40, 30, "No such machine"));
-    EXPECT_EQ(st.run(), -1);
-    ASSERT_EQ(st.boxes.size(), 1u) << "the failure was not shown";
-    // Neither machine nor destination is known, so the sentence names none (no empty gap).
-    EXPECT_NE(st.boxes[0].find("(KV3B001.psx) could not be printed: "), std::string::npos)
-        << st.boxes[0];
-    EXPECT_TRUE(exists(st.hot + "\\KV3B001.psx"));
-    EXPECT_FALSE(exists(st.hot + "\\Done\\KV3B001.psx"));
-    std::string mark = readAll(st.hot + "\\KV3B001.psx.failed");
-    EXPECT_FALSE(mark.empty());
-    std::string log = readAll(st.hot + "\\Jobdock.log");
-    EXPECT_NE(log.find("KV3B001.psx\tfailed\t" + mark), std::string::npos) << log;
-    // A marked job is not tried again.
-    EXPECT_EQ(st.run(NULL, true), 0);
+    const struct {
+        const char* folder;
+        const char* machine;
+    } cases[] = {{"missing", "No such machine"}, {"missingja", "ロール機 R99 (撤去済み)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Station st;
+        ASSERT_TRUE(st.setUp(c.folder, "", (narrow(kvTempDir()) + "\\" + c.folder + ".prn").c_str()));
+        ASSERT_TRUE(st.submit("KV3B001", 60, 40, 10, 10, 40, 30, c.machine));
+        EXPECT_EQ(st.run(), -1);
+        ASSERT_EQ(st.wboxes.size(), 1u) << "the failure was not shown";
+        wchar_t machine[128] = L"";
+        ASSERT_GT(MultiByteToWideChar(932, 0, c.machine, -1, machine, 128), 0);
+        // No destination is known, so the sentence names none (no empty gap).
+        const std::wstring said = std::wstring(L"(KV3B001.psx) on ") + machine + L" could not be printed: ";
+        EXPECT_NE(st.wboxes[0].find(said), std::wstring::npos);
+        EXPECT_TRUE(exists(st.hot + "\\KV3B001.psx"));
+        EXPECT_FALSE(exists(st.hot + "\\Done\\KV3B001.psx"));
+        std::string mark = readAll(st.hot + "\\KV3B001.psx.failed");
+        EXPECT_FALSE(mark.empty());
+        std::string log = readAll(st.hot + "\\Jobdock.log");
+        EXPECT_NE(log.find("KV3B001.psx\tfailed\t" + mark + "\tKV3B001\t" + c.machine + "\t"), std::string::npos) << log;
+        // A marked job is not tried again.
+        EXPECT_EQ(st.run(NULL, true), 0);
+    }
 }
 
 // File > Printer Window starts the station with nothing to print: it stays open saying so, with
@@ -736,46 +753,72 @@ TEST(Jobdock, KilledAtRandomMomentsNoJobReachesThePortTwice)
 // line is tall enough for all of it (the reason was cut off on one short line).
 TEST(Jobdock, AFailedJobIsShownWithItsWholeReasonAndWhereItWasToGo)
 {
-    Station st;
-    const std::string port = narrow(kvTempDir()) + "\\no such folder\\sign.prn";
-    ASSERT_TRUE(st.setUp("failing", "", port.c_str()));
-    ASSERT_TRUE(st.submit("KV3J001", 60, 40, 10, 10, 40, 30, NULL, "shop sign"));
-    EXPECT_EQ(st.run(), -1);
-    const std::string mark = readAll(st.hot + "\\KV3J001.psx.failed");
-    EXPECT_NE(mark.find("\"" + port + "\" cannot be opened (error 3"), std::string::npos) << mark;
-    ASSERT_EQ(st.boxes.size(), 1u) << "the failure was not shown";
-    const std::string said = "\"shop sign\" (KV3J001.psx) on " + st.machineName + " to " + port + " could not be printed: " + mark;
-    EXPECT_NE(st.boxes[0].find(said), std::string::npos) << st.boxes[0];
-    EXPECT_NE(st.boxes[0].find("1 job could not be printed. Once the cause is mended, delete the job's .failed file"),
-              std::string::npos)
-        << st.boxes[0];
-    const std::string log = readAll(st.hot + "\\Jobdock.log");
-    EXPECT_NE(log.find("KV3J001.psx\tfailed\t" + mark + "\tshop sign\t" + st.machineName + "\t" + port + "\r\n"),
-              std::string::npos)
-        << log;
+    // A port in a missing folder, and one deep enough that its reason runs to many lines (the
+    // window's fixed area cut off its last lines).
+    const struct {
+        const char* folder;
+        const char* port;
+        bool deep;
+    } cases[] = {
+        {"failing", "\\no such folder\\sign.prn", false},
+        {"failinglong",
+         "\\no such folder\\Sign shop orders for the spring window displays\\Proofs approved by the customer "
+         "on Tuesday\\Roll printer output of the week\\sign.prn",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Station st;
+        std::string port = narrow(kvTempDir()) + c.port;
+        if (c.deep)  // as deep as a path goes
+            port.insert(port.rfind('\\'), std::string(std::max<int>(0, 250 - static_cast<int>(port.size())), 'x'));
+        ASSERT_TRUE(st.setUp(c.folder, "", port.c_str()));
+        ASSERT_TRUE(st.submit("KV3J001", 60, 40, 10, 10, 40, 30, NULL, "shop sign"));
+        EXPECT_EQ(st.run(), -1);
+        const std::string mark = readAll(st.hot + "\\KV3J001.psx.failed");
+        EXPECT_NE(mark.find("\"" + port + "\" cannot be opened (error 3"), std::string::npos) << mark;
+        ASSERT_EQ(st.boxes.size(), 1u) << "the failure was not shown";
+        const std::string said =
+            "\"shop sign\" (KV3J001.psx) on " + st.machineName + " to " + port + " could not be printed: " + mark;
+        EXPECT_NE(st.boxes[0].find(said), std::string::npos) << st.boxes[0];
+        EXPECT_NE(st.boxes[0].find("1 job could not be printed. Once the cause is mended, delete the job's .failed file"),
+                  std::string::npos)
+            << st.boxes[0];
+        const std::string log = readAll(st.hot + "\\Jobdock.log");
+        EXPECT_NE(log.find("KV3J001.psx\tfailed\t" + mark + "\tshop sign\t" + st.machineName + "\t" + port + "\r\n"),
+                  std::string::npos)
+            << log;
 
-    // The window opened afterwards shows the same, whole.
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(st.start(&pi));
-    HWND w = Station::waitIdle(pi.dwProcessId, 60000);
-    ASSERT_TRUE(w);
-    char first[256] = "";
-    GetWindowTextA(FindWindowExA(w, NULL, "STATIC", NULL), first, sizeof first);
-    EXPECT_STREQ(first, "No jobs waiting. 1 job is marked as failed.");
-    HWND line = FindWindowExA(w, FindWindowExA(w, NULL, "STATIC", NULL), "STATIC", NULL);
-    char text[2048] = "";
-    GetWindowTextA(line, text, sizeof text);
-    EXPECT_NE(std::string(text).find(said), std::string::npos) << text;
-    RECT box;
-    GetClientRect(line, &box);
-    RECT need = box;
-    HDC dc = GetDC(line);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0)));
-    DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(line, dc);
-    EXPECT_TRUE(IsWindowVisible(line));
-    EXPECT_LE(need.bottom, box.bottom) << "the text needs " << need.bottom << " pixels of " << box.bottom;
-    EXPECT_LE(need.right, box.right);
-    EXPECT_EQ(finishStation(pi), 0u);
+        // The window opened afterwards shows the same, whole.
+        PROCESS_INFORMATION pi;
+        ASSERT_TRUE(st.start(&pi));
+        HWND w = Station::waitIdle(pi.dwProcessId, 60000);
+        ASSERT_TRUE(w);
+        char first[256] = "";
+        GetWindowTextA(FindWindowExA(w, NULL, "STATIC", NULL), first, sizeof first);
+        EXPECT_STREQ(first, "No jobs waiting. 1 job is marked as failed.");
+        HWND line = FindWindowExA(w, FindWindowExA(w, NULL, "STATIC", NULL), "STATIC", NULL);
+        char text[2048] = "";
+        GetWindowTextA(line, text, sizeof text);
+        EXPECT_NE(std::string(text).find(said), std::string::npos) << text;
+        RECT box;
+        GetClientRect(line, &box);
+        RECT need = box;
+        HDC dc = GetDC(line);
+        // The station's font; a font handle of another process does not answer here, the stock one does.
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(line, dc);
+        EXPECT_TRUE(IsWindowVisible(line));
+        EXPECT_LE(need.bottom, box.bottom) << "the text needs " << need.bottom << " pixels of " << box.bottom;
+        EXPECT_LE(need.right, box.right);
+        // ... and the window holds the whole line.
+        RECT lineAt, client;
+        GetWindowRect(line, &lineAt);
+        MapWindowPoints(NULL, w, reinterpret_cast<POINT*>(&lineAt), 2);
+        GetClientRect(w, &client);
+        EXPECT_LE(lineAt.bottom, client.bottom);
+        EXPECT_EQ(finishStation(pi), 0u);
+    }
 }
