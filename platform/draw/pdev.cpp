@@ -17,6 +17,7 @@
 #include "jdraw.h"
 #include "jdrawpdev.h"
 #include "jspool.h"
+#include "kvguard.h"
 #include "dgx_codec.h"
 #include "dgx_internal.h"
 #include "file_internal.h"
@@ -180,55 +181,9 @@ struct PlainDraw {
     }
 };
 
-struct Dib {
-    HDC dc = NULL;
-    HBITMAP bmp = NULL;
-    HGDIOBJ old = NULL;
-    uint32_t* px = NULL;
-    int w = 0, h = 0;
-    bool make(int width, int height)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(NULL);
-        void* bits = NULL;
-        bmp = dc ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0) : NULL;
-        if (!bmp || !bits)
-            return false;
-        old = SelectObject(dc, bmp);
-        px = static_cast<uint32_t*>(bits);
-        w = width;
-        h = height;
-        return true;
-    }
-    void clear()
-    {
-        if (old)
-            SelectObject(dc, old);
-        if (bmp)
-            DeleteObject(bmp);
-        if (dc)
-            DeleteDC(dc);
-        dc = NULL;
-        bmp = NULL;
-        old = NULL;
-        px = NULL;
-        w = h = 0;
-    }
-    Dib() = default;
-    Dib(const Dib&) = delete;
-    Dib& operator=(const Dib&) = delete;
-    ~Dib() { clear(); }
-};
-
 // Renders the drawing region (ox, oy origin mm at the left and bottom edges, scale pixels per
 // mm) into a DIB of w x h.
-bool renderRegion(HGDB gdb, Dib& dib, float scX, float scY, float ox, float oy, COLORREF back)
+bool renderRegion(HGDB gdb, KvDib& dib, float scX, float scY, float ox, float oy, COLORREF back)
 {
     ViewRecord view = {};
     view.nWidth = dib.w;
@@ -281,12 +236,12 @@ void cropMarks(HDC dc, const PdevPlace& p, float dpmX, float dpmY, int l, int t,
 // One band of a page: dots [l, r) x [t, b) at dpm dots per mm, into a top-down DIB of the
 // band's size (white paper, the pieces with their background, crop marks). A DIB of that size
 // from the band before is drawn over again.
-bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r, int b, Dib& band)
+bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r, int b, KvDib& band)
 {
     const int bw = r - l, bh = b - t;
-    if (band.w != bw || band.h != bh || !band.px) {
+    if (band.w != bw || band.h != bh || !band.bits) {
         band.clear();
-        if (!band.make(bw, bh))
+        if (!band.make(bw, -bh, 32, true))
             return false;
     }
     const COLORREF back = job.dev->hasBg ? jCref2GetRGB(&job.dev->bg) & 0xFFFFFF : RGB(255, 255, 255);
@@ -311,26 +266,26 @@ bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r,
                 continue;
             }
             if (!filled) {
-                std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
+                std::fill(band.pixels<uint32_t>(), band.pixels<uint32_t>() + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
                 filled = true;
             }
-            Dib sub;
-            if (!sub.make(iw, ih))
+            KvDib sub;
+            if (!sub.make(iw, -ih, 32, true))
                 return false;
             if (!renderRegion(job.gdb, sub, sclX, sclY, ox, oy, back))
                 return false;
             for (int y = 0; y < ih; ++y)
-                memcpy(band.px + static_cast<size_t>(iy0 - t + y) * bw + (ix0 - l), sub.px + static_cast<size_t>(y) * iw,
+                memcpy(band.pixels<uint32_t>() + static_cast<size_t>(iy0 - t + y) * bw + (ix0 - l), sub.pixels<uint32_t>() + static_cast<size_t>(y) * iw,
                        sizeof(uint32_t) * iw);
         } else {
             if (!filled) {
-                std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
+                std::fill(band.pixels<uint32_t>(), band.pixels<uint32_t>() + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
                 filled = true;
             }
-            Dib sub;
+            KvDib sub;
             // Turned clockwise: render the piece upright (its columns are page rows, its top
             // row the page's right-hand column) and turn the pixels.
-            if (!sub.make(ih, iw))
+            if (!sub.make(ih, -iw, 32, true))
                 return false;
             float sclX = p.scX * dpmY, sclY = p.scY * dpmX;
             float ox = p.sx0 - (p.py * dpmY - iy0) / sclX;
@@ -338,14 +293,14 @@ bool renderBand(const BandJob& job, float dpmX, float dpmY, int l, int t, int r,
             if (!renderRegion(job.gdb, sub, sclX, sclY, ox, oy, back))
                 return false;
             for (int y = 0; y < ih; ++y) {
-                uint32_t* dst = band.px + static_cast<size_t>(iy0 - t + y) * bw + (ix0 - l);
+                uint32_t* dst = band.pixels<uint32_t>() + static_cast<size_t>(iy0 - t + y) * bw + (ix0 - l);
                 for (int x = 0; x < iw; ++x)
-                    dst[x] = sub.px[static_cast<size_t>(iw - 1 - x) * ih + y];
+                    dst[x] = sub.pixels<uint32_t>()[static_cast<size_t>(iw - 1 - x) * ih + y];
             }
         }
     }
     if (!filled)
-        std::fill(band.px, band.px + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
+        std::fill(band.pixels<uint32_t>(), band.pixels<uint32_t>() + static_cast<size_t>(bw) * bh, 0xFFFFFFu);
     if (job.dev->di.nCrop) {
         COLORREF c = jCref2GetRGB(&job.dev->tombo) & 0xFFFFFF;
         for (const PdevPlace& p : job.page->places)
@@ -515,22 +470,15 @@ int printWinPrinter(HWND owner, HGDB gdb, PdevDevice* dev, const std::vector<Pde
             BandJob job{gdb, dev, &pg};
             for (int t = 0; t < ph && status == 1; t += bandH) {
                 int b = std::min(ph, t + bandH);
-                Dib band;
+                KvDib band;
                 if (!renderBand(job, dpmX, dpmY, 0, t, pw, b, band)) {
                     setError(dev, PT_MEMORY);
                     status = 0;
                     break;
                 }
-                BITMAPINFO bi = {};
-                bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-                bi.bmiHeader.biWidth = band.w;
-                bi.bmiHeader.biHeight = -band.h;
-                bi.bmiHeader.biPlanes = 1;
-                bi.bmiHeader.biBitCount = 32;
-                bi.bmiHeader.biCompression = BI_RGB;
                 int dx = static_cast<int>(lroundf(0 * kx)) - offX, dy = static_cast<int>(lroundf(t * ky)) - offY;
                 int dw = static_cast<int>(lroundf(band.w * kx)), dh = static_cast<int>(lroundf(b * ky)) - static_cast<int>(lroundf(t * ky));
-                StretchDIBits(dc, dx, dy, dw, dh, 0, 0, band.w, band.h, band.px, &bi, DIB_RGB_COLORS, SRCCOPY);
+                StretchDIBits(dc, dx, dy, dw, dh, 0, 0, band.w, band.h, band.bits, &band.bi, DIB_RGB_COLORS, SRCCOPY);
                 if (!prog.step(b * 100 / ph)) {
                     status = 2;
                     break;
@@ -579,7 +527,7 @@ struct AheadBand {
     float dpmX = 0, dpmY = 0;
     int l = 0, t = 0, r = 0, b = 0;
     bool ok = false;
-    Dib dib;
+    KvDib dib;
     unsigned short fpuControl = 0;
 
     static DWORD WINAPI run(void* arg)
@@ -640,12 +588,13 @@ struct AheadBand {
     }
 };
 
-void swapDibs(Dib& a, Dib& b)
+void swapDibs(KvDib& a, KvDib& b)
 {
     std::swap(a.dc, b.dc);
     std::swap(a.bmp, b.bmp);
     std::swap(a.old, b.old);
-    std::swap(a.px, b.px);
+    std::swap(a.bits, b.bits);
+    std::swap(a.bi, b.bi);
     std::swap(a.w, b.w);
     std::swap(a.h, b.h);
 }
@@ -657,7 +606,7 @@ struct ModuleJob {
     PdevDevice* dev;
     int cancelled;
     int failed;
-    Dib dib;  // the bands are drawn here, one after the other
+    KvDib dib;  // the bands are drawn here, one after the other
     AheadBand ahead;
 };
 
@@ -666,7 +615,7 @@ int moduleBand(void* user, GdcPixel* buffer, int l, int t, int r, int b, int, fl
     auto* j = static_cast<ModuleJob*>(user);
     const float dpmX = dotsX / j->unit, dpmY = dotsY / j->unit;
     // The band is drawn whole: drawn a piece at a time, the pieces' edges would fall elsewhere.
-    Dib& band = j->dib;
+    KvDib& band = j->dib;
     AheadBand& ahead = j->ahead;
     ahead.settle(true);
     bool ok;
@@ -683,7 +632,7 @@ int moduleBand(void* user, GdcPixel* buffer, int l, int t, int r, int b, int, fl
     }
     if (t > 0)
         ahead.draw(j->band, dpmX, dpmY, l, t - (b - t), r, t);
-    pdevBandPixels(band.px, r - l, b - t, buffer);
+    pdevBandPixels(band.pixels<uint32_t>(), r - l, b - t, buffer);
     return 1;
 }
 
