@@ -247,10 +247,13 @@ struct Station {
                 for (int i = 0; i < 1200 && !*cancel; ++i) {
                     HWND w = FindWindowW(L"KvProgressWnd", NULL);
                     if (w) {
-                        // KV_SHOT_PAUSE_MS leaves the windows up for a screenshot taken by hand.
+                        // Pressed as soon as the window shows: a roll job now prints metres a
+                        // second. KV_SHOT_PAUSE_MS leaves the windows up for a screenshot
+                        // taken by hand.
                         char pause[16] = "";
                         GetEnvironmentVariableA("KV_SHOT_PAUSE_MS", pause, sizeof pause);
-                        Sleep(pause[0] ? static_cast<DWORD>(atoi(pause)) : 300);
+                        if (pause[0])
+                            Sleep(static_cast<DWORD>(atoi(pause)));
                         PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                         *cancel = true;
                     }
@@ -473,7 +476,9 @@ TEST(Jobdock, CancelStopsALongRollJobWithAValidStreamEnd)
     Station st;
     std::string port = narrow(kvTempDir()) + "\\cancel.prn";
     ASSERT_TRUE(st.setUp("cancel", "", port.c_str()));
-    ASSERT_TRUE(st.submit("KV3C001", 300, 4000, 0, 0, 300, 4000));
+    // Long enough that a print that missed the Cancel would show (12 m).
+    const int length = 12000;
+    ASSERT_TRUE(st.submit("KV3C001", 300, length, 0, 0, 300, length));
     std::atomic<bool> cancel(false);
     EXPECT_EQ(st.run(&cancel), -1);
     EXPECT_TRUE(exists(st.hot + "\\KV3C001.psx"));
@@ -483,7 +488,7 @@ TEST(Jobdock, CancelStopsALongRollJobWithAValidStreamEnd)
     ASSERT_TRUE(decode(readAll(port), 0, &b, &cmds));
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ(cmds.back().name, "R");
-    EXPECT_LT(b.rows, static_cast<int>(4000 * st.machine.nDpiY / 25.4));
+    EXPECT_LT(b.rows, static_cast<int>(length * st.machine.nDpiY / 25.4));
 }
 
 // Damaged jobs (a file cut short, a chunk length past the end, device blocks with counts and
