@@ -1085,23 +1085,44 @@ static bool installedMachine(char (&folder)[MAX_PATH], McnInfo* info)
     return got == 1;
 }
 
+// The installed layout's first machine as the frame's printer for one test; the frame's own
+// machine folder and printer come back when it ends, however it ends.
+struct MachineInUse {
+    FrameInfo* fi;
+    const std::string keepFolder, keepMachine;
+    char folder[MAX_PATH] = "";
+    McnInfo info = {};
+    bool ok = false;
+    explicit MachineInUse(FrameInfo* f) : fi(f), keepFolder(f->szMcnFolder), keepMachine(f->pEnv->szPrnName)
+    {
+        ok = installedMachine(folder, &info);
+        if (ok) {
+            strcpy(fi->szMcnFolder, folder);
+            strcpy(fi->pEnv->szPrnName, info.szName);
+        }
+    }
+    ~MachineInUse()
+    {
+        strcpy(fi->szMcnFolder, keepFolder.c_str());
+        strcpy(fi->pEnv->szPrnName, keepMachine.c_str());
+    }
+    MachineInUse(const MachineInUse&) = delete;
+    MachineInUse& operator=(const MachineInUse&) = delete;
+};
+
 // Page Setup with the turned paper: the dialog shows and hands back the paper's own width and
 // height, the document comes out landscape (its view swaps them).
 TEST_F(DocWinTest, PageSetupWithTheTurnedPaperGivesALandscapeDocument)
 {
     FrameInfo* fi = jFrameGetInfo(frame_);
     ASSERT_TRUE(fi && fi->pEnv);
-    char folder[MAX_PATH];
-    McnInfo info = {};
-    ASSERT_TRUE(installedMachine(folder, &info)) << "no machine in " << folder;
-    const std::string keepFolder = fi->szMcnFolder, keepMachine = fi->pEnv->szPrnName;
+    MachineInUse machine(fi);
+    ASSERT_TRUE(machine.ok) << "no machine in " << machine.folder;
     const int keepUi = fi->nUiMode;
     const PaperInfo keepPaper = fi->pEnv->paper;
-    strcpy(fi->szMcnFolder, folder);
-    strcpy(fi->pEnv->szPrnName, info.szName);
     fi->nUiMode = 0;
     HPAPERLIST cat = static_cast<HPAPERLIST>(fi->hPaperCatalogue);
-    jPaperList_SetGroupName(cat, 0, info.szName);
+    jPaperList_SetGroupName(cat, 0, machine.info.szName);
     PaperListItem a3 = {0, "A3 test", 297.0f, 420.0f};
     jPaperList_SetItem(cat, -1, &a3);
 
@@ -1138,8 +1159,6 @@ TEST_F(DocWinTest, PageSetupWithTheTurnedPaperGivesALandscapeDocument)
     EXPECT_FLOAT_EQ(420.0f, vp->w) << "the document comes out landscape";
     EXPECT_FLOAT_EQ(297.0f, vp->h);
     EXPECT_EQ(1, fi->pEnv->paper.bLandPaper) << "and so does the next new document";
-    strcpy(fi->szMcnFolder, keepFolder.c_str());
-    strcpy(fi->pEnv->szPrnName, keepMachine.c_str());
     fi->nUiMode = keepUi;
     fi->pEnv->paper = keepPaper;
 }
@@ -1315,12 +1334,8 @@ TEST_F(DocWinTest, PaperSetupsOverwriteQuestionReadsInEnglish)
 {
     FrameInfo* fi = jFrameGetInfo(frame_);
     ASSERT_TRUE(fi && fi->pEnv);
-    char folder[MAX_PATH];
-    McnInfo info = {};
-    ASSERT_TRUE(installedMachine(folder, &info)) << "no machine in " << folder;
-    const std::string keepFolder = fi->szMcnFolder, keepMachine = fi->pEnv->szPrnName;
-    strcpy(fi->szMcnFolder, folder);
-    strcpy(fi->pEnv->szPrnName, info.szName);
+    MachineInUse machine(fi);
+    ASSERT_TRUE(machine.ok) << "no machine in " << machine.folder;
     HWND d = newDoc();
     ASSERT_TRUE(d);
     jTransSetLang(0);
@@ -1344,8 +1359,6 @@ TEST_F(DocWinTest, PaperSetupsOverwriteQuestionReadsInEnglish)
                });
     jPaperSetupSetMsgHook(NULL);
     jTransSetLang(1);
-    strcpy(fi->szMcnFolder, keepFolder.c_str());
-    strcpy(fi->pEnv->szPrnName, keepMachine.c_str());
     // The first click asks too when an earlier run left the title in the user's papers.
     ASSERT_FALSE(g_paperAsked.empty());
     for (const std::string& asked : g_paperAsked)
