@@ -475,7 +475,7 @@ int cmdDevCommand(HWND frame, UINT id, WPARAM, LPARAM)
         SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("用紙ｻｲｽﾞ設定", NULL)));
         SendMessageA(view, JM_VIEW_SETPAPER, reinterpret_cast<WPARAM>(&paper), 0);
         redraw(view);
-        SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+        SendMessageA(frame, WM_COMMAND, IDM_TW_LAYBOXREFRESH, 0);
         SendMessageA(view, JM_VIEW_REFRESH, 0, 0);
         return 1;
     }

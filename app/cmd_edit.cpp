@@ -49,7 +49,7 @@ int cmdEditUndoRedo(HWND frame, UINT id, WPARAM, LPARAM)
     SendMessageA(view, id == IDM_EDIT_UNDO ? JM_VIEW_UNDO : JM_VIEW_REDO, 0, 0);
     LRESULT rec = SendMessageA(view, JM_VIEW_REFRESH, 0, 0);
     SendMessageA(doc, JM_DOC_UPDATERULERS, 0, rec);
-    SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+    SendMessageA(frame, WM_COMMAND, IDM_TW_LAYBOXREFRESH, 0);
     return 1;
 }
 

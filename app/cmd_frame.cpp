@@ -119,7 +119,7 @@ int cmdFrameSideToggle(HWND frame, UINT, WPARAM, LPARAM)
     fi->side1.nMode = fi->side1.nMode == 2 ? 1 : 2;
     if (HWND bar = jWinFindChild(frame, ID_SIDEBAR1))
         SendMessageA(bar, JM_SIDE_SETMODE, 0, fi->side1.nMode);
-    frameLayout(frame);
+    LayoutFrame(frame);
     return 1;
 }
 

@@ -68,7 +68,7 @@ constexpr CmdRow kRows[] = {
     HANDLERF(IDM_RELOADMENU, cmdFrameReloadMenu, kCmfNoRefresh),
     HANDLER(IDM_NETENV, cmdFrameNetEnv),
     HANDLER(IDM_REFRESH_TANZAKU, cmdFrameRefreshTanzaku),
-    HANDLER(IDM_REFRESH_LAYBOX, cmdFrameRefreshLayBox),
+    HANDLER(IDM_TW_LAYBOXREFRESH, cmdFrameRefreshLayBox),
     HANDLER(IDM_REFRESH_PALETTE, cmdFrameRefreshPalette),
     HANDLER(IDM_REFRESH_LAYERS, cmdFrameRefreshLayers),
     HANDLERF(IDM_REFRESH_PEN, cmdFrameRefreshPen, kCmfNoRefresh),

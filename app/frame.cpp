@@ -164,7 +164,7 @@ LRESULT frameOnCreate(HWND hwnd)
     frameCheckDrives();
     PostMessageA(hwnd, WM_COMMAND, IDM_CHECKPRINTER, 0);
     startLog("shown");
-    frameLayout(hwnd);
+    LayoutFrame(hwnd);
     return 0;
 }
 
@@ -591,7 +591,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         if (!g_layoutHeld)
-            frameLayout(hwnd);
+            LayoutFrame(hwnd);
         return 0;
     case WM_ACTIVATE:
     case WM_NCACTIVATE:

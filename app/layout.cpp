@@ -310,7 +310,7 @@ int frameLayoutBrowse(HWND frame)
     return 1;
 }
 
-int frameLayout(HWND frame)
+int LayoutFrame(HWND frame)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
     if (!fi) {

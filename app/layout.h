@@ -6,7 +6,7 @@
 
 // The layout of the frame's view mode; 0 without the frame's record (the frame is being made
 // or going away), when the MDI client, if there is one, keeps the whole client area.
-int frameLayout(HWND frame);
+int LayoutFrame(HWND frame);
 int frameLayoutStandard(HWND frame);
 int frameLayoutInlay(HWND frame);
 int frameLayoutBrowse(HWND frame);

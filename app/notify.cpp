@@ -62,7 +62,7 @@ HWND showBrowser(HWND frame, FrameInfo* fi)
         brw = jWinFindById(frame, ID_BROWSER);
     }
     if (brw && !jTW_IsFLT(brw)) {
-        frameLayout(frame);
+        LayoutFrame(frame);
         toolWinRepaintBars(frame);
     }
     return brw;
@@ -469,7 +469,7 @@ int onDocActivated(HWND frame, LPARAM lParam, LRESULT* result)
     }
     if (!activated)
         frameStatusClear(frame);  // the last document went: nothing of it stays in the status bar
-    PostMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+    PostMessageA(frame, WM_COMMAND, IDM_TW_LAYBOXREFRESH, 0);
     PostMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYERS, 0);
     PostMessageA(frame, WM_COMMAND, IDM_REFRESH_TANZAKU, 0);
     PostMessageA(frame, WM_COMMAND, IDM_RELOADMENU, 0);

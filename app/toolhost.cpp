@@ -196,7 +196,7 @@ HWND makeLogo(HWND frame, FrameInfo* fi)
 
 void relayout(HWND frame)
 {
-    frameLayout(frame);
+    LayoutFrame(frame);
 }
 
 // After a mode switch the side columns and the document area moved and changed size: the whole
@@ -454,16 +454,6 @@ int toolWinSpotColorRefresh(HWND frame, HWND spotWin)
     return 1;
 }
 
-int toolWinPaletteRefresh(HWND frame, int penOn, int fillOn, const Cref2* pen, const Cref2* fill)
-{
-    if (!jFrameGetInfo(frame))
-        return 0;
-    HWND win = jWinFindById(frame, ID_PALETTE);
-    if (win)
-        jPaletteWinSetColors(win, penOn, fillOn, pen, fill);
-    return 1;
-}
-
 // The selection's pen and fill, or (nothing selected) the view's colours for new objects.
 int toolWinPaletteShowSelection(HWND frame)
 {
@@ -475,7 +465,7 @@ int toolWinPaletteShowSelection(HWND frame)
     PENINFO pen;
     FILLINFO fill;
     if (first && jObjTreeGetPenInfo(first, &pen) > 0 && jObjTreeGetFillInfo(first, &fill) > 0)
-        return toolWinPaletteRefresh(frame, pen.nLineType != 0, (fill.dwKind & 0xF) != DFILL_NONE, &pen.crPen,
+        return jPaletteWinRefresh(frame, pen.nLineType != 0, (fill.dwKind & 0xF) != DFILL_NONE, &pen.crPen,
                                      jFillinfoGetColor(&fill));
     Cref2 penC, fillC;
     jCref2Init(&penC);
@@ -484,7 +474,7 @@ int toolWinPaletteShowSelection(HWND frame)
     SendMessageA(view, JM_VIEW_GETPENCOLOR, 0, reinterpret_cast<LPARAM>(&penC));
     const int fillOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETFILLUSE, 0, 0));
     const int penOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETPENUSE, 0, 0));
-    return toolWinPaletteRefresh(frame, penOn, fillOn, &penC, &fillC);
+    return jPaletteWinRefresh(frame, penOn, fillOn, &penC, &fillC);
 }
 
 int toolWinPaletteLoadCurrent(HWND frame)
@@ -506,12 +496,12 @@ int toolWinPaletteLoadCurrent(HWND frame)
         SendMessageA(view, JM_VIEW_GETPENCOLOR, 0, reinterpret_cast<LPARAM>(&penC));
         const int fillOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETFILLUSE, 0, 0));
         const int penOn = static_cast<short>(SendMessageA(view, JM_VIEW_GETPENUSE, 0, 0));
-        toolWinPaletteRefresh(frame, penOn, fillOn, &penC, &fillC);
+        jPaletteWinRefresh(frame, penOn, fillOn, &penC, &fillC);
     } else {
         Cref2 black;
         jCref2Init(&black);
         jCref2SetRGB(&black, 0);
-        toolWinPaletteRefresh(frame, 1, 1, &black, &black);
+        jPaletteWinRefresh(frame, 1, 1, &black, &black);
     }
     SendMessageA(win, 0x9025, static_cast<WPARAM>(fi->pEnv ? fi->pEnv->nPaletteParam : 0), 0);
     SendMessageA(win, 0x9020, static_cast<WPARAM>(fi->nCtlValue), 0);

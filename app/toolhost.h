@@ -38,8 +38,6 @@ int toolWinPenRefresh(HWND frame);
 // The palette window: the frame's current palette, the view's colours for new objects, the
 // palette mode and the colour target; 1 (also without the window), 0 without FrameInfo.
 int toolWinPaletteLoadCurrent(HWND frame);
-// Shows pen and fill (-1 / NULL keep) in the palette window when it is open; 0 without FrameInfo.
-int toolWinPaletteRefresh(HWND frame, int penOn, int fillOn, const Cref2* pen, const Cref2* fill);
 // The selection's first object's pen and fill, or the view's colours for new objects.
 int toolWinPaletteShowSelection(HWND frame);
 // A selected text object hands its attributes to the current ones and the text window; 1 when.
@@ -61,8 +59,9 @@ int toolWinPostToggleDock(HWND frame, int id);
 int toolWinToggleDock(HWND frame, HWND tool, int id);
 int toolWinToggleRoll(HWND frame, HWND tool, int id);
 int toolWinSwitchUiMode(HWND frame, int uiMode, int viewMode);
-// At exit: every open floating window keeps its rectangle and opens at the next start where it
-// was (rolled up stays rolled up); docked kind-2 windows stay docked.
+// At exit: writes each open window's state and rectangle into the placement list, which goes
+// into the environment file. Nothing reads that list back at start-up: the windows open from
+// the built-in table, where it places them, whatever was written here.
 int toolWinStorePlaces(HWND frame);
 // Puts the frame's floating tool windows back above it when one lies below it (some window
 // managers let an owner cover the windows it owns); nothing while the frame is disabled by a

@@ -15,6 +15,7 @@
 #include "jviewmsg.h"
 #include "lists.h"
 #include "machinelist.h"
+#include "palettewin.h"
 #include "ribbon.h"
 #include "trans.h"
 #include "winfind.h"
@@ -183,9 +184,9 @@ LRESULT frameToolPaint(HWND frame, NMHDR* hdr)
         return 0;
     // The palette window shows the colour the tint gave.
     if (fi->nCtlValue == 1)
-        toolWinPaletteRefresh(frame, -1, -1, &n->colour, NULL);
+        jPaletteWinRefresh(frame, -1, -1, &n->colour, NULL);
     else
-        toolWinPaletteRefresh(frame, -1, -1, NULL, &n->colour);
+        jPaletteWinRefresh(frame, -1, -1, NULL, &n->colour);
     HWND view = jFrameGetActiveView(frame);
     if (!view)
         return 0;

@@ -143,7 +143,7 @@ int frameRebuild(HWND frame)
         if (HWND made = frameOpenFloatingWizardBar(frame))
             SetWindowPos(made, NULL, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    frameLayout(frame);
+    LayoutFrame(frame);
     toolWinRepaintBars(frame);
     return 1;
 }
@@ -277,7 +277,7 @@ int frameRunWizard(HWND frame, UINT id)
         if (kind == 2) {
             SendMessageA(view, JM_VIEW_VIEWALL, 0, 0);
             di->paper.szName[0] = 0;
-            SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+            SendMessageA(frame, WM_COMMAND, IDM_TW_LAYBOXREFRESH, 0);
         } else {
             SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
             SendMessageA(view, JM_VIEW_UPDATESEL, 0, 0);
@@ -372,7 +372,7 @@ int cmdToolPalDownload(HWND frame, UINT, WPARAM, LPARAM)
 int cmdToolWizEdit(HWND frame, UINT, WPARAM, LPARAM)
 {
     if (frameEditWizardList(frame))
-        frameLayout(frame);
+        LayoutFrame(frame);
     return 0;
 }
 

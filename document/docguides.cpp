@@ -47,7 +47,7 @@ int docGuidesToRulers(HWND ruler, HWND view, int direction)
     int count = static_cast<int>(SendMessageA(view, JM_VIEW_GETGUIDECOUNT, 0, 0));
     WORD kind = direction ? 1 : 0;
     for (int i = 0; i < count; ++i) {
-        GuideRecord g = {};
+        GuideInfo g = {};
         if (!SendMessageA(view, JM_VIEW_GETGUIDE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&g)))
             continue;
         if (g.wKind != kind)
@@ -62,7 +62,7 @@ int jDocGuideAdd(HWND view, const ScaleNotify* n)
 {
     if (!view || !n)
         return 0;
-    GuideRecord g = {};
+    GuideInfo g = {};
     g.wKind = n->nDir ? 1 : 0;
     g.fPos = n->fValue;
     beginStep(view, "ｶﾞｲﾄﾞ追加");
@@ -85,7 +85,7 @@ int jDocGuideMove(HWND view, const ScaleNotify* n)
     GetWindowRect(n->hWnd, &rc);
     POINT pt = {n->xScreen, n->yScreen};
     if (PtInRect(&rc, pt)) {
-        GuideRecord g = {};
+        GuideInfo g = {};
         if (SendMessageA(view, JM_VIEW_GETGUIDE, static_cast<WPARAM>(f.nIndex), reinterpret_cast<LPARAM>(&g))) {
             beginStep(view, "ｶﾞｲﾄﾞ移動");
             g.fPos = n->fRelease;
@@ -136,7 +136,7 @@ int docShiftOrigin(HWND doc, const float* dxdy)
     // The guides belong to the paper like the objects: they move with it.
     int count = static_cast<int>(SendMessageA(view, JM_VIEW_GETGUIDECOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        GuideRecord g = {};
+        GuideInfo g = {};
         if (!SendMessageA(view, JM_VIEW_GETGUIDE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&g)))
             continue;
         g.fPos -= g.wKind ? dy : dx;
@@ -164,7 +164,7 @@ int docShiftOrigin(HWND doc, const float* dxdy)
         SendMessageA(doc, JM_DOC_UPDATERULERS, 0, reinterpret_cast<LPARAM>(&vr));
     }
     if (HWND frame = frameOfDoc(doc))
-        SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+        SendMessageA(frame, WM_COMMAND, IDM_TW_LAYBOXREFRESH, 0);
     return 1;
 }
 

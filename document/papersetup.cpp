@@ -810,7 +810,7 @@ int jDocPaperSetup(HWND frame)
         rememberChoice(frame, param);
         SendMessageA(view, JM_VIEW_REDRAWALL, 0, 0);
         InvalidateRect(view, NULL, TRUE);
-        SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+        SendMessageA(frame, WM_COMMAND, IDM_TW_LAYBOXREFRESH, 0);
         SendMessageA(doc, JM_DOC_UPDATERULERS, 0, viewRecord);
     }
     jdxPdevMcnClose(param.hMcnDir);

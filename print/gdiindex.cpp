@@ -289,7 +289,7 @@ void addTip(HWND dlg, HWND ctl, const char* text)
     SendMessageA(g.hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-INT_PTR CALLBACK popupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK GdiIdxPopupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     DrawCtx* view = reinterpret_cast<DrawCtx*>(GetWindowLongPtrA(dlg, DWLP_USER));
     switch (msg) {
@@ -497,7 +497,7 @@ int gdiIdxPreviewPopup(HWND owner, IndexPrintGdiParam* p, HTLN list)
     if (!p || !hasPaper(p))
         return 1;
     p->list = list;
-    DialogBoxParamA(programInstance(), "IDD_BLANK_POPUP", owner, popupProc, reinterpret_cast<LPARAM>(p));
+    DialogBoxParamA(programInstance(), "IDD_BLANK_POPUP", owner, GdiIdxPopupDlgProc, reinterpret_cast<LPARAM>(p));
     return 1;
 }
 

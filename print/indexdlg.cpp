@@ -134,7 +134,7 @@ void generalRangeEdits(HWND page, const IndexPrintDlgParam* p)
     SetDlgItemInt(page, IDC_PIX_TO, p->nToPage + 1, TRUE);
 }
 
-INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK IdxPrnGeneralDlgProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
 {
     IndexPreview* r = idxPreviewOfPage(page);
     IndexPrintDlgParam* p = r ? r->dlp : NULL;
@@ -289,7 +289,7 @@ INT_PTR CALLBACK generalProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
 
 // ---- page ｻﾑﾈｲﾙ -------------------------------------------------------------------------------
 
-INT_PTR CALLBACK thumbProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK IdxPrnThumbDlgProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
 {
     IndexPreview* r = idxPreviewOfPage(page);
     IndexPrintDlgParam* p = r ? r->dlp : NULL;
@@ -376,7 +376,7 @@ INT_PTR CALLBACK thumbProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
 
 // ---- page ﾍｯﾀﾞｰ/ﾌｯﾀｰ --------------------------------------------------------------------------
 
-INT_PTR CALLBACK headerProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK IdxPrnHeaderDlgProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
 {
     IndexPreview* r = idxPreviewOfPage(page);
     IndexPrintDlgParam* p = r ? r->dlp : NULL;
@@ -515,7 +515,7 @@ bool okToEnd(HWND dlg, IndexPreview* r)
     return true;
 }
 
-INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK IdxPrnMainDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     IndexPreview* r = idxPreviewGet(dlg);
     switch (msg) {
@@ -560,7 +560,7 @@ INT_PTR CALLBACK baseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             SendMessageW(tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
         }
         const char* names[3] = {"IDD_PRNIDX_GENERAL", "IDD_PRNIDX_THUMNAIL", "IDD_PRNIDX_HEADER"};
-        const DLGPROC procs[3] = {generalProc, thumbProc, headerProc};
+        const DLGPROC procs[3] = {IdxPrnGeneralDlgProc, IdxPrnThumbDlgProc, IdxPrnHeaderDlgProc};
         for (int i = 0; i < 3; ++i)
             r->hPage[i] = createPage(inst, names[i], dlg, procs[i], reinterpret_cast<LPARAM>(p));
         RECT pageArea = {};
@@ -805,7 +805,7 @@ int jIndexPrintRunDialog(HWND frame, IndexPrintDlgParam* p)
     HINSTANCE inst = frame ? jWinGetInstance(frame) : GetModuleHandleA(NULL);
     wchar_t name[64];
     MultiByteToWideChar(CP_ACP, 0, jTransShown("IDD_PRNIDX_BASE"), -1, name, 64);
-    return DialogBoxParamW(inst, name, frame, baseProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
+    return DialogBoxParamW(inst, name, frame, IdxPrnMainDlgProc, reinterpret_cast<LPARAM>(p)) == 1 ? 1 : 0;
 }
 
 int idxPrintAndReport(HWND owner, HPDEV dev, IndexPrintDlgParam* p)

@@ -148,7 +148,7 @@ int guideCount(HWND view)
     return static_cast<int>(SendMessageA(view, JM_VIEW_GETGUIDECOUNT, 0, 0));
 }
 
-bool guideAt(HWND view, int i, GuideRecord* g)
+bool guideAt(HWND view, int i, GuideInfo* g)
 {
     return SendMessageA(view, JM_VIEW_GETGUIDE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(g)) != 0;
 }
@@ -593,13 +593,13 @@ int printPreviewDivGuides(HWND dlg, PrintPreview* pv)
         // Vertical guides at x: the columns from the left edge, or the rows from the right one.
         int n = printDivGuideSteps(pv->fShownW, pv->fDivW, ov, steps, 103);
         for (int i = 0; i < n; ++i) {
-            GuideRecord g = {0, t ? left + pv->fShownW - steps[i] : left + steps[i]};
+            GuideInfo g = {0, t ? left + pv->fShownW - steps[i] : left + steps[i]};
             SendMessageA(view, JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&g));
         }
         // Horizontal guides at y: from the top edge down.
         n = printDivGuideSteps(pv->fShownH, pv->fDivH, ov, steps, 103);
         for (int i = 0; i < n; ++i) {
-            GuideRecord g = {1, top - steps[i]};
+            GuideInfo g = {1, top - steps[i]};
             SendMessageA(view, JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&g));
         }
     }
@@ -616,7 +616,7 @@ int printPreviewRulerMarks(HWND dlg, HWND view)
         return 0;
     SendMessageA(across, JM_SCALE_CLEARMARKS, 0, 0);
     SendMessageA(down, JM_SCALE_CLEARMARKS, 0, 0);
-    GuideRecord g;
+    GuideInfo g;
     for (int i = 0; i < guideCount(view); ++i) {
         if (!guideAt(view, i, &g))
             continue;
@@ -650,7 +650,7 @@ int printDivFromRuler(HWND view, const ScaleNotify* n, const float range[4], flo
         const ViewRecord* v = gdb ? jViewGetView(gdb) : NULL;
         const float scale = v ? (*axis == 0 ? v->fScaleX : v->fScaleY) : 0.0f;
         float best = scale > 0 ? kMarkReach / scale : 0.0f;
-        GuideRecord g;
+        GuideInfo g;
         for (int i = 0; i < guideCount(view); ++i)
             if (guideAt(view, i, &g) && g.wKind == *axis && fabsf(g.fPos - n->fPress) <= best) {
                 best = fabsf(g.fPos - n->fPress);
@@ -669,7 +669,7 @@ int printDivFromRuler(HWND view, const ScaleNotify* n, const float range[4], flo
     const float dir = end >= start ? 1.0f : -1.0f;
     float guides[256];
     int count = 0, at = -1;
-    GuideRecord g;
+    GuideInfo g;
     for (int i = 0; i < guideCount(view) && count < 256; ++i) {
         if (!guideAt(view, i, &g) || g.wKind != *axis)
             continue;

@@ -153,7 +153,7 @@
 #define IDM_RECENT_FIRST             190    // the five recent files of the File menu
 #define IDM_RECENT_LAST              194
 #define IDM_LAYOUTREQUEST            201    // layout box: lParam LayoutRequest*
-#define IDM_REFRESH_LAYBOX           202
+#define IDM_TW_LAYBOXREFRESH           202
 #define IDM_REFRESH_PALETTE          209
 #define IDM_REFRESH_LAYERS           237
 #define IDM_REFRESH_PEN              382

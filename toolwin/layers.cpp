@@ -474,7 +474,7 @@ HWND jLayBoxCreate(HINSTANCE instance, HWND frame, int id)
     jToolWinNotifyOpened(tw, id);
     if (!IsWindow(tw))
         return NULL;
-    SendMessageA(frame, WM_COMMAND, IDM_REFRESH_LAYBOX, 0);
+    SendMessageA(frame, WM_COMMAND, IDM_TW_LAYBOXREFRESH, 0);
     SetActiveWindow(frame);
     return tw;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bars.h"
+#include "framerec.h"
 #include "jbase.h"
 #include "jdialkit.h"
 #include "jknobset.h"
@@ -222,6 +223,15 @@ int jPaletteWinSetColors(HWND paletteWin, int penOn, int fillOn, const void* pen
         return 0;
     DkPalSel sel = {penOn, fillOn, static_cast<const Cref2*>(penColour), static_cast<const Cref2*>(fillColour)};
     SendMessageA(rec->hPalette, JDCPAL_SETSEL, reinterpret_cast<WPARAM>(&sel), 0);
+    return 1;
+}
+
+int jPaletteWinRefresh(HWND frame, int penOn, int fillOn, const void* penColour, const void* fillColour)
+{
+    if (!jFrameGetInfo(frame))
+        return 0;
+    if (HWND win = jWinFindById(frame, ID_PALETTE))
+        jPaletteWinSetColors(win, penOn, fillOn, penColour, fillColour);
     return 1;
 }
 

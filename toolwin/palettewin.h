@@ -13,6 +13,9 @@ int jPaletteWinSend(HWND paletteWin, WPARAM colours, LPARAM count);
 // 0x9023 with the record {pen on, fill on, pen colour, fill colour} (-1 / NULL keep); 0 without
 // a record.
 int jPaletteWinSetColors(HWND paletteWin, int penOn, int fillOn, const void* penColour, const void* fillColour);
+// Shows pen and fill (-1 / NULL keep) in the frame's palette window when it is open: 1 (also
+// without the window), 0 without FrameInfo. The frame and the document windows call it.
+int jPaletteWinRefresh(HWND frame, int penOn, int fillOn, const void* penColour, const void* fillColour);
 // The palette control inside, for tests; NULL without a record.
 HWND jPaletteWinGetControl(HWND paletteWin);
 

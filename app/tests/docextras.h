@@ -95,9 +95,9 @@ protected:
         pump();
     }
     int guideCount() { return static_cast<int>(SendMessageA(view_, JM_VIEW_GETGUIDECOUNT, 0, 0)); }
-    GuideRecord guide(int i)
+    GuideInfo guide(int i)
     {
-        GuideRecord g = {};
+        GuideInfo g = {};
         SendMessageA(view_, JM_VIEW_GETGUIDE, i, reinterpret_cast<LPARAM>(&g));
         return g;
     }

@@ -11,7 +11,7 @@ TEST_F(DocExtrasTest, RulerClickAddsDragMovesDragOffRemovesEachOneUndoStep)
     ASSERT_EQ(0, guideCount());
     rulerGesture(hRuler_, 120, 121);  // less than 3 pixels: a click
     ASSERT_EQ(1, guideCount());
-    GuideRecord g = guide(0);
+    GuideInfo g = guide(0);
     EXPECT_EQ(0, g.wKind);
     float added = g.fPos;
     EXPECT_EQ("ｶﾞｲﾄﾞ追加", undoLabel());
@@ -82,7 +82,7 @@ TEST_F(DocExtrasTest, OriginShiftKeepsObjectsAndGuidesOnThePaperInOneStep)
         SendMessageA(view_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100 + 25 * i, 100 + 20 * i));
     SendMessageA(view_, WM_LBUTTONUP, 0, MAKELPARAM(200, 180));
     pump();
-    GuideRecord gx = {0, 50.0f}, gy = {1, 70.0f};
+    GuideInfo gx = {0, 50.0f}, gy = {1, 70.0f};
     SendMessageA(view_, JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&gx));
     SendMessageA(view_, JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&gy));
     auto frameOfAll = [&](MinMax* f) {

@@ -48,7 +48,7 @@ struct DgxParts {
     std::vector<LayerRow> layers;
     int nWrite = 0;
     int bGuides = 0;
-    std::vector<GuideRecord> guides;
+    std::vector<GuideInfo> guides;
     int bGrid = 0;
     GridInfo grid{};
     int bPalette = 0;

@@ -468,13 +468,13 @@ int decodeDocument(const DgxDoc& doc, Loaded* L, int insert)
 // Replaces the drawing by the loaded one (objects, paper, layers, guides, grid, palette).
 int installPlain(DrawDB* db, Loaded* L)
 {
-    GuideRecord* items = nullptr;
+    GuideInfo* items = nullptr;
     const DgxParts& P = L->parts;
     if (P.bGuides && !P.guides.empty()) {
-        items = static_cast<GuideRecord*>(jMemAlloc(sizeof(GuideRecord) * P.guides.size()));
+        items = static_cast<GuideInfo*>(jMemAlloc(sizeof(GuideInfo) * P.guides.size()));
         if (!items)
             return 0;
-        memcpy(items, P.guides.data(), sizeof(GuideRecord) * P.guides.size());
+        memcpy(items, P.guides.data(), sizeof(GuideInfo) * P.guides.size());
     }
     if (P.bLayers) {
         db->layers = P.layers;

@@ -76,7 +76,7 @@ struct DrawSnap {
     ViewPaper paper{};
     std::vector<LayerRow> layers;
     int nWrite = 0;
-    std::vector<GuideRecord> guides;
+    std::vector<GuideInfo> guides;
     GridInfo grid{};
     int nNextId = 1;
 };

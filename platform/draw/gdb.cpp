@@ -13,7 +13,7 @@ static_assert(offsetof(ViewPaper, ix) == 16 && offsetof(ViewPaper, dwBorder) == 
 static_assert(offsetof(ViewPaper, crPaper) == 36 && offsetof(ViewPaper, wFlag) == 40, "paper fields");
 static_assert(offsetof(PaintPaper, paper) == 16 && sizeof(PaintPaper) >= 32, "paint-callback paper record");
 static_assert(sizeof(LayerRow) == 66, "layer row");
-static_assert(sizeof(GuideRecord) == 6, "guide record");
+static_assert(sizeof(GuideInfo) == 6, "guide record");
 static_assert(sizeof(GuideStyle) == 8, "guide style");
 static_assert(sizeof(GridInfo) == 28 && offsetof(GridInfo, fSpaceX) == 8 && offsetof(GridInfo, fSpaceY) == 0xC,
               "grid");
@@ -415,11 +415,11 @@ KVAPI int jGDBGuideAdd(HGDB gdb, int kind, float pos)
     GuideList& g = db->guides;
     if (g.nCount == g.nMax) {
         int nmax = g.nMax ? g.nMax * 2 : 16;
-        auto* p = static_cast<GuideRecord*>(jMemAlloc(sizeof(GuideRecord) * nmax));
+        auto* p = static_cast<GuideInfo*>(jMemAlloc(sizeof(GuideInfo) * nmax));
         if (!p)
             return -1;
         if (g.nCount)
-            memcpy(p, g.pItems, sizeof(GuideRecord) * g.nCount);
+            memcpy(p, g.pItems, sizeof(GuideInfo) * g.nCount);
         jMemFree(g.pItems);
         g.pItems = p;
         g.nMax = nmax;
@@ -435,7 +435,7 @@ KVAPI int jGDBGuideDelete(HGDB gdb, int index)
     if (!db || index < 0 || index >= db->guides.nCount)
         return 0;
     GuideList& g = db->guides;
-    memmove(g.pItems + index, g.pItems + index + 1, sizeof(GuideRecord) * (g.nCount - index - 1));
+    memmove(g.pItems + index, g.pItems + index + 1, sizeof(GuideInfo) * (g.nCount - index - 1));
     --g.nCount;
     return 1;
 }
@@ -449,7 +449,7 @@ KVAPI int jGDBGuideFind(HGDB gdb, int kind, float pos, float tolerance)
     int best = -1;
     float bestD = tolerance;
     for (int i = 0; i < db->guides.nCount; ++i) {
-        const GuideRecord& r = db->guides.pItems[i];
+        const GuideInfo& r = db->guides.pItems[i];
         float d = r.fPos > pos ? r.fPos - pos : pos - r.fPos;
         if (r.wKind == kind && d <= bestD) {
             best = i;

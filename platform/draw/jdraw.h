@@ -225,10 +225,10 @@ typedef struct LayerRow {
     char szName[64];
 } LayerRow;
 
-typedef struct GuideRecord {
+typedef struct GuideInfo {
     WORD wKind;  // 0 guide at x (vertical line), 1 at y
     float fPos;
-} GuideRecord;
+} GuideInfo;
 
 #pragma pack(pop)
 
@@ -241,7 +241,7 @@ typedef struct LayerTable {
 typedef struct GuideList {
     int nCount;
     int nMax;
-    GuideRecord* pItems;
+    GuideInfo* pItems;
 } GuideList;
 
 typedef struct GuideStyle {

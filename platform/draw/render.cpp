@@ -1515,7 +1515,7 @@ KVAPI int jViewDrawXYG(DrawCtx* ctx, const GuideList* guides, const GuideStyle* 
     HPEN pen = CreatePen(PS_SOLID, 1, cr);
     HGDIOBJ old = SelectObject(ctx->hdc, pen);
     for (int i = 0; i < guides->nCount; ++i) {
-        const GuideRecord& g = guides->pItems[i];
+        const GuideInfo& g = guides->pItems[i];
         if (g.wKind == 0) {
             int x = jViewConvScrnPointX(ctx, g.fPos);
             MoveToEx(ctx->hdc, x, 0, NULL);

@@ -47,12 +47,12 @@ int cloneLive(DrawDB* db, DrawSnap* out)
 // Hands the live state over (no copy) and installs another in its place.
 int swapLive(DrawDB* db, DrawSnap* in, DrawSnap* out)
 {
-    GuideRecord* items = nullptr;
+    GuideInfo* items = nullptr;
     if (!in->guides.empty()) {
-        items = static_cast<GuideRecord*>(jMemAlloc(sizeof(GuideRecord) * in->guides.size()));
+        items = static_cast<GuideInfo*>(jMemAlloc(sizeof(GuideInfo) * in->guides.size()));
         if (!items)
             return 0;
-        memcpy(items, in->guides.data(), sizeof(GuideRecord) * in->guides.size());
+        memcpy(items, in->guides.data(), sizeof(GuideInfo) * in->guides.size());
     }
     out->root = db->root;
     out->paper = db->gdb->paper;

@@ -83,7 +83,7 @@ static_assert(sizeof(GridInfo) == 28 && offsetof(GridInfo, fSpaceX) == 8 && offs
                   offsetof(GridInfo, dwStyle) == 0x18,
               "grid record");
 static_assert(sizeof(GuideStyle) == 8, "guide style");
-static_assert(sizeof(GuideRecord) == 6, "guide record");
+static_assert(sizeof(GuideInfo) == 6, "guide record");
 static_assert(sizeof(ResizeOptions) == 12, "resize options");
 static_assert(sizeof(LayerRow) == 66, "layer row");
 static_assert(sizeof(PAINTINFO) == 2792 && offsetof(PAINTINFO, fill) == 0x76, "paint record");

@@ -187,7 +187,7 @@ LRESULT guideMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp)
     int index = static_cast<int>(wp);
     switch (msg) {
     case JM_VIEW_ADDGUIDE: {
-        const GuideRecord* g = reinterpret_cast<const GuideRecord*>(lp);
+        const GuideInfo* g = reinterpret_cast<const GuideInfo*>(lp);
         if (!g || !std::isfinite(g->fPos))
             return 0;
         int r = jGDBGuideAdd(pw->gdb, g->wKind ? 1 : 0, g->fPos);
@@ -197,10 +197,10 @@ LRESULT guideMessage(PwInfo* pw, UINT msg, WPARAM wp, LPARAM lp)
     case JM_VIEW_GETGUIDE:
         if (!gl || !lp || index < 0 || index >= gl->nCount)
             return 0;
-        *reinterpret_cast<GuideRecord*>(lp) = gl->pItems[index];
+        *reinterpret_cast<GuideInfo*>(lp) = gl->pItems[index];
         return 1;
     case JM_VIEW_SETGUIDE: {
-        const GuideRecord* g = reinterpret_cast<const GuideRecord*>(lp);
+        const GuideInfo* g = reinterpret_cast<const GuideInfo*>(lp);
         if (!gl || !g || index < 0 || index >= gl->nCount || !std::isfinite(g->fPos))
             return 0;
         gl->pItems[index].wKind = g->wKind ? 1 : 0;

@@ -107,7 +107,7 @@ std::string dumpMore(HGDB gdb)
     jBoxsClose(list);
     GuideList* g = jGDBPointXYG(gdb);
     s += "guides=";
-    hex(s, g->pItems, sizeof(GuideRecord) * g->nCount);
+    hex(s, g->pItems, sizeof(GuideInfo) * g->nCount);
     s += "\ngrid=";
     hex(s, jGDBGetGrid(gdb), sizeof(GridInfo));
     s += "\npalette=";

@@ -38,7 +38,7 @@ const Field kFields[] = {
     S(ObjSelectInfo, 64), F(ObjSelectInfo, dwMask, 0), F(ObjSelectInfo, wFlags, 4), F(ObjSelectInfo, nScopeId, 20),
     F(ObjSelectInfo, nScopeMode, 24),
     S(PenChange, 122), F(PenChange, pen, 4),
-    S(LayerRow, 66), S(GuideRecord, 6), S(GuideStyle, 8), S(GridInfo, 28), F(GridInfo, fSpaceX, 8),
+    S(LayerRow, 66), S(GuideInfo, 6), S(GuideStyle, 8), S(GridInfo, 28), F(GridInfo, fSpaceX, 8),
     F(GridInfo, fSpaceY, 0xC), F(GridInfo, cr, 0x10), F(GridInfo, dwStyle, 0x18), S(ResizeOptions, 12),
     S(DrawGDBOpenInfo, 32), F(DrawGDB, hWnd, 0), F(DrawGDB, fDataX, 296), F(DrawGDB, fDataY, 300),
     F(DrawGDB, fDataW, 304), F(DrawGDB, fDataH, 308), F(DrawCtx, hdc, 0), F(DrawCtx, nHeight, 12),

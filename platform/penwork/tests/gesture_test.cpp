@@ -135,7 +135,7 @@ TEST_F(ViewTest, DragSnapsToGridAndGuides)
 
     send(JM_VIEW_SETSNAPGRID, 0);
     send(JM_VIEW_SETSNAPGUIDE, 1);
-    GuideRecord gx = {0, 61.0f};
+    GuideInfo gx = {0, 61.0f};
     send(JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&gx));
     // Right edge 40 moved by 20 mm to 60: within reach of the guide at 61.
     drag(px(35), py(25), px(35) + 40, py(25));

@@ -81,7 +81,7 @@ TEST_F(ViewTest, GridGuideStyleAndResizeOptions)
 
 TEST_F(ViewTest, GuidesAddFindMoveDelete)
 {
-    GuideRecord a = {0, 50.0f}, b = {1, 80.0f};
+    GuideInfo a = {0, 50.0f}, b = {1, 80.0f};
     ASSERT_NE(send(JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&a)), 0);
     ASSERT_NE(send(JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&b)), 0);
     EXPECT_EQ(send(JM_VIEW_GETGUIDECOUNT), 2);
@@ -90,11 +90,11 @@ TEST_F(ViewTest, GuidesAddFindMoveDelete)
     EXPECT_EQ(f.nIndex, 1);
     GuideFind wrongDir = {0, 80.0f, -1};
     EXPECT_EQ(send(JM_VIEW_FINDGUIDE, 0, reinterpret_cast<LPARAM>(&wrongDir)), 0);
-    GuideRecord g = {};
+    GuideInfo g = {};
     ASSERT_NE(send(JM_VIEW_GETGUIDE, 1, reinterpret_cast<LPARAM>(&g)), 0);
     g.fPos = 120.0f;
     send(JM_VIEW_SETGUIDE, 1, reinterpret_cast<LPARAM>(&g));
-    GuideRecord g2 = {};
+    GuideInfo g2 = {};
     send(JM_VIEW_GETGUIDE, 1, reinterpret_cast<LPARAM>(&g2));
     EXPECT_EQ(g2.wKind, 1);
     EXPECT_FLOAT_EQ(g2.fPos, 120.0f);

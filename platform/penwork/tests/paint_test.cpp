@@ -61,7 +61,7 @@ TEST_F(ViewTest, PaintCallbacksRunAroundEachRender)
 
 TEST_F(ViewTest, GuidesShowOverTheDrawingWhenSwitchedOn)
 {
-    GuideRecord g = {0, 100.0f};
+    GuideInfo g = {0, 100.0f};
     send(JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&g));
     GuideStyle gs = {8, RGB(255, 0, 255)};
     send(JM_VIEW_SETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs));

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     SendMessageA(v, JM_VIEW_SETSHOWGRID, 1, 0);
     GuideStyle gs = {8, 0xFF6642};
     SendMessageA(v, JM_VIEW_SETGUIDESTYLE, 0, reinterpret_cast<LPARAM>(&gs));
-    GuideRecord g1 = {0, 30.0f}, g2 = {1, 250.0f};
+    GuideInfo g1 = {0, 30.0f}, g2 = {1, 250.0f};
     SendMessageA(v, JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&g1));
     SendMessageA(v, JM_VIEW_ADDGUIDE, 0, reinterpret_cast<LPARAM>(&g2));
     SendMessageA(v, JM_VIEW_SETSHOWGUIDE, 1, 0);
