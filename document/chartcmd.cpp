@@ -167,6 +167,9 @@ HWND jColorChartCommand(HWND frame, HWND mdiClient, HWND view, HDPALETTE palette
     const ViewPaper* paper = gdb ? jdxGDB_GetPaper(gdb) : NULL;
     int built = 0, chips = 0;
     if (paper) {
+        // The chart is a change of the loaded template: one undo step, and the window holds a
+        // modified document that asks before it closes.
+        SendMessageA(jDocGetView(doc), JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ｶﾗｰﾁｬｰﾄ作成", NULL)));
         ColorChartParam cp = {kept->crBase, kept->dHueRange, kept->dLightRange, kept->dSatRange,
                               paper->w - 10.0f, paper->h - 10.0f, 6.0f, 6.0f, 0.5f, 2.0f};
         built = withProgress(frame, "ｶﾗｰﾁｬｰﾄ作成",

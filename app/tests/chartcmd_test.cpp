@@ -6,9 +6,12 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 
 #include "chartdlg.h"
+#include "dlgtext.h"
 #include "docfile.h"
 #include "docwin.h"
 #include "frame.h"
@@ -176,6 +179,43 @@ TEST_F(ChartCmdTest, ColourChartFillsTheTemplateInANewDocumentAroundTheSelection
     KillTimer(NULL, timer);
     EXPECT_TRUE(g_pressed);
     EXPECT_EQ(before + 1, documents(frame_));
+}
+
+// A chart is generated content: its window is a modified document, so closing it asks first
+// (Cancel keeps it, No lets it go), as File > Close and Exit both do.
+TEST_F(ChartCmdTest, ColourChartWindowAsksBeforeItCloses)
+{
+    const char* dist = getenv("KV_DIST");
+    ASSERT_NE(nullptr, dist);
+    ASSERT_TRUE(CopyFileA((std::string(dist) + "\\chart_tmpl.dat").c_str(), testbinTemplate().c_str(), FALSE));
+    templateCopied_ = true;
+    const int before = documents(frame_);
+    chartCommand();
+    ASSERT_EQ(before + 1, documents(frame_));
+    HWND chart = jFrameGetActiveDoc(frame_);
+    ASSERT_NE(doc_, chart);
+    EXPECT_NE(0, SendMessageA(jDocGetView(chart), JM_VIEW_ISMODIFIED, 0, 0));
+    char caption[260] = "";
+    GetWindowTextA(chart, caption, sizeof caption);
+    char question[512];
+    snprintf(question, sizeof question, jTransText("%s への変更を保存しますか ?", NULL), caption);
+    for (int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer);
+        std::wstring said;
+        kvRunModal(
+            [&] {
+                SendMessageA(chart, WM_CLOSE, 0, 0);
+                return 0;
+            },
+            [&] {
+                if (HWND box = kvWaitDialog(0xFFFF))
+                    said = kvAnswerBox(box, answer).text;
+            });
+        pump();
+        EXPECT_EQ(dlgWide(question), said);
+        EXPECT_EQ(answer == IDCANCEL, IsWindow(chart) != FALSE);
+    }
+    EXPECT_EQ(before, documents(frame_));
 }
 
 TEST_F(ChartCmdTest, PaletteWindowRequestOpensTheSheetDialogCtrlTheLabelledOne)
