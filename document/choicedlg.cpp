@@ -12,19 +12,22 @@
 
 namespace {
 
+// One dialog of the kind open at a time: the caller's value while it is open, and where the
+// dialog stood when it last closed.
 struct ChoiceState {
-    int* value;
+    void* value;
     DlgPlace place;
 };
 
-ChoiceState g_importSize, g_netEnv, g_pasteType, g_clrMode, g_rotate;
-
-struct RgbState {
-    DWORD* colour;
-    DWORD working;
-    DlgPlace place;
+// What tells one choice dialog from another: its controls set from the caller's value (NULL:
+// the dialog's own preset), and the chosen value stored through it at OK.
+struct ChoiceKind {
+    void (*show)(HWND dlg, const void* value);
+    void (*store)(HWND dlg, void* value);
 };
-RgbState g_rgb;
+
+ChoiceState g_importSize, g_netEnv, g_rgbPic, g_pasteType, g_clrMode, g_rotate;
+DWORD g_rgbWorking;  // the background colour as the chip shows it
 
 constexpr int kCmdPaintChip = 122;
 
@@ -33,32 +36,32 @@ int checked(HWND dlg, int id)
     return IsDlgButtonChecked(dlg, id) == BST_CHECKED;
 }
 
-// Common ends: OK stores (done by the caller of this helper), Cancel keeps the value.
-INT_PTR endWith(HWND dlg, int result)
+int intOf(const void* value)
 {
-    EndDialog(dlg, result);
-    return TRUE;
+    return value ? *static_cast<const int*>(value) : 0;
 }
 
-}  // namespace
-
-INT_PTR CALLBACK ImportSizeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+// The shape all of them share: controls from the value and the kept place at the start, OK
+// stores and ends with 1, Cancel (or Escape) ends with 0 and leaves the value as it was.
+INT_PTR choiceProc(ChoiceState& s, const ChoiceKind& kind, HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ChoiceState& s = g_importSize;
     switch (msg) {
     case WM_INITDIALOG:
-        s.value = reinterpret_cast<int*>(lParam);
-        CheckRadioButton(dlg, IDC_IS_KEEP, IDC_IS_FIT, (s.value && *s.value) ? IDC_IS_KEEP : IDC_IS_FIT);
+        s.value = reinterpret_cast<void*>(lParam);
+        kind.show(dlg, s.value);
         jDlgPlaceRestore(dlg, &s.place);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             if (s.value)
-                *s.value = checked(dlg, IDC_IS_FIT) ? 0 : 1;
-            return endWith(dlg, 1);
+                kind.store(dlg, s.value);
+            EndDialog(dlg, 1);
+            return TRUE;
         }
-        if (LOWORD(wParam) == IDCANCEL)
-            return endWith(dlg, 0);
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
         return FALSE;
     case WM_DESTROY:
         jDlgPlaceRemember(dlg, &s.place);
@@ -68,184 +71,125 @@ INT_PTR CALLBACK ImportSizeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPa
     return FALSE;
 }
 
-INT_PTR CALLBACK NetEnvDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    ChoiceState& s = g_netEnv;
-    switch (msg) {
-    case WM_INITDIALOG:
-        s.value = reinterpret_cast<int*>(lParam);
-        CheckRadioButton(dlg, IDC_NE_ON, IDC_NE_OFF, (s.value && *s.value) ? IDC_NE_ON : IDC_NE_OFF);
-        jDlgPlaceRestore(dlg, &s.place);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            if (s.value)
-                *s.value = checked(dlg, IDC_NE_ON) ? 1 : 0;
-            return endWith(dlg, 1);
-        }
-        // The template has no Cancel button; Escape still ends it unanswered.
-        if (LOWORD(wParam) == IDCANCEL)
-            return endWith(dlg, 0);
-        return FALSE;
-    case WM_DESTROY:
-        jDlgPlaceRemember(dlg, &s.place);
-        s.value = NULL;
-        return FALSE;
-    }
-    return FALSE;
-}
+const ChoiceKind kImportSize = {
+    [](HWND dlg, const void* v) { CheckRadioButton(dlg, IDC_IS_KEEP, IDC_IS_FIT, intOf(v) ? IDC_IS_KEEP : IDC_IS_FIT); },
+    [](HWND dlg, void* v) { *static_cast<int*>(v) = checked(dlg, IDC_IS_FIT) ? 0 : 1; },
+};
 
-INT_PTR CALLBACK RgbPicDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    RgbState& s = g_rgb;
-    switch (msg) {
-    case WM_INITDIALOG:
-        s.colour = reinterpret_cast<DWORD*>(lParam);
-        s.working = s.colour ? *s.colour : 0xFFFFFF;
-        jDlgPlaceRestore(dlg, &s.place);
-        return TRUE;
-    case WM_PAINT:
-        // The chip is drawn after the default painting has run.
-        PostMessageW(dlg, WM_COMMAND, kCmdPaintChip, 0);
-        return FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case kCmdPaintChip:
-            jColDrawButton(GetDlgItem(dlg, IDC_RP_CHIP), s.working);
-            return TRUE;
-        case IDC_RP_CHIP:
-            if (HIWORD(wParam) == STN_CLICKED) {
-                int chosen = jmtColColorDlg(dlg, s.working);
-                if (chosen != -1) {
-                    s.working = static_cast<DWORD>(chosen) & 0xFFFFFF;
-                    InvalidateRect(dlg, NULL, TRUE);
-                }
-            }
-            return TRUE;
-        case IDOK:
-            if (s.colour)
-                *s.colour = s.working;
-            return endWith(dlg, 1);
-        case IDCANCEL:
-            return endWith(dlg, 0);
-        }
-        return FALSE;
-    case WM_DESTROY:
-        jDlgPlaceRemember(dlg, &s.place);
-        s.colour = NULL;
-        return FALSE;
-    }
-    return FALSE;
-}
+// The template has no Cancel button; Escape still ends it unanswered.
+const ChoiceKind kNetEnv = {
+    [](HWND dlg, const void* v) { CheckRadioButton(dlg, IDC_NE_ON, IDC_NE_OFF, intOf(v) ? IDC_NE_ON : IDC_NE_OFF); },
+    [](HWND dlg, void* v) { *static_cast<int*>(v) = checked(dlg, IDC_NE_ON) ? 1 : 0; },
+};
 
-INT_PTR CALLBACK SelectPasteTypeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    ChoiceState& s = g_pasteType;
-    static const struct {
-        int bit;
-        const char* text;
-    } kFormats[] = {{1, "Kavira独自形式"}, {2, "ﾋﾞｯﾄﾏｯﾌﾟ形式"}, {4, "ﾒﾀﾌｧｲﾙ形式"}};
-    switch (msg) {
-    case WM_INITDIALOG: {
-        s.value = reinterpret_cast<int*>(lParam);
+const ChoiceKind kRgbPic = {
+    [](HWND, const void* v) { g_rgbWorking = v ? *static_cast<const DWORD*>(v) : 0xFFFFFF; },
+    [](HWND, void* v) { *static_cast<DWORD*>(v) = g_rgbWorking; },
+};
+
+const struct {
+    int bit;
+    const char* text;
+} kPasteFormats[] = {{1, "Kavira独自形式"}, {2, "ﾋﾞｯﾄﾏｯﾌﾟ形式"}, {4, "ﾒﾀﾌｧｲﾙ形式"}};
+
+const ChoiceKind kPasteType = {
+    [](HWND dlg, const void* v) {
         HWND list = GetDlgItem(dlg, IDC_PT_LIST);
         SendMessageW(list, CB_RESETCONTENT, 0, 0);
-        const int offered = s.value ? *s.value : 0;
         // Fixed order whatever the caller offers; each entry carries its bit.
-        for (const auto& f : kFormats) {
-            if (!(offered & f.bit))
+        for (const auto& f : kPasteFormats) {
+            if (!(intOf(v) & f.bit))
                 continue;
             LRESULT at = jComboAddSjis(list, jTransText(f.text, NULL));
             if (at >= 0)
                 SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), f.bit);
         }
         SendMessageW(list, CB_SETCURSEL, 0, 0);
-        jDlgPlaceRestore(dlg, &s.place);
+    },
+    [](HWND dlg, void* v) {
+        HWND list = GetDlgItem(dlg, IDC_PT_LIST);
+        LRESULT sel = SendMessageW(list, CB_GETCURSEL, 0, 0);
+        *static_cast<int*>(v) = sel == CB_ERR ? 0 : static_cast<int>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+    },
+};
+
+const ChoiceKind kClrMode = {
+    [](HWND dlg, const void* v) {
+        CheckRadioButton(dlg, IDC_CM_RGB, IDC_CM_CMYK, (intOf(v) & 1) ? IDC_CM_CMYK : IDC_CM_RGB);
+        CheckDlgButton(dlg, IDC_CM_CONVERT, (intOf(v) & 2) ? BST_CHECKED : BST_UNCHECKED);
+    },
+    [](HWND dlg, void* v) {
+        *static_cast<int*>(v) = (checked(dlg, IDC_CM_CMYK) ? 1 : 0) | (checked(dlg, IDC_CM_CONVERT) ? 2 : 0);
+    },
+};
+
+const int kRotateRadio[4] = {IDC_RO_NONE, IDC_RO_LEFT, IDC_RO_HALF, IDC_RO_RIGHT};
+
+// Escape ends it too, keeping the rotation the caller offered (its caller uses the value, which
+// then stays the last choice).
+const ChoiceKind kRotate = {
+    [](HWND dlg, const void* v) {
+        const int r = intOf(v);
+        CheckRadioButton(dlg, IDC_RO_NONE, IDC_RO_HALF, (r >= 0 && r <= 3) ? kRotateRadio[r] : IDC_RO_NONE);
+    },
+    [](HWND dlg, void* v) {
+        int r = 0;
+        for (int i = 0; i < 4; ++i)
+            if (checked(dlg, kRotateRadio[i]))
+                r = i;
+        *static_cast<int*>(v) = r;
+    },
+};
+
+}  // namespace
+
+INT_PTR CALLBACK ImportSizeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return choiceProc(g_importSize, kImportSize, dlg, msg, wParam, lParam);
+}
+
+INT_PTR CALLBACK NetEnvDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return choiceProc(g_netEnv, kNetEnv, dlg, msg, wParam, lParam);
+}
+
+INT_PTR CALLBACK RgbPicDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT) {
+        // The chip is drawn after the default painting has run.
+        PostMessageW(dlg, WM_COMMAND, kCmdPaintChip, 0);
+        return FALSE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wParam) == kCmdPaintChip) {
+        jColDrawButton(GetDlgItem(dlg, IDC_RP_CHIP), g_rgbWorking);
         return TRUE;
     }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            HWND list = GetDlgItem(dlg, IDC_PT_LIST);
-            LRESULT sel = SendMessageW(list, CB_GETCURSEL, 0, 0);
-            int bit = sel == CB_ERR ? 0 : static_cast<int>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
-            if (s.value)
-                *s.value = bit;
-            return endWith(dlg, 1);
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDC_RP_CHIP) {
+        if (HIWORD(wParam) == STN_CLICKED) {
+            int chosen = jmtColColorDlg(dlg, g_rgbWorking);
+            if (chosen != -1) {
+                g_rgbWorking = static_cast<DWORD>(chosen) & 0xFFFFFF;
+                InvalidateRect(dlg, NULL, TRUE);
+            }
         }
-        if (LOWORD(wParam) == IDCANCEL)
-            return endWith(dlg, 0);
-        return FALSE;
-    case WM_DESTROY:
-        jDlgPlaceRemember(dlg, &s.place);
-        s.value = NULL;
-        return FALSE;
+        return TRUE;
     }
-    return FALSE;
+    return choiceProc(g_rgbPic, kRgbPic, dlg, msg, wParam, lParam);
+}
+
+INT_PTR CALLBACK SelectPasteTypeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return choiceProc(g_pasteType, kPasteType, dlg, msg, wParam, lParam);
 }
 
 INT_PTR CALLBACK ChgClrModeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ChoiceState& s = g_clrMode;
-    switch (msg) {
-    case WM_INITDIALOG: {
-        s.value = reinterpret_cast<int*>(lParam);
-        const int v = s.value ? *s.value : 0;
-        CheckRadioButton(dlg, IDC_CM_RGB, IDC_CM_CMYK, (v & 1) ? IDC_CM_CMYK : IDC_CM_RGB);
-        CheckDlgButton(dlg, IDC_CM_CONVERT, (v & 2) ? BST_CHECKED : BST_UNCHECKED);
-        jDlgPlaceRestore(dlg, &s.place);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            if (s.value)
-                *s.value = (checked(dlg, IDC_CM_CMYK) ? 1 : 0) | (checked(dlg, IDC_CM_CONVERT) ? 2 : 0);
-            return endWith(dlg, 1);
-        }
-        if (LOWORD(wParam) == IDCANCEL)
-            return endWith(dlg, 0);
-        return FALSE;
-    case WM_DESTROY:
-        jDlgPlaceRemember(dlg, &s.place);
-        s.value = NULL;
-        return FALSE;
-    }
-    return FALSE;
+    return choiceProc(g_clrMode, kClrMode, dlg, msg, wParam, lParam);
 }
 
 INT_PTR CALLBACK IilRotateDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ChoiceState& s = g_rotate;
-    static const int kRadio[4] = {IDC_RO_NONE, IDC_RO_LEFT, IDC_RO_HALF, IDC_RO_RIGHT};
-    switch (msg) {
-    case WM_INITDIALOG: {
-        s.value = reinterpret_cast<int*>(lParam);
-        const int v = s.value ? *s.value : 0;
-        const int radio = (v >= 0 && v <= 3) ? kRadio[v] : IDC_RO_NONE;
-        CheckRadioButton(dlg, IDC_RO_NONE, IDC_RO_HALF, radio);
-        jDlgPlaceRestore(dlg, &s.place);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            int v = 0;
-            for (int i = 0; i < 4; ++i)
-                if (checked(dlg, kRadio[i]))
-                    v = i;
-            if (s.value)
-                *s.value = v;
-            return endWith(dlg, 1);
-        }
-        // Escape ends it too, keeping the rotation the caller offered (its caller uses the value,
-        // which then stays the last choice).
-        if (LOWORD(wParam) == IDCANCEL)
-            return endWith(dlg, 0);
-        return FALSE;
-    case WM_DESTROY:
-        jDlgPlaceRemember(dlg, &s.place);
-        s.value = NULL;
-        return FALSE;
-    }
-    return FALSE;
+    return choiceProc(g_rotate, kRotate, dlg, msg, wParam, lParam);
 }
 
 namespace {
