@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "dlgtext.h"
+#include "kvapp.h"
+#include "trans.h"
 
 namespace {
 
@@ -38,6 +40,35 @@ void readField(HWND dlg, int id)
     SendMessageA(dlg, WM_COMMAND, IDC_KS_RECALC, 0);
 }
 
+// The first field whose own value can make no table is said before the dialog closes, by its
+// name, and selected for typing over; 1 when every field can. Sizes that only together leave no
+// cell (lines wider than the cells) are the command's to say.
+int fieldsUsable(HWND dlg)
+{
+    struct Field {
+        int id;
+        const char* name;
+        const char* rule;
+        bool ok;
+    } const fields[] = {
+        {IDC_KS_WIDTH, "全体ｻｲｽﾞ W", "「%s」は0より大きい値にしてください。", g_work.fWidth > 0},
+        {IDC_KS_HEIGHT, "全体ｻｲｽﾞ H", "「%s」は0より大きい値にしてください。", g_work.fHeight > 0},
+        {IDC_KS_LINEW, "軸線幅 D", "「%s」に負の値は使えません。", g_work.fLineWidth >= 0},
+        {IDC_KS_COLS, "ﾏｽ目数 横", "「%s」は1以上にしてください。", g_work.nCols >= 1},
+        {IDC_KS_ROWS, "ﾏｽ目数 縦", "「%s」は1以上にしてください。", g_work.nRows >= 1},
+    };
+    for (const Field& f : fields) {
+        if (f.ok)
+            continue;
+        char text[256];
+        snprintf(text, sizeof text, jTransShown(f.rule), jTransShown(f.name));
+        dlgMessage(dlg, text, jAppGetTitle(), MB_OK | MB_ICONWARNING);
+        dlgSelectField(dlg, f.id);
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int keisenCellText(const TableParam* p, char* w, char* h, int size)
@@ -45,9 +76,10 @@ int keisenCellText(const TableParam* p, char* w, char* h, int size)
     if (!w || !h || size < 2)
         return 0;
     float cw = 0, ch = 0;
-    // The cell the sizes give, whatever it is (0 mm lines, a negative cell); "-" only where there
-    // is no number to show: a count below 1 would divide by zero.
-    bool number = p && p->nCols >= 1 && p->nRows >= 1;
+    // The cell the sizes give (also for 0 mm lines, or lines that leave a cell below 0); "-" where
+    // a field by itself makes no table: a count below 1 (it would divide by zero), an overall
+    // size not above 0 or a negative line width.
+    bool number = p && p->nCols >= 1 && p->nRows >= 1 && p->fWidth > 0 && p->fHeight > 0 && p->fLineWidth >= 0;
     if (number) {
         tableCellSize(p, &cw, &ch);
         number = std::isfinite(cw) && std::isfinite(ch);
@@ -95,6 +127,8 @@ INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         case IDOK: {
             // Take a pending edit before the values are copied.
             dlgTakeFocused(dlg, readField);
+            if (!fieldsUsable(dlg))
+                return TRUE;
             auto* p = reinterpret_cast<TableParam*>(GetWindowLongPtrW(dlg, DWLP_USER));
             if (p)
                 *p = g_work;

@@ -62,11 +62,13 @@ int colorUnitToByte(double x);
 int colorSpanChips(DWORD work, const ColorSpanParam* p, DWORD out[10]);
 extern const int kColorSpanChipIds[10];
 
-// 1 after OK (the record holds the new values), 0 after Cancel (record untouched).
+// 1 after OK (the record holds the new values), 0 after Cancel (record untouched). OK refuses,
+// naming it, a field whose own value makes no table and stays open with that field selected.
 int jKeisenDlg(HWND parent, TableParam* p);
 INT_PTR CALLBACK KeisenDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 // The cell size as the dialog shows it: "%.2f" of what the sizes give (also 0 or below), "-"
-// when a count is below 1; 1 when numbers were written.
+// when a count is below 1, an overall size is not above 0 or the line width is negative; 1 when
+// numbers were written.
 int keisenCellText(const TableParam* p, char* w, char* h, int size);
 #endif
 

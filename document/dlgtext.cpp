@@ -189,3 +189,12 @@ void dlgTakeFocused(HWND dlg, void (*take)(HWND dlg, int id))
         take(dlg, GetDlgCtrlID(focus));
     SetFocus(GetDlgItem(dlg, IDOK));
 }
+
+void dlgSelectField(HWND dlg, int id)
+{
+    HWND field = GetDlgItem(dlg, id);
+    if (!field)
+        return;
+    SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+}

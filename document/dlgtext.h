@@ -51,3 +51,6 @@ int dlgSetItemNumber(HWND dlg, int id, int v);
 // Reads the edit being typed into (if the focus is inside the dialog) through take, then moves
 // the focus to OK: the step before a dialog copies its values out.
 void dlgTakeFocused(HWND dlg, void (*take)(HWND dlg, int id));
+// Gives an edit field the focus with its whole text selected, ready to be typed over (a value
+// the dialog refused before it closes).
+void dlgSelectField(HWND dlg, int id);

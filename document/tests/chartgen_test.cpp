@@ -319,8 +319,8 @@ TEST_F(ChartDb, TableRefusesRecordsWithoutRoomForACell)
     EXPECT_EQ(nullptr, jTableCreate(gdb, nullptr));
 }
 
-// The cell the sizes give, as typed (lines of 0 mm, a cell below 0); a dash only where a count
-// below 1 leaves no number.
+// The cell the sizes give, as typed (lines of 0 mm, a cell below 0); a dash where a count below 1
+// leaves no number or a field by itself makes no table.
 TEST(ChartText, CellSizeTextShowsTwoDecimalsOrADash)
 {
     struct Case {
@@ -334,6 +334,9 @@ TEST(ChartText, CellSizeTextShowsTwoDecimalsOrADash)
         {{0, 0, 100, 100, 60, 2, 2}, 1, "-40.00", "-40.00"}, // the lines take more than the table
         {{0, 0, 100, 100, 5, 0, 2}, 0, "-", "-"},            // would divide by zero
         {{0, 0, 100, 100, 5, 2, -1}, 0, "-", "-"},
+        {{0, 0, -100, 100, 5, 2, 2}, 0, "-", "-"},          // a table of no width
+        {{0, 0, 100, 0, 5, 2, 2}, 0, "-", "-"},
+        {{0, 0, 100, 100, -1, 2, 2}, 0, "-", "-"},          // lines of no width
     };
     for (const Case& c : cases) {
         char w[32], h[32];
@@ -341,6 +344,65 @@ TEST(ChartText, CellSizeTextShowsTwoDecimalsOrADash)
         EXPECT_EQ(c.numbers, keisenCellText(&c.p, w, h, 32));
         EXPECT_STREQ(c.w, w);
         EXPECT_STREQ(c.h, h);
+    }
+}
+
+// A field whose own value makes no table is refused by OK before the dialog closes: the message
+// names the field in the interface's language, and the dialog stays open with the field selected
+// for typing over; corrected, OK takes the values.
+TEST(ChartDialog, KeisenRefusesAFieldThatMakesNoTableByItsName)
+{
+    struct Case {
+        int id;
+        const wchar_t* typed;
+        const char* name;
+        const char* rule;
+    } const cases[] = {
+        {IDC_KS_WIDTH, L"-100", "全体ｻｲｽﾞ W", "「%s」は0より大きい値にしてください。"},
+        {IDC_KS_HEIGHT, L"0", "全体ｻｲｽﾞ H", "「%s」は0より大きい値にしてください。"},
+        {IDC_KS_LINEW, L"-1", "軸線幅 D", "「%s」に負の値は使えません。"},
+        {IDC_KS_COLS, L"0", "ﾏｽ目数 横", "「%s」は1以上にしてください。"},
+        {IDC_KS_ROWS, L"0", "ﾏｽ目数 縦", "「%s」は1以上にしてください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char expected[256];
+        snprintf(expected, sizeof expected, jTransShown(c.rule), jTransShown(c.name));
+        TableParam p = {0, 0, 100, 100, 5, 2, 2};
+        std::wstring said, cell;
+        bool selected = false, open = false;
+        const int r = kvRunModal([&] { return jKeisenDlg(NULL, &p); },
+                                 [&] {
+                                     HWND dlg = kvWaitDialog(IDC_KS_CELLW);
+                                     ASSERT_NE(nullptr, dlg);
+                                     HWND e = GetDlgItem(dlg, c.id);
+                                     const std::wstring before = kvText(e);
+                                     SetWindowTextW(e, c.typed);
+                                     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(c.id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(e));
+                                     cell = kvItemText(dlg, IDC_KS_CELLW);
+                                     kvClickOpen(dlg, IDOK);
+                                     HWND box = kvWaitDialog(0xFFFF);
+                                     ASSERT_NE(nullptr, box);
+                                     said = kvAnswerBox(box, IDOK).text;
+                                     selected = kvWaitUntil([&] {
+                                         GUITHREADINFO gi = {sizeof gi};
+                                         DWORD from = 1, to = 0;
+                                         SendMessageW(e, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+                                         return GetGUIThreadInfo(GetWindowThreadProcessId(dlg, NULL), &gi) && gi.hwndFocus == e &&
+                                                from == 0 && to == static_cast<DWORD>(GetWindowTextLengthW(e));
+                                     });
+                                     open = kvFindDialog(IDC_KS_CELLW) == dlg;
+                                     SetWindowTextW(e, before.c_str());
+                                     kvClick(dlg, IDOK);
+                                 });
+        EXPECT_EQ(L"-", cell) << "no cell size for a field that makes no table";
+        EXPECT_EQ(dlgWide(expected), said);
+        EXPECT_TRUE(open) << "the dialog stays";
+        EXPECT_TRUE(selected) << "with the field selected";
+        EXPECT_EQ(1, r) << "corrected, OK takes the values";
+        EXPECT_FLOAT_EQ(100, p.fWidth);
+        EXPECT_FLOAT_EQ(5, p.fLineWidth);
+        EXPECT_EQ(2, p.nCols);
     }
 }
 
