@@ -39,6 +39,25 @@ int sjisCut(const char* s, int n, int limit)
     return i;
 }
 
+// A character beyond the 16-bit range (a surrogate pair) is one character, which Shift-JIS
+// lacks: it becomes one "?" where the code page would give one for each half. A lone half is
+// a character of its own. The new length.
+int oneCharEach(wchar_t* w, int n)
+{
+    int out = 0;
+    for (int i = 0; i < n; ++i) {
+        const wchar_t c = w[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF)
+                ++i;
+            w[out++] = L'?';
+        } else {
+            w[out++] = c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void serCsvDetectFeed(SerCsvDetector* d, const unsigned char* b, size_t n)
@@ -112,6 +131,7 @@ int serCsvUtf8ToSjis(const char* utf8, char* out, int maxBytes)
         return 0;
     std::vector<wchar_t> w(static_cast<size_t>(wn));
     MultiByteToWideChar(CP_UTF8, 0, utf8, n, w.data(), wn);
+    wn = oneCharEach(w.data(), wn);
     int sn = WideCharToMultiByte(kCodePageSjis, 0, w.data(), wn, NULL, 0, NULL, NULL);
     if (sn <= 0)
         return 0;

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,37 @@ TEST(SeriesCsv, Utf8CutAtCharacterBoundaries)
     // A sequence cut by the line limit is dropped, not turned into a wrong character.
     EXPECT_EQ(1, serCsvUtf8ToSjis("a\xE6\x9D", out, 10));
     EXPECT_STREQ("a", out);
+}
+
+// A character Shift-JIS lacks becomes one "?", also one beyond the 16-bit range (two UTF-16
+// halves), read from a file as from a line.
+TEST(SeriesCsv, ACharacterShiftJisLacksBecomesOneQuestionMark)
+{
+    struct Case {
+        const char* name;
+        const char* utf8;
+        const char* sjis;
+    } const cases[] = {
+        {"hangul (16-bit)", "a\xED\x95\x9C" "b", "a?b"},
+        {"cjk beyond 16 bits", "\xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6", "?\x96\xEC\x89\xC6"},
+        {"emoji", "\xF0\x9F\x98\x80", "?"},
+        {"two emoji", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "??"},
+        {"mixed", "\xE6\x9D\xB1\xF0\x9F\x98\x80\xE4\xBA\xAC\xED\x95\x9C" "1", "\x93\x8C?\x8B\x9E?1"},
+    };
+    std::string file = "\xEF\xBB\xBF";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char out[64];
+        EXPECT_EQ(static_cast<int>(strlen(c.sjis)), serCsvUtf8ToSjis(c.utf8, out, 60));
+        EXPECT_STREQ(c.sjis, out);
+        file += std::string(c.utf8) + "\r\n";
+    }
+    SerCsvLines* l = serCsvRead(writeTemp(L"lacking.csv", file).c_str(), 10, kSerCsvMaxBytes, NULL);
+    ASSERT_NE(nullptr, l);
+    ASSERT_EQ(static_cast<int>(std::size(cases)), l->nCount);
+    for (int i = 0; i < l->nCount; ++i)
+        EXPECT_STREQ(cases[i].sjis, l->ppText[i]) << cases[i].name;
+    serCsvFree(l);
 }
 
 TEST(SeriesCsv, ReadLimitsAndLineCount)
