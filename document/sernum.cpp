@@ -255,6 +255,7 @@ int serNumCreateIn(HWND owner, HWND view)
         return 1;
     }
     serRedraw(view);
+    serStripRefresh();
     return 0;
 }
 
@@ -284,6 +285,7 @@ int serNumEditIn(HWND owner, HWND view)
     jObjUpFlg(gdb, id, DFLG_SELECTED);
     jEditDelete(gdb, reinterpret_cast<DOBJ>(old));
     serRedraw(view);
+    serStripRefresh();
     return 0;
 }
 

@@ -491,6 +491,12 @@ int* selectedTop(HGDB gdb, int* count)
 
 // ---- shared steps ----------------------------------------------------------------------------
 
+void serStripRefresh(void)
+{
+    if (HWND frame = jAppGetFrame())
+        SendMessageA(frame, WM_COMMAND, IDM_REFRESH_TANZAKU, 0);
+}
+
 HGDB serViewBegin(HWND view)
 {
     if (!view)
@@ -730,6 +736,7 @@ int serTextCreateIn(HWND owner, HWND view)
                     dlgMessage(owner, jTransShown("連文字を作成できませんでした。"), jAppGetTitle(), MB_OK | MB_ICONERROR);
                     return 0;
                 }
+                serStripRefresh();
             }
         }
         if (d)
@@ -767,6 +774,7 @@ int serTextCreateFromCsvIn(HWND owner, HWND view, const char* givenPath)
         return 1;
     }
     serRedraw(view);
+    serStripRefresh();
     return 0;
 }
 
@@ -796,6 +804,7 @@ int serTextEditIn(HWND owner, HWND view)
             jObjTreeDtxtRebuild(jObjGetMainRootBox(gdb), gdb, jTanzakuGetSheet(0), 0);
             jObjUpFlg(gdb, reinterpret_cast<DOBJ>(box), DFLG_SELECTED);
             serRedraw(view);
+            serStripRefresh();
         }
     }
     jDtxtClose(clone);

@@ -47,6 +47,9 @@ int serFinishNew(HWND view, HGDB gdb, HBOX box);
 HBOX serFindSelected(HGDB gdb, int kind);
 // Redraw, re-evaluate the selection, invalidate without erasing.
 void serRedraw(HWND view);
+// After a series text or serial number was made or edited: the strip window lists every sheet of
+// the document's series data and the sheet shown (the frame's strip refresh).
+void serStripRefresh(void);
 // The drawing of a view after ending its pending input; NULL for no view.
 HGDB serViewBegin(HWND view);
 

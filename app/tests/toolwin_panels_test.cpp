@@ -19,9 +19,12 @@
 #include "jknobset.h"
 #include "jpagelens.h"
 #include "kvapp.h"
+#include "kvdialog.h"
 #include "kvids.h"
 #include "kvtest.h"
 #include "panels.h"
+#include "serdlg.h"
+#include "sertext.h"
 #include "srcbuttons.h"
 #include "jviewmsg.h"
 #include "toolhost.h"
@@ -545,6 +548,36 @@ TEST_F(StripWindow, AReopenedSeriesDocumentShowsItsSheetAndEverySheetCanBeChosen
     SendMessageA(jFrameGetActiveDoc(frame_), WM_CLOSE, 0, 0);
     pump();
     DeleteFileA(path.c_str());
+}
+
+// A series text of 2,000 entries made from a CSV file: the strip window lists all 2,000 sheets
+// at once, without the document being switched or opened again.
+TEST_F(StripWindow, ASeriesTextFromACsvFileGrowsTheSheetListAtOnce)
+{
+    HWND strip = open(4);
+    ASSERT_NE(strip, nullptr);
+    HWND list = combo(strip);
+    ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 499);
+    const int entries = 2000;
+    std::string csv;
+    for (int i = 0; i < entries; ++i)
+        csv += "No." + std::to_string(i + 1) + "\r\n";
+    const std::wstring path = kvTempDir() + L"\\strip_rows.csv";
+    ASSERT_TRUE(kvWriteFile(path, csv));
+    HWND view = jFrameGetActiveView(frame_);
+    ASSERT_NE(view, nullptr);
+    const int r = kvRunModal([&] { return serTextCreateFromCsvIn(frame_, view, kvNarrow(path).c_str()); },
+                             [&] {
+                                 if (HWND dlg = kvWaitDialog(IDC_CP_COLUMN))
+                                     kvClick(dlg, IDOK);
+                             });
+    EXPECT_EQ(r, 0) << "the series text is made";
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), entries) << "every sheet of the series";
+    EXPECT_EQ(itemText(list, entries - 1), "2000");
+    EXPECT_EQ(sheetOf(strip), 0);
+    SendMessageA(view, JM_VIEW_UNDO, 0, 0);
+    pump();
+    DeleteFileW(path.c_str());
 }
 
 TEST_F(StripWindow, ItsButtonsOpenTheTemplateFoldersAsTheStripWindowsDockedOrFloating)
