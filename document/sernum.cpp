@@ -1,6 +1,8 @@
 // Serial numbers: IDD_SERIAL with its preview, and the create and edit commands.
 #include "sernum.h"
 
+#include <limits.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -55,6 +57,20 @@ void preview(HWND dlg)
     char num[32];
     jSprintfInt(num, g_dlg.param->ser.nStart, g_dlg.param->ser.nFormat, g_dlg.param->ser.nDigits);
     dlgSetItemText(dlg, IDC_SN_PREVIEW, num);
+}
+
+// A run whose numbers leave the range before its last sheet is said before the dialog closes
+// (those sheets show a mark, not a number); 1 when it fits or the user keeps it.
+int runFitsOrKept(HWND dlg)
+{
+    const int numbered = serNumSheetsNumbered(&g_dlg.param->ser, kSerNumRunSheets);
+    if (numbered >= kSerNumRunSheets)
+        return 1;
+    char text[512];
+    snprintf(text, sizeof text,
+             jTransShown("%d枚目から先は連番が扱える範囲（-2147483648から2147483647まで）を超えるため、番号の代わりに「#」が並びます。このままでよろしいですか？"),
+             numbered + 1);
+    return dlgMessage(dlg, text, jAppGetTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 INT_PTR CALLBACK SerialDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
@@ -142,6 +158,10 @@ INT_PTR CALLBACK SerialDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             jNumFieldUpdate(dlg, IDC_SN_STEP, &g_dlg.step);
             jNumFieldUpdate(dlg, IDC_SN_DIGITS, &g_dlg.digits);
             take(dlg);
+            if (!runFitsOrKept(dlg)) {
+                dlgSelectField(dlg, IDC_SN_START);
+                return TRUE;
+            }
             EndDialog(dlg, 1);
             return TRUE;
         case IDCANCEL:
@@ -175,6 +195,20 @@ Dtxt* recordOf(const SerialTextParam* p)
 }
 
 }  // namespace
+
+int serNumSheetsNumbered(const SERINFO* ser, int sheets)
+{
+    if (!ser || sheets < 1)
+        return 0;
+    if (ser->nStep == 0)
+        return sheets;
+    // Sheet i shows start + i x step; how far the range reaches from the start, in steps.
+    const long long room = ser->nStep > 0 ? static_cast<long long>(INT_MAX) - ser->nStart
+                                          : static_cast<long long>(ser->nStart) - INT_MIN;
+    const long long step = ser->nStep > 0 ? ser->nStep : -static_cast<long long>(ser->nStep);
+    const long long numbered = room / step + 1;
+    return numbered < sheets ? static_cast<int>(numbered) : sheets;
+}
 
 SerialTextParam* serNumKept(void)
 {

@@ -27,6 +27,12 @@ int jSerNumCreate(HWND frame);  // 40444: 0 made / no view, 1 nothing made
 int jSerNumEdit(HWND frame);    // 40446: 0 edited / nothing to edit, 1 cancelled or failed
 int serNumCreateIn(HWND owner, HWND view);
 int serNumEditIn(HWND owner, HWND view);
+// The most sheets a run of serial numbers shows: the strip window's list and StripRunner's
+// copies end there.
+constexpr int kSerNumRunSheets = 10000;
+// How many of the first `sheets` sheets (sheet i showing start + i x step) have a number of the
+// range (-2147483648 to 2147483647); the sheets after them show a mark in its place.
+int serNumSheetsNumbered(const SERINFO* ser, int sheets);
 // The kept settings of new serial numbers (defaults set at the first use).
 SerialTextParam* serNumKept(void);
 

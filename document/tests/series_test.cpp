@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dlgtext.h"
 #include "jpenwork.h"
 #include "kvdialog.h"
 #include "kvids.h"
@@ -599,6 +600,87 @@ TEST_F(SeriesView, SerialDialogPreviewCreateAndEdit)
     EXPECT_STREQ("No.", d->szFront);
     jObjIDClose(ids);
     jDrawGDBClose(g);
+}
+
+TEST(SerialRange, SheetsWithANumberOfTheRange)
+{
+    struct Case {
+        int start, step, numbered;
+    } const cases[] = {
+        {1, 1, kSerNumRunSheets},
+        {2147483646, 1, 2},
+        {2147483647 - 9999, 1, kSerNumRunSheets},  // the last sheet takes the largest number
+        {2147483647 - 9998, 1, kSerNumRunSheets - 1},
+        {1, 300000, 7159},
+        {-2147483647, -1, 2},
+        {-2147483647 - 1, -1, 1},
+        {-5, 2147483647, 2},
+        {42, 0, kSerNumRunSheets},
+    };
+    for (const Case& c : cases) {
+        SERINFO ser = {c.start, c.step, 0, 6};
+        EXPECT_EQ(c.numbered, serNumSheetsNumbered(&ser, kSerNumRunSheets)) << c.start << " step " << c.step;
+    }
+    EXPECT_EQ(0, serNumSheetsNumbered(NULL, 10));
+}
+
+// A run that leaves the number range before its last sheet is said in the dialog, naming the
+// first sheet without a number: No goes back to the start value, Yes keeps it; the sheets past
+// the range then show a mark, never the last number again.
+TEST_F(SeriesView, SerialRunPastTheRangeIsSaidBeforeTheDialogCloses)
+{
+    char question[512];
+    snprintf(question, sizeof question,
+             jTransShown("%d枚目から先は連番が扱える範囲（-2147483648から2147483647まで）を超えるため、番号の代わりに「#」が並びます。このままでよろしいですか？"),
+             3);
+    std::vector<std::wstring> said;
+    bool open = false, startSelected = false;
+    int r = kvRunModal([&] { return serNumCreateIn(host, view); },
+                       [&] {
+                           HWND dlg = kvWaitDialog(IDC_SN_PREVIEW);
+                           if (!dlg)
+                               return;
+                           kvClick(dlg, IDC_SN_ZERO);
+                           SetDlgItemTextW(dlg, IDC_SN_DIGITS, L"6");
+                           SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_SN_DIGITS, EN_KILLFOCUS), 0);
+                           kvClick(dlg, IDC_SN_PLAIN);
+                           SetDlgItemTextW(dlg, IDC_SN_FRONT, L"");
+                           SetDlgItemTextW(dlg, IDC_SN_BACK, L"");
+                           SetDlgItemTextW(dlg, IDC_SN_START, L"2147483646");
+                           SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_SN_START, EN_KILLFOCUS), 0);
+                           SetDlgItemTextW(dlg, IDC_SN_STEP, L"1");
+                           SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_SN_STEP, EN_KILLFOCUS), 0);
+                           for (int answer : {IDNO, IDYES}) {
+                               kvClickOpen(dlg, IDOK);
+                               HWND box = kvWaitDialog(0xFFFF);
+                               if (!box)
+                                   return;
+                               said.push_back(kvAnswerBox(box, answer).text);
+                               if (answer == IDNO) {
+                                   startSelected = kvWaitUntil([&] {
+                                       GUITHREADINFO gi = {sizeof gi};
+                                       DWORD from = 0, to = 0;
+                                       SendDlgItemMessageW(dlg, IDC_SN_START, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                                                           reinterpret_cast<LPARAM>(&to));
+                                       return GetGUIThreadInfo(GetWindowThreadProcessId(dlg, NULL), &gi) &&
+                                              gi.hwndFocus == GetDlgItem(dlg, IDC_SN_START) && from == 0 && to == 10;
+                                   });
+                                   open = kvFindDialog(IDC_SN_PREVIEW) == dlg;
+                               }
+                           }
+                       });
+    EXPECT_EQ(0, r) << "Yes makes the serial number";
+    ASSERT_EQ(2u, said.size());
+    EXPECT_EQ(dlgWide(question), said[0]);
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_TRUE(open) << "No keeps the dialog open";
+    EXPECT_TRUE(startSelected) << "with the start value selected";
+    const int id = selectedId();
+    ASSERT_GE(id, 0);
+    const std::vector<std::string> shown = shownForSheets(gdb, id, 4);
+    EXPECT_EQ((std::vector<std::string>{"2147483646", "2147483647", "######", "######"}), shown);
+    jObjTreeDtxtRebuild(jObjGetMainRootBox(gdb), gdb, 1999, 0);
+    EXPECT_EQ("######", shownText(gdb, id)) << "sheet 2,000";
 }
 
 // ---- the text layout dialog ------------------------------------------------------------------

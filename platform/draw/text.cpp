@@ -1423,14 +1423,17 @@ KVAPI int jDtxtMakeText(const Dtxt* d, int index, char* buffer, int size)
         return 0;
     std::string s = d->szFront;
     if (d->nKind == 0) {
-        char num[32];
-        long long v = static_cast<long long>(d->ser.nStart) + static_cast<long long>(d->ser.nStep) * index;
-        if (v > 0x7FFFFFFF)
-            v = 0x7FFFFFFF;
-        if (v < -0x7FFFFFFF)
-            v = -0x7FFFFFFF;
-        jSprintfInt(num, static_cast<int>(v), d->ser.nFormat, d->ser.nDigits);
-        s += num;
+        const long long v = static_cast<long long>(d->ser.nStart) + static_cast<long long>(d->ser.nStep) * index;
+        if (v > INT_MAX || v < INT_MIN) {
+            // No number of the range is this sheet's: a mark as wide as the digits, never the
+            // last number again (a run of tickets would repeat it).
+            const int w = d->ser.nDigits < 1 ? 1 : d->ser.nDigits > 20 ? 20 : d->ser.nDigits;
+            s.append(static_cast<size_t>(w), '#');
+        } else {
+            char num[32];
+            jSprintfInt(num, static_cast<int>(v), d->ser.nFormat, d->ser.nDigits);
+            s += num;
+        }
     } else if (d->pLines && index >= 0 && index < d->pLines->nCount && d->pLines->ppText[index]) {
         s += d->pLines->ppText[index];
     }

@@ -462,6 +462,46 @@ TEST_F(Objects, SeriesTextsRebuildForTheSeriesIndex)
         << "failure is 0 (not -1)";
 }
 
+// A sheet whose number lies past what the number range holds shows a mark, never the last
+// number of the range again: tickets printed for such sheets carry no repeated number.
+TEST_F(Objects, SerialNumbersPastTheRangeShowAMarkNotTheLastNumber)
+{
+    struct Case {
+        SERINFO ser;
+        int sheet;  // index from 0
+        const char* shown;
+    } const cases[] = {
+        {{2147483646, 1, 0, 6}, 0, "No.2147483646"},
+        {{2147483646, 1, 0, 6}, 1, "No.2147483647"},
+        {{2147483646, 1, 0, 6}, 2, "No.######"},
+        {{2147483646, 1, 0, 6}, 1999, "No.######"},
+        {{1, 1000000, 1, 12}, 2147, "No.002147000001"},
+        {{1, 1000000, 1, 12}, 2148, "No.############"},
+        {{-2147483647, -1, 0, 4}, 1, "No.-2147483648"},
+        {{-2147483647, -1, 0, 4}, 2, "No.####"},
+        {{5, 0, 0, 3}, 9999, "No.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Dtxt* d = jDtxtOpen(0, nullptr);
+        ASSERT_NE(d, nullptr);
+        jDtxtSetSER(d, &c.ser);
+        jDtxtSetFBackText(d, 0, "No.");
+        char text[64] = "";
+        EXPECT_EQ(jDtxtMakeText(d, c.sheet, text, sizeof text), 1);
+        EXPECT_STREQ(text, c.shown);
+        // The same through a rebuild for the sheet, as the view, a print and the strip copies show it.
+        HBOX box = jObjBOXCreate(gdb, -1, DPLACE_LAST, d, DOBJ_DTXT);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(jDtxtObjTextCreate(gdb, box, DPLACE_LAST, d, 0), 0);
+        jObjTreeDtxtRebuild(box, gdb, c.sheet, 0);
+        auto* r = static_cast<TextRec*>(jObjBOXGetPos(jObjGetChild(box, 0)));
+        ASSERT_NE(r, nullptr);
+        EXPECT_STREQ(r->ti.pszText, c.shown);
+        jEditDelete(gdb, reinterpret_cast<DOBJ>(box));
+    }
+}
+
 TEST_F(Objects, HitTestFindsTheUppermostObjectUnderAPoint)
 {
     int back = testRect(gdb, 0, 0, 100, 100, 0);
