@@ -590,8 +590,15 @@ int toolWinLayBoxRefresh(HWND frame)
     HWND box = jLayBoxGetWnd();
     HWND doc = jFrameGetActiveDoc(frame);
     HWND view = doc ? jDocGetView(doc) : NULL;
-    if (!box || !view)
+    if (!box)
         return 0;
+    if (!view) {
+        // No document (the last one closed): nothing of it stays, as in a box opened without one.
+        float none[4] = {0, 0, 0, 0};
+        SendMessageA(box, WM_COMMAND, kLayBoxPaper, reinterpret_cast<LPARAM>(none));
+        SendMessageA(box, WM_COMMAND, kLayBoxData, reinterpret_cast<LPARAM>(none));
+        return 0;
+    }
     const ViewPaper* paper = reinterpret_cast<const ViewPaper*>(SendMessageA(view, JM_VIEW_GETPAPER, 0, 0));
     if (paper) {
         float r[4] = {paper->x, paper->y, paper->x + paper->w, paper->y + paper->h};

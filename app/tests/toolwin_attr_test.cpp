@@ -1272,6 +1272,63 @@ TEST_F(ToolWinAttr, LayoutBoxFitsTheSelectionToThePaperInOneStep)
     EXPECT_FLOAT_EQ(before.x1, back.x1) << "one Undo restores it";
 }
 
+// The layout box shows nothing of a document that is gone: after the last one closes its place
+// and size read as in a box opened without a document, and a new document fills them again.
+TEST_F(ToolWinAttr, LayoutBoxEmptiesWhenTheLastDocumentCloses)
+{
+    HWND box = open(ID_LAYBOX, jToolWinIdToCmd(ID_LAYBOX));
+    ASSERT_NE(box, nullptr);
+    HWND dlg = jLayBoxGetDialog();
+    ASSERT_NE(dlg, nullptr);
+    const int fields[4] = {kLayBoxX, kLayBoxY, kLayBoxW, kLayBoxH};
+    auto shown = [&] {
+        std::string all;
+        for (int id : fields)
+            all += text(GetDlgItem(jLayBoxGetDialog(), id)) + " ";
+        return all;
+    };
+    const std::string empty = "--- --- --- --- ";
+    jWinDestroyDocuments(jFrameGetMdiClient(g_frame));
+    pump();
+    // The box opened without a document: what "empty" looks like.
+    SendMessageA(box, WM_CLOSE, 0, 0);
+    pump();
+    box = open(ID_LAYBOX, jToolWinIdToCmd(ID_LAYBOX));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(empty, shown());
+
+    SendMessageA(g_frame, WM_COMMAND, IDM_STARTDOC, 0);  // new and unchanged: Close asks nothing
+    pump();
+    HWND doc = jFrameGetActiveDoc(g_frame);
+    ASSERT_NE(doc, nullptr);
+    const ViewPaper* paper =
+        reinterpret_cast<const ViewPaper*>(SendMessageA(jFrameGetActiveView(g_frame), JM_VIEW_GETPAPER, 0, 0));
+    ASSERT_NE(paper, nullptr);
+    char want[40];
+    snprintf(want, sizeof want, "%.2fmm", static_cast<double>(paper->w));
+    EXPECT_EQ(want, text(GetDlgItem(jLayBoxGetDialog(), kLayBoxW))) << "a document fills the box";
+
+    SendMessageA(g_frame, WM_COMMAND, IDM_FILE_CLOSE, 0);
+    pump();
+    ASSERT_FALSE(IsWindow(doc));
+    ASSERT_EQ(nullptr, jFrameGetActiveDoc(g_frame));
+    EXPECT_EQ(empty, shown()) << "the paper frame of the closed document";
+    HWND list = GetDlgItem(jLayBoxGetDialog(), kLayBoxFrame);
+    auto choose = [&](int frame) {
+        SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(frame), 0);
+        SendMessageA(jLayBoxGetDialog(), WM_COMMAND, MAKEWPARAM(kLayBoxFrame, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+    };
+    choose(1);
+    EXPECT_EQ(empty, shown()) << "its data frame";
+    choose(0);
+
+    SendMessageA(g_frame, WM_COMMAND, IDM_STARTDOC, 0);
+    pump();
+    ASSERT_NE(nullptr, jFrameGetActiveDoc(g_frame));
+    EXPECT_EQ(want, text(GetDlgItem(jLayBoxGetDialog(), kLayBoxW))) << "the next document fills it again";
+}
+
 // The face and size chosen in the text window are what a new serial number and a new series
 // text carry: in their records and in the text the drawing shows.
 TEST_F(ToolWinAttr, SerialNumbersAndSeriesTextsTakeTheTextWindowsFaceAndSize)
