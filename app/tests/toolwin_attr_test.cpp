@@ -102,6 +102,66 @@ bool japanese()
     return GetACP() == 932;
 }
 
+// Keys typed into an edit over its whole text, as a user replaces it: characters as the keyboard
+// sends them, "\b" alone empties the field, and a character beyond ASCII arrives as an input
+// method's result does (inserted at the caret).
+void typeOver(HWND edit, const wchar_t* keys)
+{
+    SetFocus(edit);
+    pump();
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (const wchar_t* p = keys; *p; ++p) {
+        if (*p < 0x80) {
+            PostMessageW(edit, WM_CHAR, *p, 1);
+        } else {
+            const wchar_t one[2] = {*p, 0};
+            pump();
+            SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one));
+        }
+    }
+    pump();
+}
+
+// What of an edit's text a user does not see; empty when it shows the whole text. Measured in
+// the edit's own font against its formatting rectangle, then with the caret at the end (where
+// typing leaves it, and where the edit scrolls to) the first and the last character in sight.
+std::string hiddenInEdit(HWND edit)
+{
+    wchar_t w[64] = L"";
+    const int n = GetWindowTextW(edit, w, 64);
+    RECT fr = {};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+    HDC dc = GetDC(edit);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    SIZE whole = {}, last = {};
+    GetTextExtentPoint32W(dc, w, n, &whole);
+    if (n > 0)
+        GetTextExtentPoint32W(dc, w + n - 1, 1, &last);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    std::string faults;
+    if (n <= 0)
+        return "no text";
+    if (whole.cx >= fr.right - fr.left)
+        faults += "the text is " + std::to_string(whole.cx) + " pixels wide in a field of " +
+                  std::to_string(fr.right - fr.left) + "; ";
+    SetFocus(edit);
+    pump();
+    SendMessageW(edit, EM_SETSEL, n, n);
+    pump();
+    const LRESULT p0 = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+    const LRESULT pn = SendMessageW(edit, EM_POSFROMCHAR, n - 1, 0);
+    const int x0 = static_cast<short>(LOWORD(p0)), xn = static_cast<short>(LOWORD(pn));
+    if (x0 < fr.left)
+        faults += "its first character is scrolled out (x " + std::to_string(x0) + ", field from " +
+                  std::to_string(fr.left) + "); ";
+    if (xn + last.cx > fr.right)
+        faults += "its last character ends at " + std::to_string(xn + last.cx) + ", the field at " +
+                  std::to_string(fr.right) + "; ";
+    return faults;
+}
+
 class ToolWinAttr : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -938,6 +998,56 @@ TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
     TextInfo now;
     jTextWinGetInfo(&now);
     EXPECT_FLOAT_EQ(24.0f, now.fCharH);
+}
+
+// The pen width and the text sizes show their widest value whole once the window has sized
+// itself (the pen's 100.00 read "00.00", a zero to the user), the unit beside the pen field
+// clear of it.
+TEST_F(ToolWinAttr, WidthFieldsShowTheirWidestValueWhole)
+{
+    HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
+    ASSERT_NE(pen, nullptr);
+    HWND penDlg = jPenWinGetDialog(pen);
+    HWND penEdit = GetDlgItem(penDlg, kPenDlgWidth);
+    typeOver(penEdit, L"150");
+    key(penEdit, VK_TAB);
+    ASSERT_EQ("100.00", text(penEdit));
+    EXPECT_EQ("", hiddenInEdit(penEdit)) << "pen width";
+    RECT er, dr, tr;
+    GetWindowRect(penEdit, &er);
+    GetWindowRect(penDlg, &dr);
+    GetWindowRect(pen, &tr);
+    for (HWND c = GetWindow(penDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT cr;
+        GetWindowRect(c, &cr);
+        if (text(c) == "mm")
+            EXPECT_GE(cr.left, er.right) << "the unit stands beside the field, not over it";
+        if (IsWindowVisible(c))
+            EXPECT_LE(cr.right, tr.right) << "control " << GetDlgCtrlID(c) << " inside the window";
+    }
+    EXPECT_EQ(L"", kvCutTexts(penDlg));
+
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    SendMessageA(tab(tw), TCM_SETCURSEL, 0, 0);
+    NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+    pump();
+    HWND page0 = textWinGetPage(0);
+    ASSERT_NE(page0, nullptr);
+    for (int field : {kTxtWidth, kTxtHeight}) {
+        HWND edit = GetDlgItem(page0, field);
+        typeOver(edit, L"40000");
+        key(edit, VK_TAB);
+        ASSERT_EQ("30000.00", text(edit));
+        EXPECT_EQ("", hiddenInEdit(edit)) << "text size " << field;
+        key(edit, VK_TAB);
+    }
+    EXPECT_EQ(L"", kvCutTexts(page0));
+    TextInfo t;
+    jTextWinGetInfo(&t);
+    t.fCharW = t.fCharH = 10.0f;
+    jTextWinSetInfo(&t, kTextKindFrame);
 }
 
 // Every face of every library shows its own name in either interface language: the names
