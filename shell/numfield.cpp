@@ -55,10 +55,10 @@ int numParseInt(const char* text)
 
 // Sign, digits, fraction and exponent only (no "inf", "nan" or hexadecimal), narrowed to a
 // float and kept within kNumFieldFloatLimit.
-float numParseFloat(const char* text)
+int numTakeFloat(const char* text, float* out)
 {
-    if (!text)
-        return 0.0f;
+    if (!text || !out)
+        return 0;
     const char* p = text;
     if (*p == '+' || *p == '-')
         ++p;
@@ -74,7 +74,7 @@ float numParseFloat(const char* text)
         any = any || p > frac;
     }
     if (!any)
-        return 0.0f;
+        return 0;
     if (*p == 'e' || *p == 'E') {
         const char* e = p + 1;
         if (*e == '+' || *e == '-')
@@ -93,12 +93,20 @@ float numParseFloat(const char* text)
     number[n] = 0;
     double v = strtod(number, NULL);
     if (!(v == v))
-        return 0.0f;
+        v = 0.0;
     if (v > kNumFieldFloatLimit)
         v = kNumFieldFloatLimit;
     if (v < -kNumFieldFloatLimit)
         v = -kNumFieldFloatLimit;
-    return static_cast<float>(v);
+    *out = static_cast<float>(v);
+    return 1;
+}
+
+float numParseFloat(const char* text)
+{
+    float v = 0.0f;
+    numTakeFloat(text, &v);
+    return v;
 }
 
 void numFormat(const NumField* field, char* out, size_t size)

@@ -36,5 +36,7 @@ float jNumFieldGetFloat(HWND dialog, int id, int bMin, float min, int bMax, floa
 // Parsing and formatting, for tests: the leading decimal number of a text (0 when none).
 int numParseInt(const char* text);
 float numParseFloat(const char* text);
+// 1 and the number in out when the text begins with one; 0 and out untouched when it does not.
+int numTakeFloat(const char* text, float* out);
 // Formats the field's value into out (size bytes) as the control shows it.
 void numFormat(const NumField* field, char* out, size_t size);

@@ -175,7 +175,7 @@ void penWidthCommit(HWND dlg, PenWinRec* rec)
 {
     char text[255];
     readText(dlg, kPenDlgWidth, text, sizeof text);
-    const float width = jPenWinParseWidth(text);
+    const float width = jPenWinParseWidth(text, rec->pen.fWidth);
     // Passing through the field without a change sends nothing: mixed widths of a selection
     // stay as they are and no empty undo step is made.
     if (width != rec->pen.fWidth) {
@@ -405,13 +405,15 @@ LRESULT CALLBACK shapeWinProc(HWND tw, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-float jPenWinParseWidth(const char* text)
+float jPenWinParseWidth(const char* text, float previous)
 {
     if (!text)
-        return 0.0f;
+        return previous;
     while (*text == ' ' || *text == '\t')
         ++text;
-    float v = numParseFloat(text);
+    float v = 0.0f;
+    if (!numTakeFloat(text, &v))
+        return previous;
     if (!(v >= 0.0f))
         v = 0.0f;
     if (v > 100.0f)

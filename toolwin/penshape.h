@@ -29,9 +29,10 @@ enum : int {
     kShapeDlgList = 1199,
 };
 
-// The width the pen window stores for a typed text: the leading number (blanks skipped, no
-// number gives 0), clamped to 0..100.
-float jPenWinParseWidth(const char* text);
+// The width the pen window stores for a typed text: the leading number (blanks skipped),
+// clamped to 0..100; a text that does not begin with a number keeps the previous width (a
+// typing slip must not make every selected outline hairline-thin).
+float jPenWinParseWidth(const char* text, float previous);
 // The parts (DPEN_*) in which the detail dialog's pen differs from the one it opened on; 0 when
 // the dialog changed nothing. Never the colour, which the dialog does not edit.
 DWORD jPenDetailChanges(const PENINFO* before, const PENINFO* after);

@@ -195,15 +195,16 @@ INT_PTR CALLBACK page0Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
     case kTxtWidth:
     case kTxtHeight: {
         float& pending = id == kTxtWidth ? g_pendingW : g_pendingH;
+        float& stored = id == kTxtWidth ? cur()->fCharW : cur()->fCharH;
         if (code == EN_SETFOCUS) {
             jFepControl(dlg, 0);
         } else if (code == EN_CHANGE) {
             char text[10] = "";
             GetDlgItemTextA(dlg, id, text, sizeof text);
-            pending = textWinParseSize(text);
+            pending = textWinParseSize(text, stored);
         } else if (code == EN_KILLFOCUS) {
             setFloat(dlg, id, pending, "%.2f");
-            (id == kTxtWidth ? cur()->fCharW : cur()->fCharH) = pending;
+            stored = pending;
             jFepControl(dlg, 1);
         }
         return TRUE;
@@ -641,13 +642,15 @@ int textFontFindLibrary(int index)
     return -1;
 }
 
-float textWinParseSize(const char* text)
+float textWinParseSize(const char* text, float previous)
 {
     if (!text)
-        return 0.0f;
+        return previous;
     while (*text == ' ')
         ++text;
-    float v = numParseFloat(text);
+    float v = 0.0f;
+    if (!numTakeFloat(text, &v))
+        return previous;
     return v < 0.0f ? 0.0f : v > 30000.0f ? 30000.0f : v;
 }
 

@@ -43,8 +43,9 @@ enum : int {
 // Font-registry helpers of page 0, for tests.
 int textFontFindByName(const char* name);
 int textFontFindLibrary(int index);
-// A size typed into page 0: the leading number clamped to 0..30000.
-float textWinParseSize(const char* text);
+// A size typed into page 0: the leading number clamped to 0..30000; a text that does not begin
+// with a number keeps the previous size (a slip must not shrink the selected text to nothing).
+float textWinParseSize(const char* text, float previous);
 // A percentage from millimetres on an axis of the given size; the previous percentage when the
 // size is 0 (no defined ratio).
 float textWinPercentFromMm(float mm, float axis, float previous);

@@ -798,14 +798,60 @@ TEST_F(ToolWinAttr, PenWindowRecordAnswersAndParsing)
     HWND dlg = jPenWinGetDialog(pen);
     EXPECT_EQ(-1, SendDlgItemMessageA(dlg, kPenDlgPattern, CB_GETCURSEL, 0, 0)) << "pattern 7 leaves the list empty";
     EXPECT_EQ("12.35", text(GetDlgItem(dlg, kPenDlgWidth)));
+    // No number in the text: the width it had (7.5 here) stays.
     struct Case {
         const char* text;
         float width;
-    } cases[] = {{"150", 100.0f}, {"-3", 0.0f}, {"  12.5mm", 12.5f}, {"abc", 0.0f}, {"nan", 0.0f},
-                 {"inf", 0.0f},   {"1e1", 10.0f}, {"100", 100.0f},   {"0", 0.0f}};
+    } cases[] = {{"150", 100.0f}, {"-3", 0.0f}, {"  12.5mm", 12.5f}, {"abc", 7.5f}, {"nan", 7.5f},
+                 {"inf", 7.5f},   {"1e1", 10.0f}, {"100", 100.0f},   {"0", 0.0f},   {"", 7.5f}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(c.width, jPenWinParseWidth(c.text)) << c.text;
+        EXPECT_FLOAT_EQ(c.width, jPenWinParseWidth(c.text, 7.5f)) << c.text;
+    EXPECT_FLOAT_EQ(7.5f, jPenWinParseWidth(NULL, 7.5f));
     EXPECT_EQ(nullptr, jPenWinCreate(g_frame, GetModuleHandleA(NULL), ID_PEN, 2)) << "mode 2 creates nothing";
+}
+
+// A slip of the keyboard in the width field (no number where one belongs) leaves the selection's
+// width as it was and shows it again; a number is clamped as ever.
+TEST_F(ToolWinAttr, PenWidthKeepsItsValueWhenTheFieldHoldsNoNumber)
+{
+    HWND pen = open(ID_PEN, jToolWinIdToCmd(ID_PEN));
+    ASSERT_NE(pen, nullptr);
+    HWND edit = GetDlgItem(jPenWinGetDialog(pen), kPenDlgWidth);
+    ASSERT_NE(edit, nullptr);
+    struct Case {
+        const char* what;
+        const wchar_t* typed;
+        float width;
+        const char* shown;
+    } cases[] = {
+        {"letters", L"abc", 2.5f, "2.50"},
+        {"an emptied field", L"\b", 2.5f, "2.50"},
+        // Full-width digits are no number in the Japanese code page; the English one hands the
+        // field their ASCII twins.
+        {"full-width digits", L"\xFF11\xFF12", japanese() ? 2.5f : 12.0f, japanese() ? "2.50" : "12.00"},
+        {"a sign alone", L"-", 2.5f, "2.50"},
+        {"a point alone", L".", 2.5f, "2.50"},
+        {"a decimal", L"1.5", 1.5f, "1.50"},
+        {"a negative number", L"-3", 0.0f, "0.00"},
+        {"a huge number", L"999999", 100.0f, "100.00"},
+        {"a number and letters", L"12abc", 12.0f, "12.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessageA(view_, JM_VIEW_DELETEALL, 0, 0);
+        int rect = addRect(10, 10, 40, 30);
+        PENINFO p;
+        jPENINFOInit(&p);
+        p.fWidth = 2.5f;
+        PenChange pc = {DPEN_WIDTH, p};
+        jEditSetPenInfoEx(gdb(), rect, &pc);
+        selectOnly(rect);
+        ASSERT_EQ("2.50", text(edit)) << "the selection's pen shows";
+        typeOver(edit, c.typed);
+        key(edit, VK_TAB);
+        EXPECT_FLOAT_EQ(c.width, width(rect));
+        EXPECT_EQ(c.shown, text(edit));
+    }
 }
 
 TEST_F(ToolWinAttr, ShapeRowAppliesItsEffectWithTheRatioShown)
@@ -998,6 +1044,53 @@ TEST_F(ToolWinAttr, TextWindowTypefaceAndSizeChangeTheSelectedTextInOneStep)
     TextInfo now;
     jTextWinGetInfo(&now);
     EXPECT_FLOAT_EQ(24.0f, now.fCharH);
+}
+
+// A slip of the keyboard in a size field (no number where one belongs) leaves the selected text
+// its size and shows it again; Enter then applies what the fields show. A number is clamped.
+TEST_F(ToolWinAttr, TextSizeKeepsItsValueWhenTheFieldHoldsNoNumber)
+{
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    SendMessageA(tab(tw), TCM_SETCURSEL, 0, 0);
+    NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+    pump();
+    HWND page0 = textWinGetPage(0);
+    ASSERT_NE(page0, nullptr);
+    struct Case {
+        const char* what;
+        int field;
+        const wchar_t* typed;
+        float size;
+        const char* shown;
+    } cases[] = {
+        {"letters", kTxtWidth, L"abc", 10.0f, "10.00"},
+        {"an emptied field", kTxtHeight, L"\b", 10.0f, "10.00"},
+        {"full-width digits", kTxtWidth, L"\xFF11\xFF12", japanese() ? 10.0f : 12.0f, japanese() ? "10.00" : "12.00"},
+        {"a sign alone", kTxtHeight, L"-", 10.0f, "10.00"},
+        {"a decimal", kTxtWidth, L"1.5", 1.5f, "1.50"},
+        {"a negative number", kTxtHeight, L"-3", 0.0f, "0.00"},
+        {"a huge number", kTxtWidth, L"999999", 30000.0f, "30000.00"},
+        {"a number and letters", kTxtHeight, L"12abc", 12.0f, "12.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessageA(view_, JM_VIEW_DELETEALL, 0, 0);
+        int obj = addText(gdb(), "Kavira", 10.0f);
+        ASSERT_GE(obj, 0);
+        selectOnly(obj);
+        HWND edit = GetDlgItem(page0, c.field);
+        const int other = c.field == kTxtWidth ? kTxtHeight : kTxtWidth;
+        ASSERT_EQ("10.00", text(edit)) << "the selected text's size shows";
+        typeOver(edit, c.typed);
+        key(edit, VK_RETURN);
+        const TextInfo got = textOf(gdb(), obj);
+        EXPECT_FLOAT_EQ(c.size, c.field == kTxtWidth ? got.fCharW : got.fCharH);
+        EXPECT_FLOAT_EQ(10.0f, c.field == kTxtWidth ? got.fCharH : got.fCharW) << "the other size stays";
+        EXPECT_EQ(c.shown, text(edit));
+        EXPECT_EQ("10.00", text(GetDlgItem(page0, other)));
+    }
 }
 
 // The pen width and the text sizes show their widest value whole once the window has sized
@@ -1209,8 +1302,9 @@ TEST_F(ToolWinAttr, SpacingInMillimetresFollowsTheLetterAxis)
     EXPECT_FLOAT_EQ(50.0f, textWinPercentFromMm(5.0f, 10.0f, 0.0f));
     click(mm, 4, 4);
     EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(page1, kTxtMm));
-    for (auto c : {std::make_pair("-5", 0.0f), std::make_pair("40000", 30000.0f), std::make_pair("abc", 0.0f)})
-        EXPECT_FLOAT_EQ(c.second, textWinParseSize(c.first)) << c.first;
+    for (auto c : {std::make_pair("-5", 0.0f), std::make_pair("40000", 30000.0f), std::make_pair("abc", 9.0f),
+                   std::make_pair("", 9.0f), std::make_pair(" 7x", 7.0f)})
+        EXPECT_FLOAT_EQ(c.second, textWinParseSize(c.first, 9.0f)) << c.first << ": no number keeps the size it had";
 }
 
 

@@ -135,6 +135,27 @@ TEST(NumParse, Cases)
     EXPECT_FLOAT_EQ(numParseFloat("-1e999"), -kNumFieldFloatLimit);
 }
 
+// Whether a text holds a number at all, for fields that keep their value when it does not.
+TEST(NumParse, TakeTellsANumberFromNone)
+{
+    struct Case {
+        const char* text;
+        int taken;
+        float value;
+    } cases[] = {{"abc", 0, 9.0f},          {"", 0, 9.0f},          {"-", 0, 9.0f},     {".", 0, 9.0f},
+                 {"e5", 0, 9.0f},           {"inf", 0, 9.0f},       {" 5", 0, 9.0f},    {"\x82\x50\x82\x51", 0, 9.0f},
+                 {"1.5", 1, 1.5f},          {"-3", 1, -3.0f},       {".5mm", 1, 0.5f},  {"0", 1, 0.0f},
+                 {"1e38", 1, kNumFieldFloatLimit}};
+    for (const Case& c : cases) {
+        float v = 9.0f;
+        EXPECT_EQ(c.taken, numTakeFloat(c.text, &v)) << c.text;
+        EXPECT_FLOAT_EQ(c.value, v) << c.text;
+    }
+    float v = 9.0f;
+    EXPECT_EQ(0, numTakeFloat(NULL, &v));
+    EXPECT_EQ(0, numTakeFloat("1", NULL));
+}
+
 // A real edit control in a hidden window, as a dialog holds it.
 class NumFieldTest : public testing::Test {
 protected:
