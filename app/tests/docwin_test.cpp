@@ -1352,7 +1352,9 @@ TEST_F(DocWinTest, PaperSetupsOverwriteQuestionReadsInEnglish)
                        if (SendMessageW(combo, CB_GETITEMDATA, i, 0) == kPsUserDefined)
                            kvChoose(dlg, IDC_PS_PAPER, i);
                    ASSERT_TRUE(kvWaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, IDC_PS_REGISTER)) != 0; }));
-                   SetDlgItemTextA(dlg, IDC_PS_TITLE, "KvTwice");
+                   // Typed, so that the choice's posted refresh (which writes the title) is
+                   // done before the name goes in.
+                   ASSERT_TRUE(kvTypeInto(dlg, IDC_PS_TITLE, L"KvTwice"));
                    kvClick(dlg, IDC_PS_REGISTER);  // registered
                    kvClick(dlg, IDC_PS_REGISTER);  // the same title again: asked
                    kvClick(dlg, IDCANCEL);

@@ -104,6 +104,21 @@ inline void kvClickOpen(HWND dlg, int id)
     PostMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0);
 }
 
+inline std::wstring kvText(HWND w);
+
+// Types text into an edit as a user does: the keys are posted behind whatever the dialog has
+// posted itself (a choice's posted refresh that rewrites the field comes first), and the call
+// returns once the field reads the text; false when it never did.
+inline bool kvTypeInto(HWND dlg, int id, const wchar_t* text)
+{
+    HWND edit = GetDlgItem(dlg, id);
+    PostMessageW(edit, EM_SETSEL, 0, -1);
+    PostMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (const wchar_t* p = text; *p; ++p)
+        PostMessageW(edit, WM_CHAR, *p, 0);
+    return kvWaitUntil([&] { return kvText(edit) == text; });
+}
+
 inline std::wstring kvText(HWND w)
 {
     wchar_t buf[512] = L"";
