@@ -32,7 +32,8 @@ case "$target" in
                  extra=(-max_len=131072) ;;
   twain)         src=("$root/platform/scanbridge/dibread.cpp"); inc+=(-I"$root/platform/scanbridge")
                  extra=(-max_len=65536) ;;
-  eps)           src=("$root/platform/draw/eps_paths.cpp" "$root/platform/draw/eps_bytes.cpp" "$root/platform/draw/eps_wmf.cpp"); inc+=(-I"$root/platform/draw")
+  eps)           src=("$root/platform/draw/eps_paths.cpp" "$root/platform/draw/eps_bytes.cpp" "$root/platform/draw/eps_wmf.cpp" "$here/stub/native_base.cpp")
+                 inc+=(-I"$root/platform/draw")
                  extra=(-max_len=16384) ;;
   psx)           src=("$root/platform/draw/pdev_job.cpp" "$root/platform/draw/pdev_layout.cpp" "$root/platform/draw/"dgx_{container,codec,lz,blocks}.cpp); inc+=(-I"$root/platform/draw")
                  extra=(-max_len=131072) ;;

@@ -6,7 +6,8 @@
 // preview written by the export's preview writer reads back to the same grey.
 // Seeds: files of the export's writers (header, preview, paths in RGB and CMYK, fill and
 // stroke), also inside a DOS EPS binary; paths that transform to infinite or huge points and
-// pens; DOS EPS files with a sound metafile preview and with damaged ones.
+// pens; procedures calling themselves; DOS EPS files with a sound metafile preview and with
+// damaged ones.
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -56,7 +57,7 @@ void sameFigures(const EpsPathObject& want, const EpsPathObject& got, bool allCl
 }
 
 // Painted paths written as the export writes shapes: a fill and a stroke come back as two.
-void roundTrip(const std::vector<EpsPathObject>& objs)
+void roundTrip(const EpsPathObjects& objs)
 {
     for (const auto& o : objs)
         if (!tameObject(o))
@@ -72,7 +73,7 @@ void roundTrip(const std::vector<EpsPathObject>& objs)
         epsFormatPaint(o.fill, o.evenOdd, fill, o.stroke, stroke, o.lineWidth, &ps);
         expected += (o.fill ? 1 : 0) + (o.stroke ? 1 : 0);
     }
-    std::vector<EpsPathObject> back;
+    EpsPathObjects back;
     KV_FUZZ_CHECK(epsReadPaths(ps.data(), ps.size(), &back) == (expected ? 1 : 0));
     KV_FUZZ_CHECK(back.size() == expected);
     size_t k = 0;
@@ -93,7 +94,7 @@ void roundTrip(const std::vector<EpsPathObject>& objs)
 void readPostScript(const char* data, size_t size)
 {
     std::vector<char> ps(data, data + size);
-    std::vector<EpsPathObject> objs;
+    EpsPathObjects objs;
     const int got = epsReadPaths(ps.data(), ps.size(), &objs);
     KV_FUZZ_CHECK(got == (objs.empty() ? 0 : 1));
     if (got)
@@ -183,8 +184,8 @@ std::string document(bool cmyk, bool withPreview)
         epsFormatPreview(16, 8, grey.data(), &s);
     }
     s += "save\n1 setlinejoin 1 setlinecap\n";
-    std::vector<EpsPathFigure> square = {{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true}};
-    std::vector<EpsPathFigure> two = {{{{10, 10}, {200.5, 10}, {120.25, 130.125}}, true}, {{{5, 5}, {6, 7}}, false}};
+    EpsFigures square = {{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true}};
+    EpsFigures two = {{{{10, 10}, {200.5, 10}, {120.25, 130.125}}, true}, {{{5, 5}, {6, 7}}, false}};
     std::string red, blue;
     if (cmyk) {
         epsFormatCmyk(0x00FFFF00u, &red);
@@ -277,6 +278,18 @@ int kvFuzzWriteSeeds(const char* dir)
     for (const char* body : far) {
         const std::string s = head + body + "showpage\n";
         n += kvFuzzSeed(dir, "far", s.data(), s.size());
+    }
+    // Procedures that call themselves, painting one-point paths, two-point paths or nothing: a
+    // few bytes that no real file is like. (Procedures unfolding procedures are left out: their
+    // relatives run the reader to its last step, which takes seconds under the sanitizers.)
+    static const char* const runaway[] = {
+        "/r { { r } def r 0 0 moveto stroke r } def r\n",
+        "/r { { r } def r 0 0 moveto 1 1 lineto stroke r } def r\n",
+        "/r { { r } def r r } def r\n",
+    };
+    for (const char* body : runaway) {
+        const std::string s = head + body + "showpage\n";
+        n += kvFuzzSeed(dir, "runaway", s.data(), s.size());
     }
     const std::string text = head + "/Helvetica findfont setfont 0 0 moveto (A) show\n";
     for (int k = 0; k < 3; ++k) {

@@ -15,6 +15,9 @@ KVAPI int jMemCheck(void);
 KVAPI int jMemLiveCount(void);
 // Bytes held by the live jMemAlloc blocks, for tests and the leak report.
 KVAPI size_t jMemLiveBytes(void);
+// The largest single jMemAlloc request since the last reset, for tests that bound what a
+// reader asks at once; reset non-zero starts the count again after reading it.
+KVAPI size_t jMemTestLargest(int reset);
 
 // Installation texts: 0 the product text, 1 the language text ("" = decide by the system).
 // Taken from Base.ini beside the program (section [Oem], keys Product and Language).

@@ -19,6 +19,7 @@ static_assert(sizeof(BlockHeader) == 8, "header keeps 8-byte alignment");
 
 LONG g_live = 0;
 LONG g_liveBytes = 0;
+LONG g_largest = 0;  // the largest request since the tests' last reset
 
 // Blocks up to 64 KB (header included) come in size classes - 16 bytes apart up to 256, then
 // eight to a doubling - and a freed one is kept on a list of its class for the next block of
@@ -76,6 +77,12 @@ KVAPI void* jMemAlloc(size_t size)
 {
     if (size > 0x7FFFFFF0u - sizeof(BlockHeader))
         return NULL;
+    for (LONG seen = g_largest; static_cast<LONG>(size) > seen;) {
+        const LONG was = InterlockedCompareExchange(&g_largest, static_cast<LONG>(size), seen);
+        if (was == seen)
+            break;
+        seen = was;
+    }
     const size_t total = sizeof(BlockHeader) + size;
     BlockHeader* h = nullptr;
     if (inClasses(total)) {
@@ -131,6 +138,11 @@ KVAPI int jMemLiveCount(void)
 KVAPI size_t jMemLiveBytes(void)
 {
     return static_cast<size_t>(g_liveBytes);
+}
+
+KVAPI size_t jMemTestLargest(int reset)
+{
+    return static_cast<size_t>(reset ? InterlockedExchange(&g_largest, 0) : g_largest);
 }
 
 KVAPI int jMemCheck(void)

@@ -239,7 +239,7 @@ int epsXmpThumbnail(const char* text, size_t n, std::vector<uint8_t>* jpeg, doub
     return 1;
 }
 
-void epsFormatFigures(const std::vector<EpsPathFigure>& figures, std::string* out)
+void epsFormatFigures(const EpsFigures& figures, std::string* out)
 {
     *out += "newpath\n";
     for (const EpsPathFigure& f : figures) {

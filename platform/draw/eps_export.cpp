@@ -47,7 +47,7 @@ int pathOf(EpsOut* e, const DrawVect* v)
     std::vector<char> closed;
     if (!vectFlatten(v, 0.05, pts, counts, closed) || pts.empty())
         return 0;
-    std::vector<EpsPathFigure> figures(counts.size());
+    EpsFigures figures(counts.size());
     size_t at = 0;
     for (size_t f = 0; f < counts.size(); ++f) {
         figures[f].closed = closed[f] != 0;

@@ -45,7 +45,7 @@ uint32_t le32(const uint8_t* p)
 // also when every path lay beyond what a drawing holds).
 int addPaths(HGDB gdb, const char* ps, size_t n)
 {
-    std::vector<EpsPathObject> objs;
+    EpsPathObjects objs;
     if (!epsReadPaths(ps, n, &objs))
         return 0;
     double ox, oy;

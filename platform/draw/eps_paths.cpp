@@ -9,7 +9,9 @@
 // What it does not read: text (show and its relatives), images, shadings and patterns make
 // the file "not readable as paths" (the caller then takes the preview picture); clipping is
 // ignored; loops and conditions (if, ifelse, for, repeat, loop, forall) are not run, so paths
-// a file computes in a loop are missed.
+// a file computes in a loop are missed. A file that makes the reader do what no real file does
+// (procedures calling themselves, more steps or painted paths than its size can account for)
+// is not readable as paths either, and its reading ends there.
 #include "eps_paths.h"
 
 #include <math.h>
@@ -26,10 +28,21 @@
 namespace {
 
 constexpr size_t kMaxStack = 10000;
+// Procedures calling procedures deeper than this: a file that recurses (a real interpreter
+// runs out of its stack on it) is not read as paths.
 constexpr int kMaxDepth = 64;
-constexpr long long kMaxSteps = 20000000;
-constexpr size_t kMaxPathPoints = 1000000;
-constexpr size_t kMaxPaintedPoints = 4 * kMaxPathPoints;  // of all painted paths together
+// A real file runs each of its tokens once, or a few times through its procset's procedures:
+// every file gets 8 million steps (about a third of a second; a small file may unfold nested
+// procedures that far) and 16 more for each of its tokens. A file that needs more is not read
+// as paths.
+constexpr long long kBaseSteps = 8000000, kStepsPerToken = 16;
+// Each painted path of a real file is written in it, with its points and its painting: a file
+// that paints more paths than it has tokens makes them in procedures calling procedures.
+constexpr size_t kBasePaintedPaths = 1000;
+// The points of a path likewise (a curve's 16 points come from 7 tokens): 65,536 and 4 for
+// each token, at most a million; a path is cut there. All painted paths together: four times
+// that.
+constexpr size_t kBasePathPoints = 65536, kPathPointsPerToken = 4, kMaxPathPoints = 1000000;
 constexpr int kCurveSteps = 16;
 
 enum TokKind { kNum, kName, kLit, kOpen, kClose, kArrayOpen, kArrayClose, kOther };
@@ -61,9 +74,9 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0;
 }
 
-std::vector<Tok> tokenize(const char* p, size_t n)
+EpsList<Tok> tokenize(const char* p, size_t n)
 {
-    std::vector<Tok> out;
+    EpsList<Tok> out;
     size_t i = 0;
     while (i < n) {
         char c = p[i];
@@ -155,29 +168,43 @@ struct GState {
 // point (so "gsave fill grestore stroke" strokes the path it filled).
 struct Saved {
     GState gs;
-    std::vector<EpsPathFigure> path;
+    EpsFigures path;
     size_t points;
     double cx, cy;
     bool hasPoint;
 };
 
 struct Reader {
-    const std::vector<Tok>& toks;
-    std::deque<Val> stack;  // the oldest entry goes when it is full
+    const EpsList<Tok>& toks;
+    std::deque<Val, KvCounted<Val>> stack;  // the oldest entry goes when it is full
     std::unordered_map<std::string, Val> dict;
     GState gs;
-    std::vector<Saved> saved;
-    std::vector<EpsPathFigure> path;  // device (point) coordinates
+    EpsList<Saved> saved;
+    EpsFigures path;  // device (point) coordinates
     size_t pathPoints = 0;            // points of path
     size_t savedPoints = 0;           // points of the paths kept by gsave
     size_t paintedPoints = 0;         // points of the painted paths (out)
     double cx = 0, cy = 0;            // current point, user space
     bool hasPoint = false;
     long long steps = 0;
-    bool unreadable = false;
-    std::vector<EpsPathObject>* out;
+    const long long maxSteps;
+    const size_t maxPainted;       // painted paths
+    const size_t maxPathPoints;    // of one path
+    const size_t maxPaintedPoints;  // of all painted paths together
+    bool unreadable = false;  // ends the reading
+    EpsPathObjects* out;
 
-    Reader(const std::vector<Tok>& t, std::vector<EpsPathObject>* o) : toks(t), out(o) {}
+    Reader(const EpsList<Tok>& t, EpsPathObjects* o)
+        : toks(t),
+          maxSteps(kBaseSteps + kStepsPerToken * static_cast<long long>(t.size())),
+          maxPainted(kBasePaintedPaths + t.size()),
+          maxPathPoints(t.size() < (kMaxPathPoints - kBasePathPoints) / kPathPointsPerToken
+                            ? kBasePathPoints + kPathPointsPerToken * t.size()
+                            : kMaxPathPoints),
+          maxPaintedPoints(4 * maxPathPoints),
+          out(o)
+    {
+    }
 
     void push(Val v)
     {
@@ -206,7 +233,7 @@ struct Reader {
     {
         double X, Y;
         gs.ctm.apply(x, y, &X, &Y);
-        if (pathPoints >= kMaxPathPoints)
+        if (pathPoints >= maxPathPoints)
             return;
         if (start || path.empty() || path.back().closed)
             path.push_back({{}, false});
@@ -243,15 +270,22 @@ struct Reader {
     }
     void paint(bool fill, bool stroke, bool evenOdd)
     {
-        if (path.empty())
+        // A figure of one point paints nothing a shape holds; a path of such figures is none.
+        EpsFigures figures;
+        for (const EpsPathFigure& f : path)
+            if (f.pts.size() >= 2)
+                figures.push_back(f);
+        if (figures.empty()) {
+            newPath();
             return;
+        }
         paintedPoints += pathPoints;
-        if (paintedPoints > kMaxPaintedPoints) {
+        if (paintedPoints > maxPaintedPoints || out->size() >= maxPainted) {
             unreadable = true;  // more than the drawing takes as shapes: the preview is taken
             return;
         }
         EpsPathObject o;
-        o.figures = path;
+        o.figures = std::move(figures);
         o.fill = fill;
         o.stroke = stroke;
         o.evenOdd = evenOdd;
@@ -271,7 +305,7 @@ struct Reader {
             return;
         // The kept paths count against the points a file may have: a file that keeps more is
         // not read as paths (the preview is taken instead).
-        if (savedPoints + pathPoints > kMaxPathPoints) {
+        if (savedPoints + pathPoints > maxPathPoints) {
             unreadable = true;
             return;
         }
@@ -522,8 +556,12 @@ struct Reader {
     void run(size_t i, size_t end, int depth)
     {
         if (depth > kMaxDepth)
-            return;
-        while (i < end && ++steps < kMaxSteps) {
+            unreadable = true;
+        while (i < end && !unreadable) {
+            if (++steps > maxSteps) {
+                unreadable = true;
+                break;
+            }
             const Tok& t = toks[i];
             switch (t.kind) {
             case kNum: {
@@ -585,12 +623,12 @@ struct Reader {
 
 }  // namespace
 
-int epsReadPaths(const char* ps, size_t n, std::vector<EpsPathObject>* out)
+int epsReadPaths(const char* ps, size_t n, EpsPathObjects* out)
 {
     if (!ps || !out)
         return 0;
     out->clear();
-    std::vector<Tok> toks = tokenize(ps, n);
+    EpsList<Tok> toks = tokenize(ps, n);
     Reader r(toks, out);
     r.run(0, toks.size(), 0);
     if (r.unreadable) {
@@ -600,7 +638,7 @@ int epsReadPaths(const char* ps, size_t n, std::vector<EpsPathObject>* out)
     return out->empty() ? 0 : 1;
 }
 
-size_t epsPathsToMm(std::vector<EpsPathObject>* objs, double ox, double oy)
+size_t epsPathsToMm(EpsPathObjects* objs, double ox, double oy)
 {
     if (!objs)
         return 0;

@@ -8,26 +8,35 @@
 #include <string>
 #include <vector>
 
+#include "kvguard.h"
+
+// The reader's lists grow with what a file makes it do: they come from the counted allocator.
+template <class T>
+using EpsList = std::vector<T, KvCounted<T>>;
+
 struct EpsPathFigure {
     struct P {
         double x, y;
     };
-    std::vector<P> pts;  // points (1/72 inch), page coordinates, y upwards
+    EpsList<P> pts;  // points (1/72 inch), page coordinates, y upwards
     bool closed;
 };
+using EpsFigures = EpsList<EpsPathFigure>;
 
 // One painted path: its figures and how it was painted.
 struct EpsPathObject {
-    std::vector<EpsPathFigure> figures;
+    EpsFigures figures;
     bool fill = false, stroke = false, evenOdd = false;
     COLORREF fillColour = 0, strokeColour = 0;
     double lineWidth = 1;  // points
 };
+using EpsPathObjects = EpsList<EpsPathObject>;
 
 // The painted paths of the PostScript, in drawing order; 1 when there is at least one and the
-// file paints nothing this reader cannot (text, images, shadings, patterns): 0 otherwise, and
-// out is then empty.
-int epsReadPaths(const char* ps, size_t n, std::vector<EpsPathObject>* out);
+// file paints nothing this reader cannot (text, images, shadings, patterns) nor makes it work
+// beyond what a real file needs (recursion, steps, paths): 0 otherwise, and out is then empty.
+// A path without a segment (figures of one point) is no painted path.
+int epsReadPaths(const char* ps, size_t n, EpsPathObjects* out);
 
 constexpr double kEpsMmPerPoint = 25.4 / 72.0;
 
@@ -35,7 +44,7 @@ constexpr double kEpsMmPerPoint = 25.4 / 72.0;
 // and line width converted in place. A path whose points or (stroked) line width are not
 // finite or lie beyond what a drawing holds is dropped; an unstroked path's width, which it
 // does not paint, becomes 0 when it is such. The number of paths left.
-size_t epsPathsToMm(std::vector<EpsPathObject>* objs, double ox, double oy);
+size_t epsPathsToMm(EpsPathObjects* objs, double ox, double oy);
 
 // ---- EPS files as bytes (eps_bytes.cpp): the parts the import reads and the export writes ----
 
@@ -70,7 +79,7 @@ int epsPreviewGrey(const char* ps, size_t n, int* w, int* h, std::vector<uint8_t
 int epsXmpThumbnail(const char* s, size_t n, std::vector<uint8_t>* jpeg, double* wmm, double* hmm);
 
 // The figures as the current path: newpath, moveto / lineto in points, closepath.
-void epsFormatFigures(const std::vector<EpsPathFigure>& figures, std::string* out);
+void epsFormatFigures(const EpsFigures& figures, std::string* out);
 // A colour line: red, green, blue of the COLORREF; cyan, magenta, yellow, black of the bytes
 // of a CMYK value (cyan in the top byte).
 void epsFormatRgb(COLORREF rgb, std::string* out);

@@ -13,6 +13,7 @@
 
 #include "drawint.h"
 #include "jbase.h"
+#include "kvguard.h"
 
 static_assert(sizeof(TextInfo) == 2890, "text attributes");
 static_assert(offsetof(TextInfo, szFont) == 8 && offsetof(TextInfo, x) == 0x28, "text attributes");
@@ -32,35 +33,6 @@ namespace {
 constexpr int kMaxText = 1 << 24;
 constexpr double kOutlineUnits = 100.0;  // logical units per mm for glyph outlines
 
-// Glyph lists through the counted allocator: a box keeps its text's layout (TextMemo).
-template <class T>
-struct CountedAlloc {
-    using value_type = T;
-    CountedAlloc() = default;
-    template <class U>
-    CountedAlloc(const CountedAlloc<U>&)
-    {
-    }
-    T* allocate(size_t n)
-    {
-        void* p = jMemAlloc(n * sizeof(T));
-        if (!p)
-            throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, size_t) { jMemFree(p); }
-    template <class U>
-    bool operator==(const CountedAlloc<U>&) const
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const CountedAlloc<U>&) const
-    {
-        return false;
-    }
-};
-
 struct Glyph {
     wchar_t wc;
     unsigned char byte;  // the single byte of a half-width character
@@ -70,7 +42,7 @@ struct Glyph {
 };
 
 struct Layout {
-    std::vector<Glyph, CountedAlloc<Glyph>> glyphs;
+    std::vector<Glyph, KvCounted<Glyph>> glyphs;  // counted: a box keeps its text's layout (TextMemo)
     float width = 0, height = 0;  // block size, mm
     float emH = 0, emW = 0;       // font em height and width, mm
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // bounds of the glyph cells, mm (valid with glyphs)

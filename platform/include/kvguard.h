@@ -1,9 +1,12 @@
 // Owners that let go of a resource on every way out of a function: a file handle, an allocator
-// block, a parser's fields, a GDI object selected into a DC, a window's DC and a DIB section.
+// block, a parser's fields, a GDI object selected into a DC, a window's DC and a DIB section;
+// and the counted allocator for standard containers.
 // None is copied; header only, so the programs and every library (the DLLs too) share them.
 #pragma once
 
 #include <windows.h>
+
+#include <new>
 
 #include "jbase.h"
 
@@ -34,6 +37,37 @@ template <class P = void*>
 using KvBlock = KvOwner<P, jMemFree>;
 // A line file of Base (jFilesOpenRead, jFilesCreate: NULL when it did not open).
 using KvLineFile = KvOwner<HANDLE, jFilesClose>;
+
+// The counted allocator for standard containers, std::vector<T, KvCounted<T>>: their blocks
+// show in the leak checks and in what the tests measure of a reader's requests. A request the
+// allocator refuses throws std::bad_alloc, as operator new would.
+template <class T>
+struct KvCounted {
+    using value_type = T;
+    KvCounted() = default;
+    template <class U>
+    KvCounted(const KvCounted<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* p = n <= size_t(-1) / sizeof(T) ? jMemAlloc(n * sizeof(T)) : nullptr;
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { jMemFree(p); }
+    template <class U>
+    bool operator==(const KvCounted<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const KvCounted<U>&) const
+    {
+        return false;
+    }
+};
 
 #ifndef KV_WINDOWS_STUB  // the native parser builds have the owners above only
 

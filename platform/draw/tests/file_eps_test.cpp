@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drawtest.h"
+#include "jbase.h"
 #include "jdraw.h"
 #include "kvtest.h"
 
@@ -622,4 +623,92 @@ TEST(FileEps, PathsBeyondTheDrawingAreDropped)
         }
         jDrawGDBClose(gdb);
     }
+}
+
+namespace {
+
+// What reading the file asked of memory at once (bytes), and how long it took (ms, reported).
+struct Measured {
+    int result;
+    size_t largest;
+    double ms;
+};
+
+Measured loadMeasured(HGDB gdb, const std::string& path)
+{
+    LARGE_INTEGER f, t0, t1;
+    QueryPerformanceFrequency(&f);
+    jMemTestLargest(1);
+    QueryPerformanceCounter(&t0);
+    const int result = jEpsfLoadAI(gdb, path.c_str(), 0, 0);
+    QueryPerformanceCounter(&t1);
+    return {result, jMemTestLargest(1), double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart)};
+}
+
+}  // namespace
+
+// A 134-byte file whose procedure defines itself again and calls itself twice, painting a
+// one-point path at each call, made millions of paths (one request of 128 MB) and kept the
+// reader busy for seconds; its relatives paint two-point paths, or unfold procedures of
+// procedures without calling themselves. A real file does neither: each is refused, asking
+// little of memory, with the drawing as it was.
+TEST(FileEps, RunawayProceduresAreRefused)
+{
+    const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: vim\n%%BoundingBox: 0 0 100 100\n%%EndComments\n";
+    // Procedures b to last, each calling the one before ten times.
+    auto unfold = [](const char* a, char last) {
+        std::string s = std::string("/a {") + a + "} def\n";
+        for (char c = 'b'; c <= last; ++c) {
+            s += std::string("/") + c + " {";
+            for (int i = 0; i < 10; ++i)
+                s += std::string(1, char(c - 1)) + " ";
+            s += "} def\n";
+        }
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"one-point paths from a procedure calling itself", "/r { { r } def r 0 0 moveto stroke r } def r\n"},
+        {"two-point paths from a procedure calling itself", "/r { { r } def r 0 0 moveto 1 1 lineto stroke r } def r\n"},
+        {"a procedure calling itself, painting nothing", "/r { { r } def r r } def r\n"},
+        {"ten million paths unfolded from eight procedures", unfold("0 0 moveto 1 1 lineto stroke", 'h') + "h\n"},
+        {"a path of a hundred million segments unfolded", unfold("0 0 moveto 1 1 lineto", 'i') + "i stroke\n"},
+    };
+    EXPECT_EQ(134u, head.size() + strlen(cases[0].body.c_str()) + strlen("showpage\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HGDB gdb = testOpenGdb(1);
+        testRect(gdb, 0, 0, 1, 1, 0);
+        const std::string before = testDump(gdb);
+        const Measured m = loadMeasured(gdb, writeFile("runaway.eps", head + c.body + "showpage\n"));
+        EXPECT_EQ(0, m.result);
+        EXPECT_LE(m.largest, size_t(4) << 20) << "bytes asked at once";
+        EXPECT_EQ(before, testDump(gdb));
+        printf("[ measured ] %s: %.0f ms, largest request %lu bytes\n", c.what, m.ms, (unsigned long)m.largest);
+        jDrawGDBClose(gdb);
+    }
+}
+
+// What drawing programs write, at a size they write it: ten thousand paths, each filled and
+// stroked by the procset's one operator, come in as twenty thousand shapes.
+TEST(FileEps, ManyPathsOfARealFileComeIn)
+{
+    std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1000 1000\n"
+                     "/m {moveto} def /l {lineto} def /h {closepath} def /B {gsave fill grestore stroke} def\n";
+    char line[128];
+    for (int i = 0; i < 10000; ++i) {
+        const int x = i % 100 * 10, y = i / 100 * 10;
+        snprintf(line, sizeof line, "%d %d m %d %d l %d %d l h B\n", x, y, x + 8, y, x + 8, y + 8);
+        ps += line;
+    }
+    HGDB gdb = testOpenGdb(1);
+    const Measured m = loadMeasured(gdb, writeFile("real.eps", ps + "showpage\n"));
+    EXPECT_EQ(1, m.result);
+    EXPECT_EQ(20000, jObjGetNum(gdb));
+    printf("[ measured ] %lu bytes, 20,000 shapes: %.0f ms, largest request %lu bytes\n", (unsigned long)ps.size(), m.ms,
+           (unsigned long)m.largest);
+    jDrawGDBClose(gdb);
 }
