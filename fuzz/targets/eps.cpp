@@ -1,13 +1,13 @@
 // EPS files: any bytes read as an EPS (a DOS EPS binary's parts, or the whole as PostScript)
 // for their painted paths (and those in the drawing's millimetres: finite and within what a
-// drawing holds), %%BoundingBox, EPSI preview, XMP thumbnail and metafile preview (checked
-// record by record, the metafile found inside its bytes), each over a block of exactly its
-// size. Painted paths written again as the export writes shapes read back to the same paths; a
+// drawing holds), %%BoundingBox, EPSI preview, XMP thumbnail and page size, a PDF's MediaBox
+// and metafile preview (checked record by record, the metafile found inside its bytes), each
+// over a block of exactly its size. Painted paths written again as the export writes shapes read back to the same paths; a
 // preview written by the export's preview writer reads back to the same grey.
 // Seeds: files of the export's writers (header, preview, paths in RGB and CMYK, fill and
 // stroke), also inside a DOS EPS binary; paths that transform to infinite or huge points and
-// pens; procedures calling themselves; DOS EPS files with a sound metafile preview and with
-// damaged ones.
+// pens; procedures calling themselves; PDF-based Illustrator files' page sizes (MediaBox, XMP
+// packet); DOS EPS files with a sound metafile preview and with damaged ones.
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -122,6 +122,10 @@ void readPostScript(const char* data, size_t size)
     double wmm = 0, hmm = 0;
     if (epsXmpThumbnail(ps.data(), ps.size(), &jpeg, &wmm, &hmm))
         KV_FUZZ_CHECK(jpeg.size() <= size);
+    if (epsXmpPageSize(ps.data(), ps.size(), &wmm, &hmm))
+        KV_FUZZ_CHECK(wmm > 0 && hmm > 0 && wmm < 352778 && hmm < 352778);
+    if (epsPdfMediaBox(ps.data(), ps.size(), &w, &h))
+        KV_FUZZ_CHECK(w > 0 && h > 0 && w < 1e6 && h < 1e6);
 }
 
 // A metafile accepted lies inside its bytes (in a block of exactly their size), from its
@@ -291,6 +295,18 @@ int kvFuzzWriteSeeds(const char* dir)
         const std::string s = head + body + "showpage\n";
         n += kvFuzzSeed(dir, "runaway", s.data(), s.size());
     }
+    // PDF-based Illustrator files: a page's MediaBox, and the page size of an XMP packet in
+    // elements and in attributes, in pixels at the packet's resolution.
+    static const char* const pdf[] = {
+        "%PDF-1.6\n3 0 obj\n<</Type/Page/MediaBox[0.0 0.0 566.929 283.465]>>\nendobj\n4 0 obj\n<</Type/Metadata>>stream\n"
+        "<xmpTPg:MaxPageSize rdf:parseType=\"Resource\"><stDim:w>200.000000</stDim:w><stDim:h>100.000000</stDim:h>"
+        "<stDim:unit>Millimeters</stDim:unit></xmpTPg:MaxPageSize>\nendstream\nendobj\n%%EOF\n",
+        "%PDF-1.4\n<</MediaBox 7 0 R>> <</MediaBox [ -10 -20 100.5 50 ]>>\n<tiff:XResolution>300/1</tiff:XResolution>"
+        "<tiff:ResolutionUnit>3</tiff:ResolutionUnit><xmpTPg:MaxPageSize stDim:w=\"2362\" stDim:h='1181' "
+        "stDim:unit=\"Pixels\"/>\n%%EOF\n",
+    };
+    for (const char* s : pdf)
+        n += kvFuzzSeed(dir, "ai", s, strlen(s));
     const std::string text = head + "/Helvetica findfont setfont 0 0 moveto (A) show\n";
     for (int k = 0; k < 3; ++k) {
         const std::string s = dosEps(text, metafile(k == 1, k == 2));

@@ -69,6 +69,123 @@ int base64Value(char c)
     return -1;
 }
 
+// What a page may measure: as much as a %%BoundingBox may (a million points).
+constexpr double kMaxPageMm = 1e6 * 25.4 / 72.0;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0;
+}
+
+bool isNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == ':' || c == '.';
+}
+
+bool sameWord(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+        if (x != y)
+            return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+// A number that is the whole of the text (blanks around it allowed), or "n/d" when rational.
+bool wholeNumber(const std::string& t, bool rational, double* v)
+{
+    const char* p = t.c_str();
+    char* end = nullptr;
+    double x = strtod(p, &end);
+    if (end == p)
+        return false;
+    if (rational && *end == '/') {
+        const char* q = end + 1;
+        double d = strtod(q, &end);
+        if (end == q || !(d > 0))
+            return false;
+        x /= d;
+    }
+    while (isBlank(*end) && *end)
+        ++end;
+    if (*end || !isfinite(x))
+        return false;
+    *v = x;
+    return true;
+}
+
+// The value of an XMP property inside s, in its element form (<name>value</name>) or its
+// attribute form (name="value" or name='value'); at most 63 characters, "" when there is none
+// (or a longer one).
+std::string xmpValue(Span s, const char* name)
+{
+    const std::string open = std::string("<") + name + ">";
+    const char* end = s.p + s.n;
+    std::string v;
+    if (const char* at = findText(s, open.c_str())) {
+        for (const char* q = at + open.size(); q < end && *q != '<'; ++q) {
+            if (v.size() >= 63)
+                return std::string();
+            v += *q;
+        }
+        return v;
+    }
+    const std::string attr = std::string(name) + "=";
+    size_t from = 0;
+    while (const char* at = findText(s, attr.c_str(), from)) {
+        from = size_t(at - s.p) + 1;
+        const char* q = at + attr.size();
+        if ((at > s.p && isNameChar(at[-1])) || q >= end || (*q != '"' && *q != '\''))
+            continue;
+        const char quote = *q++;
+        for (; q < end && *q != quote; ++q) {
+            if (v.size() >= 63)
+                return std::string();
+            v += *q;
+        }
+        return q < end ? v : std::string();
+    }
+    return v;
+}
+
+// Millimetres of one unit an XMP dimension names; 0 for a unit it does not know. Pixels go at
+// the resolution given (pixels per inch).
+double xmpUnitMm(const std::string& unit, double ppi)
+{
+    static const struct {
+        const char* name;
+        double mm;
+    } units[] = {
+        {"Points", 25.4 / 72}, {"point", 25.4 / 72}, {"pt", 25.4 / 72},
+        {"Picas", 25.4 / 6}, {"pica", 25.4 / 6}, {"pc", 25.4 / 6},
+        {"Inches", 25.4}, {"inch", 25.4}, {"in", 25.4},
+        {"Millimeters", 1}, {"Millimetres", 1}, {"mm", 1},
+        {"Centimeters", 10}, {"Centimetres", 10}, {"cm", 10},
+    };
+    for (const auto& u : units)
+        if (sameWord(unit, u.name))
+            return u.mm;
+    if (sameWord(unit, "Pixels") || sameWord(unit, "pixel") || sameWord(unit, "px"))
+        return 25.4 / ppi;
+    return 0;
+}
+
+// The resolution of the packet (tiff:XResolution or YResolution, per inch, or per centimetre
+// with tiff:ResolutionUnit 3) in pixels per inch; 72 when it gives none usable.
+double xmpPixelsPerInch(Span s, const char* name)
+{
+    double r = 0, unit = 2;
+    if (!wholeNumber(xmpValue(s, name), true, &r) || !(r >= 1 && r <= 100000))
+        return 72;
+    if (wholeNumber(xmpValue(s, "tiff:ResolutionUnit"), false, &unit) && unit == 3)
+        r *= 2.54;
+    return r;
+}
+
 void put(std::string* out, const char* fmt, double a, double b)
 {
     char t[64];
@@ -225,18 +342,75 @@ int epsXmpThumbnail(const char* text, size_t n, std::vector<uint8_t>* jpeg, doub
             jpeg->push_back(uint8_t(acc >> bits));
         }
     }
-    // The page size, when the packet gives it in points.
-    const char* pw = findText(s, "<stDim:w>");
-    const char* ph = findText(s, "<stDim:h>");
-    const char* unit = findText(s, "<stDim:unit>Points<");
-    if (pw && ph && unit) {
-        double w = atof(lineAt(s, pw + 9).c_str()), h = atof(lineAt(s, ph + 9).c_str());
-        if (isfinite(w) && isfinite(h) && w > 0 && h > 0 && w < 1e6 && h < 1e6) {
-            *wmm = w * 25.4 / 72.0;
-            *hmm = h * 25.4 / 72.0;
+    epsXmpPageSize(text, n, wmm, hmm);
+    return 1;
+}
+
+int epsXmpPageSize(const char* text, size_t n, double* wmm, double* hmm)
+{
+    Span s{text, n};
+    // The dimensions of the largest page; a packet without it may name them on their own.
+    Span page = s;
+    if (const char* at = findText(s, "<xmpTPg:MaxPageSize")) {
+        const size_t from = size_t(at - s.p);
+        const char* close = findText(s, ">", from);
+        const char* end = close && close[-1] == '/' ? close : findText(s, "</xmpTPg:MaxPageSize>", from);
+        page = {at, size_t((end ? end : s.p + s.n) - at)};
+    }
+    double w = 0, h = 0;
+    if (!wholeNumber(xmpValue(page, "stDim:w"), false, &w) || !wholeNumber(xmpValue(page, "stDim:h"), false, &h))
+        return 0;
+    const std::string unit = xmpValue(page, "stDim:unit");
+    const double mmW = xmpUnitMm(unit, xmpPixelsPerInch(s, "tiff:XResolution"));
+    const double mmH = xmpUnitMm(unit, xmpPixelsPerInch(s, "tiff:YResolution"));
+    w *= mmW;
+    h *= mmH;
+    if (!(w > 0 && h > 0 && w < kMaxPageMm && h < kMaxPageMm))
+        return 0;
+    *wmm = w;
+    *hmm = h;
+    return 1;
+}
+
+int epsPdfMediaBox(const char* text, size_t n, double* w, double* h)
+{
+    Span s{text, n};
+    const char* end = s.p + s.n;
+    size_t from = 0;
+    while (const char* at = findText(s, "/MediaBox", from)) {
+        from = size_t(at - s.p) + 9;
+        const char* q = at + 9;
+        if (q < end && isNameChar(*q))
+            continue;  // a longer name
+        while (q < end && isBlank(*q))
+            ++q;
+        if (q >= end || *q != '[')
+            continue;  // an indirect reference, or damaged
+        ++q;
+        double v[4];
+        int got = 0;
+        while (got < 4) {
+            while (q < end && isBlank(*q))
+                ++q;
+            std::string num;
+            while (q < end && num.size() < 32 && ((*q >= '0' && *q <= '9') || *q == '.' || *q == '-' || *q == '+'))
+                num += *q++;
+            if (num.empty() || num.size() >= 32 || !wholeNumber(num, false, &v[got]))
+                break;
+            ++got;
+        }
+        while (q < end && isBlank(*q))
+            ++q;
+        if (got != 4 || q >= end || *q != ']')
+            continue;
+        const double bw = fabs(v[2] - v[0]), bh = fabs(v[3] - v[1]);
+        if (bw > 0 && bh > 0 && bw < 1e6 && bh < 1e6) {
+            *w = bw;
+            *h = bh;
+            return 1;
         }
     }
-    return 1;
+    return 0;
 }
 
 void epsFormatFigures(const EpsFigures& figures, std::string* out)

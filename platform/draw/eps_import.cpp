@@ -5,7 +5,8 @@
 //   - DOS EPS binary files (C5 D0 D3 C6): the TIFF preview, else the Windows metafile preview;
 //   - EPSI previews (%%BeginPreview hex bitmaps of 1, 2, 4 or 8 bits of grey);
 //   - PDF-based Illustrator files: the JPEG thumbnail of their XMP packet;
-//   the size from %%BoundingBox (points), or the XMP page size, else the preview at 72 dpi.
+//   the size from %%BoundingBox (points), or the XMP page size (in whichever unit it names),
+//   or a PDF's MediaBox, else the preview at 72 dpi.
 // A file whose PostScript draws text or images and that has no preview of these kinds fails.
 #include <windows.h>
 
@@ -203,7 +204,13 @@ KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2)
             if (!bmp)
                 bmp = xmpThumbnail(ps, n, &wmm, &hmm);
         } else if (memcmp(p, "%PDF", 4) == 0) {
-            bmp = xmpThumbnail(reinterpret_cast<const char*>(p), n, &wmm, &hmm);
+            // The page's MediaBox, unless the XMP packet gives the page size.
+            const char* pdf = reinterpret_cast<const char*>(p);
+            if (epsPdfMediaBox(pdf, n, &wpt, &hpt)) {
+                wmm = wpt * kEpsMmPerPoint;
+                hmm = hpt * kEpsMmPerPoint;
+            }
+            bmp = xmpThumbnail(pdf, n, &wmm, &hmm);
         }
     } catch (...) {
         if (bmp)

@@ -74,9 +74,17 @@ void epsBoundingOrigin(const char* ps, size_t n, double* x0, double* y0);
 // The EPSI preview ("%%BeginPreview: width height depth lines", comment lines of hex digits,
 // rows from the top, 0 black) as 8-bit grey, rows from the top; 0 when there is none usable.
 int epsPreviewGrey(const char* ps, size_t n, int* w, int* h, std::vector<uint8_t>* grey);
-// The JPEG thumbnail of an Illustrator file's XMP packet and, when the packet gives it in
-// points, the page size in mm (left alone otherwise); 0 when there is no thumbnail.
+// The JPEG thumbnail of an Illustrator file's XMP packet and, when the packet gives it
+// (epsXmpPageSize), the page size in mm (left alone otherwise); 0 when there is no thumbnail.
 int epsXmpThumbnail(const char* s, size_t n, std::vector<uint8_t>* jpeg, double* wmm, double* hmm);
+// The page size an XMP packet gives, in mm: xmpTPg:MaxPageSize's stDim:w, stDim:h and
+// stDim:unit (as elements or attributes) in points, picas, inches, millimetres, centimetres or
+// pixels (at the packet's tiff:XResolution and YResolution, else 72 to the inch). 0, the
+// outputs left alone, when it gives none, in a unit not known, or beyond a million points.
+int epsXmpPageSize(const char* s, size_t n, double* wmm, double* hmm);
+// Width and height in points of the first usable /MediaBox of a PDF ([x0 y0 x1 y1] written
+// out, each side above 0 and below a million points); 0 when there is none.
+int epsPdfMediaBox(const char* s, size_t n, double* w, double* h);
 
 // The figures as the current path: newpath, moveto / lineto in points, closepath.
 void epsFormatFigures(const EpsFigures& figures, std::string* out);

@@ -712,3 +712,88 @@ TEST(FileEps, ManyPathsOfARealFileComeIn)
            (unsigned long)m.largest);
     jDrawGDBClose(gdb);
 }
+
+namespace {
+
+// A PDF-based Illustrator file as small as it comes: catalog, pages, one page (with its
+// MediaBox when one is given) and the metadata stream, whose XMP packet holds what `page` says
+// of the page size and a 256 x 128 pixel thumbnail.
+std::string illustratorFile(const std::string& page, const std::string& mediaBox)
+{
+    static const std::string jpeg = encode(GUID_ContainerFormatJpeg, 256, 128);
+    const std::string xmp =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:xmpTPg=\"http://ns.adobe.com/xap/1.0/t/pg/\""
+        " xmlns:stDim=\"http://ns.adobe.com/xap/1.0/sType/Dimensions#\" xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\">" +
+        page +
+        "<xmp:Thumbnails><rdf:Alt><rdf:li rdf:parseType=\"Resource\"><xmpGImg:width>256</xmpGImg:width>"
+        "<xmpGImg:height>128</xmpGImg:height><xmpGImg:format>JPEG</xmpGImg:format><xmpGImg:image>" +
+        base64(jpeg) +
+        "</xmpGImg:image></rdf:li></rdf:Alt></xmp:Thumbnails></rdf:Description></rdf:RDF></x:xmpmeta>\n"
+        "<?xpacket end=\"w\"?>";
+    return "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<</Type/Catalog/Pages 2 0 R/Metadata 4 0 R>>\nendobj\n"
+           "2 0 obj\n<</Type/Pages/Kids[3 0 R]/Count 1>>\nendobj\n3 0 obj\n<</Type/Page/Parent 2 0 R" +
+           (mediaBox.empty() ? std::string() : "/MediaBox" + mediaBox) +
+           "/ArtBox[0.0 0.0 10.0 10.0]>>\nendobj\n4 0 obj\n<</Type/Metadata/Subtype/XML/Length " +
+           std::to_string(xmp.size()) + ">>stream\n" + xmp + "\nendstream\nendobj\ntrailer\n<</Root 1 0 R>>\n%%EOF\n";
+}
+
+std::string maxPageSize(const char* w, const char* h, const char* unit)
+{
+    return std::string("<xmpTPg:MaxPageSize rdf:parseType=\"Resource\"><stDim:w>") + w + "</stDim:w><stDim:h>" + h +
+           "</stDim:h><stDim:unit>" + unit + "</stDim:unit></xmpTPg:MaxPageSize>";
+}
+
+}  // namespace
+
+// An Illustrator file of a 200 x 100 mm page whose XMP packet gives the page in millimetres
+// came in at its thumbnail's size (256 x 128 pixels at 72 dpi: 90.31 x 45.16 mm). The page size
+// is read in every unit the packet names, the page's MediaBox standing in when it names none
+// (or one unknown); the thumbnail's own size is the last resort.
+TEST(FileEps, IllustratorPagesInEveryUnitComeInAtTheirSize)
+{
+    const std::string page = "[0.0 0.0 566.929 283.465]";  // 200 x 100 mm
+    struct Case {
+        const char* what;
+        std::string xmp, mediaBox;
+        double wmm, hmm;
+    };
+    const Case cases[] = {
+        {"millimetres, as Illustrator writes a page set up in mm", maxPageSize("200.000000", "100.000000", "Millimeters"),
+         page, 200, 100},
+        {"millimetres, no MediaBox", maxPageSize("200.000000", "100.000000", "Millimeters"), "", 200, 100},
+        {"points", maxPageSize("566.929134", "283.464567", "Points"), "", 200, 100},
+        {"centimetres", maxPageSize("20", "10", "Centimeters"), "", 200, 100},
+        {"inches", maxPageSize("7.874016", "3.937008", "Inches"), "", 200, 100},
+        {"picas", maxPageSize("47.244094", "23.622047", "Picas"), "", 200, 100},
+        {"pixels at 72 to the inch", maxPageSize("566.929134", "283.464567", "Pixels"), "", 200, 100},
+        {"pixels at the packet's 300 to the inch",
+         "<tiff:XResolution>300/1</tiff:XResolution><tiff:YResolution>150/1</tiff:YResolution>" +
+             maxPageSize("2362.2047", "590.5512", "Pixels"),
+         "", 200, 100},
+        {"pixels at the packet's 100 to the centimetre",
+         "<tiff:XResolution>100</tiff:XResolution><tiff:YResolution>100</tiff:YResolution>"
+         "<tiff:ResolutionUnit>3</tiff:ResolutionUnit>" + maxPageSize("2000", "1000", "Pixels"),
+         "", 200, 100},
+        {"the size as attributes",
+         "<xmpTPg:MaxPageSize stDim:w=\"200\" stDim:h='100' stDim:unit=\"Millimeters\"/>", "", 200, 100},
+        {"a unit not known: the MediaBox", maxPageSize("2", "1", "Furlongs"), "[0 0 283.465 141.732]", 100, 50},
+        {"no page size: the MediaBox", "", "[ 10 20 576.929 303.465 ]", 200, 100},
+        {"a MediaBox by reference: the thumbnail", "", " 7 0 R", 90.31, 45.16},
+        {"a MediaBox cut short: the thumbnail", "", "[0 0 566.929", 90.31, 45.16},
+        {"a MediaBox of no height: the thumbnail", "", "[0 0 566.929 0]", 90.31, 45.16},
+        {"a page size beyond what a page measures: the MediaBox", maxPageSize("1e9", "1", "Inches"), page, 200, 100},
+        {"nothing: the thumbnail at 72 dpi", "", "", 90.31, 45.16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Got g;
+        load(writeFile("page.ai", illustratorFile(c.xmp, c.mediaBox)), &g);
+        ASSERT_EQ(1, g.ok);
+        EXPECT_EQ(256, g.w);
+        EXPECT_EQ(128, g.h);
+        EXPECT_NEAR(c.wmm, g.wmm, 0.01);
+        EXPECT_NEAR(c.hmm, g.hmm, 0.01);
+    }
+}
