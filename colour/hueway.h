@@ -227,7 +227,7 @@ enum HwFailure {
     HWF_ICC_LUT_SHAPE,    // a lookup table whose channels, grid or entries cannot be evaluated
     HWF_TABLE_NO_DATA,    // a lookup table that is neither text after "#begindata" nor raw
     HWF_TABLE_SIZE,       // a raw table file of another size than its kind
-    HWF_TABLE_LINE,       // a node line cut short
+    HWF_TABLE_LINE,       // a node line cut, or of another count of numbers than a node
     HWF_TABLE_NODE,       // a node input outside 0-255
     HWF_CALIB_SIZE,       // channels or range of a calibration file outside what a set holds
 };

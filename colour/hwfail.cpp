@@ -30,7 +30,7 @@ const char* textOf(int reason)
     case HWF_ICC_LUT_SHAPE: return "a lookup table cannot be evaluated (channels, grid or entries)";
     case HWF_TABLE_NO_DATA: return "a lookup table is neither text after #begindata nor raw";
     case HWF_TABLE_SIZE: return "a raw table file is of another size than its kind";
-    case HWF_TABLE_LINE: return "a node line is cut short";
+    case HWF_TABLE_LINE: return "a node line is cut or holds another count of numbers than a node";
     case HWF_TABLE_NODE: return "a node input lies outside 0-255";
     case HWF_CALIB_SIZE: return "calibration channels or range outside what a set holds";
     default: return "refused";

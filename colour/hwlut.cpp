@@ -24,15 +24,23 @@ inline int nodeInput(int n)
     return 16 * n - n / 16;
 }
 
+inline int isSeparator(char c)
+{
+    return c == '\t' || c == ' ' || c == ',';
+}
+
 // Lines as the line reader gives them: split at LF, CR before it dropped, at most
-// 511 characters kept. Returns the start of the next line (or NULL at the end).
-const char* nextLine(const char* p, const char* end, char* line, size_t* len)
+// 511 characters kept; *cut tells that more than separators stood past them (a number cut,
+// or more numbers). Returns the start of the next line (or NULL at the end).
+const char* nextLine(const char* p, const char* end, char* line, size_t* len, int* cut)
 {
     if (p >= end) return nullptr;
     const char* lf = (const char*)memchr(p, '\n', (size_t)(end - p));
     const char* stop = lf ? lf : end;
     size_t n = (size_t)(stop - p);
     if (n && p[n - 1] == '\r') --n;
+    *cut = 0;
+    for (size_t i = 511; i < n && !*cut; ++i) *cut = !isSeparator(p[i]);
     if (n > 511) n = 511;
     memcpy(line, p, n);
     line[n] = 0;
@@ -45,21 +53,16 @@ int isRawByte(unsigned char c)
     return (c >= 1 && c <= 8) || (c >= 14 && c <= 31);
 }
 
-inline int isSeparator(char c)
-{
-    return c == '\t' || c == ' ' || c == ',';
-}
-
-// The numbers of a node line, at most max of them; the count read. Fields are split at runs of
-// tabs, spaces and commas; each is read as a decimal integer: an optional sign, then digits
-// (what follows them in the field is not read, and a field without digits gives 0). Fields
-// beyond max are not read.
+// The numbers of a node line: how many it holds, the first max of them stored. Fields are
+// split at runs of tabs, spaces and commas; each is read as a decimal integer: an optional
+// sign, then digits (what follows them in the field is not read, and a field without digits
+// gives 0).
 int readNumbers(const char* p, int* out, int max)
 {
     int n = 0;
     for (;;) {
         while (isSeparator(*p)) ++p;
-        if (!*p || n >= max) return n;
+        if (!*p) return n;
         int neg = 0;
         if (*p == '+' || *p == '-') neg = *p++ == '-';
         long v = 0;
@@ -68,7 +71,8 @@ int readNumbers(const char* p, int* out, int max)
             ++p;
         }
         while (*p && !isSeparator(*p)) ++p;
-        out[n++] = (int)(neg ? -v : v);
+        if (n < max) out[n] = (int)(neg ? -v : v);
+        ++n;
     }
 }
 
@@ -92,8 +96,8 @@ int hwLutParseTable(uint32_t* cells, size_t count, int inputs, const char* bytes
     const char* p = b.p;
     char line[512];
     size_t len = 0;
-    int text = 0, raw = 0;
-    while (!text && !raw && (p = nextLine(p, end, line, &len)) != nullptr) {
+    int text = 0, raw = 0, cut = 0;
+    while (!text && !raw && (p = nextLine(p, end, line, &len, &cut)) != nullptr) {
         for (size_t i = 0; i < len && !raw; ++i) raw = isRawByte((unsigned char)line[i]);
         if (!raw && len == 10 && jStrCmpNI(line, "#begindata", 10) == 0) text = 1;
     }
@@ -109,12 +113,13 @@ int hwLutParseTable(uint32_t* cells, size_t count, int inputs, const char* bytes
     memcpy(work, cells, count * 4);
     int ok = 1;
     const int fields = inputs * 2;
-    while (ok && (p = nextLine(p, end, line, &len)) != nullptr) {
+    while (ok && (p = nextLine(p, end, line, &len, &cut)) != nullptr) {
         int v[8];
         const int n = readNumbers(line, v, fields);
-        if (n == 0) continue;  // a blank line is no node
-        // A line cut short has no output to give its node: the file is damaged.
-        if (n != fields) {
+        if (n == 0 && !cut) continue;  // a blank line is no node
+        // A line cut short has no output to give its node, one of more numbers is of another
+        // table, and one cut by the line reader may have lost digits: the file is damaged.
+        if (n != fields || cut) {
             ok = hwFailWith(HWF_TABLE_LINE, 0);
             break;
         }

@@ -98,7 +98,7 @@ TEST(Lut, TextFormsThatRead)
 {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         int c, m, y, k;
         uint32_t cell;
     } cases[] = {
@@ -107,12 +107,15 @@ TEST(Lut, TextFormsThatRead)
         {"lf only", "#begindata\n240 240 240 240 300 -1 256 0\n", 15, 15, 15, 15, pack(44, 255, 0, 0)},
         {"blank lines", "#begindata\r\n\r\n \r\n32\t32\t32\t32\t5\t5\t5\t5\r\n", 2, 2, 2, 2, pack(5, 5, 5, 5)},
         {"signed", "#begindata\r\n+16\t0\t0\t0\t+1\t2\t3\t4\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
-        // Numbers are read as far as their digits go; a field without digits is 0, a field
-        // beyond the node's numbers is not read.
+        // Numbers are read as far as their digits go; a field without digits is 0.
         {"no digits", "#begindata\r\n16\t0\t0\t0\t1\tx\t3\t4\r\n", 1, 0, 0, 0, pack(1, 0, 3, 4)},
         {"digits then more", "#begindata\r\n16\t0\t0\t0\t1\t2z\t3.9\t4\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
         {"sign alone", "#begindata\r\n16\t0\t-\t0\t1\t2\t3\t4\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
-        {"one field more", "#begindata\r\n16\t0\t0\t0\t1\t2\t3\t4\t99\r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
+        // Separators after the last number, even past the 511 characters a line is read to.
+        {"trailing separators", "#begindata\r\n16\t0\t0\t0\t1\t2\t3\t4\t, \r\n", 1, 0, 0, 0, pack(1, 2, 3, 4)},
+        {"long blank tail",
+            "#begindata\r\n16\t0\t0\t0\t1\t2\t3\t4" + std::string(600, ' ') + "\r\n", 1, 0, 0, 0,
+            pack(1, 2, 3, 4)},
     };
     for (const Case& t : cases) {
         const std::string path = hwTempPath("case.txt");
@@ -154,6 +157,48 @@ TEST(Lut, DamagedFilesFailAndLeaveTheTable)
     Cmyk c;
     EXPECT_EQ(jPFCmykLoadCmykLut(c.p, hwTempPath("absent.txt").c_str()), 0);
     EXPECT_EQ(trap.take(), std::vector<int> {HWF_FILE_OPEN});
+}
+
+// A node line holds as many numbers as its table's nodes have, inputs and outputs: an RGB
+// table took the lines of a CMYK table (and a CMYK table lines of more numbers) by reading the
+// first numbers only, and a line longer than the 511 characters a line is read to by what
+// stood before the cut, even inside a number. Each is refused, the table left as it was.
+TEST(Lut, NodeLinesOfAnotherCountAreRefused)
+{
+    // Blanks before a node's numbers, so that the cut at 511 characters falls inside the last
+    // one (its "255" read as 2).
+    const std::string cutCmyk = std::string(495, ' ') + "16\t0\t0\t0\t1\t2\t3\t255";
+    const std::string cutRgb = std::string(499, ' ') + "16\t0\t0\t1\t2\t255";
+    struct Case {
+        const char* name;
+        int inputs;
+        std::string line;
+    } cases[] = {
+        {"a CMYK line in an RGB table", 3, "16\t0\t0\t0\t1\t2\t3\t4"},
+        {"one number more", 4, "16\t0\t0\t0\t1\t2\t3\t4\t99"},
+        {"one number more, after commas", 3, "16,0,0,1,2,3,,0"},
+        {"an RGB line cut short", 3, "16\t0\t0\t1\t2"},
+        {"a CMYK line cut inside its last number", 4, cutCmyk},
+        {"an RGB line cut inside its last number", 3, cutRgb},
+        {"a line cut before more numbers", 3, "16\t0\t0\t1\t2\t3" + std::string(520, ' ') + "7"},
+    };
+    ASSERT_EQ(511u, cutCmyk.size() - 2);
+    ASSERT_EQ(511u, cutRgb.size() - 2);
+    HwFailTrap trap;
+    for (const Case& t : cases) {
+        const std::string path = hwTempPath("count.txt");
+        ASSERT_TRUE(hwWriteText(path, "#begindata\r\n" + t.line + "\r\n")) << t.name;
+        if (t.inputs == 4) {
+            Cmyk c;
+            EXPECT_EQ(jPFCmykLoadCmykLut(c.p, path.c_str()), 0) << t.name;
+            EXPECT_EQ(c.p->cell[1][0][0][0], pack(16, 0, 0, 0)) << t.name;
+        } else {
+            Rgb r;
+            EXPECT_EQ(jPFRgbLoadRgbLut(r.p, path.c_str()), 0) << t.name;
+            EXPECT_EQ(r.p->cell[1][0][0], 16u) << t.name;
+        }
+        EXPECT_EQ(trap.take(), std::vector<int> {HWF_TABLE_LINE}) << t.name;
+    }
 }
 
 TEST(Lut, RawTablesAreReadFromTheirFirstByte)

@@ -1,7 +1,8 @@
 // The 17-point lookup tables (.lut): any bytes read as a CMYK and as an RGB table (text form
 // or raw cells); a damaged file leaves the table as it was; what the writer formats reads back
 // to the same cells; the tables are evaluated. Seeds: the writer's text of the tables' start
-// (the full CMYK text is 2.4 MB, so the seeds hold their first node lines).
+// (the full CMYK text is 2.4 MB, so the seeds hold their first node lines); node lines of
+// more numbers than a node's and lines longer than the line reader takes.
 #include <stdint.h>
 #include <string.h>
 
@@ -71,6 +72,14 @@ int kvFuzzWriteSeeds(const char* dir)
             t = t.substr(0, cut == std::string::npos ? t.size() : cut + 1);
             n += kvFuzzSeed(dir, "lut", t.data(), t.size());
         }
+    }
+    // Node lines of more numbers than a node's, and lines the 511-character reader cuts inside
+    // a number or before more of them.
+    const std::string more = "#begindata\r\n0\t0\t0\t0\t1\t2\t3\t4\t5\r\n16,16,16,1,2,3,,4\r\n";
+    n += kvFuzzSeed(dir, "lut", more.data(), more.size());
+    for (int blanks : {495, 499, 520}) {
+        const std::string cut = "#begindata\r\n" + std::string(blanks, ' ') + "16\t0\t0\t0\t1\t2\t3\t255\r\n";
+        n += kvFuzzSeed(dir, "lut", cut.data(), cut.size());
     }
     return n;
 }
