@@ -264,9 +264,11 @@ void layoutText(const TextInfo& ti, Layout* out)
     auto advanceOf = [&](const Char& c) {
         if (c.blank)
             return (c.half ? run / 2 : run) * ti.fPhrasePitch / 100.0f;
-        if (!c.half)
+        // In vertical writing every character stands upright in an em of its column: a
+        // half-width one is drawn as tall as any other, centred across the column.
+        if (!c.half || vert)
             return run;
-        return vert ? run / 2 : widths[c.byte] * W;
+        return widths[c.byte] * W;
     };
     // Lines, wrapped at the frame when asked.
     static std::vector<std::vector<Char>> src, wrapped;

@@ -4,7 +4,12 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "drawtest.h"
+#include "kvtest.h"
 
 namespace {
 
@@ -391,4 +396,89 @@ TEST_F(Render, TextsReachTheObjectDrawCallbackAsOutlines)
     EXPECT_EQ(g_textKind, 2);
     EXPECT_GT(g_textPoints, 8);
     EXPECT_TRUE(inkIn(20, 20, 100, 60)) << "answered 0: the view drew the text itself";
+}
+
+namespace {
+
+// The rows (top-down) a column of ink runs over, split where a blank row parts them.
+std::vector<std::pair<int, int>> inkRuns(const std::vector<bool>& rowInked)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < static_cast<int>(rowInked.size()); ++y)
+        if (rowInked[y]) {
+            if (runs.empty() || runs.back().second != y - 1)
+                runs.push_back({y, y});
+            else
+                runs.back().second = y;
+        }
+    return runs;
+}
+
+}  // namespace
+
+// A vertical "1" (a serial number, a typed digit) of 10 mm characters was an object of
+// 10 x 5 mm whose glyph hung below it, and the digits of "12" stood half an em apart, one over
+// the other. Each character of vertical writing stands upright in an em of its column: the
+// extent covers what is drawn, character by character, and the EPS export's box holds it.
+TEST_F(Render, VerticalTextLiesInsideItsExtent)
+{
+    const struct {
+        const char* text;
+        float height;   // mm: an em for each character
+        size_t glyphs;  // separate runs of ink down the column (0: not counted)
+    } cases[] = {{"1", 10, 1}, {"12", 20, 2}, {"001", 30, 3}, {"A1", 20, 2}, {"1\x93\xfa", 20, 0},
+                 {"\x93\xfa\x96\x7b", 20, 0}};
+    const float s = 4.0f;  // pixels per mm
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        jEditDelete(gdb, -1);
+        const int id = testText(gdb, c.text, 5, 48, 10, 10, 1);
+        MinMax f;
+        ASSERT_EQ(1, jObjGetFrame(gdb, id, &f));
+        EXPECT_NEAR(10, f.x1 - f.x0, 1e-3) << "one column";
+        EXPECT_NEAR(c.height, f.y1 - f.y0, 1e-3) << "an em for each character";
+        draw(s);
+        int l = kW, r = -1, t = kH, b = -1;
+        std::vector<bool> rows(kH, false);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px(x, y) != kWhite) {
+                    l = std::min(l, x);
+                    r = std::max(r, x);
+                    t = std::min(t, y);
+                    b = std::max(b, y);
+                    rows[y] = true;
+                }
+        ASSERT_GE(r, l) << "it draws";
+        // The ink in mm, y upwards: within the extent (a pixel's rounding allowed).
+        const float tol = 1.0f / s;
+        EXPECT_GE(l / s, f.x0 - tol);
+        EXPECT_LE((r + 1) / s, f.x1 + tol);
+        EXPECT_GE((kH - b - 1) / s, f.y0 - tol) << "the glyph hangs below its extent";
+        EXPECT_LE((kH - t) / s, f.y1 + tol);
+        if (c.glyphs)
+            EXPECT_EQ(c.glyphs, inkRuns(rows).size()) << "each character in an em of its own";
+
+        // The export's box holds the glyphs' outlines: read back, they lie inside it.
+        const std::string path = kvNarrow(kvTempDir()) + "\\vertical.eps";
+        ASSERT_EQ(1, jFileSave(gdb, 0, 1, path.c_str(), -1));
+        HGDB back = testOpenGdb(1);
+        ASSERT_EQ(1, jEpsfLoadAI(back, path.c_str(), 0, 0));
+        MinMax all, one;
+        int n = 0;
+        int* ids = jObjIDOpen(back, &n);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(1, jObjGetFrame(back, ids[i], &one));
+            all = i == 0 ? one : MinMax{std::min(all.x0, one.x0), std::min(all.y0, one.y0), std::max(all.x1, one.x1),
+                                        std::max(all.y1, one.y1)};
+        }
+        jObjIDClose(ids);
+        jDrawGDBClose(back);
+        ASSERT_GT(n, 0);
+        const float pt = 25.4f / 72;  // the box is in whole points
+        EXPECT_GE(all.y0, -pt) << "the export cuts the glyph's foot";
+        EXPECT_LE(all.y1, f.y1 - f.y0 + pt);
+        EXPECT_GE(all.x0, -pt);
+        EXPECT_LE(all.x1, f.x1 - f.x0 + pt);
+    }
 }
