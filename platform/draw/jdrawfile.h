@@ -151,10 +151,10 @@ KVAPI DFKIND jFileOpen(HWND owner, int mode, DWORD kindLo, DWORD kindHi, char* p
 // size their resolution gives (72 dpi when none), EPS / AI through jEpsfLoadAI, DGX documents
 // inserted. 1 / 0 with the drawing unchanged.
 KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path);
-// EPS / Illustrator: the preview picture the file carries (TIFF or metafile of a DOS EPS
-// file, an EPSI bitmap, the XMP thumbnail of a PDF-based Illustrator file) as one image
-// object at the bounding box's size, flagged 0x10. The PostScript itself is not read; a file
-// without such a preview fails. 1 / 0.
+// EPS / Illustrator: a PostScript that paints only paths as shapes; else the preview picture
+// the file carries (TIFF or metafile of a DOS EPS file, an EPSI bitmap, the XMP thumbnail of a
+// PDF-based Illustrator file) as one image object at the bounding box's size (an Illustrator
+// file's page size), flagged 0x10. A file with neither fails. 1 / 0.
 KVAPI int jEpsfLoadAI(HGDB gdb, const char* path, int reserved1, int reserved2);
 
 // ---- DGX documents ----------------------------------------------------------------------------
