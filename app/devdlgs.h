@@ -26,9 +26,6 @@
 
 #include "jdraw.h"
 
-// The flag word's "direct output only" bit, set only by the debug settings.
-constexpr unsigned kDevFlagDirectOnly = 2;
-
 // 1 for OK (the flag word set from the box), 0 for Cancel.
 int jDebugDlg(HWND frame);
 // The paper of the active document; nothing without one.

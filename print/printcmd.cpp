@@ -311,7 +311,7 @@ int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr)
 
 int jPrintExecute(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr, int viaHotFolder)
 {
-    if (viaHotFolder == 1 && !(jAppGetDevFlags() & 4)) {
+    if (viaHotFolder == 1 && !(jAppGetDevFlags() & kDevFlagDirectOnly)) {
         int r = hotFolderSubmit(frame, gdb, dev, sr);
         if (r == 1)
             return 1;

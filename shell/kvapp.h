@@ -52,9 +52,12 @@ COLORREF jAppGetFaceColor(void);
 COLORREF jAppSetFaceColor(COLORREF colour);
 // Sends the line to the frame's task log; 0 without a frame.
 LRESULT jAppTaskLog(const char* line);
-// Developer flag word (bit 2: printing bypasses the hot-folder job).
+// Developer flag word, set only by the debug settings.
 unsigned jAppGetDevFlags(void);
 void jAppSetDevFlags(unsigned flags);
+// Its "direct output only" value: the print road prints through the print device and never
+// writes a hot-folder job.
+constexpr unsigned kDevFlagDirectOnly = 2;
 // 1 when the colour-mode name leaves colour to the printer driver.
 int jColorModeIsDriver(const char* name);
 // Class icon name ("IDI_APP" once WinMain has filled it).

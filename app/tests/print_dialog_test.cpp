@@ -17,17 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "devdlgs.h"
 #include "docfile.h"
 #include "drawtest.h"
 #include "docwin.h"
 #include "frame.h"
 #include "frameinfo.h"
+#include "framesteps.h"
 #include "jbase.h"
 #include "jdevice.h"
 #include "jdrawpdev.h"
 #include "jpenwork.h"
 #include "jviewmsg.h"
 #include "kvapp.h"
+#include "kvdialog.h"
 #include "kvids.h"
 #include "kvtest.h"
 #include "printcmd.h"
@@ -306,6 +309,41 @@ bool rollCopies(const std::string& bytes, std::vector<RollPage>* pages)
     return true;
 }
 
+// The jobs waiting in the hot folder beside the program, by name.
+std::string hotFolder()
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, MAX_PATH);
+    *strrchr(exe, '\\') = 0;
+    return std::string(exe) + "\\HotFolder";
+}
+
+std::vector<std::string> hotFolderFiles(const char* pattern = "KV3*.psx")
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((hotFolder() + "\\" + pattern).c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(fd.cFileName);
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    return names;
+}
+
+// Ctrl, Shift and Alt held while the key goes down, as the frame hears a developer's chord.
+void chord(HWND frame, UINT vk)
+{
+    BYTE saved[256], keys[256];
+    GetKeyboardState(saved);
+    memcpy(keys, saved, sizeof keys);
+    keys[VK_CONTROL] = keys[VK_SHIFT] = keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    frameOnKeyDown(frame, vk, 0);
+    SetKeyboardState(saved);
+}
+
 class PrintDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -410,7 +448,7 @@ protected:
         const std::string port = folder_ + "\\roll.prn";
         DeleteFileA(port.c_str());
         const unsigned flags = jAppGetDevFlags();
-        jAppSetDevFlags(flags | 4);
+        jAppSetDevFlags(flags | kDevFlagDirectOnly);
         printWith(doc, [&](HWND dlg) {
             selectMachine(dlg, rollName_.c_str());
             hand(dlg);
@@ -1142,6 +1180,39 @@ TEST_F(PrintDialogTest, ARollPrinterGetsAHotFolderJobAndTheStationIsStarted)
     jPdevClose(dev);
     for (const std::string& n : after)
         DeleteFileA((hot + "\\" + n).c_str());
+}
+
+TEST_F(PrintDialogTest, DirectPrintingOnlyTickedInTheDebugSettingsPrintsWithoutAJob)
+{
+    HWND doc = rectDoc(100, 40, 5);
+    ASSERT_NE(doc, nullptr);
+    const unsigned flags = jAppGetDevFlags();
+    jAppSetDevFlags(0);
+    // The developer's road: the debug settings on their key chord, the box ticked, OK.
+    kvRunModal([&] { chord(frame_, VK_F12); return 0; },
+               [&] {
+                   HWND dlg = kvWaitDialog(IDC_WD_DIRECT);
+                   ASSERT_NE(dlg, nullptr);
+                   kvClick(dlg, IDC_WD_DIRECT);
+                   kvClick(dlg, IDOK);
+                   kvWaitGone(dlg);
+               });
+    const std::string port = folder_ + "\\roll.prn";
+    DeleteFileA(port.c_str());
+    const std::vector<std::string> before = hotFolderFiles();
+    printWith(doc, [&](HWND dlg) {
+        selectMachine(dlg, rollName_.c_str());
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    jAppSetDevFlags(flags);
+    EXPECT_EQ(hotFolderFiles(), before) << "a job was written into " << hotFolder();
+    // The print went through the device into the machine's port: one page, the rectangle whole.
+    std::vector<RollPage> pages;
+    ASSERT_TRUE(rollCopies(kvReadFile(std::wstring(port.begin(), port.end())), &pages)) << "no stream in " << port;
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].boxes.size(), 1u);
+    EXPECT_NEAR((pages[0].boxes[0].x1 - pages[0].boxes[0].x0) / dpmX_, 100, 1);
+    EXPECT_NEAR((pages[0].boxes[0].y1 - pages[0].boxes[0].y0) / dpmY_, 40, 1);
 }
 
 TEST(HotFolderJob, AJobNeverReplacesAWaitingOne)
