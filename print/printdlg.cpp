@@ -618,8 +618,8 @@ BOOL onInit(HWND dlg, PrintDlgParam* p)
         EndDialog(dlg, 0);
         return TRUE;
     }
-    // A roll has a width: none stored is the paper's width across.
-    if (p->fRollWidth <= 0.0f)
+    // A roll has a width: none stored (or less than the narrowest) is the paper's width across.
+    if (!(p->fRollWidth >= kPrnMinRollWidth))
         p->fRollWidth = pv->fAcrossW;
     p->sr.fRollWidth = p->fRollWidth;
     if (p->di.fDivW <= 0.0f) {
@@ -841,9 +841,9 @@ void prnStoreRollWidth(PrintDlgParam* p, const PrintPreview* pv, float width)
 {
     if (!p)
         return;
-    if (!(width > 0.0f) && pv)
+    if (!(width >= kPrnMinRollWidth) && pv)
         width = pv->fAcrossW;
-    if (!(width > 0.0f))
+    if (!(width >= kPrnMinRollWidth))
         return;
     p->fRollWidth = width;
     p->sr.fRollWidth = width;

@@ -40,6 +40,9 @@ void prnSetFloat(HWND dlg, int id, float v);
 // An edit's number clamped to lo..hi; false (out unchanged) when it holds no number.
 bool prnGetFloat(HWND dlg, int id, float lo, float hi, float* out);
 bool prnGetInt(HWND dlg, int id, int lo, int hi, int* out);
-// A roll width for the record and its strip-run record; one of 0 or below is the paper's width
-// across instead (a roll has a width).
+// The narrowest roll the dialog takes, mm: the preview scales by the width and lays the roll
+// four widths long, so a roll needs a width.
+constexpr float kPrnMinRollWidth = 1.0f;
+// A roll width for the record and its strip-run record; one below the narrowest roll is the
+// paper's width across instead.
 void prnStoreRollWidth(PrintDlgParam* p, const PrintPreview* pv, float width);

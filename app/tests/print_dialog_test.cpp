@@ -885,15 +885,27 @@ TEST_F(PrintDialogTest, ARollWidthOfNothingIsThePapersWidth)
     auto tiled = printToRoll(doc, [&](HWND dlg) {
         click(dlg, IDC_PRN_TILING);
         HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+        // No width, or less than a millimetre: refused, the paper's width stands on both pages.
+        for (const char* typed : {"0", "-50", "0.5", "0.999"}) {
+            SCOPED_TRACE(typed);
+            typeInto(tile, IDC_PRS_ROLLW, "300");
+            typeInto(tile, IDC_PRS_ROLLW, typed);
+            EXPECT_EQ(text(tile, IDC_PRS_ROLLW), "210.00");
+            EXPECT_EQ(text(pageWith(dlg, IDC_PRS_SCALEON), IDC_PRS_ROLLW), "210.00");
+        }
+        typeInto(tile, IDC_PRS_ROLLW, "1");
+        EXPECT_EQ(text(tile, IDC_PRS_ROLLW), "1.00");
         typeInto(tile, IDC_PRS_ROLLW, "0");
-        EXPECT_EQ(text(tile, IDC_PRS_ROLLW), "210.00");
-        EXPECT_EQ(text(pageWith(dlg, IDC_PRS_SCALEON), IDC_PRS_ROLLW), "210.00");
-        typeInto(tile, IDC_PRS_ROLLW, "-50");
-        EXPECT_EQ(text(tile, IDC_PRS_ROLLW), "210.00");
         setCopies(tile, "2");
     });
     ASSERT_EQ(tiled.size(), 1u);
     EXPECT_EQ(tiled[0].copies.size(), 2u);  // one across the paper's width, two down
+    // A document that carries such a width opens on the paper's width.
+    jDocGetInfo(doc)->print.fRollWidth = 0.5f;
+    printWith(doc, [&](HWND dlg) {
+        EXPECT_EQ(text(pageWith(dlg, IDC_PRT_COPIES), IDC_PRS_ROLLW), "210.00");
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
 }
 
 TEST_F(PrintDialogTest, TheTilingPreviewShowsTheCopiesThePrintLays)
