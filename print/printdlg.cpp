@@ -161,7 +161,9 @@ void readBack(PrintDlgState* st, PrintPreview* pv, bool offsetsOnly)
     showOffsets(st, p);
     if (offsetsOnly || !(pv->fShownW > 0))
         return;
-    const int pct = static_cast<int>((f[2] - f[0]) * 100.0f / pv->fShownW);
+    // The nearest percent: a frame within half a percent of the paper is the paper at 100 %
+    // (a fractional width, 215.9 mm, comes back a hair narrower and was 99 % cut off).
+    const int pct = static_cast<int>(lroundf((f[2] - f[0]) * 100.0f / pv->fShownW));
     // The scale the print takes: within the range of the scale edit.
     const int kept = std::max(10, std::min(700, pct));
     pv->nScalePct = kept;

@@ -676,6 +676,24 @@ TEST_F(PrintDialogTest, CentringCentresThePosterAcrossTheRollWithoutFeedingBlank
     EXPECT_LT(centred[0].length, 60);  // the poster's paper and the printer's lead, no more
 }
 
+TEST_F(PrintDialogTest, CentringAFractionalPaperKeepsItAtFullSize)
+{
+    HWND doc = rectDoc(205.9f, 269.4f, 5);  // Letter: 215.9 x 279.4 mm
+    ASSERT_NE(doc, nullptr);
+    auto centred = printToRoll(doc, [&](HWND dlg) {
+        HWND simple = pageWith(dlg, IDC_PRS_CENTRE);
+        typeInto(simple, IDC_PRS_ROLLW, "914");
+        SendMessageA(simple, WM_COMMAND, MAKEWPARAM(IDC_PRS_CENTRE, BN_CLICKED), 0);
+        EXPECT_EQ(text(simple, IDC_PRS_OFFX), "349.05");
+        EXPECT_EQ(text(simple, IDC_PRS_SCALE), "100");
+        EXPECT_EQ(IsDlgButtonChecked(simple, IDC_PRS_SCALEON), (UINT)BST_UNCHECKED) << "the scale stays off";
+    });
+    ASSERT_EQ(centred.size(), 1u);
+    ASSERT_EQ(centred[0].copies.size(), 1u);
+    EXPECT_NEAR(centred[0].copies[0].w(), 205.9, 1);
+    EXPECT_NEAR(centred[0].copies[0].x0, 349.05 + 5, 1);
+}
+
 // Presses the left button on a ruler at a pixel, moves and releases it at another, as the mouse does.
 void dragRuler(HWND ruler, int from, int to)
 {
