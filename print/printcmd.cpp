@@ -132,6 +132,8 @@ int jPrintLoadSettings(PrintDlgParam* p, HWND frame, HWND doc, HPDEV dev)
     p->di.nCrop = ps.di.nCrop;
     memcpy(reinterpret_cast<char*>(&p->di) + kDivisionOffset, reinterpret_cast<const char*>(&ps.di) + kDivisionOffset,
            kDivisionSize);
+    // The division block is stored by divided prints only: its switch follows the mode.
+    p->di.bDivide = p->nMode == kPrintModeDivided ? 1 : 0;
     p->di.nJobs = ps.di.nJobs > 0 ? ps.di.nJobs : 1;
     p->nJobCount = p->di.nJobs;
     char caption[MAX_PATH] = "";
@@ -235,6 +237,8 @@ int jPrintStoreSettings(FrameInfo* fi, DocInfo* di, PrintDlgParam* p)
     if (p->nMode == kPrintModeDivided)
         memcpy(reinterpret_cast<char*>(&ps.di) + kDivisionOffset, reinterpret_cast<const char*>(&p->di) + kDivisionOffset,
                kDivisionSize);
+    else
+        ps.di.bDivide = 0;
     ps.bBgColor = p->bBgColor;
     return 1;
 }

@@ -102,7 +102,9 @@ struct ViewConv {
 // The tinted tiles over what the view painted: the selected ones, or every one when none is.
 void tintTiles(HWND hwnd, PrintPreview* pv, const RECT& update)
 {
-    if (pv->nTiles < 1 || !pv->dlp->di.bDivide || !pv->hMemDC || !pv->hGdb)
+    // The mode, not the device block's division switch: that one comes back with the document
+    // as its last divided print left it.
+    if (pv->nTiles < 1 || !divided(pv) || !pv->hMemDC || !pv->hGdb)
         return;
     const ViewRecord* view = jViewGetView(pv->hGdb);
     if (!view)

@@ -241,6 +241,35 @@ int previewPixels(HWND dlg, COLORREF c)
     return n;
 }
 
+// Pixels of the print preview tinted red (the divided print's tiles), whatever lies under them.
+int previewTinted(HWND dlg)
+{
+    HWND pv = GetDlgItem(dlg, IDC_PRN_PREVIEW + 1000);
+    if (!pv)
+        return -1;
+    RedrawWindow(pv, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT rc;
+    GetClientRect(pv, &rc);
+    void* bits = NULL;
+    HDC src = GetDC(pv);
+    HDC mem = CreateCompatibleDC(src);
+    HBITMAP bmp = kvDib32(src, rc.right, rc.bottom, &bits);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, rc.right, rc.bottom, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    int n = 0;
+    for (int i = 0; bits && i < rc.right * rc.bottom; ++i) {
+        const DWORD p = static_cast<const DWORD*>(bits)[i];
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        n += r > g + 60 && r > b + 60;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(pv, src);
+    return n;
+}
+
 
 // ---- a roll printer's stream read back --------------------------------------------------------
 
@@ -1001,6 +1030,37 @@ TEST_F(PrintDialogTest, AClickOnTheDividedPreviewSelectsTheTilesThatPrint)
         ASSERT_EQ(page.copies.size(), 1u);
         EXPECT_NEAR(page.copies[0].h(), 55, 1.5);  // the rectangle within the tile
     }
+}
+
+TEST_F(PrintDialogTest, AfterADividedPrintTheNormalPreviewShowsNoTiles)
+{
+    HWND doc = rectDoc(190, 100, 5);
+    ASSERT_NE(doc, nullptr);
+    // Divided, then back to normal in the dialog: no tile is tinted any more.
+    auto divided = printToRoll(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_DIVIDE);
+        HWND div = pageWith(dlg, IDC_PRD_DIVW);
+        typeInto(div, IDC_PRD_DIVW, "110");
+        typeInto(div, IDC_PRD_DIVH, "60");
+        EXPECT_GT(previewTinted(dlg), 1000);
+        click(dlg, IDC_PRN_NORMAL);
+        EXPECT_EQ(previewTinted(dlg), 0);
+        click(dlg, IDC_PRN_DIVIDE);
+    });
+    EXPECT_EQ(divided.size(), 4u);
+    // The next prints: normal, then the dialog once more; it opens on the normal preview.
+    auto normal = printToRoll(doc, [&](HWND dlg) {
+        EXPECT_GT(previewTinted(dlg), 1000);
+        click(dlg, IDC_PRN_NORMAL);
+        EXPECT_EQ(previewTinted(dlg), 0);
+    });
+    EXPECT_EQ(normal.size(), 1u);
+    printWith(doc, [&](HWND dlg) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_PRN_NORMAL), (UINT)BST_CHECKED);
+        EXPECT_EQ(previewTinted(dlg), 0);
+        shot(dlg, "normal-after-divided");
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
 }
 
 TEST_F(PrintDialogTest, ATurnedPosterPrintsAsThePreviewShowsIt)
