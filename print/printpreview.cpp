@@ -390,6 +390,7 @@ int printPreviewMakeImage(HWND dlg, PrintPreview* pv)
     }
     pv->nImageId = id;
     pv->nImagePaper = ri.bPaper;
+    pv->nImageTurned = 0;
     jObjUpFlg(pv->hGdb, id, DFLG_RIBBON);
     jObjDownFlg(pv->hGdb, id, DFLG_NEW | DFLG_SELECTED);
     return 1;
@@ -485,6 +486,32 @@ int printPreviewRedraw(PrintPreview* pv)
     return 1;
 }
 
+HDBMP printPreviewTurnPicture(HDBMP bmp, int clockwise)
+{
+    DbmpDetail from;
+    if (!bmp || !jDbmpGetDetail(bmp, &from) || !from.pBits || (from.nBits != 24 && from.nBits != 32))
+        return NULL;
+    const int w = from.nWidth, h = from.nHeight, bytes = from.nBits / 8;
+    HDBMP out = jDbmpCreate(h, w, from.nBits, 0);
+    DbmpDetail to;
+    if (!out || !jDbmpGetDetail(out, &to) || !to.pBits) {
+        if (out)
+            jDBmpDelete(out);
+        return NULL;
+    }
+    // Rows lie bottom-up in memory; x, y count from the top-left corner. Clockwise, the turned
+    // picture's (x, y) is the picture's (y, h - 1 - x): its left edge becomes the top.
+    for (int y = 0; y < w; ++y) {
+        BYTE* row = to.pBits + static_cast<size_t>(w - 1 - y) * to.w0;
+        for (int x = 0; x < h; ++x) {
+            const int sx = clockwise ? y : w - 1 - y, sy = clockwise ? h - 1 - x : x;
+            memcpy(row + static_cast<size_t>(x) * bytes, from.pBits + static_cast<size_t>(h - 1 - sy) * from.w0 + static_cast<size_t>(sx) * bytes,
+                   bytes);
+        }
+    }
+    return out;
+}
+
 int printPreviewPlaceImage(PrintPreview* pv)
 {
     BmpPlace* place = pv ? imagePlace(pv) : NULL;
@@ -492,18 +519,29 @@ int printPreviewPlaceImage(PrintPreview* pv)
         return 0;
     const PrintDlgParam* p = pv->dlp;
     const bool div = divided(pv), t = printPreviewTurned(pv) != 0;
+    // Turned, the image lies as the print device turns it: clockwise, its top edge on the right.
+    // Its picture is turned, not its corners: a picture stretched over turned corners is
+    // mirrored, not turned, where the system's blit does not rotate.
+    if (t != (pv->nImageTurned != 0)) {
+        if (HDBMP turned = printPreviewTurnPicture(place->hBmp, t ? 1 : 0)) {
+            jdxObmpSetDbmp(place, turned);
+            pv->nImageTurned = t ? 1 : 0;
+        }
+    }
     const float pct = div ? 100.0f : p->bScale ? static_cast<float>(pv->nScalePct) : 100.0f;
     const float ox = div ? 0.0f : p->fOffX, oy = div ? 0.0f : p->fOffY;
     const float W = pv->fPaperW, H = pv->fPaperH;
     const float a = (t ? H : W) * pct / 100.0f, b = (t ? W : H) * pct / 100.0f;
-    // Corners 1..4 are the bitmap's bottom-left, top-left, top-right and bottom-right. Turned, the
-    // image lies as the print device turns it: clockwise, its top edge on the right.
+    // Corners 1..4 are the bitmap's bottom-left, top-left, top-right and bottom-right: upright
+    // over a picture that lies as the image does; turned over one that could not be turned.
     DPOINT c[4];
-    if (div && !t) {
-        c[0] = {0, 0}, c[1] = {0, b}, c[2] = {a, b}, c[3] = {a, 0};
+    const bool upright = t == (pv->nImageTurned != 0);
+    if (div && upright) {
+        const float x0 = t ? -a : 0.0f;
+        c[0] = {x0, 0}, c[1] = {x0, b}, c[2] = {x0 + a, b}, c[3] = {x0 + a, 0};
     } else if (div) {
         c[0] = {-a, b}, c[1] = {0, b}, c[2] = {0, 0}, c[3] = {-a, 0};
-    } else if (!t) {
+    } else if (upright) {
         c[0] = {0, -b}, c[1] = {0, 0}, c[2] = {a, 0}, c[3] = {a, -b};
     } else {
         c[0] = {0, 0}, c[1] = {a, 0}, c[2] = {a, -b}, c[3] = {0, -b};

@@ -26,6 +26,7 @@ struct PrintPreview {
     HGDB hGdb;
     int nImageId;
     int nImagePaper;             // the background flag the image was made with
+    int nImageTurned;            // its picture turned clockwise (as the image lies turned)
     HPAPERLIST hPaperList;       // papers of the chosen machine
     IntSet* pSel;                // selected tiles; none selected: every tile prints
     HBITMAP hDib;                // 10 x 10 red, the tint of the selected tiles
@@ -71,7 +72,8 @@ void printPreviewPaperRect(const PrintPreview* pv, float out[4]);  // x, y, w, h
 int printPreviewSetPaper(PrintPreview* pv);
 int printPreviewZoom(HWND dlg, PrintPreview* pv);
 int printPreviewRedraw(PrintPreview* pv);
-// The image by mode, scale and offsets; the tiling copies through the view's draw callback.
+// The image by mode, scale and offsets, its picture turned clockwise when the image lies
+// turned, as the print device turns it; the tiling copies through the view's draw callback.
 int printPreviewPlaceImage(PrintPreview* pv);
 // The image's frame {x1, y1, x2, y2} (mm, y up); 0 without an image.
 int printPreviewImageFrame(const PrintPreview* pv, float out[4]);
@@ -89,6 +91,9 @@ int printDivHitTest(HGDB gdb, const PrintDlgParam* p, const PrintPreview* pv, co
 // at (x1 the left edge, or the right one when the image lies turned; y1 the top edge): 1 with
 // the tile size and the ruler's axis (0 across, 1 down).
 int printDivFromRuler(HWND view, const ScaleNotify* n, const float range[4], float* size, int* axis);
+
+// A copy of a picture turned a quarter clockwise (or back); NULL when it cannot be made.
+HDBMP printPreviewTurnPicture(HDBMP bmp, int clockwise);
 
 // Window pixels <-> mm of the view.
 int printPointsToReal(const ViewRecord* view, HWND wnd, const POINT* pts, int n, float* out);

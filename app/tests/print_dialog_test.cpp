@@ -833,8 +833,9 @@ void dragIn(HWND w, POINT from, POINT to)
     SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
 }
 
-// The left and right edges (mm on the preview's paper) of what the preview shows in a colour.
-bool previewSpan(HWND dlg, COLORREF c, float* left, float* right)
+// The box (mm on the preview's paper: left, right, bottom, top, y up) of what the preview shows
+// in a colour.
+bool previewBox(HWND dlg, COLORREF c, float box[4])
 {
     PreviewView pv = previewView(dlg);
     RedrawWindow(pv.view, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -848,7 +849,7 @@ bool previewSpan(HWND dlg, COLORREF c, float* left, float* right)
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(mem, 0, 0, rc.right, rc.bottom, src, 0, 0, SRCCOPY);
     GdiFlush();
-    int l = -1, r = -1;
+    int l = -1, r = -1, t = -1, b = -1;
     for (int y = 0; bits && y < rc.bottom; ++y)
         for (int x = 0; x < rc.right; ++x) {
             const DWORD p = static_cast<const DWORD*>(bits)[y * rc.right + x];
@@ -859,16 +860,38 @@ bool previewSpan(HWND dlg, COLORREF c, float* left, float* right)
                 l = x;
             if (x > r)
                 r = x;
+            if (t < 0)
+                t = y;
+            b = y;
         }
     SelectObject(mem, old);
     DeleteObject(bmp);
     DeleteDC(mem);
     ReleaseDC(pv.view, src);
-    if (l < 0 || !(pv.rec.fScaleX > 0))
+    if (l < 0 || !(pv.rec.fScaleX > 0) || !(pv.rec.fScaleY > 0))
         return false;
-    *left = l / pv.rec.fScaleX + pv.rec.fOriginX;
-    *right = (r + 1) / pv.rec.fScaleX + pv.rec.fOriginX;
+    box[0] = l / pv.rec.fScaleX + pv.rec.fOriginX;
+    box[1] = (r + 1) / pv.rec.fScaleX + pv.rec.fOriginX;
+    box[2] = (pv.height - (b + 1)) / pv.rec.fScaleY + pv.rec.fOriginY;
+    box[3] = (pv.height - t) / pv.rec.fScaleY + pv.rec.fOriginY;
     return true;
+}
+
+// The left and right edges (mm on the preview's paper) of what the preview shows in a colour.
+bool previewSpan(HWND dlg, COLORREF c, float* left, float* right)
+{
+    float box[4];
+    if (!previewBox(dlg, c, box))
+        return false;
+    *left = box[0];
+    *right = box[1];
+    return true;
+}
+
+// A colour under the divided preview's red tint.
+COLORREF tinted(COLORREF c)
+{
+    return RGB((255 * 127 + GetRValue(c) * 128) / 255, GetGValue(c) * 128 / 255, GetBValue(c) * 128 / 255);
 }
 
 TEST_F(PrintDialogTest, TheImageMovedOnThePreviewPrintsWhereItWasLeft)
@@ -1107,6 +1130,56 @@ TEST_F(PrintDialogTest, ATurnedPosterPrintsAsThePreviewShowsIt)
     ASSERT_EQ(plain[0].copies.size(), 1u);
     EXPECT_NEAR(turned[0].length - plain[0].length, 30, 1);
     EXPECT_NEAR(plain[0].copies[0].x0, 20 + 35, 1);
+}
+
+TEST_F(PrintDialogTest, TheTurnedPreviewTurnsThePictureClockwise)
+{
+    // A 100 x 60 mm paper: a green block 40 x 20 mm at the top left, a blue one 20 x 15 mm below
+    // it. Turned clockwise the paper is 60 x 100 mm: the green block stands upright at the top
+    // right (20 x 40 mm), the blue one at the top left (15 x 20 mm). (Not red: the divided
+    // paper's guides are red.)
+    PaperInfo paper = {};
+    paper.fWidth = 100;
+    paper.fHeight = 60;
+    HWND doc = jDocNewFromPaper(frame_, &paper);
+    pump();
+    ASSERT_NE(doc, nullptr);
+    HGDB gdb = jDocGetGdb(doc);
+    const ViewPaper* vp = jdxGDB_GetPaper(gdb);
+    const COLORREF green = RGB(0, 160, 0), blue = RGB(0, 90, 220);
+    testRect(gdb, vp->x + 10, vp->y + 35, vp->x + 50, vp->y + 55, green);
+    testRect(gdb, vp->x + 10, vp->y + 5, vp->x + 30, vp->y + 20, blue);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    // Each mode's turned paper: normal on the roll from its top-left corner (0, 0) down, divided
+    // from the paper's top-right corner (0, 100).
+    struct Case {
+        const char* name;
+        int button;
+        float left, top;  // the turned paper's top-left corner in the preview
+        bool tint;
+    } cases[] = {{"normal", IDC_PRN_NORMAL, 0, 0, false}, {"divided", IDC_PRN_DIVIDE, -60, 100, true}};
+    printWith(doc, [&](HWND dlg) {
+        typeInto(pageWith(dlg, IDC_PRS_OFFX), IDC_PRS_ROLLW, "300");
+        click(dlg, IDC_PRN_ROTATE);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            click(dlg, c.button);
+            shot(dlg, (std::string("turned-") + c.name).c_str());
+            float g[4], b[4];
+            ASSERT_TRUE(previewBox(dlg, c.tint ? tinted(green) : green, g));
+            ASSERT_TRUE(previewBox(dlg, c.tint ? tinted(blue) : blue, b));
+            // From the turned paper's top-left corner, mm right and down.
+            auto expectBox = [&](const float* got, float x0, float x1, float y0, float y1) {
+                EXPECT_NEAR(got[0] - c.left, x0, 3);
+                EXPECT_NEAR(got[1] - c.left, x1, 3);
+                EXPECT_NEAR(c.top - got[3], y0, 3);
+                EXPECT_NEAR(c.top - got[2], y1, 3);
+            };
+            expectBox(g, 35, 55, 10, 50);
+            expectBox(b, 5, 20, 10, 30);
+        }
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
 }
 
 TEST_F(PrintDialogTest, ThePrintsUndoStepIsNamedInTheInterfacesLanguage)
