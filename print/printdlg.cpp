@@ -258,6 +258,11 @@ void runInternalCommand(HWND dlg, PrintDlgState* st, int id)
         printPreviewPlaceImage(pv);
         break;
     case IDM_PRN_REDRAW:
+        // Tiling: the roll is as long as the copies, and the view shows them all.
+        if (p->nMode == kPrintModeTiled) {
+            printPreviewSetPaper(pv);
+            printPreviewZoom(dlg, pv);
+        }
         printPreviewRedraw(pv);
         break;
     case IDM_PRN_DRAWPROC:
@@ -346,6 +351,9 @@ void onRotate(HWND dlg, PrintDlgState* st)
                    IDM_PRN_DIVSHOW, IDM_PRN_DIVSTORE});
     else
         send(dlg, {IDM_PRN_PAPERSIZE, IDM_PRN_PLACEIMAGE});
+    // The turned copies take another length of roll.
+    if (p->nMode == kPrintModeTiled)
+        prnSendCommand(dlg, IDM_PRN_REDRAW);
     if (HWND div = st->pages[kPrintPageDiv])
         SendMessageA(div, WM_COMMAND, MAKEWPARAM(IDC_PRD_RESET, BN_CLICKED), 0);
 }

@@ -33,6 +33,22 @@ bool divided(const PrintPreview* pv)
     return pv->dlp->nMode == kPrintModeDivided;
 }
 
+// The length along the roll of the tiling copies as the strip run lays them (one image of the
+// paper as printed each), mm; 0 when not tiling or no copy fits across.
+float tilingLength(const PrintPreview* pv)
+{
+    const PrintDlgParam* p = pv->dlp;
+    if (p->nMode != kPrintModeTiled)
+        return 0.0f;
+    const float w = pv->fShownW, h = pv->fShownH;
+    const int perRow = srunCopiesPerRow(jSrunGetSrunWidth(&p->sr), w, p->sr.fSpaceX);
+    const int copies = p->sr.nCopies;
+    if (perRow <= 0 || copies <= 0 || !(h > 0))
+        return 0.0f;
+    const int rows = (copies + perRow - 1) / perRow;
+    return rows * h + (rows - 1) * std::max(0.0f, p->sr.fSpaceY);
+}
+
 // The grid as the preview shows it.
 PrintDivGrid gridOf(const PrintPreview* pv)
 {
@@ -421,10 +437,12 @@ void printPreviewPaperRect(const PrintPreview* pv, float out[4])
         return;
     }
     const float rw = pv->dlp->fRollWidth > 0 ? pv->dlp->fRollWidth : pv->fAcrossW;
+    // Four widths of roll, or as long as the tiling copies need.
+    const float length = std::max(4.0f * rw, tilingLength(pv));
     out[0] = 0.0f;
-    out[1] = -4.0f * rw;
+    out[1] = -length;
     out[2] = rw;
-    out[3] = 4.0f * rw;
+    out[3] = length;
 }
 
 int printPreviewSetPaper(PrintPreview* pv)
@@ -460,8 +478,12 @@ int printPreviewZoom(HWND dlg, PrintPreview* pv)
     } else if (ViewRecord* v = jViewGetView(pv->hGdb)) {
         RECT rc;
         GetClientRect(pv->hView, &rc);
-        // The roll's width across the view, its start 10 pixels below the top edge.
-        const float s = (rc.right - 20) / r[2];
+        // The roll's width across the view, its start 10 pixels below the top edge; tiling
+        // copies that run further down than the view shows narrow it, so that every one shows.
+        float s = (rc.right - 20) / r[2];
+        const float copies = tilingLength(pv);
+        if (copies > 0 && rc.bottom > 20)
+            s = std::min(s, (rc.bottom - 20) / copies);
         if (s > 0 && isfinite(s)) {
             ViewRecord copy = *v;
             copy.fScaleX = copy.fScaleY = s;

@@ -66,8 +66,9 @@ int printPreviewMakeImage(HWND dlg, PrintPreview* pv);
 // Destroys the view (its database and image go with it).
 void printPreviewDestroy(PrintPreview* pv);
 
-// The preview paper: the roll four widths long, or the document's paper when dividing; its
-// colour the document paper's when the background flag is on, else white.
+// The preview paper: the roll four widths long (longer when the tiling copies need more), or
+// the document's paper when dividing; its colour the document paper's when the background flag
+// is on, else white. The zoom shows the roll's width, narrowed so that every tiling copy shows.
 void printPreviewPaperRect(const PrintPreview* pv, float out[4]);  // x, y, w, h (mm, y up)
 int printPreviewSetPaper(PrintPreview* pv);
 int printPreviewZoom(HWND dlg, PrintPreview* pv);

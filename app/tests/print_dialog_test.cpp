@@ -997,6 +997,76 @@ TEST_F(PrintDialogTest, TheTilingPreviewShowsTheCopiesThePrintLays)
     });
 }
 
+// The rows of the preview that show a colour, counted as runs down the view: one a copy lying
+// below the other.
+int previewRuns(HWND dlg, COLORREF c)
+{
+    HWND pv = GetDlgItem(dlg, IDC_PRN_PREVIEW + 1000);
+    if (!pv)
+        return -1;
+    RedrawWindow(pv, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT rc;
+    GetClientRect(pv, &rc);
+    void* bits = NULL;
+    HDC src = GetDC(pv);
+    HDC mem = CreateCompatibleDC(src);
+    HBITMAP bmp = kvDib32(src, rc.right, rc.bottom, &bits);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, rc.right, rc.bottom, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    int runs = 0;
+    bool before = false;
+    for (int y = 0; bits && y < rc.bottom; ++y) {
+        bool on = false;
+        for (int x = 0; x < rc.right && !on; ++x) {
+            const DWORD p = static_cast<const DWORD*>(bits)[y * rc.right + x];
+            on = abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(c)) + abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(c)) +
+                     abs(static_cast<int>(p & 0xFF) - GetBValue(c)) <= 24;
+        }
+        runs += on && !before;
+        before = on;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(pv, src);
+    return runs;
+}
+
+TEST_F(PrintDialogTest, TheTilingPreviewShowsEveryCopyDownTheRoll)
+{
+    // A 60 x 150 mm paper on its own width of roll: one copy across, three copies 460 mm down,
+    // longer than the four widths of roll a preview paper has otherwise.
+    PaperInfo paper = {};
+    paper.fWidth = 60;
+    paper.fHeight = 150;
+    HWND doc = jDocNewFromPaper(frame_, &paper);
+    pump();
+    ASSERT_NE(doc, nullptr);
+    HGDB gdb = jDocGetGdb(doc);
+    const ViewPaper* vp = jdxGDB_GetPaper(gdb);
+    const COLORREF red = RGB(230, 0, 0);
+    testRect(gdb, vp->x + 5, vp->y + 5, vp->x + 55, vp->y + 145, red);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    auto tiled = printToRoll(doc, [&](HWND dlg) {
+        click(dlg, IDC_PRN_TILING);
+        HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+        setCopies(tile, "3");
+        shot(dlg, "tiled-three");
+        EXPECT_EQ(previewRuns(dlg, red), 3);
+        HWND view = GetDlgItem(dlg, IDC_PRN_PREVIEW + 1000);
+        const ViewPaper* roll = jdxGDB_GetPaper(reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)));
+        ASSERT_NE(roll, nullptr);
+        EXPECT_GE(roll->h, 3 * 150 + 2 * 5);
+        // One copy less: two.
+        setCopies(tile, "2");
+        EXPECT_EQ(previewRuns(dlg, red), 2);
+        setCopies(tile, "3");
+    });
+    ASSERT_EQ(tiled.size(), 1u);
+    EXPECT_EQ(tiled[0].copies.size(), 3u);
+}
+
 TEST_F(PrintDialogTest, TheTilingPreviewLaysItsCopiesOverTheRollLessItsMargins)
 {
     // A 200 mm wide poster on a 420 mm roll: two fit across, but with 20 mm margins on either side
