@@ -454,6 +454,28 @@ void message(HWND dlg, const char* japanese)
     MessageBoxA(dlg, text, jAppGetTitle(), MB_OK | MB_ICONHAND);
 }
 
+// The question before a print that loses part of its page: the message's numbers filled in
+// (those it does not take are passed over); true for OK.
+bool askPrintAnyway(HWND dlg, const char* escaped, float a, float b, float c, float d)
+{
+    char format[512], text[512];
+    linesText(escaped, format, sizeof format);
+    snprintf(text, sizeof text, format, static_cast<double>(a), static_cast<double>(b), static_cast<double>(c),
+             static_cast<double>(d));
+    return MessageBoxA(dlg, text, jAppGetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+// The widest paper of the machine's papers, mm; 0 when it has none.
+float widestPaper(HPAPERLIST papers)
+{
+    float widest = 0.0f;
+    PaperListItem it;
+    for (int i = 0; papers && i < jPaperList_GetNum(papers); ++i)
+        if (jPaperList_GetItem(papers, i, &it))
+            widest = std::max(widest, it.fWidth);
+    return widest;
+}
+
 // OK: the machine checks, the pages' last values, the division or the normal area; 1 when the
 // dialog ended.
 bool onOk(HWND dlg, PrintDlgState* st)
@@ -512,20 +534,22 @@ bool onOk(HWND dlg, PrintDlgState* st)
             p->di.fAreaH = y2 - y1;
         }
     }
-    // A Windows printer prints what fits on its paper and drops the rest: the user is told
-    // before, and may go back to the dialog.
+    // A Windows printer prints what fits on its paper and drops the rest, a roll printer what
+    // fits across its roll: the user is told before, and may go back to the dialog.
     float paperW, paperH, pageW, pageH;
     if (m && jColorModeIsDriver(m->szName) && driverPaper(dir, p->nMcnIndex, &paperW, &paperH)) {
         printedPage(p, &pageW, &pageH);
-        if (pageW > paperW + 1.0f || pageH > paperH + 1.0f) {
-            char format[512], text[512];
-            linesText("図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\\n\\nこのまま印刷しますか？",
-                      format, sizeof format);
-            snprintf(text, sizeof text, format,
-                     static_cast<double>(pageW), static_cast<double>(pageH), static_cast<double>(paperW), static_cast<double>(paperH));
-            if (MessageBoxA(dlg, text, jAppGetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-                return false;
-        }
+        if ((pageW > paperW + 1.0f || pageH > paperH + 1.0f) &&
+            !askPrintAnyway(dlg, "図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\\n\\nこのまま印刷しますか？",
+                            pageW, pageH, paperW, paperH))
+            return false;
+    } else if (m && !jColorModeIsDriver(m->szName)) {
+        const float roll = p->fRollWidth >= kPrnMinRollWidth ? p->fRollWidth : widestPaper(pv->hPaperList);
+        printedPage(p, &pageW, &pageH);
+        if (roll > 0.0f && pageW > roll + 0.1f &&
+            !askPrintAnyway(dlg, "図面の幅 (%.1f mm) がﾛｰﾙ紙の幅 (%.1f mm) より広いため、はみ出した部分は印刷されません。\\n\\nこのまま印刷しますか？",
+                            pageW, roll, 0.0f, 0.0f))
+            return false;
     }
     EndDialog(dlg, 1);
     return true;

@@ -1366,6 +1366,69 @@ TEST_F(PrintDialogTest, ADrawingLargerThanTheWindowsPrintersPaperIsToldBeforePri
     });
 }
 
+// OK pressed in the print dialog and the question it asks: its text, answered with a button.
+std::string okAndAnswer(HWND dlg, int button, const char* shotName = NULL)
+{
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND box = NULL;
+    for (int t = 0; t < 100 && !box; ++t) {
+        Sleep(100);
+        HWND b = findDialog(0xFFFF);
+        box = b && !GetDlgItem(b, IDC_PRN_MACHINE) ? b : NULL;
+    }
+    if (!box)
+        return "";
+    const std::string said = text(box, 0xFFFF);
+    if (shotName)
+        shot(box, shotName);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    for (int t = 0; t < 50 && IsWindow(box); ++t)
+        Sleep(100);
+    return said;
+}
+
+TEST_F(PrintDialogTest, APageWiderThanTheRollIsToldBeforePrinting)
+{
+    // A poster turned across a roll as wide as its short side, and one moved past the roll's
+    // edge on the preview.
+    struct Case {
+        const char* name;
+        float w, h;
+        const char* roll;
+        bool rotate;
+        const char* offX;
+        const char* pageWidth;
+        const char* rollWidth;
+    } cases[] = {
+        {"turned", 490, 990, "500", true, "0", "1000.0", "500.0"},
+        {"moved", 100, 40, "300", false, "250", "360.0", "300.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND doc = rectDoc(c.w, c.h, 5);
+        ASSERT_NE(doc, nullptr);
+        auto printed = printToRoll(doc, [&](HWND dlg) {
+            HWND simple = pageWith(dlg, IDC_PRS_OFFX);
+            typeInto(simple, IDC_PRS_ROLLW, c.roll);
+            if (c.rotate)
+                click(dlg, IDC_PRN_ROTATE);
+            typeInto(simple, IDC_PRS_OFFX, c.offX);
+            const std::string said = okAndAnswer(dlg, IDCANCEL, c.rotate ? "rollwider" : NULL);
+            ASSERT_FALSE(said.empty()) << "no word before printing";
+            EXPECT_NE(said.find(c.pageWidth), std::string::npos) << said;
+            EXPECT_NE(said.find(c.rollWidth), std::string::npos) << said;
+            const char* warning = jTransGetLang() == 1 ? "\n\nこのまま印刷しますか？" : "\n\nPrint anyway?";
+            EXPECT_NE(said.find(warning), std::string::npos) << said;
+            // Cancel goes back to the dialog as it was; OK the second time prints.
+            EXPECT_TRUE(IsWindowVisible(dlg));
+            EXPECT_EQ(text(simple, IDC_PRS_ROLLW), std::string(c.roll) + ".00");
+            EXPECT_FALSE(okAndAnswer(dlg, IDOK).empty());
+        });
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].copies.size(), 1u);
+    }
+}
+
 TEST_F(PrintDialogTest, ARollPrinterGetsAHotFolderJobAndTheStationIsStarted)
 {
     HWND doc = newDoc();
