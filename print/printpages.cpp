@@ -10,6 +10,7 @@
 #include "printcmd.h"
 #include "printdlgids.h"
 #include "printdlgint.h"
+#include "util_sjis.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ INT_PTR CALLBACK PrintTileDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const int values[] = {0x10, 0x00, 0x20};
         int selected = 0;
         for (int i = 0; i < 3; ++i) {
-            int at = static_cast<int>(SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items[i])));
+            int at = static_cast<int>(jComboAddSjis(GetDlgItem(h, IDC_PRT_METHOD), items[i]));
             SendDlgItemMessageA(h, IDC_PRT_METHOD, CB_SETITEMDATA, at, values[i]);
             if ((p->sr.dwFlags & 0xF0) == values[i])
                 selected = i;

@@ -627,6 +627,66 @@ TEST_F(PrintDialogTest, PagesClampWhatIsTypedAndTheModesSwitchTheirPage)
     });
 }
 
+// The hidden row count and page output method of the tiling page each carry their label in the
+// interface's language, hidden with them, on their row and left of them, its text whole; the
+// methods keep their Japanese names in both languages.
+TEST_F(PrintDialogTest, TheTilingPagesHiddenControlsHaveTheirLabels)
+{
+    HWND doc = newDoc();
+    ASSERT_NE(doc, nullptr);
+    printWith(doc, [&](HWND dlg) {
+        // Cancelled however the checks end.
+        struct Closer {
+            HWND dlg;
+            ~Closer() { PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+        } closer{dlg};
+        HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+        ASSERT_NE(tile, nullptr);
+        const bool ja = jTransGetLang() == 1;
+        const struct {
+            int id;
+            const char* label;
+        } cases[] = {{IDC_PRT_ROWS, ja ? "1ﾍﾟｰｼﾞ当たりの列数：" : "Columns per page:"},
+                     {IDC_PRT_METHOD, ja ? "ﾍﾟｰｼﾞ出力方法：" : "Page output:"}};
+        const std::wstring cut = kvCutTexts(tile);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            wchar_t wide[64];
+            MultiByteToWideChar(932, 0, c.label, -1, wide, 64);
+            HWND control = GetDlgItem(tile, c.id);
+            ASSERT_NE(control, nullptr);
+            EXPECT_FALSE(GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE);
+            RECT cr;
+            GetWindowRect(control, &cr);
+            HWND label = NULL;
+            for (HWND w = GetWindow(tile, GW_CHILD); w && !label; w = GetWindow(w, GW_HWNDNEXT)) {
+                wchar_t t[64] = L"", cls[16] = L"";
+                GetWindowTextW(w, t, 64);
+                GetClassNameW(w, cls, 16);
+                if (!lstrcmpiW(cls, L"Static") && !wcscmp(t, wide))
+                    label = w;
+            }
+            ASSERT_NE(label, nullptr) << "no label";
+            EXPECT_FALSE(GetWindowLongA(label, GWL_STYLE) & WS_VISIBLE);
+            RECT lr;
+            GetWindowRect(label, &lr);
+            EXPECT_LE(lr.right, cr.left);
+            EXPECT_LT(lr.top, cr.bottom);
+            EXPECT_GT(lr.bottom, cr.top);
+            EXPECT_EQ(cut.find(wide), std::wstring::npos) << "cut";
+        }
+        const char* methods[] = {"文書として出力", "文書として出力(Bandごと)", "ﾍﾟｰｼﾞとして出力"};
+        HWND combo = GetDlgItem(tile, IDC_PRT_METHOD);
+        ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+        for (int i = 0; i < 3; ++i) {
+            wchar_t got[64] = L"", want[64];
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(got));
+            MultiByteToWideChar(932, 0, methods[i], -1, want, 64);
+            EXPECT_STREQ(got, want) << i;
+        }
+    });
+}
+
 // Types a number of copies as the keyboard does: each change counts.
 void setCopies(HWND tile, const char* n)
 {
