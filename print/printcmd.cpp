@@ -45,6 +45,30 @@ void message(HWND owner, const char* japanese)
     MessageBoxA(owner, jTransText(japanese, NULL), jAppGetTitle(), MB_OK | MB_ICONHAND);
 }
 
+// Records why a job failed: the file and the system's code (fallback when the call that failed
+// left none); 0, the failure's result.
+int jobFailed(JobFailure* why, const char* file, DWORD error, DWORD fallback)
+{
+    lstrcpynA(why->szFile, file ? file : "", sizeof why->szFile);
+    why->dwError = error ? error : fallback;
+    return 0;
+}
+
+// The job could not be written: the sentence, and below it the file and the system's reason.
+void jobMessage(HWND owner, const JobFailure* why)
+{
+    char reason[512] = "";
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, why->dwError, 0, reason,
+                        sizeof reason, NULL))
+        snprintf(reason, sizeof reason, jTransText("ｼｽﾃﾑｴﾗｰ %lu", NULL), static_cast<unsigned long>(why->dwError));
+    size_t n = strlen(reason);
+    while (n && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' '))
+        reason[--n] = 0;
+    char text[MAX_PATH + 1024];
+    snprintf(text, sizeof text, "%s\n\n%s: %s", jTransText("ﾌﾟﾘﾝﾄｼﾞｮﾌﾞを書き込めませんでした。", NULL), why->szFile, reason);
+    MessageBoxA(owner, text, jAppGetTitle(), MB_OK | MB_ICONHAND);
+}
+
 bool programFolder(HWND frame, char* out, size_t size)
 {
     char dir[MAX_PATH] = "";
@@ -243,15 +267,26 @@ int jPrintStoreSettings(FrameInfo* fi, DocInfo* di, PrintDlgParam* p)
     return 1;
 }
 
-int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* sr, char* out, size_t size)
+int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* sr, char* out, size_t size,
+                      JobFailure* why)
 {
+    JobFailure none;
+    if (!why)
+        why = &none;
+    why->szFile[0] = 0;
+    why->dwError = 0;
+    const DWORD attr = folder ? GetFileAttributesA(folder) : INVALID_FILE_ATTRIBUTES;
+    if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY))
+        return jobFailed(why, folder, attr == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND);
     // The job is written under a temporary name the station does not take (only .psx files),
     // guarded while it is written; what a killed write left goes with this claim.
     JobWrite jw;
     if (!jFilesJobBegin(&jw, folder, "KV3"))
-        return 0;
+        return jobFailed(why, folder, GetLastError(), ERROR_CANNOT_MAKE);
     // The drawing, the device, its settings and profiles (and the strip run) in one write.
     bool ok = jFileSaveDGXJob(gdb, jw.szTemp, dev, sr) != 0;
+    if (!ok)
+        jobFailed(why, jw.szTemp, GetLastError(), ERROR_WRITE_FAULT);
     // Then it takes its job name; a waiting job of that name is never replaced: the temporary
     // moves to a new claimed name and tries again.
     for (int attempt = 0; ok && attempt < 100; ++attempt) {
@@ -268,12 +303,17 @@ int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* s
             return 1;
         }
         DWORD e = GetLastError();
-        if (e != ERROR_ALREADY_EXISTS && e != ERROR_FILE_EXISTS)
+        if (e != ERROR_ALREADY_EXISTS && e != ERROR_FILE_EXISTS) {
+            jobFailed(why, job, e, ERROR_WRITE_FAULT);
             break;
+        }
         JobWrite next;
-        if (!jFilesJobBegin(&next, folder, "KV3"))
+        if (!jFilesJobBegin(&next, folder, "KV3")) {
+            jobFailed(why, folder, GetLastError(), ERROR_CANNOT_MAKE);
             break;
+        }
         if (!MoveFileExA(jw.szTemp, next.szTemp, MOVEFILE_REPLACE_EXISTING)) {
+            jobFailed(why, next.szTemp, GetLastError(), ERROR_WRITE_FAULT);
             DeleteFileA(next.szTemp);
             jFilesJobEnd(&next);
             break;
@@ -281,19 +321,27 @@ int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* s
         jFilesJobEnd(&jw);
         jw = next;
     }
+    if (ok && !why->szFile[0])
+        jobFailed(why, jw.szTemp, ERROR_FILE_EXISTS, ERROR_FILE_EXISTS);  // no free name
     DeleteFileA(jw.szTemp);
     jFilesJobEnd(&jw);
     return 0;
 }
 
-int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr)
+int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr, JobFailure* why)
 {
     char dir[MAX_PATH], folder[MAX_PATH];
-    if (!programFolder(frame, dir, sizeof dir) || snprintf(folder, sizeof folder, "%s\\HotFolder", dir) >= static_cast<int>(sizeof folder))
+    if (!programFolder(frame, dir, sizeof dir) || snprintf(folder, sizeof folder, "%s\\HotFolder", dir) >= static_cast<int>(sizeof folder)) {
+        if (why)
+            jobFailed(why, "HotFolder", ERROR_FILENAME_EXCED_RANGE, ERROR_FILENAME_EXCED_RANGE);
         return 0;
-    if (!jmtFileExists(folder))
-        CreateDirectoryA(folder, NULL);
-    if (!hotFolderWriteJob(folder, gdb, dev, sr, NULL, 0))
+    }
+    if (!jmtFileExists(folder) && !CreateDirectoryA(folder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (why)
+            jobFailed(why, folder, GetLastError(), ERROR_CANNOT_MAKE);
+        return 0;
+    }
+    if (!hotFolderWriteJob(folder, gdb, dev, sr, NULL, 0, why))
         return 0;
     char exe[MAX_PATH + 16];
     snprintf(exe, sizeof exe, "%s\\Jobdock.exe", dir);
@@ -316,10 +364,14 @@ int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr)
 int jPrintExecute(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr, int viaHotFolder)
 {
     if (viaHotFolder == 1 && !(jAppGetDevFlags() & kDevFlagDirectOnly)) {
-        int r = hotFolderSubmit(frame, gdb, dev, sr);
+        JobFailure why = {};
+        int r = hotFolderSubmit(frame, gdb, dev, sr, &why);
         if (r == 1)
             return 1;
-        message(frame, r == 0 ? "ﾌｧｲﾙ保存に失敗しました" : r == -1 ? "ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました" : "不明なｴﾗｰにより失敗しました");
+        if (r == 0)
+            jobMessage(frame, &why);
+        else
+            message(frame, r == -1 ? "ﾌﾟﾘﾝﾀｽﾃｰｼｮﾝの起動に失敗しました" : "不明なｴﾗｰにより失敗しました");
         return 0;
     }
     return sr ? jPdevPrintTile(frame, gdb, dev, sr, 0, 0) : jPdevPrint(frame, gdb, dev, 0, 0);

@@ -21,11 +21,19 @@ int jPrintApplyDevice(HPDEV dev, PrintDlgParam* p, FrameInfo* fi);
 int jPrintStoreSettings(FrameInfo* fi, DocInfo* di, PrintDlgParam* p);
 // Hot-folder job (viaHotFolder 1, unless printing directly only) or a print at once.
 int jPrintExecute(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr, int viaHotFolder);
-// 1 job written and station started, 0 writing the job failed, -1 the station did not start.
-int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr);
+// Why a job could not be written: the file (or folder) that failed and the system's error code.
+struct JobFailure {
+    char szFile[MAX_PATH];
+    DWORD dwError;
+};
+// 1 job written and station started, 0 writing the job failed (why, when given, says why), -1
+// the station did not start.
+int hotFolderSubmit(HWND frame, HGDB gdb, HPDEV dev, STRIPRUN* sr, JobFailure* why = NULL);
 // The job file of a hot folder: written whole under a unique temporary name, then given its
-// ".psx" name without ever replacing a waiting job. The job's path in out (size bytes); 1 / 0.
-int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* sr, char* out, size_t size);
+// ".psx" name without ever replacing a waiting job. The job's path in out (size bytes); 1, or 0
+// with why (when given) filled and nothing of the job left in the folder.
+int hotFolderWriteJob(const char* folder, HGDB gdb, HPDEV dev, const STRIPRUN* sr, char* out, size_t size,
+                      JobFailure* why = NULL);
 // Prints the document at once on the machine "Ostara color"; 1 (also when no device opened).
 int DirectPrintOstara(HWND frame, HWND doc);
 // The print dialog (printdlg.cpp): 1 print, 0 cancelled or refused.

@@ -361,6 +361,17 @@ std::vector<std::string> hotFolderFiles(const char* pattern = "KV3*.psx")
     return names;
 }
 
+// The system's words for an error code, without their line end.
+std::string systemReason(DWORD code)
+{
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0, text, sizeof text, NULL);
+    std::string r = text;
+    while (!r.empty() && (r.back() == '\r' || r.back() == '\n' || r.back() == ' '))
+        r.pop_back();
+    return r;
+}
+
 // Ctrl, Shift and Alt held while the key goes down, as the frame hears a developer's chord.
 void chord(HWND frame, UINT vk)
 {
@@ -1569,6 +1580,93 @@ TEST_F(PrintDialogTest, DirectPrintingOnlyTickedInTheDebugSettingsPrintsWithoutA
     ASSERT_EQ(pages[0].boxes.size(), 1u);
     EXPECT_NEAR((pages[0].boxes[0].x1 - pages[0].boxes[0].x0) / dpmX_, 100, 1);
     EXPECT_NEAR((pages[0].boxes[0].y1 - pages[0].boxes[0].y0) / dpmY_, 40, 1);
+}
+
+TEST_F(PrintDialogTest, AJobThatCannotBeWrittenSaysSoAndWhy)
+{
+    HWND doc = rectDoc(100, 40, 5);
+    ASSERT_NE(doc, nullptr);
+    const std::vector<std::string> before = hotFolderFiles("KV3*.*");
+    std::vector<std::string> messages;
+    // The disk fills up half way through the job.
+    jFilesAtomicTestFail(2);
+    printWith(
+        doc,
+        [&](HWND dlg) {
+            selectMachine(dlg, rollName_.c_str());
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        },
+        &messages);
+    jFilesAtomicTestFail(0);
+    ASSERT_EQ(messages.size(), 1u);
+    // The sentence, then on a line below it the job's file in the hot folder and the system's
+    // reason.
+    const std::string said = messages[0];
+    const std::string sentence = jTransText("ﾌﾟﾘﾝﾄｼﾞｮﾌﾞを書き込めませんでした。", NULL);
+    EXPECT_EQ(said.substr(0, sentence.size() + 2), sentence + "\n\n") << said;
+    const std::string file = hotFolder() + "\\KV3";
+    EXPECT_EQ(said.find(file), sentence.size() + 2) << said;
+    EXPECT_NE(said.find(".tmp: " + systemReason(ERROR_DISK_FULL)), std::string::npos) << said;
+    // Nothing half-written is left for the station.
+    EXPECT_EQ(hotFolderFiles("KV3*.*"), before);
+}
+
+TEST(HotFolderJob, AJobThatCannotBeWrittenNamesItsFileAndTheSystemsReason)
+{
+    std::string mcn = narrow(kvTempDir()) + "\\failmcn";
+    CreateDirectoryA(mcn.c_str(), NULL);
+    kvCopyTree(kvDistPath(L"printer"), std::wstring(mcn.begin(), mcn.end()));
+    HMCNDIR dir = jdxPdevMcnOpenDir(mcn.c_str(), PDEV_MCN_MODULES);
+    ASSERT_NE(dir, nullptr);
+    DrawGDBOpenInfo info = {};
+    info.nLayers = 1;
+    info.fScaleX = info.fScaleY = 1.0f;
+    HGDB gdb = jDrawGDBOpen(&info);
+    HPDEV dev = jPdevOpen();
+    const float area[4] = {0, 0, 100, 100};
+    jPdevSetArea(dev, area);
+    ASSERT_EQ(jPdevSelectMcn(dev, dir, 0), 1);
+    // A hot folder that is a file; a disk that fills up while the job is written.
+    const std::string file = narrow(kvTempDir()) + "\\hotfile";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    const std::string full = narrow(kvTempDir()) + "\\hotfull";
+    CreateDirectoryA(full.c_str(), NULL);
+    const struct {
+        const char* name;
+        std::string folder;
+        int failStep;
+        std::string namedFile;  // the start of the file named
+        DWORD error;            // 0: any
+    } cases[] = {{"folder is a file", file, 0, file, 0}, {"disk full", full, 2, full + "\\KV3", ERROR_DISK_FULL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jFilesAtomicTestFail(c.failStep);
+        JobFailure why = {};
+        char out[MAX_PATH] = "";
+        EXPECT_EQ(hotFolderWriteJob(c.folder.c_str(), gdb, dev, NULL, out, sizeof out, &why), 0);
+        jFilesAtomicTestFail(0);
+        EXPECT_EQ(std::string(why.szFile).substr(0, c.namedFile.size()), c.namedFile);
+        EXPECT_NE(why.dwError, 0u);
+        if (c.error) {
+            EXPECT_EQ(why.dwError, c.error);
+        }
+        EXPECT_FALSE(systemReason(why.dwError).empty());
+    }
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((full + "\\*.*").c_str(), &fd);
+    int left = 0;
+    if (f != INVALID_HANDLE_VALUE) {
+        do
+            left += fd.cFileName[0] != '.';
+        while (FindNextFileA(f, &fd));
+        FindClose(f);
+    }
+    EXPECT_EQ(left, 0) << "a half-written job was left";
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+    jdxPdevMcnClose(dir);
 }
 
 TEST(HotFolderJob, AJobNeverReplacesAWaitingOne)

@@ -216,6 +216,7 @@ KVAPI int jFilesAtomicWrite(AtomicWrite* aw, const void* data, size_t size)
     }
     if (g_failStep == 2) {
         aw->bFailed = 1;
+        SetLastError(ERROR_DISK_FULL);
         return 0;
     }
     return 1;
@@ -225,6 +226,8 @@ KVAPI void jFilesAtomicAbort(AtomicWrite* aw)
 {
     if (!aw)
         return;
+    // The error of the step that failed stays the caller's to report.
+    const DWORD error = GetLastError();
     if (aw->hFile != INVALID_HANDLE_VALUE && aw->hFile != NULL)
         CloseHandle(aw->hFile);
     if (aw->szTemp[0]) {
@@ -234,6 +237,7 @@ KVAPI void jFilesAtomicAbort(AtomicWrite* aw)
     }
     reset(aw);
     aw->bFailed = 1;
+    SetLastError(error);
 }
 
 KVAPI int jFilesAtomicCommit(AtomicWrite* aw)
@@ -259,7 +263,9 @@ KVAPI int jFilesAtomicCommit(AtomicWrite* aw)
          MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     // Closed whatever happened; once renamed, the flushed contents are the file whatever
     // the close says.
+    const DWORD error = GetLastError();
     CloseHandle(aw->hFile);
+    SetLastError(error);
     aw->hFile = INVALID_HANDLE_VALUE;
     if (!ok) {
         jFilesAtomicAbort(aw);

@@ -102,7 +102,8 @@ KVAPI int jFilesJobSweep(const char* folder, const char* prefix);
 // Tests only: the number (0 to 0xFFFF) every following claim tries first; -1 undoes it.
 KVAPI void jFilesJobTestStart(int number);
 // Tests only: make every following atomic write fail at one step (0 off, 1 creating the
-// temporary, 2 half way through writing, 3 flushing, 4 the final move).
+// temporary, 2 half way through writing, as on a full disk (ERROR_DISK_FULL), 3 flushing, 4 the
+// final move). A failed write leaves the failing step's error for GetLastError.
 KVAPI void jFilesAtomicTestFail(int step);
 // Tests only: the next commits atomic writes succeed, every later one fails before its final
 // move (the target as it was); -1 undoes it.
