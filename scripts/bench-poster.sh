@@ -30,16 +30,7 @@ cp -r "$build/dist" "$work/layout"
 for m in $metres; do
   bench layout "$m" "$(win "$work/layout-$m.txt")" >/dev/null
   # The same page in PostScript: millimetres, y from the top.
-  awk -v L=$((m * 1000)) -v photo="$work/photo.raw" '
-    BEGIN {
-      pt = 72 / 25.4
-      printf "%%!PS\n<< /PageSize [%.4f %.4f] >> setpagedevice\n%.6f %.6f scale\n", 500 * pt, L * pt, pt, pt
-      printf "gsave 500 %d scale 4000 6000 8 [4000 0 0 -6000 0 6000] (%s) (r) file false 3 colorimage grestore\n", L, photo
-    }
-    $1 == "rect" { if ($3 + $5 <= L) printf "%.4f %.4f %.4f setrgbcolor %s %d %s %s rectfill\n", $6 / 255, $7 / 255, $8 / 255, $2, L - $3 - $5, $4, $5 }
-    $1 == "text" { if ($3 + $4 <= L) { s = $8; for (i = 9; i <= NF; i++) s = s " " $i; gsub(/[()\\]/, "\\\\&", s)
-      printf "/Helvetica findfont %s scalefont setfont %.4f %.4f %.4f setrgbcolor %s %.2f moveto (%s) show\n", $4, $5 / 255, $6 / 255, $7 / 255, $2, L - $3 - 0.8 * $4, s } }
-    END { print "showpage" }' "$work/layout-$m.txt" > "$work/poster-$m.ps"
+  awk -v L=$((m * 1000)) -v photo="$work/photo.raw" -f "$here/devmodule/bench/poster-ps.awk" "$work/layout-$m.txt" > "$work/poster-$m.ps"
 done
 runs=()
 for m in $metres; do for road in device hotfolder gs; do runs+=("$m $road"); done; done
