@@ -235,6 +235,7 @@ void frameWriteSettings(HWND hwnd)
 void frameOnDestroy(HWND hwnd)
 {
     FrameInfo* fi = jFrameGetInfo(hwnd);
+    toolWinEndWatch(hwnd);
     jWinDestroyDocuments(mdiClientOf(hwnd));
     if (fi)
         frameWriteSettings(hwnd);

@@ -734,6 +734,20 @@ std::vector<HWND> floatingShown(HWND frame)
     return out;
 }
 
+// The visible windows of the frame's thread but the frame above `first` (its topmost floating
+// window), top first: a message box, a dialog and what they own. Topmost windows (tool tips,
+// menus) stay in their own layer whatever the order below them.
+std::vector<HWND> programWindowsAbove(HWND frame, HWND first)
+{
+    std::vector<HWND> out;
+    const DWORD thread = GetWindowThreadProcessId(frame, NULL);
+    for (HWND w = GetTopWindow(NULL); w && w != first; w = GetWindow(w, GW_HWNDNEXT))
+        if (w != frame && IsWindowVisible(w) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+            GetWindowThreadProcessId(w, NULL) == thread)
+            out.push_back(w);
+    return out;
+}
+
 // One raise waits in the queue at a time; the frame's own moves of a raise ask for none.
 bool g_raisePending;
 bool g_restacking;
@@ -755,9 +769,14 @@ void CALLBACK lateRaise(HWND frame, UINT, UINT_PTR id, DWORD)
     toolWinRaiseFloating(frame);
 }
 
+bool shows(HWND frame)
+{
+    return frame && IsWindow(frame) && IsWindowVisible(frame) && !IsIconic(frame);
+}
+
 bool usable(HWND frame)
 {
-    return frame && IsWindow(frame) && IsWindowEnabled(frame) && IsWindowVisible(frame) && !IsIconic(frame);
+    return shows(frame) && IsWindowEnabled(frame);
 }
 
 // Windows itself keeps owned windows above their owner; only Wine's desktop can show the frame
@@ -776,6 +795,25 @@ bool inFront(HWND frame)
 {
     HWND fg = GetForegroundWindow();
     return fg && (fg == frame || GetWindow(fg, GW_OWNER) == frame);
+}
+
+// Wine's desktop stacks the frame over its floating windows when it has handled a change of the
+// keyboard focus from one window of the frame to another (Align, Flip and the other commands
+// that give the frame the focus, a document taking it, Tab in a panel): the frame is active
+// already, so no activation and no change of the system's order follows, which keeps the
+// floating windows above it. Every focus change into the frame asks for the raise, which runs
+// once the display has done so.
+HHOOK g_focusHook;
+HWND g_focusFrame;
+
+LRESULT CALLBACK focusWatch(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_SETFOCUS && g_focusFrame && wParam != static_cast<WPARAM>(lParam)) {
+        HWND to = reinterpret_cast<HWND>(wParam);
+        if (to && GetAncestor(to, GA_ROOT) == g_focusFrame)
+            toolWinPostKeepAbove(g_focusFrame);
+    }
+    return CallNextHookEx(g_focusHook, code, wParam, lParam);
 }
 
 }  // namespace
@@ -800,15 +838,18 @@ int toolWinPostKeepAbove(HWND frame)
 int toolWinRaiseFloating(HWND frame)
 {
     g_raisePending = false;
-    if (!usable(frame))
+    if (!shows(frame))
         return 0;
     if (!inFront(frame) || !ownerMayCover())
         return toolWinKeepAbove(frame);
-    // Each goes to the top, the lowest first, so that they keep their order and every one really
-    // changes its place (the display stacks a window anew only then).
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     std::vector<HWND> shown = floatingShown(frame);
-    if (shown.size() == 1 && !GetWindow(shown[0], GW_HWNDPREV)) {
+    if (shown.empty())
+        return 1;
+    // The program's own windows over them (a message box, a dialog, which has the frame
+    // disabled meanwhile) stay over them: they are stacked anew after them, in their order.
+    std::vector<HWND> over = programWindowsAbove(frame, shown.front());
+    if (shown.size() == 1 && over.empty() && !GetWindow(shown[0], GW_HWNDPREV)) {
         // A single window already first: the frame goes to the bottom and back below it instead.
         g_restacking = true;
         SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, flags);
@@ -816,7 +857,12 @@ int toolWinRaiseFloating(HWND frame)
         g_restacking = false;
         return 1;
     }
+    // Each goes to the top, the lowest first, so that they keep their order and every one really
+    // changes its place (the display stacks a window anew only then).
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (IsWindow(*it))
+            SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, flags);
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
         if (IsWindow(*it))
             SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, flags);
     return 1;
@@ -826,7 +872,23 @@ int toolWinWatchStacking(HWND frame)
 {
     if (frame && !ownerMayCover())
         return 1;  // nothing to watch
-    return frame && SetTimer(frame, kStackTimer, kStackPeriod, stackWatch) ? 1 : 0;
+    if (!frame || !SetTimer(frame, kStackTimer, kStackPeriod, stackWatch))
+        return 0;
+    g_focusFrame = frame;
+    if (!g_focusHook)
+        g_focusHook = SetWindowsHookExA(WH_CBT, focusWatch, NULL, GetCurrentThreadId());
+    return g_focusHook ? 1 : 0;
+}
+
+int toolWinEndWatch(HWND frame)
+{
+    if (!frame || frame != g_focusFrame)
+        return 0;
+    g_focusFrame = NULL;
+    if (g_focusHook)
+        UnhookWindowsHookEx(g_focusHook);
+    g_focusHook = NULL;
+    return 1;
 }
 
 int toolWinFloatingBelowFrame(HWND frame)

@@ -73,15 +73,18 @@ int toolWinPostKeepAbove(HWND frame);
 // While the program is in front: every floating tool window is stacked anew on top, keeping
 // their order, also where the system's list already has them above the frame. Under Wine's
 // desktop the display can show the frame over them while the list has them above it, and only a
-// change of place makes it stack them again. No window is left topmost. Else (and on Windows,
-// which keeps owned windows above their owner) as toolWinKeepAbove.
+// change of place makes it stack them again. A message box or dialog of the program over them
+// (the frame disabled meanwhile) is stacked anew over them in turn. No window is left topmost.
+// Else (and on Windows, which keeps owned windows above their owner) as toolWinKeepAbove.
 int toolWinRaiseFloating(HWND frame);
 // 1 while a floating tool window that shows lies below the frame.
 int toolWinFloatingBelowFrame(HWND frame);
 // Checks the stacking four times a second for the frame's life and puts the floating windows
-// back above the frame whenever the display stacked it over them; under Wine only (Windows keeps
-// them above by itself).
+// back above the frame whenever the display stacked it over them, and restacks them after every
+// change of the keyboard focus into the frame; under Wine only (Windows keeps them above by
+// itself). toolWinEndWatch ends the focus watch of a frame going away.
 int toolWinWatchStacking(HWND frame);
+int toolWinEndWatch(HWND frame);
 // The frame's WM_ACTIVATEAPP: the program became the one in use (1) or not (0).
 int toolWinSetAppActive(HWND frame, int active);
 int jToolWinCollectRects(HWND frame, RECT* buffer, int capacity, int excludeId);

@@ -1,0 +1,291 @@
+// Where the keyboard focus goes on the frame and what the screen shows meanwhile, as a user
+// drives it: the floating tool windows stay on the screen over the frame after the commands that
+// give the frame the focus and under a message box that follows one.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "docfile.h"
+#include "docwin.h"
+#include "envfile.h"
+#include "frame.h"
+#include "frameinfo.h"
+#include "jdrawfile.h"
+#include "jknobset.h"
+#include "jviewmsg.h"
+#include "keys.h"
+#include "kvapp.h"
+#include "kvdialog.h"
+#include "kvids.h"
+#include "kvtest.h"
+#include "penshape.h"
+#include "textwin.h"
+#include "toolhost.h"
+#include "trans.h"
+#include "twbase.h"
+#include "winfind.h"
+
+namespace {
+
+// Messages through the program's own loop, as the mouse and keys reach the program.
+void loopPump(HWND frame)
+{
+    MSG m;
+    for (int round = 0; round < 3; ++round)
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+            if (m.message != WM_QUIT)
+                frameLoopMessage(frame, &m);
+}
+
+// The program runs on for a while with nothing more from the user, so that what the display
+// does some time after a change (it stacks the frame anew late) has been done when the screen
+// is looked at.
+void idle(HWND frame, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    do {
+        loopPump(frame);
+        Sleep(20);
+    } while (GetTickCount() - start < ms);
+    loopPump(frame);
+}
+
+// The share of a window's client pixels that the screen shows as the window paints them: 1 when
+// nothing covers it on the screen, near 0 when the frame lies over it there.
+double shownShare(HWND w)
+{
+    RECT c;
+    GetClientRect(w, &c);
+    const int cw = c.right, ch = c.bottom;
+    if (!IsWindowVisible(w) || cw <= 0 || ch <= 0)
+        return 0.0;
+    POINT at = {0, 0};
+    ClientToScreen(w, &at);
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    void* ownBits = nullptr;
+    void* shownBits = nullptr;
+    HBITMAP own = kvDib32(mem, cw, ch, &ownBits);
+    HBITMAP shown = kvDib32(mem, cw, ch, &shownBits);
+    HGDIOBJ old = SelectObject(mem, own);
+    HDC wdc = GetDC(w);
+    BitBlt(mem, 0, 0, cw, ch, wdc, 0, 0, SRCCOPY);
+    ReleaseDC(w, wdc);
+    SelectObject(mem, shown);
+    BitBlt(mem, 0, 0, cw, ch, screen, at.x, at.y, SRCCOPY);
+    GdiFlush();
+    SelectObject(mem, old);
+    const DWORD* a = static_cast<const DWORD*>(ownBits);
+    const DWORD* b = static_cast<const DWORD*>(shownBits);
+    long same = 0;
+    for (long i = 0; i < long(cw) * ch; ++i)
+        same += (a[i] & 0xFFFFFF) == (b[i] & 0xFFFFFF);
+    DeleteObject(own);
+    DeleteObject(shown);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return double(same) / (double(cw) * ch);
+}
+
+bool onScreen(HWND w)
+{
+    return shownShare(w) > 0.98;
+}
+
+bool japanese()
+{
+    return GetACP() == 932;
+}
+
+class FrameFocus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE inst = GetModuleHandleA(NULL);
+        jAppSetInstance(inst);
+        jAppSetEdition(EDITION_PRO);
+        jTransOpen();
+        jTransLoad(inst, kTransResourceId);
+        jTransSetLang(japanese() ? 1 : 0);
+        frameRegisterClass(inst);
+        frameSetBootDelay(0);
+        frame_ = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 1100, 800, NULL, NULL, inst, NULL);
+        ShowWindow(frame_, SW_SHOW);
+        loopPump(frame_);
+        SendMessageA(frame_, WM_COMMAND, IDM_UI_MODE1, 0);
+        loopPump(frame_);
+    }
+    static void TearDownTestSuite()
+    {
+        HWND client = jFrameGetMdiClient(frame_);
+        if (client)
+            jWinDestroyDocuments(client);
+        DestroyWindow(frame_);
+        loopPump(frame_);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(frame_, nullptr);
+        if (!jFrameGetActiveDoc(frame_)) {
+            SendMessageA(frame_, WM_COMMAND, IDM_STARTDOC, 0);
+            loopPump(frame_);
+        }
+        ASSERT_NE(view(), nullptr);
+    }
+    HWND find(int id) { return jWinFindById(frame_, id); }
+    HWND view() { return jFrameGetActiveView(frame_); }
+    HGDB gdb() { return reinterpret_cast<HGDB>(SendMessageA(view(), JM_VIEW_GETGDB, 0, 0)); }
+    // The floating tool window of id, opened when it is not, moved to x, y on the screen.
+    HWND floatingAt(int id, int x, int y)
+    {
+        if (!find(id)) {
+            SendMessageA(frame_, WM_COMMAND, static_cast<WPARAM>(jToolWinIdToCmd(id)), 0);
+            loopPump(frame_);
+        }
+        HWND w = find(id);
+        if (w)
+            SetWindowPos(w, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return w;
+    }
+    // A rectangle drawn with the drawing tool, dragged across the view.
+    void drawRect(int x0, int y0, int x1, int y1)
+    {
+        SendMessageA(frame_, WM_COMMAND, IDM_DRAW_RECT, 0);
+        HWND v = view();
+        PostMessageA(v, WM_MOUSEMOVE, 0, MAKELPARAM(x0, y0));
+        PostMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        for (int i = 1; i <= 4; ++i)
+            PostMessageA(v, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4));
+        PostMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+        loopPump(frame_);
+    }
+    // A document saved under name in the test's folder and open in its own window (active).
+    HWND openSaved(const wchar_t* name, std::string* path)
+    {
+        *path = kvNarrow(kvTempDir() + L"\\" + name);
+        DeleteFileA(path->c_str());
+        SendMessageA(view(), JM_VIEW_DELETEALL, 0, 0);
+        if (jFileSave(gdb(), 0x10, 0, path->c_str(), -1) != 1)
+            return NULL;
+        HWND doc = jDocOpenFile(frame_, 0x10, 0, path->c_str());
+        loopPump(frame_);
+        return doc;
+    }
+    void closeDoc(HWND doc)
+    {
+        SendMessageA(jFrameGetMdiClient(frame_), WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
+        loopPump(frame_);
+    }
+    static HWND frame_;
+};
+HWND FrameFocus::frame_;
+
+}  // namespace
+
+// Every command that gives the frame the keyboard focus back (arrange, align, distribute, flip)
+// leaves the floating tool windows over the document area on the screen: the frame is active
+// already, and its focus is no reason to cover them.
+TEST_F(FrameFocus, FloatingWindowsStayOnScreenAfterEveryCommandThatFocusesTheFrame)
+{
+    std::vector<HWND> floating = {floatingAt(ID_TBTOOL, 420, 260), floatingAt(ID_PEN, 420, 420)};
+    for (HWND w : floating)
+        ASSERT_TRUE(w && IsWindowVisible(w));
+    SendMessageA(view(), JM_VIEW_DELETEALL, 0, 0);
+    drawRect(650, 250, 720, 320);
+    drawRect(760, 400, 850, 520);
+    ASSERT_EQ(jObjGetNum(gdb()), 2);
+    std::vector<UINT> focusing;
+    for (int i = 0; i < cmdRowCount(); ++i)
+        if (cmdRowAt(i)->flags & kCmfFocus)
+            focusing.push_back(cmdRowAt(i)->id);
+    ASSERT_EQ(focusing.size(), 14u) << "arrange (4), align (6), distribute (2), flip (2)";
+    for (UINT id : focusing) {
+        SCOPED_TRACE(id);
+        // Both objects selected and a click in the document: the view has the keys.
+        SendMessageA(view(), JM_VIEW_SELECTALL, 0, 0);
+        SetActiveWindow(frame_);
+        SetFocus(view());
+        idle(frame_, 600);
+        for (size_t i = 0; i < floating.size(); ++i)
+            ASSERT_TRUE(kvWaitUntil([&] { loopPump(frame_); return onScreen(floating[i]); }, 4000))
+                << "window " << i << " on the screen before the command";
+        // The command as the menu sends it, then the program left alone.
+        PostMessageA(frame_, WM_COMMAND, id, 0);
+        idle(frame_, 800);
+        for (size_t i = 0; i < floating.size(); ++i)
+            EXPECT_TRUE(kvWaitUntil([&] { loopPump(frame_); return onScreen(floating[i]); }, 4000))
+                << "window " << i << " covered on the screen after command " << id;
+        EXPECT_FALSE(GetWindowLongA(floating[0], GWL_EXSTYLE) & WS_EX_TOPMOST) << "left out of other programs' way";
+    }
+    SendMessageA(view(), JM_VIEW_DELETEALL, 0, 0);
+}
+
+// A message box that comes up right after such a command (Align, then a save that fails): while
+// the box is up the floating windows beside it stay on the screen, under the box, which shows
+// whole, also when the frame is put over them meanwhile (as a display may stack it); afterwards
+// they are still there.
+TEST_F(FrameFocus, AMessageBoxAfterSuchACommandShowsOverTheFloatingWindows)
+{
+    // The document's file lies in a folder that is gone by the time it is saved.
+    const std::wstring folder = kvTempDir() + L"\\gone";
+    CreateDirectoryW(folder.c_str(), NULL);
+    std::string path;
+    HWND doc = openSaved(L"gone\\align then save.dgx", &path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(jFrameGetActiveChild(frame_), doc);
+    DeleteFileA(path.c_str());
+    ASSERT_TRUE(RemoveDirectoryW(folder.c_str()));
+    // Away from the middle of the frame, where the box comes.
+    std::vector<HWND> floating = {floatingAt(ID_TBTOOL, 350, 150), floatingAt(ID_PEN, 820, 620)};
+    SetFocus(view());
+    idle(frame_, 600);
+    for (size_t i = 0; i < floating.size(); ++i)
+        ASSERT_TRUE(kvWaitUntil([&] { loopPump(frame_); return onScreen(floating[i]); }, 4000)) << i;
+    std::wstring text;
+    bool boxWhole = false, boxWholeAgain = false;
+    std::vector<bool> beside(floating.size(), false), besideAgain(floating.size(), false);
+    kvRunModal(
+        [&] {
+            PostMessageA(frame_, WM_COMMAND, IDM_LAY_ALIGNLEFT, 0);
+            PostMessageA(frame_, WM_COMMAND, IDM_FILE_SAVE, 0);
+            idle(frame_, 200);  // the box's own loop runs the program meanwhile
+            return 0;
+        },
+        [&] {
+            HWND box = kvWaitDialog(0xFFFF);
+            if (!box)
+                return;
+            Sleep(800);  // the display has had its time
+            for (size_t i = 0; i < floating.size(); ++i)
+                beside[i] = kvWaitUntil([&] { return onScreen(floating[i]); }, 4000);
+            boxWhole = kvWaitUntil([&] { return onScreen(box); }, 2000);
+            SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            Sleep(800);
+            for (size_t i = 0; i < floating.size(); ++i)
+                besideAgain[i] = kvWaitUntil([&] { return onScreen(floating[i]); }, 4000);
+            boxWholeAgain = kvWaitUntil([&] { return onScreen(box); }, 2000);
+            text = kvAnswerBox(box, IDOK).text;
+        });
+    EXPECT_EQ(text, japanese() ? L"\uff8c\uff67\uff72\uff99\u4fdd\u5b58\u306b\u5931\u6557\u3057\u307e\u3057\u305f"
+                               : L"Failed to save File.");
+    for (size_t i = 0; i < floating.size(); ++i) {
+        EXPECT_TRUE(beside[i]) << "window " << i << " on the screen while the box is up";
+        EXPECT_TRUE(besideAgain[i]) << "window " << i << " back on the screen after the frame went over it";
+    }
+    EXPECT_TRUE(boxWhole) << "the box over everything of the program";
+    EXPECT_TRUE(boxWholeAgain) << "and again after the frame went over it";
+    idle(frame_, 800);
+    for (size_t i = 0; i < floating.size(); ++i)
+        EXPECT_TRUE(kvWaitUntil([&] { loopPump(frame_); return onScreen(floating[i]); }, 4000))
+            << "window " << i << " on the screen after the box";
+    closeDoc(doc);
+}
