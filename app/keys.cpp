@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include <string.h>
+
 #include "devdlgs.h"
 
 #include "docwin.h"
@@ -173,13 +175,25 @@ int frameOnKeyUp(HWND frame, WPARAM wParam, LPARAM)
 
 namespace {
 
-// A control that edits text keeps its keys (Ctrl+Z, Ctrl+A, Ctrl+C and Delete edit its text).
+// A control that edits text (a tool window's width or size box, a combo box's text).
 bool editsText(HWND w)
 {
     char cls[32] = "";
     if (!GetClassNameA(w, cls, sizeof cls))
         return false;
     return lstrcmpiA(cls, "Edit") == 0 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, cls, 8, "RichEdit", 8) == CSTR_EQUAL;
+}
+
+// The keys a text box uses itself: Delete, the Ctrl letters that edit its text (undo and its
+// pair Ctrl+Y, cut, copy, paste, select all, and Ctrl+H, which types a backspace), and whatever
+// comes with Alt, as AltGr (Ctrl+Alt) types characters. The frame's other shortcuts (save, new,
+// open, the views, arrange) do nothing there and reach the frame.
+bool textBoxKey(UINT vk, unsigned mods)
+{
+    if (vk == VK_DELETE || (mods & kKeyAlt))
+        return true;
+    static const char kOwn[] = "ZYXCVAH";
+    return vk < 0x80 && strchr(kOwn, static_cast<int>(vk)) != nullptr;
 }
 
 // The frame itself (with no focus), a bar or panel docked on it, or one of its floating tool
@@ -208,7 +222,7 @@ int frameRouteKey(HWND frame, const MSG* msg)
     // window's own dialog keys.
     if (vk == VK_TAB || vk == VK_RETURN || vk == VK_F4 || !keyCommandFor(vk, mods) || (!ctrl && vk != VK_DELETE))
         return 0;
-    if (!msg->hwnd || editsText(msg->hwnd) || !frameSide(frame, msg->hwnd))
+    if (!msg->hwnd || !frameSide(frame, msg->hwnd) || (editsText(msg->hwnd) && textBoxKey(vk, mods)))
         return 0;
     frameOnKeyDown(frame, msg->wParam, msg->lParam);
     return 1;

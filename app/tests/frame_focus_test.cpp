@@ -1,6 +1,7 @@
 // Where the keyboard focus goes on the frame and what the screen shows meanwhile, as a user
 // drives it: the floating tool windows stay on the screen over the frame after the commands that
-// give the frame the focus and under a message box that follows one.
+// give the frame the focus and under a message box that follows one; the frame's shortcuts reach
+// it from a tool window's text box, which keeps its own editing keys.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -103,6 +104,43 @@ bool onScreen(HWND w)
 bool japanese()
 {
     return GetACP() == 932;
+}
+
+std::string textOf(HWND w)
+{
+    char buf[MAX_PATH] = "";
+    GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
+// Holds the modifier keys down while a key goes to a window through the program's loop.
+class Held {
+public:
+    explicit Held(unsigned mods)
+    {
+        GetKeyboardState(saved_);
+        BYTE keys[256];
+        memcpy(keys, saved_, sizeof keys);
+        keys[VK_CONTROL] = (mods & kKeyCtrl) ? 0x80 : 0;
+        keys[VK_SHIFT] = (mods & kKeyShift) ? 0x80 : 0;
+        keys[VK_MENU] = (mods & kKeyAlt) ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    ~Held() { SetKeyboardState(saved_); }
+
+private:
+    BYTE saved_[256];
+};
+
+// A key pressed and released while the focus is on `to`, as the keyboard sends it.
+void press(HWND frame, HWND to, UINT vk, unsigned mods = 0)
+{
+    Held held(mods);
+    const UINT down = (mods & kKeyAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    const UINT up = (mods & kKeyAlt) ? WM_SYSKEYUP : WM_KEYUP;
+    PostMessageA(to, down, vk, 1);
+    PostMessageA(to, up, vk, 0xC0000001);
+    loopPump(frame);
 }
 
 class FrameFocus : public ::testing::Test {
@@ -288,4 +326,108 @@ TEST_F(FrameFocus, AMessageBoxAfterSuchACommandShowsOverTheFloatingWindows)
         EXPECT_TRUE(kvWaitUntil([&] { loopPump(frame_); return onScreen(floating[i]); }, 4000))
             << "window " << i << " on the screen after the box";
     closeDoc(doc);
+}
+
+// The frame's shortcuts that a text box does not use itself reach the frame from a tool window's
+// text box; the box keeps the keys it edits with.
+TEST_F(FrameFocus, ATextBoxPassesOnTheShortcutsItDoesNotUse)
+{
+    HWND pen = floatingAt(ID_PEN, 820, 500);
+    HWND text = floatingAt(ID_TEXT, 820, 150);
+    ASSERT_TRUE(pen && text);
+    HWND penWidth = GetDlgItem(jPenWinGetDialog(pen), kPenDlgWidth);
+    HWND textWidth = GetDlgItem(textWinGetPage(-1), kTxtWidth);
+    ASSERT_TRUE(penWidth && textWidth);
+    const unsigned C = kKeyCtrl, S = kKeyShift, A = kKeyAlt;
+    struct Case {
+        UINT vk;
+        unsigned mods;
+        UINT posted;  // 0: the text box keeps the key
+    } cases[] = {
+        {'S', C, IDM_FILE_SAVE},      {'N', C, IDM_FILE_NEW},     {'O', C, IDM_FILE_OPEN},
+        {'0', C, IDM_VIEW_WHOLE},     {VK_ADD, C, IDM_VIEW_ZOOMIN}, {'G', C, IDM_OBJ_GROUP},
+        {'F', C | S, IDM_OBJ_TOFRONT}, {'Z', C, 0},                {'Y', C, 0},
+        {'X', C, 0},                  {'C', C, 0},                {'V', C, 0},
+        {'A', C, 0},                  {'A', C | S, 0},            {'H', C, 0},
+        {VK_DELETE, 0, 0},            {VK_DELETE, C, 0},          {'5', C | A, 0},
+        {'P', C, 0},  // printing has no shortcut at all
+    };
+    for (HWND edit : {penWidth, textWidth}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (edit == penWidth ? "pen" : "text") << " key " << c.vk << " mods " << c.mods);
+            loopPump(frame_);
+            int routed = 0;
+            {
+                Held held(c.mods);
+                MSG m = {edit, static_cast<UINT>((c.mods & A) ? WM_SYSKEYDOWN : WM_KEYDOWN), c.vk, 1, GetTickCount(), {0, 0}};
+                routed = frameRouteKey(frame_, &m);
+            }
+            std::vector<UINT> posted;
+            MSG m;
+            while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+                posted.push_back(LOWORD(m.wParam));
+            EXPECT_EQ(routed, c.posted ? 1 : 0);
+            EXPECT_EQ(posted, c.posted ? std::vector<UINT>{c.posted} : std::vector<UINT>{});
+        }
+    }
+}
+
+// The road of the report: a pen width typed and Enter, which leaves the focus in the field,
+// then Ctrl+S there saves the document; Ctrl+C and Ctrl+V in the field copy and paste its text,
+// not the drawing's objects.
+TEST_F(FrameFocus, CtrlSFromThePenWidthSavesAndCopyPasteStayInTheField)
+{
+    std::string path;
+    HWND doc = openSaved(L"pen width then save.dgx", &path);
+    ASSERT_NE(doc, nullptr);
+    const std::string before = kvReadFile(std::wstring(path.begin(), path.end()));
+    drawRect(300, 200, 420, 300);
+    ASSERT_EQ(jObjGetNum(gdb()), 1);
+    ASSERT_NE(SendMessageA(view(), JM_VIEW_ISMODIFIED, 0, 0), 0);
+    HWND pen = floatingAt(ID_PEN, 820, 500);
+    ASSERT_NE(pen, nullptr);
+    HWND width = GetDlgItem(jPenWinGetDialog(pen), kPenDlgWidth);
+    ASSERT_NE(width, nullptr);
+    SetActiveWindow(pen);
+    SetFocus(width);
+    loopPump(frame_);
+    SendMessageA(width, EM_SETSEL, 0, -1);
+    for (char ch : std::string("0.35"))
+        PostMessageA(width, WM_CHAR, static_cast<unsigned char>(ch), 1);
+    loopPump(frame_);
+    press(frame_, width, VK_RETURN);
+    ASSERT_EQ(GetFocus(), width) << "Enter leaves the focus in the field";
+
+    press(frame_, width, 'S', kKeyCtrl);
+    EXPECT_NE(kvReadFile(std::wstring(path.begin(), path.end())), before) << "the file on disk holds the drawing now";
+    EXPECT_EQ(SendMessageA(view(), JM_VIEW_ISMODIFIED, 0, 0), 0) << "the document counts as saved";
+    EXPECT_EQ(textOf(doc).find('*'), std::string::npos) << "the caption marks nothing unsaved: " << textOf(doc);
+    EXPECT_EQ(GetFocus(), width) << "the field keeps the focus";
+
+    // Copy and paste in the field: its text, the drawing as it was.
+    ASSERT_TRUE(OpenClipboard(NULL));
+    EmptyClipboard();
+    CloseClipboard();
+    SetWindowTextA(width, "0.35");
+    SendMessageA(width, EM_SETSEL, 0, -1);
+    press(frame_, width, 'C', kKeyCtrl);
+    std::string copied;
+    if (OpenClipboard(NULL)) {
+        if (HANDLE h = GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+                copied = p;
+                GlobalUnlock(h);
+            }
+        }
+        CloseClipboard();
+    }
+    EXPECT_EQ(copied, "0.35") << "Ctrl+C copies the field's text";
+    SetWindowTextA(width, "");
+    press(frame_, width, 'V', kKeyCtrl);
+    EXPECT_EQ(textOf(width), "0.35") << "Ctrl+V pastes it into the field";
+    EXPECT_EQ(jObjGetNum(gdb()), 1) << "no object pasted";
+    SetFocus(view());
+    loopPump(frame_);
+    closeDoc(doc);
+    DeleteFileA(path.c_str());
 }
