@@ -94,9 +94,9 @@ LRESULT frameOnCreate(HWND hwnd)
     startLog("recent");
     frameReadMainEnv(hwnd, fi);
     startLog("env");
-    // 10: the roll-printer edition always runs the roll-printer menus.
-    if (jAppGetEdition() == EDITION_RJ)
-        fi->nUiMode = 2;
+    // 10: the roll-printer edition always runs the roll-printer menus; an interface starts in a
+    // mode it has a tab for.
+    fi->nUiMode = toolWinStartUiMode(fi->nUiMode, jAppGetEdition(), jTransGetLang());
     // 11: asks about the internet functions while that setting is still unset.
     SendMessageA(hwnd, WM_COMMAND, IDM_NETENV, 0);
     startLog("netenv");

@@ -1060,6 +1060,15 @@ int toolWinToggleCommand(HWND frame, int cmd)
     }
 }
 
+int toolWinStartUiMode(int uiMode, int edition, int language)
+{
+    if (edition == EDITION_RJ)
+        return 2;
+    if (uiMode == 2 && language != 1)
+        return 1;
+    return uiMode;
+}
+
 int toolWinModeCommand(HWND frame, int cmd)
 {
     FrameInfo* fi = jFrameGetInfo(frame);

@@ -94,5 +94,11 @@ int toolWinToggleCommand(HWND frame, int cmd);
 // The tool window, panel or bar of id as its menu item counts it open: a floating window while it
 // exists, a docked panel or bar (a child of the frame) while it is also shown; else NULL.
 HWND toolWinFindOpen(HWND frame, int id);
+// The interface mode a start-up runs in, from the one the settings name: the roll-printer
+// edition always runs the roll-printer mode (2); an interface without a tab for the mode starts
+// in the standard mode (1). The roll-printer tab is the Japanese interface's (language 1) only,
+// so the mode a Japanese session left does not carry over into the English interface, whose
+// tabs would show another mode than the one it runs in.
+int toolWinStartUiMode(int uiMode, int edition, int language);
 // Interface-mode (40301, 40303, 40302) and view-mode (449, 450, 468) commands; 1 when taken.
 int toolWinModeCommand(HWND frame, int cmd);

@@ -1,7 +1,8 @@
 // Where the keyboard focus goes on the frame and what the screen shows meanwhile, as a user
 // drives it: the floating tool windows stay on the screen over the frame after the commands that
 // give the frame the focus and under a message box that follows one; the frame's shortcuts reach
-// it from a tool window's text box, which keeps its own editing keys.
+// it from a tool window's text box, which keeps its own editing keys; the interface starts in a
+// mode it has a tab for, and one click on another tab switches.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -430,4 +431,81 @@ TEST_F(FrameFocus, CtrlSFromThePenWidthSavesAndCopyPasteStayInTheField)
     loopPump(frame_);
     closeDoc(doc);
     DeleteFileA(path.c_str());
+}
+
+// ---- the interface mode of a start-up ---------------------------------------------------------
+
+TEST(FrameStartMode, EachInterfaceStartsInAModeItHasATabFor)
+{
+    struct Case {
+        int mode, edition, language, started;
+    } cases[] = {
+        {2, EDITION_PRO, 0, 1},  // the English interface has no roll-printer tab
+        {2, EDITION_PRO, 1, 2},  {0, EDITION_PRO, 0, 0}, {1, EDITION_PRO, 0, 1}, {0, EDITION_PRO, 1, 0},
+        {0, EDITION_RJ, 0, 2},   // the roll-printer edition runs its menus whatever the file said
+        {1, EDITION_RJ, 1, 2},   {2, EDITION_RJ, 0, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toolWinStartUiMode(c.mode, c.edition, c.language), c.started)
+            << c.mode << " " << c.edition << " " << c.language;
+}
+
+namespace {
+
+// A click on a mode tab, as the mouse sends it.
+void clickTab(HWND frame, HWND tabs, int index)
+{
+    HWND tc = GetWindow(tabs, GW_CHILD);
+    RECT item;
+    TabCtrl_GetItemRect(tc, index, &item);
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    PostMessageA(tc, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(tc, WM_LBUTTONUP, 0, at);
+    loopPump(frame);
+}
+
+}  // namespace
+
+// A Japanese session left the roll-printer mode in the settings. The Japanese interface starts
+// in it, on its tab; the English interface, which has no tab for it, starts in the standard mode
+// on the standard tab. In both one click on another tab switches.
+TEST(FrameStartMode, TheSettingsOfARollPrinterSessionStartTheFrameOnATab)
+{
+    char env[MAX_PATH];
+    ASSERT_EQ(jEnvFilePath(GetModuleHandleA(NULL), env, sizeof env), 1);
+    ASSERT_TRUE(kvWriteFile(std::wstring(env, env + strlen(env)), "APPMODE     = 2\r\nNETENV      = 0\r\n"));
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    jAppSetInstance(inst);
+    jAppSetEdition(EDITION_PRO);
+    jTransOpen();
+    jTransLoad(inst, kTransResourceId);
+    jTransSetLang(japanese() ? 1 : 0);
+    frameRegisterClass(inst);
+    frameSetBootDelay(0);
+    HWND frame = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 1100, 800, NULL, NULL, inst, NULL);
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    loopPump(frame);
+    FrameInfo* fi = jFrameGetInfo(frame);
+    HWND tabs = jWinFindChild(frame, ID_MODETAB);
+    ASSERT_TRUE(fi && tabs);
+    const int started = japanese() ? 2 : 1;
+    EXPECT_EQ(fi->nUiMode, started);
+    EXPECT_EQ(SendMessageA(tabs, JKS_TABGETSEL, 0, 0), started) << "the tab of the mode it runs in";
+    EXPECT_EQ(TabCtrl_GetCurSel(GetWindow(tabs, GW_CHILD)), started) << "as the row shows it";
+    EXPECT_EQ(jWinFindById(frame, ID_TANZAKU) != NULL, japanese()) << "the strip panel of the roll-printer mode";
+    EXPECT_EQ(GetMenuState(GetMenu(frame), IDM_WIN_RIBBON, MF_BYCOMMAND) != UINT(-1), japanese())
+        << "the roll-printer menus";
+    // One click each: to the advanced mode, then to the standard one.
+    for (int tab : {0, 1}) {
+        clickTab(frame, tabs, tab);
+        EXPECT_EQ(fi->nUiMode, tab) << "one click on tab " << tab;
+        EXPECT_EQ(SendMessageA(tabs, JKS_TABGETSEL, 0, 0), tab);
+    }
+    HWND client = jFrameGetMdiClient(frame);
+    if (client)
+        jWinDestroyDocuments(client);
+    DestroyWindow(frame);
+    loopPump(frame);
 }
