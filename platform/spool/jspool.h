@@ -3,9 +3,9 @@
 // A job goes to a Windows printer in RAW mode (szDevice), or is appended to a file when the
 // port is a file path; a port naming a folder (ending in a backslash, or a folder that exists)
 // takes each job as a file of its own, "<document> <date> <time>.prn", which appears whole when
-// the job ended well (it is written as "....prn.part" until then). With nMode 1 or 2 a job is
-// first gathered in the spool file and sent when the job ends. Appended bytes go out at
-// jSplWritePrinter (or when the buffer is full).
+// the job ended well (it is written as "....prn.part" until then, and removed when the job
+// fails). With nMode 1 or 2 a job is first gathered in the spool file and sent when the job
+// ends. Appended bytes go out at jSplWritePrinter (or when the buffer is full).
 #pragma once
 
 #include <stddef.h>
@@ -38,8 +38,17 @@ KVAPI int jSplGetLastError(char* out, int size);
 // Where the last job that ended well went: the printer's name, the port file, or the file a
 // folder port made for it; "" when none did. The length.
 KVAPI int jSplGetLastOutput(char* out, int size);
-// Forgets both, for a print that may fail before it opens a job.
+// Whether bytes of the last job reached its destination and stayed there: 1, or 0 when none
+// went out (or a failed job's file of a folder port was removed again).
+KVAPI int jSplGetLastSent(void);
+// Forgets all three, for a print that may fail before it opens a job.
 KVAPI int jSplClearLast(void);
+// Called right before the first bytes of a job go to its destination (the printer, the port
+// file, the folder port's file): a caller that must know whether a job's output may have begun
+// (the printer station's mark) learns it there. A hook that answers 0 stops the job before
+// anything is sent; it then fails. One hook for the process; NULL removes it.
+typedef int (*SplSendHook)(void* context);
+KVAPI int jSplSetSendHook(SplSendHook hook, void* context);
 KVAPI SplJob jSplOpen(const SpoolOpenInfo* info);
 KVAPI int jSplWrite_s(SplJob job, const char* bytes);
 KVAPI int jSplWrite_c(SplJob job, int byte);
@@ -62,6 +71,9 @@ KVAPI int jSplTestFailStatusAfter(int calls);
 // Test aid: a write that would carry a job past this many appended bytes fails, as a full disk
 // or a lost printer would (status 0), for every job opened afterwards (-1 = never, the default).
 KVAPI int jSplTestFailWriteAfter(int bytes);
+// Test aid: the destination of every job opened afterwards takes this many bytes and refuses
+// the rest, as a full disk does (-1 = never, the default).
+KVAPI int jSplTestFailSendAfter(int bytes);
 // Recording mode: jSplTestRecord(1) clears the log and records one letter a call of every job:
 // O open, P jSplWritePrinter, A abort point, X abort, E end, C close.
 KVAPI int jSplTestRecord(int on);

@@ -22,6 +22,10 @@ struct SplRecord {
     int failAfter;   // test aid, -1 = never
     long long failBytes;  // test aid: appending past this many bytes fails, -1 = never
     long long taken;      // bytes appended so far
+    long long failSend;   // test aid: the destination refuses what goes past this many bytes, -1 = never
+    long long sent;       // bytes the destination took
+    bool hookAsked;       // the send hook came (once a job)
+    bool held;            // ... and refused: nothing of the job goes out
     int aborted;
     int ended;
     int dest;
@@ -40,10 +44,16 @@ struct SplRecord {
 
 LONG g_failAfter = -1;
 long long g_failBytes = -1;
+long long g_failSend = -1;
+
+// Told right before a job's first bytes go out (jSplSetSendHook).
+SplSendHook g_sendHook;
+void* g_sendContext;
 
 // What the last job of this process came to: why it failed (or ""), where it went.
 char g_lastError[768];
 char g_lastOutput[MAX_PATH + 64];
+int g_lastSent;  // bytes of it reached its destination and stayed
 
 bool japanese()
 {
@@ -66,6 +76,7 @@ enum SplText {
     ST_MEMORY,
     ST_STATUS,
     ST_PART,
+    ST_HELD,
 };
 
 const char* text(SplText t)
@@ -83,6 +94,7 @@ const char* text(SplText t)
         "ﾒﾓﾘが足りません。",
         "出力先「%s」が出力を止めました。",
         "書き込めた分は「%s」に残っています。",
+        "出力は始まる前に止められました。",
     };
     static const char* const en[] = {
         "No output printer or port is set.",
@@ -97,8 +109,9 @@ const char* text(SplText t)
         "Not enough memory.",
         "The output \"%s\" stopped the job.",
         "What was written is in \"%s\".",
+        "The output was stopped before it began.",
     };
-    static_assert(sizeof ja / sizeof *ja == ST_PART + 1 && sizeof en / sizeof *en == ST_PART + 1, "one text each");
+    static_assert(sizeof ja / sizeof *ja == ST_HELD + 1 && sizeof en / sizeof *en == ST_HELD + 1, "one text each");
     return japanese() ? ja[t] : en[t];
 }
 
@@ -236,10 +249,32 @@ bool writeAll(HANDLE f, const unsigned char* data, size_t n)
     return true;
 }
 
+// Every byte to the destination passes here, so the bytes it took are counted here.
 bool sendToDest(SplRecord* j, const unsigned char* data, size_t n)
 {
+    if (!n)
+        return true;
+    if (!j->hookAsked) {
+        j->hookAsked = true;
+        j->held = g_sendHook && !g_sendHook(g_sendContext);
+        if (j->held)
+            fail(ST_HELD);
+    }
+    if (j->held)
+        return false;
+    // Test aid: a destination that fills up takes what fits and refuses the rest.
+    bool full = false;
+    if (j->failSend >= 0 && j->sent + static_cast<long long>(n) > j->failSend) {
+        n = static_cast<size_t>(j->failSend > j->sent ? j->failSend - j->sent : 0);
+        full = true;
+    }
     if (j->dest == DEST_FILE) {
-        if (writeAll(j->hFile, data, n))
+        bool ok = writeAll(j->hFile, data, n);
+        if (ok)
+            j->sent += static_cast<long long>(n);
+        if (ok && full)
+            SetLastError(ERROR_DISK_FULL);
+        if (ok && !full)
             return true;
         fail(ST_WRITE_FILE, j->partPath[0] ? j->partPath : j->info.szPort, GetLastError());
         return false;
@@ -251,8 +286,13 @@ bool sendToDest(SplRecord* j, const unsigned char* data, size_t n)
             fail(ST_WRITE_PRINTER, j->info.szDevice, GetLastError());
             return false;
         }
+        j->sent += put;
         data += put;
         n -= put;
+    }
+    if (full) {
+        fail(ST_WRITE_PRINTER, j->info.szDevice, ERROR_DISK_FULL);
+        return false;
     }
     return true;
 }
@@ -311,7 +351,9 @@ bool append(SplRecord* j, const unsigned char* data, size_t n)
 
 // False when the destination did not take the job as a whole: a port file that would not
 // close, or a printer job that would not end. Only the stages that were begun are undone.
-// A folder port's job takes its own name when it ended well (`whole`); else its part stays.
+// A folder port's job takes its own name when it ended well (`whole`); else its part goes (a
+// cut stream is no print, and a full disk left it empty): the reason says where only when it
+// could not be removed.
 bool closeOutputs(SplRecord* j, bool whole)
 {
     bool ok = true;
@@ -330,7 +372,7 @@ bool closeOutputs(SplRecord* j, bool whole)
             fail(ST_WRITE_FILE, j->outPath, GetLastError());
             ok = false;
         }
-        if (!(ok && whole))
+        if (!(ok && whole) && !DeleteFileA(j->partPath))
             failNote(ST_PART, j->partPath);
     }
     if (j->hPrinter) {
@@ -379,6 +421,19 @@ KVAPI int jSplGetPort(char device[260], char port[260])
 KVAPI int jSplClearLast(void)
 {
     g_lastError[0] = g_lastOutput[0] = 0;
+    g_lastSent = 0;
+    return 1;
+}
+
+KVAPI int jSplGetLastSent(void)
+{
+    return g_lastSent;
+}
+
+KVAPI int jSplSetSendHook(SplSendHook hook, void* context)
+{
+    g_sendHook = hook;
+    g_sendContext = hook ? context : NULL;
     return 1;
 }
 
@@ -403,6 +458,7 @@ KVAPI SplJob jSplOpen(const SpoolOpenInfo* info)
     if (!info)
         return NULL;
     g_lastError[0] = g_lastOutput[0] = 0;
+    g_lastSent = 0;
     auto* j = static_cast<SplRecord*>(jMemAlloc(sizeof(SplRecord)));
     if (!j) {
         fail(ST_MEMORY);
@@ -414,6 +470,7 @@ KVAPI SplJob jSplOpen(const SpoolOpenInfo* info)
     j->hFile = j->hSpool = INVALID_HANDLE_VALUE;
     j->failAfter = g_failAfter;
     j->failBytes = g_failBytes;
+    j->failSend = g_failSend;
     int mb = j->info.nBufMB;
     j->limit = (mb > 0 && mb <= 1000) ? static_cast<size_t>(mb) << 20 : 1u << 20;
     j->cap = j->limit;
@@ -582,6 +639,8 @@ KVAPI int jSplEnd(SplJob job)
     }
     ok = closeOutputs(j, ok) && ok;
     j->ended = 1;
+    // A folder port's file stays only when it became whole, or when a failed one could not go.
+    g_lastSent = j->sent > 0 && (!j->partPath[0] || ok || GetFileAttributesA(j->partPath) != INVALID_FILE_ATTRIBUTES) ? 1 : 0;
     if (ok)
         jStrCopyBounded(g_lastOutput, sizeof g_lastOutput,
                         j->outPath[0] ? j->outPath : j->dest == DEST_PRINTER ? j->info.szDevice : j->info.szPort);
@@ -627,6 +686,12 @@ KVAPI int jSplTestFailStatusAfter(int calls)
 KVAPI int jSplTestFailWriteAfter(int bytes)
 {
     g_failBytes = bytes >= 0 ? bytes : -1;
+    return 1;
+}
+
+KVAPI int jSplTestFailSendAfter(int bytes)
+{
+    g_failSend = bytes >= 0 ? bytes : -1;
     return 1;
 }
 

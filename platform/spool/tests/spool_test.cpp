@@ -188,8 +188,8 @@ TEST_F(SpoolPrinter, AJobEndsEachStageItBeganOnce)
 }
 
 // A folder port makes a new file for each job, named after the job's document, which appears
-// only once the job ended well: while it is written it is a ".part"; a job that fails leaves
-// its part and says where. A document name that cannot be a file name is made into one.
+// only once the job ended well: while it is written it is a ".part". A document name that
+// cannot be a file name is made into one.
 TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
 {
     const std::string folder = kvNarrow(kvTempDir()) + "\\out";  // made by the first job
@@ -212,6 +212,7 @@ TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
         }
         EXPECT_EQ(jSplEnd(job), 1);
         jSplClose(job);
+        EXPECT_EQ(jSplGetLastSent(), 1);
         char out[MAX_PATH] = "";
         jSplGetLastOutput(out, sizeof out);
         const std::string file = out;
@@ -224,20 +225,51 @@ TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
     }
     EXPECT_NE(made[0], made[1]) << "the second job replaced the first";
     EXPECT_EQ(kvFileNames(folder).size(), 2u);
+}
 
-    // A job the output stopped keeps what was written as its part, and the reason says where.
-    jSplTestFailStatusAfter(1);
-    SplJob job = jSplOpen(&info);
-    jSplTestFailStatusAfter(-1);
-    ASSERT_NE(job, nullptr);
-    jSplWrite_s(job, "\x1bR third");
-    jSplWritePrinter(job);
-    EXPECT_EQ(jSplGetStatus(job), 0);
-    EXPECT_EQ(jSplEnd(job), 0);
-    jSplClose(job);
-    const std::string why = lastError();
-    EXPECT_NE(why.find(".prn.part\""), std::string::npos) << why;
-    EXPECT_EQ(kvFileNames(folder).size(), 3u);
+// A job that fails on a folder port leaves nothing behind: its part goes, whether the output
+// stopped it after some bytes or the disk took none (it used to stay, 0 bytes when the disk was
+// full), and the reason says what failed, once. Nothing of it was sent.
+TEST(SpoolFolder, AFailedJobLeavesNoPartBehind)
+{
+    const std::string folder = kvNarrow(kvTempDir()) + "\\failing out";
+    SpoolOpenInfo info = {};
+    strcpy(info.szDocName, "poster");
+    strcpy(info.szPort, (folder + "\\").c_str());
+    info.nOne = 1;
+    const struct {
+        const char* name;
+        int failStatus, failSend;
+        const char* reason;
+    } cases[] = {
+        {"stopped by the output", 1, -1, "stopped the job"},
+        {"a full disk", -1, 0, "Writing the output file"},
+        {"a disk full half way", -1, 5, "Writing the output file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jSplTestFailStatusAfter(c.failStatus);
+        jSplTestFailSendAfter(c.failSend);
+        SplJob job = jSplOpen(&info);
+        jSplTestFailStatusAfter(-1);
+        jSplTestFailSendAfter(-1);
+        ASSERT_NE(job, nullptr) << lastError();
+        jSplWrite_s(job, "\x1bR poster");
+        jSplWritePrinter(job);
+        EXPECT_EQ(jSplGetStatus(job), 0);
+        EXPECT_EQ(jSplEnd(job), 0);
+        jSplClose(job);
+        EXPECT_EQ(kvFileNames(folder), std::vector<std::string>{}) << "the failed job left its file";
+        const std::string why = lastError();
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_EQ(why.find(c.reason), why.rfind(c.reason)) << "said twice: " << why;
+        EXPECT_EQ(why.find(".part\" ("), why.rfind(".part\" (")) << why;
+        EXPECT_EQ(why.find("What was written"), std::string::npos) << why;
+        EXPECT_EQ(jSplGetLastSent(), 0) << "nothing of the job stayed";
+        char out[MAX_PATH] = "x";
+        jSplGetLastOutput(out, sizeof out);
+        EXPECT_STREQ(out, "");
+    }
 }
 
 // A machine set up for the first time writes into the folder Output beside the program, never
@@ -263,4 +295,64 @@ TEST(SpoolFolder, APortThatCannotBeWrittenSaysWhichAndWhy)
     info.szPort[0] = 0;
     EXPECT_EQ(jSplOpen(&info), nullptr);
     EXPECT_EQ(lastError(), "No output printer or port is set.");
+}
+
+namespace {
+
+struct HookSeen {
+    std::string port;
+    int calls = 0;
+    std::string atCall;  // what the port held when the hook came
+    int answer = 1;
+};
+
+int seeSend(void* context)
+{
+    auto* h = static_cast<HookSeen*>(context);
+    ++h->calls;
+    h->atCall = kvReadFile(std::wstring(h->port.begin(), h->port.end()));
+    return h->answer;
+}
+
+}  // namespace
+
+// The send hook comes once a job, right before its first bytes reach the destination (with a
+// spool file: when the gathered job goes out at its end), never after; a hook that refuses stops
+// the job with nothing sent. A caller marks there that a job's output may have begun.
+TEST(SpoolFolder, TheSendHookComesOnceRightBeforeTheFirstBytes)
+{
+    const struct {
+        const char* name;
+        int mode;
+        int answer;
+    } cases[] = {{"straight", 0, 1}, {"through a spool file", 1, 1}, {"refused", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookSeen seen;
+        seen.port = kvNarrow(kvTempDir()) + "\\hook " + c.name + ".prn";
+        seen.answer = c.answer;
+        SpoolOpenInfo info = {};
+        strcpy(info.szDocName, "poster");
+        strcpy(info.szPort, seen.port.c_str());
+        strcpy(info.szSpoolFile, (seen.port + ".spl").c_str());
+        info.nMode = c.mode;
+        info.nOne = 1;
+        jSplSetSendHook(seeSend, &seen);
+        SplJob job = jSplOpen(&info);
+        ASSERT_NE(job, nullptr) << lastError();
+        EXPECT_EQ(seen.calls, 0) << "before any byte";
+        jSplWrite_s(job, "\x1bR first");
+        jSplWritePrinter(job);
+        EXPECT_EQ(seen.calls, c.mode == 0 ? 1 : 0);
+        jSplWrite_s(job, " second");
+        jSplWritePrinter(job);
+        EXPECT_EQ(jSplEnd(job), c.answer);
+        jSplClose(job);
+        jSplSetSendHook(NULL, NULL);
+        EXPECT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.atCall, "") << "bytes went out before the hook";
+        EXPECT_EQ(kvReadFile(std::wstring(seen.port.begin(), seen.port.end())), c.answer ? "\x1bR first second" : "");
+        EXPECT_EQ(jSplGetLastSent(), c.answer);
+        EXPECT_EQ(lastError().empty(), c.answer == 1) << lastError();
+    }
 }
