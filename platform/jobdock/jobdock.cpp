@@ -10,12 +10,19 @@
 // shown to the user in a message once the waiting jobs are done. Jobs are complete when they
 // appear: the program writing them gives them the .psx name only once they are whole.
 //
-// A job is never printed twice: right before its stream begins it is renamed
+// A job is never printed twice: right before the first bytes of its stream go out (the spooler
+// tells the station; a Windows printer's job right before its print) it is renamed
 // "<job>.psx.printing", and only a finished print moves it on (into Done) or back (failed or
-// cancelled). A station that stops in between (killed, crashed, logged off, power lost) leaves
-// that name behind; the next start moves such a job into Done as printed but unconfirmed and
-// says so, since its stream may have reached the printer whole, in part or not at all, and a
-// second print would waste media. A job whose print never began keeps its name and waits.
+// cancelled, its mark written first). A station that stops in between (killed, crashed, logged
+// off, power lost) leaves that name behind; the next start moves such a job into Done as
+// printed but unconfirmed and says so, since its stream may have reached the printer whole, in
+// part or not at all, and a second print would waste media. A job whose stream never began
+// keeps its name and waits.
+//
+// A job is tried once a run. When the hot folder cannot be written (its disk full), a failed
+// job gets no mark: one whose output never reached its printer waits unmarked for the next
+// start; one whose output did stays "....printing", so that the next start does not print it
+// again. The station then tells the user what it could not write, and ends.
 //
 // Started with no arguments by KVFRONT after each job. A second start while one runs waits for
 // it and then looks at the folder again, so no job is left waiting.
@@ -36,6 +43,7 @@
 #include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawpdev.h"
+#include "jobdock.h"
 #include "jspool.h"
 #include "pdev_job.h"
 
@@ -52,14 +60,22 @@ struct JobInfo {
     std::string doc, machine, dest;
 };
 
-// A job the user must hear of: not printed (failed), or printed but unconfirmed.
+// A job the user must hear of: not printed ("failed"), printed but unconfirmed, or one whose
+// outcome could not be written down in full (its mark, its log line).
 struct Notice {
     std::string name;
     JobInfo info;
+    std::string outcome;  // "failed", "unconfirmed", "printed" (its line is lost)
     std::string reason;
-    bool unconfirmed;
+    bool markLost = false;  // a failed job without its mark: it waits unmarked ...
+    bool keptBegun = false;  // ... or, its output having begun, lies as "....printing"
+    bool logLost = false;
 };
 std::vector<Notice> g_notices;
+// Something the station had to write in the hot folder could not be written: it ends.
+bool g_writeFailed = false;
+// The failed jobs of this run whose mark could not be written: not taken again in this run.
+std::vector<std::string> g_tried;
 
 std::string moduleFolder()
 {
@@ -102,12 +118,13 @@ std::string field(std::string text)
     return text;
 }
 
-void logLine(const std::string& hot, const char* job, const char* outcome, const std::string& reason, const JobInfo& info)
+// False when the line could not be written whole (a full disk).
+bool logLine(const std::string& hot, const char* job, const char* outcome, const std::string& reason, const JobInfo& info)
 {
     HANDLE f = CreateFileA((hot + "\\Jobdock.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, NULL);
     if (f == INVALID_HANDLE_VALUE)
-        return;
+        return false;
     SYSTEMTIME t;
     GetLocalTime(&t);
     char when[32];
@@ -115,14 +132,14 @@ void logLine(const std::string& hot, const char* job, const char* outcome, const
     const std::string line = std::string(when) + "\t" + job + "\t" + outcome + "\t" + field(reason) + "\t" + field(info.doc) +
                              "\t" + field(info.machine) + "\t" + field(info.dest) + "\r\n";
     DWORD put = 0;
-    WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &put, NULL);
-    CloseHandle(f);
+    const bool ok = WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &put, NULL) && put == line.size();
+    return CloseHandle(f) && ok;
 }
 
-void markFailed(const std::string& path, const std::string& reason)
+bool markFailed(const std::string& path, const std::string& reason)
 {
     std::string mark = path + ".failed";
-    jFilesWriteAtomic(mark.c_str(), reason.data(), reason.size());
+    return jFilesWriteAtomic(mark.c_str(), reason.data(), reason.size()) == 1;
 }
 
 bool exists(const std::string& path)
@@ -233,13 +250,53 @@ std::string printingPath(const std::string& path)
     return path + ".printing";
 }
 
+// The spooler's word on a failed output, added to the print device's: the device's reason may
+// hold the first of it already (the spooler goes on to note what became of the output).
+void addSpoolReason(std::string* reason, const std::string& spool, bool ja)
+{
+    std::string more = spool;
+    for (size_t at = spool.size(); at > 0; --at) {
+        const bool end = at == spool.size() || (spool[at - 1] == '.' && spool[at] == ' ') ||
+                         (at >= 2 && spool.compare(at - 2, 2, "。") == 0);
+        if (end && reason->find(spool.substr(0, at)) != std::string::npos) {
+            more = spool.substr(at);
+            break;
+        }
+    }
+    while (!more.empty() && more[0] == ' ')
+        more.erase(0, 1);
+    if (more.empty())
+        return;
+    if (!reason->empty() && !endsSentence(*reason))
+        *reason += ja ? "。" : ".";
+    *reason += (reason->empty() || ja ? "" : " ") + more;
+}
+
+// Renames a job for its print once its stream is about to go out (the spooler's send hook).
+struct PrintingMark {
+    std::string from, to;
+    bool renamed = false, refused = false;
+};
+int markPrinting(void* context)
+{
+    auto* m = static_cast<PrintingMark*>(context);
+    if (m->renamed)
+        return 1;
+    // Without its mark a job is not sent: a stop during the print would print it again.
+    m->renamed = MoveFileExA(m->from.c_str(), m->to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    m->refused = !m->renamed;
+    return m->renamed ? 1 : 0;
+}
+
 // 1 printed, 0 failed, 2 cancelled; reason filled when not printed, info as far as the job
 // could be read (the destination, once printed, where the stream went). The job is read whole
-// first; *begun turns true once it was renamed for its print (it then lies at printingPath).
-int printJob(const std::string& path, const std::string& name, std::string* reason, JobInfo* info, bool* begun)
+// first; *begun turns true once it was renamed for its print (it then lies at printingPath),
+// *sent when output of it reached its printer or port (a Windows printer's job counts as sent
+// once begun).
+int printJob(const std::string& path, const std::string& name, std::string* reason, JobInfo* info, bool* begun, bool* sent)
 {
     const bool ja = japanese();
-    *begun = false;
+    *begun = *sent = false;
     info->doc = name.substr(0, name.size() - 4);
     DrawGDBOpenInfo open = {};
     open.hOwner = g_main;
@@ -271,26 +328,36 @@ int printJob(const std::string& path, const std::string& name, std::string* reas
         *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
     } else if ((*info = describe(dev, name), run = jFileLoadDGXJobSrun(path.c_str(), &sr)) < 0) {
         *reason = ja ? "ジョブを読めません" : "The job cannot be read.";
-    } else if (!MoveFileExA(path.c_str(), printingPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
-        // Without its mark a job is not printed: a stop during the print would print it again.
-        *reason = ja ? "ジョブに印刷中の印を付けられません" : "The job could not be marked as being printed.";
     } else {
-        *begun = true;
-        jPdevSetQuiet(dev, 1);
-        jSplClearLast();
-        int ok = run == 1 ? jPdevPrintTile(g_main, gdb, dev, &sr, 0, 0) : jPdevPrint(g_main, gdb, dev, 0, 0);
-        result = ok ? 1 : jPdevGetLastStatus(dev) == PDEV_CANCELLED ? 2 : 0;
+        // A roll printer's stream goes out through the spooler, which says when its first bytes
+        // go; a Windows printer's print is marked before it begins.
+        PrintingMark mark{path, printingPath(path)};
+        const MachineRecord* chosen = jPdevGetMcn(dev);
+        MachineRecord m = chosen ? *chosen : MachineRecord{};
+        const bool spooled = !chosen || !jPdeviceIsWinPrinter(&m);
+        if (!spooled)
+            markPrinting(&mark);
+        if (!mark.refused) {
+            jPdevSetQuiet(dev, 1);
+            jSplClearLast();
+            if (spooled)
+                jSplSetSendHook(markPrinting, &mark);
+            int ok = run == 1 ? jPdevPrintTile(g_main, gdb, dev, &sr, 0, 0) : jPdevPrint(g_main, gdb, dev, 0, 0);
+            jSplSetSendHook(NULL, NULL);
+            result = ok ? 1 : jPdevGetLastStatus(dev) == PDEV_CANCELLED ? 2 : 0;
+            *sent = mark.renamed && (!spooled || jSplGetLastSent());
+        }
+        *begun = mark.renamed;
         char spool[1024] = "";
         if (result == 1 && jSplGetLastOutput(spool, sizeof spool))
             info->dest = spool;
-        if (result != 1) {
+        if (mark.refused) {
+            *reason = ja ? "ジョブに印刷中の印を付けられません" : "The job could not be marked as being printed.";
+        } else if (result != 1) {
             // The print device's word, and the spooler's when the output itself failed.
             *reason = jPdevGetLastError(dev);
-            if (jSplGetLastError(spool, sizeof spool) && reason->find(spool) == std::string::npos) {
-                if (!reason->empty() && !endsSentence(*reason))
-                    *reason += ja ? "。" : ".";
-                *reason += (reason->empty() || ja ? "" : " ") + std::string(spool);
-            }
+            if (jSplGetLastError(spool, sizeof spool))
+                addSpoolReason(reason, spool, ja);
         }
     }
     if (dev)
@@ -500,45 +567,70 @@ void createWindow(HINSTANCE inst)
     UpdateWindow(g_main);
 }
 
+// The waiting jobs, without those that failed in this run unmarked.
+std::vector<std::string> untried(const std::string& hot)
+{
+    std::vector<std::string> jobs = waitingJobs(hot);
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                              [](const std::string& j) { return std::find(g_tried.begin(), g_tried.end(), j) != g_tried.end(); }),
+               jobs.end());
+    return jobs;
+}
+
 // Prints the waiting jobs one after the other, looking again when they are done, and counts
-// what came of them.
+// what came of them. A job that fails is not taken again, whether its mark could be written or
+// not.
 void printWaiting(const std::string& hot, int* printed, int* failed)
 {
     const bool ja = japanese();
     for (;;) {
-        std::vector<std::string> jobs = waitingJobs(hot);
+        std::vector<std::string> jobs = untried(hot);
         if (jobs.empty())
             break;
         for (const std::string& name : jobs) {
-            std::string path = hot + "\\" + name;
+            const std::string path = hot + "\\" + name;
             char line[400];
             snprintf(line, sizeof line, ja ? "印刷中: %s" : "Printing %s", name.c_str());
             status(line);
             std::string reason;
             JobInfo info;
-            bool begun = false;
-            int r = printJob(path, name, &reason, &info, &begun);
+            bool begun = false, sent = false;
+            int r = printJob(path, name, &reason, &info, &begun, &sent);
             // The outcome is logged before the job moves: a stop in between leaves it to the next
             // start, which adds that it was not confirmed.
-            if (r == 1)
-                logLine(hot, name.c_str(), "printed", "", info);
+            const bool logged = r != 1 || logLine(hot, name.c_str(), "printed", "", info);
             if (r == 1 && moveDone(hot, printingPath(path), name)) {
                 showLast(outcomeText(name, info, "printed", ""));
                 ++*printed;
+                if (!logged) {
+                    Notice n{name, info, "printed", ""};
+                    n.logLost = g_writeFailed = true;
+                    g_notices.push_back(n);
+                }
                 continue;
             }
             if (r == 1)
                 reason = ja ? "印刷済みのジョブを移せません" : "Printed, but the job could not be moved to Done.";
-            // Back under its own name and marked: it waits for the user and is never printed
-            // again by itself.
-            if (begun && !MoveFileExA(printingPath(path).c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
-                path = printingPath(path);
+            // Marked first, then back under its own name: it waits for the user and is never
+            // printed again by itself. Without its mark a job whose output began stays as begun
+            // (the next start puts it into Done unprinted); one whose output never began goes
+            // back and waits for the next start.
+            const bool marked = markFailed(path, reason);
+            const bool keep = begun && !marked && sent;
+            if (!marked)
+                g_tried.push_back(name);  // its mark would keep it from being taken again
+            // A job that cannot go back lies as begun: the next start settles it (and its mark).
+            if (begun && !keep)
+                MoveFileExA(printingPath(path).c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
             const char* outcome = r == 2 ? "cancelled" : "failed";
-            markFailed(path, reason);
-            logLine(hot, name.c_str(), outcome, reason, info);
+            Notice n{name, info, outcome, reason};
+            n.markLost = !marked;
+            n.keptBegun = keep;
+            n.logLost = !logLine(hot, name.c_str(), outcome, reason, info);
+            g_writeFailed = g_writeFailed || n.markLost || n.logLost;
             showLast(outcomeText(name, info, outcome, reason));
-            if (r != 2)
-                g_notices.push_back(Notice{name, info, reason, false});
+            if (r != 2 || n.markLost || n.logLost)
+                g_notices.push_back(n);
             ++*failed;
         }
     }
@@ -555,10 +647,16 @@ int settleUnconfirmed(const std::string& hot)
     for (const HotFile& f : hotFiles(hot, ".psx.printing")) {
         const std::string name = f.name.substr(0, f.name.size() - strlen(".printing"));
         const JobInfo info = describeFile(hot + "\\" + f.name, name);
-        logLine(hot, name.c_str(), "unconfirmed", reason, info);
-        n += moveDone(hot, hot + "\\" + f.name, name);
+        Notice notice{name, info, "unconfirmed", reason};
+        notice.logLost = !logLine(hot, name.c_str(), "unconfirmed", reason, info);
+        g_writeFailed = g_writeFailed || notice.logLost;
+        if (moveDone(hot, hot + "\\" + f.name, name)) {
+            ++n;
+            // The mark of a failed print that was stopped before the job went back beside it.
+            DeleteFileA((hot + "\\" + name + ".failed").c_str());
+        }
         showLast(outcomeText(name, info, "unconfirmed", reason));
-        g_notices.push_back(Notice{name, info, reason, true});
+        g_notices.push_back(notice);
     }
     return n;
 }
@@ -571,29 +669,56 @@ std::string counted(int n, const char* ja, const char* one, const char* many)
     return line;
 }
 
-// Tells the user of the jobs that failed or are unconfirmed since the last telling: one
-// message, each job with its document, machine, destination and the reason whole.
+// What became of a job's mark and log line, as the message adds it to its sentence.
+std::wstring lostText(const Notice& n)
+{
+    const bool ja = japanese();
+    std::string t;
+    if (n.markLost && n.keptBegun)
+        t += ja ? " .failed ファイルを書き込めませんでした。出力の一部がプリンタに届いているため、次回の起動時に再印刷せずに Done に移します。"
+                : " Its .failed mark could not be written; part of its output reached the printer, so the station's next start "
+                  "moves it to Done without printing it again.";
+    else if (n.markLost)
+        t += ja ? " .failed ファイルを書き込めませんでした。ジョブは待機したまま、次回の起動時にもう一度印刷されます。"
+                : " Its .failed mark could not be written: the job waits and is tried again at the station's next start.";
+    if (n.logLost)
+        t += ja ? " Jobdock.log に記録できませんでした。" : " Its line could not be written to Jobdock.log.";
+    return wide(t);
+}
+
+// Tells the user of the jobs that failed or are unconfirmed since the last telling, and of
+// what could not be written down: one message, each job with its document, machine,
+// destination and the reason whole.
 void tellNotices()
 {
     if (g_notices.empty())
         return;
     const bool ja = japanese();
     std::wstring text;
-    int failed = 0, shown = 0;
-    for (const Notice& n : g_notices)
-        failed += !n.unconfirmed;
-    const int unsure = static_cast<int>(g_notices.size()) - failed;
+    int failed = 0, unsure = 0, shown = 0;
+    for (const Notice& n : g_notices) {
+        failed += n.outcome == "failed";
+        unsure += n.outcome == "unconfirmed";
+    }
+    if (g_writeFailed) {
+        const char* full = ja ? "ホットフォルダに書き込めないため (ディスクがいっぱいかもしれません)、プリンタステーションを終了しました。空きができたら、待機中のジョブは次回の起動時に印刷されます。"
+                              : "The printer station could not write in the hot folder (its disk may be full) and has stopped. Once "
+                                "there is room again, the jobs still waiting are printed at its next start.";
+        text += wide(std::string(full) + "\n");
+        status(ja ? "ホットフォルダに書き込めません。" : "The hot folder cannot be written.");
+    }
     if (failed) {
         text += wide(counted(failed, "%d 件のジョブを印刷できませんでした。原因を取り除いたあと、ホットフォルダのジョブの .failed ファイルを削除すると再び印刷されます。\n",
                         "%d job could not be printed. Once the cause is mended, delete the job's .failed file in the hot folder to print it again.\n",
                         "%d jobs could not be printed. Once the cause is mended, delete a job's .failed file in the hot folder to print it again.\n"));
-        status(counted(failed, "%d 件のジョブを印刷できませんでした。", "%d job could not be printed.", "%d jobs could not be printed.").c_str());
+        if (!g_writeFailed)
+            status(counted(failed, "%d 件のジョブを印刷できませんでした。", "%d job could not be printed.", "%d jobs could not be printed.").c_str());
     }
     if (unsure) {
         text += wide(counted(unsure, "%d 件のジョブは印刷中にプリンタステーションが止まったため、再印刷していません。出力を確かめ、必要なら HotFolder\\Done から HotFolder に戻してください。\n",
                         "%d job the station stopped printing was not printed again: check the output, and move it from HotFolder\\Done back into HotFolder to print it again.\n",
                         "%d jobs the station stopped printing were not printed again: check the output, and move a job from HotFolder\\Done back into HotFolder to print it again.\n"));
-        if (!failed)
+        if (!failed && !g_writeFailed)
             status(counted(unsure, "%d 件のジョブは印刷が確かめられていません。", "%d job is not confirmed as printed.", "%d jobs are not confirmed as printed.")
                        .c_str());
     }
@@ -605,11 +730,11 @@ void tellNotices()
             text += wide(more);
             break;
         }
-        text += L"\n" + outcomeText(n.name, n.info, n.unconfirmed ? "unconfirmed" : "failed", n.reason) + L"\n";
+        text += L"\n" + outcomeText(n.name, n.info, n.outcome, n.reason) + lostText(n) + L"\n";
     }
     g_notices.clear();
     MessageBoxW(g_main, text.c_str(), wide(ja ? "プリンタステーション" : "Printer Station").c_str(),
-                MB_OK | (failed ? MB_ICONERROR : MB_ICONWARNING) | MB_SETFOREGROUND);
+                MB_OK | (failed || g_writeFailed ? MB_ICONERROR : MB_ICONWARNING) | MB_SETFOREGROUND);
 }
 
 // The station lock's name for a hot folder: the folder's full path, case folded, hashed
@@ -631,7 +756,7 @@ std::string stationMutexName(const std::string& hot)
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
+int jJobdockRun(HINSTANCE inst)
 {
     g_dir = moduleFolder();
     const std::string hot = g_dir + "\\HotFolder";
@@ -654,7 +779,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
     int printed = 0, failed = 0;
     printWaiting(hot, &printed, &failed);
     tellNotices();
-    if (alone && printed == 0 && failed == 0 && g_main) {
+    if (alone && printed == 0 && failed == 0 && !g_writeFailed && g_main) {
         // Opened by the user with nothing to print: wait for jobs until closed.
         const bool ja = japanese();
         const std::string none = ja ? "待機中のジョブはありません。" : "No jobs waiting.";
@@ -674,9 +799,14 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int)
         MSG msg;
         while (g_main && GetMessageA(&msg, NULL, 0, 0) > 0) {
             if (msg.message == WM_TIMER && msg.hwnd == g_main) {
-                if (!waitingJobs(hot).empty()) {
+                if (!untried(hot).empty()) {
                     setIdle(false);
                     printWaiting(hot, &printed, &failed);
+                    // A station that cannot write its marks says so and ends.
+                    if (g_writeFailed) {
+                        tellNotices();
+                        break;
+                    }
                     showIdle();
                     tellNotices();
                 }

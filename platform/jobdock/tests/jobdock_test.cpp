@@ -131,6 +131,8 @@ struct BoxWatch {
 // its stream to the given device (a printer queue) or port (a file).
 struct Station {
     std::string root, hot, mcnFolder, machineName;
+    // The program run() starts, from the layout, and its arguments.
+    std::string program = "Jobdock.exe", args;
     std::vector<std::string> boxes;  // the messages of the last run()
     std::vector<std::wstring> wboxes;  // the same in Unicode
     MachineRecord machine = {};
@@ -201,14 +203,26 @@ struct Station {
     // Starts the station as KVFRONT does.
     bool start(PROCESS_INFORMATION* pi)
     {
-        std::string exe = root + "\\Jobdock.exe";
+        std::string exe = root + "\\" + program;
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = SW_SHOWNORMAL;
         *pi = {};
-        char cmd[] = "";
-        return CreateProcessA(exe.c_str(), cmd, NULL, NULL, FALSE, 0, NULL, root.c_str(), &si, pi) != 0;
+        std::string cmd = args.empty() ? "" : "\"" + exe + "\" " + args;
+        return CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, root.c_str(), &si, pi) != 0;
+    }
+    // The station of a full disk (JobdockFullDisk beside this test program) in the layout, run()
+    // with args ("--hot-full", "--port-full").
+    bool onFullDisk(const char* fullArgs)
+    {
+        char self[MAX_PATH] = "";
+        GetModuleFileNameA(NULL, self, sizeof self);
+        std::string from = self;
+        from = from.substr(0, from.rfind('\\')) + "\\JobdockFullDisk.exe";
+        program = "JobdockFullDisk.exe";
+        args = fullArgs;
+        return CopyFileA(from.c_str(), (root + "\\" + program).c_str(), FALSE) != 0;
     }
     // The station's window once it says that no job waits (its first line), or NULL.
     static HWND waitIdle(DWORD pid, int ms)
@@ -260,7 +274,13 @@ struct Station {
                     Sleep(50);
                 }
             });
-        WaitForSingleObject(pi.hProcess, 180000);
+        // A station that never ends (it took failed jobs again and again) is stopped.
+        const bool ended = WaitForSingleObject(pi.hProcess, 180000) == WAIT_OBJECT_0;
+        EXPECT_TRUE(ended) << "the station did not end; its log:\n" << readAll(hot + "\\Jobdock.log");
+        if (!ended) {
+            TerminateProcess(pi.hProcess, 0xDEAD);
+            WaitForSingleObject(pi.hProcess, 30000);
+        }
         boxes = watch->end(&wboxes);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
@@ -826,4 +846,142 @@ TEST(Jobdock, AFailedJobIsShownWithItsWholeReasonAndWhereItWasToGo)
         EXPECT_LE(lineAt.bottom, client.bottom);
         EXPECT_EQ(finishStation(pi), 0u);
     }
+}
+
+// ---- a full disk ------------------------------------------------------------------------------
+
+// The hot folder's disk full (the print output filled it): a job that fails cannot get its
+// .failed mark, and no line reaches Jobdock.log. The station tries each job once and ends, and
+// tells the user what it could not write (it took the unmarked jobs again and again, cycling
+// them through ".printing" with no word, until it was killed). A job that printed is done; one
+// that never reached its port waits unmarked, and the next start, the disk freed, takes it as a
+// job like any other (not as a print it cannot confirm); one whose stream reached the port in
+// part is never sent again: the next start files it as unconfirmed.
+TEST(Jobdock, OnAFullDiskEachJobIsTriedOnceAndTheUserHearsWhatCouldNotBeWritten)
+{
+    const struct Job {
+        const char* name;
+        bool damaged;
+        const char* first;   // what the full disk's run says of it: "printed", "waits" or "kept"
+        const char* second;  // what the next run logs of it ("" when it is done)
+    } fullHot[] = {{"KV3M001", false, "printed", ""}, {"KV3M002", true, "waits", "failed"}},
+      fullPort[] = {{"KV3N001", false, "waits", "printed"}}, halfPort[] = {{"KV3Q001", false, "kept", "unconfirmed"}};
+    const struct {
+        const char* folder;
+        const char* args;
+        std::vector<Job> jobs;
+    } cases[] = {
+        {"fullhot", "--hot-full", {fullHot[0], fullHot[1]}},
+        {"fullport", "--hot-full --port-full", {fullPort[0]}},
+        {"halfport", "--hot-full --port-full=200", {halfPort[0]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Station st;
+        const std::string port = narrow(kvTempDir()) + "\\" + c.folder + ".prn";
+        ASSERT_TRUE(st.setUp(c.folder, "", port.c_str()));
+        std::string sound;
+        for (const Job& j : c.jobs) {
+            ASSERT_TRUE(st.submit(j.name, 60, 40, 10, 10, 40, 30));
+            const std::string path = st.hot + "\\" + j.name + ".psx";
+            if (sound.empty())
+                sound = readAll(path);
+            if (j.damaged)
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << sound.substr(0, sound.size() / 2);
+        }
+        // Nothing can be added to the log either.
+        ASSERT_TRUE(CreateDirectoryA((st.hot + "\\Jobdock.log").c_str(), NULL));
+        ASSERT_TRUE(st.onFullDisk(c.args));
+        EXPECT_EQ(st.run(), -1);
+        ASSERT_EQ(st.boxes.size(), 1u) << "the user was not told";
+        const std::string& said = st.boxes[0];
+        EXPECT_NE(said.find("The printer station could not write in the hot folder (its disk may be full) and has stopped."),
+                  std::string::npos)
+            << said;
+        int printed = 0, cut = 0;
+        for (const Job& j : c.jobs) {
+            SCOPED_TRACE(j.name);
+            const std::string job = std::string(j.name) + ".psx", at = st.hot + "\\" + job;
+            const bool kept = std::string(j.first) == "kept";
+            EXPECT_FALSE(exists(at + ".failed"));
+            EXPECT_EQ(exists(at + ".printing"), kept) << "lies as begun, or not, against what reached its port";
+            const size_t line = said.find("(" + job + ")");
+            ASSERT_NE(line, std::string::npos) << said;
+            EXPECT_EQ(line, said.rfind("(" + job + ")")) << "named twice: " << said;
+            const std::string rest = said.substr(line, said.find('\n', line) - line);
+            EXPECT_NE(rest.find(" Its line could not be written to Jobdock.log."), std::string::npos) << rest;
+            if (std::string(j.first) == "printed") {
+                ++printed;
+                EXPECT_TRUE(exists(st.hot + "\\Done\\" + job));
+                EXPECT_NE(rest.find(" printed to " + port + "."), std::string::npos) << rest;
+            } else {
+                EXPECT_NE(exists(at), kept);
+                EXPECT_NE(rest.find(" could not be printed: "), std::string::npos) << rest;
+                EXPECT_NE(rest.find(kept ? " Its .failed mark could not be written; part of its output reached the printer, so "
+                                           "the station's next start moves it to Done without printing it again."
+                                         : " Its .failed mark could not be written: the job waits and is tried again at the "
+                                           "station's next start."),
+                          std::string::npos)
+                    << rest;
+                cut += kept;
+            }
+        }
+        auto streams = [&](bool whole) {
+            const std::vector<PortStream> s = portStreams(readShared(port));
+            return std::count_if(s.begin(), s.end(), [&](const PortStream& p) { return p.whole == whole; });
+        };
+        EXPECT_EQ(streams(true), printed) << "a job printed twice";
+        EXPECT_EQ(streams(false), cut);
+
+        // The disk freed: the next start as KVFRONT makes it.
+        ASSERT_TRUE(RemoveDirectoryA((st.hot + "\\Jobdock.log").c_str()));
+        st.program = "Jobdock.exe";
+        st.args.clear();
+        st.run(NULL, cut > 0);  // with nothing but an unconfirmed job it waits for the user
+        const std::string log = readAll(st.hot + "\\Jobdock.log");
+        if (!cut)
+            EXPECT_EQ(log.find("\tunconfirmed\t"), std::string::npos) << log;
+        for (const Job& j : c.jobs) {
+            SCOPED_TRACE(j.name);
+            const std::string job = std::string(j.name) + ".psx";
+            if (!j.second[0]) {
+                EXPECT_EQ(log.find(job), std::string::npos) << "done, yet taken again: " << log;
+                continue;
+            }
+            EXPECT_NE(log.find(job + "\t" + j.second + "\t"), std::string::npos) << log;
+            if (std::string(j.second) == "failed") {
+                EXPECT_TRUE(exists(st.hot + "\\" + job + ".failed")) << "marked now";
+            } else {
+                printed += std::string(j.second) == "printed";
+                EXPECT_TRUE(exists(st.hot + "\\Done\\" + job));
+                EXPECT_FALSE(exists(st.hot + "\\" + job + ".failed"));
+            }
+        }
+        EXPECT_EQ(streams(true), printed);
+        EXPECT_EQ(streams(false), cut) << "a cut job was sent again";
+    }
+}
+
+// A job that fails on a folder port (its disk full) says why once, in the message, the mark and
+// the log (the spooler's reason came twice), and leaves nothing in the folder (an empty
+// "....prn.part" stayed).
+TEST(Jobdock, AJobThatFailsOnAFolderPortSaysWhyOnceAndLeavesNothingThere)
+{
+    Station st;
+    const std::string folder = narrow(kvTempDir()) + "\\full out";
+    ASSERT_TRUE(st.setUp("fullfolder", "", (folder + "\\").c_str()));
+    ASSERT_TRUE(st.submit("KV3P001", 60, 40, 10, 10, 40, 30, NULL, "window sign"));
+    ASSERT_TRUE(st.onFullDisk("--port-full"));
+    EXPECT_EQ(st.run(), -1);
+    EXPECT_EQ(kvFileNames(folder), std::vector<std::string>{}) << "the failed job left its file";
+    const std::string mark = readAll(st.hot + "\\KV3P001.psx.failed");
+    const std::string failure = "Writing the output file \"" + folder + "\\window sign ";
+    EXPECT_NE(mark.find(failure), std::string::npos) << mark;
+    EXPECT_EQ(mark.find(failure), mark.rfind(failure)) << "said twice: " << mark;
+    EXPECT_NE(mark.find("(error 112"), std::string::npos) << mark;
+    ASSERT_EQ(st.boxes.size(), 1u);
+    EXPECT_NE(st.boxes[0].find(" could not be printed: " + mark), std::string::npos) << st.boxes[0];
+    EXPECT_EQ(st.boxes[0].find(failure), st.boxes[0].rfind(failure)) << st.boxes[0];
+    const std::string log = readAll(st.hot + "\\Jobdock.log");
+    EXPECT_NE(log.find("KV3P001.psx\tfailed\t" + mark + "\twindow sign\t"), std::string::npos) << log;
 }
