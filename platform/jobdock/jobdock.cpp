@@ -475,15 +475,18 @@ void showLast(const std::wstring& text)
     if (!g_last)
         return;
     SetWindowTextW(g_last, text.c_str());
-    RECT need = {0, 0, kLastWidth, 4000};
+    // As many lines as the control itself wraps the text into at its width, in its font.
+    const int lines = std::max<int>(1, static_cast<int>(SendMessageW(g_last, EM_GETLINECOUNT, 0, 0)));
+    TEXTMETRICW tm = {};
     HDC dc = GetDC(g_last);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(g_last, WM_GETFONT, 0, 0)));
-    DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(g_last, dc);
-    // No taller than the screen: a reason longer than that is one no message could show.
+    // No taller than the screen: a reason longer than that is one no message could show (the
+    // rest scrolls into view with the keys).
     const int most = std::max<int>(4 * kLastLeast, GetSystemMetrics(SM_CYSCREEN) - kLastTop - 80);
-    const int h = std::min<int>(most, std::max<int>(kLastLeast, need.bottom + 4));
+    const int h = std::min<int>(most, std::max<int>(kLastLeast, lines * static_cast<int>(tm.tmHeight) + 4));
     SetWindowPos(g_last, NULL, 0, 0, kLastWidth, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT r = {0, 0, kLastWidth + 24, kLastTop + h + 10};
     AdjustWindowRect(&r, static_cast<DWORD>(GetWindowLongW(g_main, GWL_STYLE)), FALSE);
@@ -558,8 +561,8 @@ void createWindow(HINSTANCE inst)
     g_status = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 12, 12, 576, 20,
                                g_main, NULL, inst, NULL);
     SendMessageA(g_status, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
-    // Several lines, wrapped: a long path or reason shows whole.
-    g_last = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 12, kLastTop, kLastWidth,
+    // Several lines, wrapped: a long path or reason shows whole, and the user can copy it.
+    g_last = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 12, kLastTop, kLastWidth,
                              kLastLeast, g_main, NULL, inst, NULL);
     SendMessageW(g_last, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     setIdle(false);

@@ -419,8 +419,7 @@ TEST(Jobdock, OpenedWithNothingToPrintItWaitsPrintsWhatArrivesAndEndsWhenClosed)
     const std::vector<std::string> made = kvFileNames(folder, "*.prn");
     ASSERT_EQ(made.size(), 1u);
     char last[1024] = "";
-    HWND first = FindWindowExA(w, NULL, "STATIC", NULL);
-    GetWindowTextA(FindWindowExA(w, first, "STATIC", NULL), last, sizeof last);
+    SendMessageA(FindWindowExA(w, NULL, "EDIT", NULL), WM_GETTEXT, sizeof last, reinterpret_cast<LPARAM>(last));
     EXPECT_NE(strstr(last, ("\"shop front\" (KV3F001.psx) on " + st.machineName + " printed to " + folder + "\\" + made[0]).c_str()),
               nullptr)
         << last;
@@ -822,22 +821,28 @@ TEST(Jobdock, AFailedJobIsShownWithItsWholeReasonAndWhereItWasToGo)
         char first[256] = "";
         GetWindowTextA(FindWindowExA(w, NULL, "STATIC", NULL), first, sizeof first);
         EXPECT_STREQ(first, "No jobs waiting. 1 job is marked as failed.");
-        HWND line = FindWindowExA(w, FindWindowExA(w, NULL, "STATIC", NULL), "STATIC", NULL);
+        HWND line = FindWindowExA(w, NULL, "EDIT", NULL);
         char text[2048] = "";
-        GetWindowTextA(line, text, sizeof text);
+        SendMessageA(line, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
         EXPECT_NE(std::string(text).find(said), std::string::npos) << text;
+        // Where the line's own control put its last character, in the station's font and at its
+        // wrapping (this process may have other fonts than the station had: measured here, the
+        // text needed more than the station had made room for, though it showed whole).
         RECT box;
         GetClientRect(line, &box);
-        RECT need = box;
-        HDC dc = GetDC(line);
-        // The station's font; a font handle of another process does not answer here, the stock one does.
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(line, dc);
+        const int lines = static_cast<int>(SendMessageA(line, EM_GETLINECOUNT, 0, 0));
+        ASSERT_GE(lines, 2) << text;
+        EXPECT_EQ(SendMessageA(line, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+        auto at = [&](int ch) {
+            const LRESULT p = SendMessageA(line, EM_POSFROMCHAR, static_cast<WPARAM>(ch), 0);
+            return POINT{static_cast<short>(LOWORD(p)), static_cast<short>(HIWORD(p))};
+        };
+        const int lineHeight = at(static_cast<int>(SendMessageA(line, EM_LINEINDEX, 1, 0))).y - at(0).y;
+        ASSERT_GT(lineHeight, 0);
+        const POINT end = at(static_cast<int>(strlen(text)) - 1);
         EXPECT_TRUE(IsWindowVisible(line));
-        EXPECT_LE(need.bottom, box.bottom) << "the text needs " << need.bottom << " pixels of " << box.bottom;
-        EXPECT_LE(need.right, box.right);
+        EXPECT_LE(end.y + lineHeight, box.bottom) << "the text needs " << end.y + lineHeight << " pixels of " << box.bottom;
+        EXPECT_LT(end.x, box.right);
         // ... and the window holds the whole line.
         RECT lineAt, client;
         GetWindowRect(line, &lineAt);
