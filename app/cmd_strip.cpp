@@ -12,6 +12,7 @@
 #include "jdraw.h"
 #include "jdrawfile.h"
 #include "jviewmsg.h"
+#include "printcmd.h"
 #include "sysutil.h"
 #include "trans.h"
 #include "util.h"
@@ -85,10 +86,14 @@ int jSrunLaunch(HWND frame)
         return 0;
     }
     // The program of this installation, by its full path (the search order could find another).
-    char dir[MAX_PATH], exe[MAX_PATH + 20], cmd[1024];
+    // The copy has a temporary name: the document's own goes along ("-N", which an older
+    // StripRunner passes over), so the strip's print is named after it as a print from here is.
+    char dir[MAX_PATH], exe[MAX_PATH + 20], cmd[1024], caption[MAX_PATH] = "", job[32] = "";
+    GetWindowTextA(doc, caption, sizeof caption);
+    jPrintJobName(caption, job);
     bool named = frameFolder(frame, dir, sizeof dir) &&
                  std::snprintf(exe, sizeof exe, "%s\\StripRunner.exe", dir) < static_cast<int>(sizeof exe) &&
-                 std::snprintf(cmd, sizeof cmd, "\"%s\" \"%s\" -L%d", exe, dgx, di->paper.bLandPaper ? 1 : 0) <
+                 std::snprintf(cmd, sizeof cmd, "\"%s\" \"%s\" -L%d \"-N%s\"", exe, dgx, di->paper.bLandPaper ? 1 : 0, job) <
                      static_cast<int>(sizeof cmd);
 
     // The hand-over counts as running from here on: the close road and a shutdown are refused

@@ -95,10 +95,12 @@ void selectMachineByName(StripAppInfo* a)
     jStrCopyBounded(a->szMcnName, sizeof a->szMcnName, m ? m->szName : "");
 }
 
-// Reads the document path and the landscape flag of a command line; 0 when the path does not
-// fit (refused with a message: a cut path would name another file), -1 without a path.
-int readCommandLine(StripAppInfo* a, const char* cmd, char* path, int size)
+// Reads the document path, the landscape flag and the document's name (name, 32 bytes: "" when
+// none was given) of a command line; 0 when the path does not fit (refused with a message: a
+// cut path would name another file), -1 without a path.
+int readCommandLine(StripAppInfo* a, const char* cmd, char* path, int size, char* name)
 {
+    name[0] = 0;
     int got = srCmdToken(cmd, 0, path, size);
     if (got == 0)
         return -1;
@@ -107,6 +109,7 @@ int readCommandLine(StripAppInfo* a, const char* cmd, char* path, int size)
         return 0;
     }
     a->bLandscape = srCmdLandscape(cmd, 0);
+    srCmdDocName(cmd, name, 32);
     return 1;
 }
 
@@ -156,15 +159,16 @@ void openHandedOver(StripAppInfo* a, const COPYDATASTRUCT* cd)
     memcpy(cmd, cd->lpData, n);
     cmd[n] = 0;
     ReplyMessage(1);
-    char path[260];
+    char path[260], name[32];
     int landscape = a->bLandscape;
-    if (readCommandLine(a, cmd, path, sizeof path) != 1)
+    if (readCommandLine(a, cmd, path, sizeof path, name) != 1)
         return;
     if (!srLoadDocument(a, path)) {
         a->bLandscape = landscape;
         loadFailed(a, path);
         return;
     }
+    jStrCopyBounded(a->szDocName, sizeof a->szDocName, name);
     if (a->nColourSetup == 0)
         colourLost(a);
     enablePrint(a);
@@ -182,16 +186,18 @@ int mainCreate(HWND hwnd)
     a->hMain = hwnd;
     srReadSettings(a);
     selectMachineByName(a);
-    char path[260];
-    if (readCommandLine(a, GetCommandLineA(), path, sizeof path) != 1)
+    char path[260], name[32];
+    if (readCommandLine(a, GetCommandLineA(), path, sizeof path, name) != 1)
         path[0] = 0;
     a->srunv.nRotate = a->bLandscape != a->bRotate90 ? 1 : 0;
     if (path[0] && !srLoadDocument(a, path)) {
         static char failed[260];
         jStrCopyBounded(failed, sizeof failed, path);
         PostMessageW(hwnd, kMsgLoadFailed, 0, reinterpret_cast<LPARAM>(failed));
-    } else if (path[0] && a->nColourSetup == 0) {
-        PostMessageW(hwnd, kMsgColourLost, 0, 0);
+    } else if (path[0]) {
+        jStrCopyBounded(a->szDocName, sizeof a->szDocName, name);
+        if (a->nColourSetup == 0)
+            PostMessageW(hwnd, kMsgColourLost, 0, 0);
     }
     a->hSide = srCreateSide(hwnd);
     if (a->hSide)

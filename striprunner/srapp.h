@@ -35,6 +35,9 @@ typedef struct StripAppInfo {
     // jCol2SetupProfileDGX took them: 1 set up, -1 none named, 0 named but not set up.
     int nColourSetup;
     PfSettings pfHanded;
+    // The document's name as KVFRONT gives it ("-N"; its copy's file has a temporary name), ""
+    // when none was given: the print is then named after the file.
+    char szDocName[32];
 } StripAppInfo;
 
 extern StripAppInfo* g_sr;
@@ -94,6 +97,9 @@ int srIsStripMachine(const char* name);
 int srIsR40(const struct MachineRecord* m);
 // Settings file of a machine: "<module folder>\_<name>.rgs".
 int srMachineRgsPath(const struct MachineRecord* m, char* out, int size);
+// The print's job name (what the spooler and a folder port's file are named after): the name
+// KVFRONT gave, else the loaded file's title without its extension; at most 31 bytes.
+void srJobName(const StripAppInfo* a, char out[32]);
 
 // Roll lists.
 typedef struct SrRoll {
@@ -121,6 +127,11 @@ void srRelayout(StripAppInfo* a);
 int srPrint(StripAppInfo* a);
 // The print after the question; error (may be NULL) gets the print device's reason.
 int srPrintNow(StripAppInfo* a, char* error, int errorSize);
+// The file a folder port made for the last print (size bytes); 0 (out empty) when it went
+// elsewhere (a printer, a port file) or did not end well.
+int srPrintMade(char* out, int size);
+// Tells the user where a print to a folder port went: the document and the file.
+void srTellMade(const StripAppInfo* a, const char* made);
 void srCostText(int costPerPage, wchar_t* out, int count);
 int srPriceOfKind(int kind);
 

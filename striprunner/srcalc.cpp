@@ -188,6 +188,32 @@ int srMachineRgsPath(const MachineRecord* m, char* out, int size)
     return n > 0 && n < size;
 }
 
+void srJobName(const StripAppInfo* a, char out[32])
+{
+    out[0] = 0;
+    if (a->szDocName[0]) {
+        jStrCopyBounded(out, 32, a->szDocName);
+        return;
+    }
+    const char* base = strrchr(a->szDocPath, '\\');
+    base = base ? base + 1 : a->szDocPath;
+    char title[260];
+    jStrCopyBounded(title, sizeof title, base);
+    // Its last '.' that is not a trail byte.
+    char* dot = NULL;
+    for (char* c = title; *c; ++c) {
+        if (jStrIsLead(static_cast<unsigned char>(*c)) && c[1]) {
+            ++c;
+            continue;
+        }
+        if (*c == '.')
+            dot = c;
+    }
+    if (dot && dot != title)
+        *dot = 0;
+    jStrCopyBounded(out, 32, title);
+}
+
 int srRollList(const char* name, const SrRoll** out)
 {
     static const SrRoll tq1[] = {{L"896mm(915ロール)", 896},

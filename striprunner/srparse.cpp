@@ -86,6 +86,32 @@ int srCmdLandscape(const char* cmdLine, int keep)
     return keep;
 }
 
+int srCmdDocName(const char* cmdLine, char* out, int size)
+{
+    if (!out || size <= 0)
+        return 0;
+    out[0] = 0;
+    int count = srCmdToken(cmdLine, -1, NULL, 0);
+    for (int i = 1; i < count; ++i) {
+        const char* b;
+        size_t len;
+        if (!tokenSpan(cmdLine, i, &b, &len) || len < 2 || b[0] != '-' || b[1] != 'N')
+            continue;
+        // Whole characters only: a cut name still names the document.
+        size_t k = 0;
+        for (size_t at = 2; at < len;) {
+            const size_t w = jStrIsLead(static_cast<unsigned char>(b[at])) && at + 1 < len ? 2 : 1;
+            if (k + w >= static_cast<size_t>(size))
+                break;
+            memcpy(out + k, b + at, w);
+            k += w;
+            at += w;
+        }
+        out[k] = 0;
+    }
+    return out[0] ? 1 : 0;
+}
+
 float srLeadingFloat(const char* text)
 {
     if (!text)

@@ -11,6 +11,10 @@
 int srCmdToken(const char* cmdLine, int n, char* out, int size);
 // The landscape flag of the tokens after the first: the last "-L<number>" wins; keep when none.
 int srCmdLandscape(const char* cmdLine, int keep);
+// The document's name of the tokens after the first (KVFRONT's hand-over copy has a temporary
+// name): the last "-N<name>" wins, its name cut to size - 1 bytes on a character boundary;
+// 1 with a name, 0 (out empty) without one.
+int srCmdDocName(const char* cmdLine, char* out, int size);
 // The leading decimal number of a text (0 when none).
 float srLeadingFloat(const char* text);
 

@@ -5,6 +5,7 @@
 
 #include "jbase.h"
 #include "jpenwork.h"
+#include "jspool.h"
 #include "jviewmsg.h"
 #include "srapp.h"
 
@@ -116,7 +117,31 @@ int srPrint(StripAppInfo* a)
 {
     if (srMessage(a->hMain, L"プリントを実行します。\nよろしいですか？", MB_ICONQUESTION | MB_YESNO) != IDYES)
         return 0;
-    return srPrintNow(a, NULL, 0);
+    const int ok = srPrintNow(a, NULL, 0);
+    // A folder port names the file itself: the user learns which, as the printer station says
+    // where KVFRONT's prints went.
+    char made[MAX_PATH];
+    if (ok && srPrintMade(made, sizeof made))
+        srTellMade(a, made);
+    return ok;
+}
+
+int srPrintMade(char* out, int size)
+{
+    return jSplGetLastMade(out, size) > 0 ? 1 : 0;
+}
+
+void srTellMade(const StripAppInfo* a, const char* made)
+{
+    // Both came through the system's code page (the command line, the spooler's path).
+    char job[32];
+    srJobName(a, job);
+    wchar_t name[64] = L"", path[MAX_PATH] = L"", text[MAX_PATH + 128];
+    MultiByteToWideChar(CP_ACP, 0, job, -1, name, 64);
+    MultiByteToWideChar(CP_ACP, 0, made, -1, path, MAX_PATH);
+    _snwprintf(text, sizeof text / sizeof *text, L"「%ls」のプリントを次のファイルに出力しました。\n\n%ls", name, path);
+    text[sizeof text / sizeof *text - 1] = 0;
+    srMessage(a->hMain, text, MB_ICONINFORMATION | MB_OK);
 }
 
 int srPrintNow(StripAppInfo* a, char* error, int errorSize)
@@ -147,19 +172,17 @@ int srPrintNow(StripAppInfo* a, char* error, int errorSize)
         float area[4] = {a->x0, a->y0, a->x1, a->y1};
         jPdevSetArea(dev, area);
         jPdevInitTileArea(dev);
-        // The job carries the document's name (the spooler and the printer station show it).
+        // The job carries the document's name (the spooler shows it, a folder port names its
+        // file after it).
         PdevDevInfo* di = static_cast<PdevDevInfo*>(jMemAlloc(sizeof(PdevDevInfo)));
         if (di && a->szDocPath[0] && jPdevGetDevInfo(dev, di)) {
-            const char* base = strrchr(a->szDocPath, '\\');
-            base = base ? base + 1 : a->szDocPath;
-            jStrCopyBounded(di->szJob, sizeof di->szJob, base);
-            if (char* dot = strrchr(di->szJob, '.'))
-                *dot = 0;
+            srJobName(a, di->szJob);
             jPdevSetDevInfo(dev, di);
         }
         jMemFree(di);
         jPdevSetObj(dev, -1, 0);
         jPdevSelectMcn(dev, a->hMcnDir, a->nMcn);
+        jSplClearLast();  // a Windows printer's print goes past the spooler: no earlier job's file
         ok = jPdevPrintTile2(a->hMain, a->gdb, dev, &a->srunv, 0, 0);
         if (error && errorSize > 0)
             jStrCopyBounded(error, static_cast<size_t>(errorSize), jPdevGetLastError(dev));

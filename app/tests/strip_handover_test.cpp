@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "jdevice.h"
 #include "jdraw.h"
 #include "jdrawfile.h"
+#include "jdrawpdev.h"
 #include "kvtest.h"
 
 namespace {
@@ -99,6 +101,30 @@ struct HandedColour {
 };
 static_assert(sizeof(HandedColour) == 528, "colour block");
 
+// KVFRONT of the layout dir started on doc, once its document window is open; NULL when not.
+HWND openInKvfront(KvProcess& kv, const std::wstring& dir, const std::string& doc)
+{
+    if (!kvStart(kv, dir + L"\\KVFRONT.exe", L"\"" + std::wstring(doc.begin(), doc.end()) + L"\"", dir))
+        return NULL;
+    HWND frame = kvWaitTop(kv, "KAVIRA30J", 30000, true);
+    HWND client = frame ? GetDlgItem(frame, 121) : NULL;
+    return client && waitFor([&] { return GetWindow(client, GW_CHILD) != NULL; }, 15000) ? frame : NULL;
+}
+
+// Whether StripRunner's window comes to show a design of that width (its text 1028); *shown
+// the last text seen.
+bool showsWidth(HWND strip, const wchar_t* width, std::wstring* shown)
+{
+    return waitFor(
+        [&] {
+            Acc a{1028, NULL};
+            EnumChildWindows(strip, findId, reinterpret_cast<LPARAM>(&a));
+            *shown = textW(a.found);
+            return *shown == width;
+        },
+        15000);
+}
+
 TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
 {
     std::wstring dir = kvProgramCopy(L"handover");
@@ -117,11 +143,8 @@ TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
         DeleteFileA((std::string(tmp) + "kv3\\" + f).c_str());
     }
     KvProcess kv;
-    ASSERT_TRUE(kvStart(kv, dir + L"\\KVFRONT.exe", L"\"" + std::wstring(doc.begin(), doc.end()) + L"\"", dir));
-    HWND frame = kvWaitTop(kv, "KAVIRA30J", 30000, true);
-    ASSERT_NE(frame, nullptr);
-    HWND client = GetDlgItem(frame, 121);
-    ASSERT_TRUE(waitFor([&] { return client && GetWindow(client, GW_CHILD); }, 15000)) << "the document opens";
+    HWND frame = openInKvfront(kv, dir, doc);
+    ASSERT_NE(frame, nullptr) << "the document opens";
 
     PostMessageA(frame, WM_COMMAND, 40450, 0);
     HWND strip = NULL;
@@ -141,15 +164,8 @@ TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
         EXPECT_STREQ(c.pf.szPfCmyk, cmyk.c_str());
         EXPECT_EQ(c.pf.nPfIntent, 1);
     }
-    Acc a{1028, NULL};
-    ASSERT_TRUE(waitFor(
-        [&] {
-            a.found = NULL;
-            EnumChildWindows(strip, findId, reinterpret_cast<LPARAM>(&a));
-            return a.found && textW(a.found) == L"100.00mm";
-        },
-        15000))
-        << "StripRunner shows the drawing: " << kvNarrow(textW(a.found));
+    std::wstring shown;
+    ASSERT_TRUE(showsWidth(strip, L"100.00mm", &shown)) << "StripRunner shows the drawing: " << kvNarrow(shown);
     // KVFRONT still answers while it waits.
     DWORD_PTR r = 0;
     EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r), 0);
@@ -161,6 +177,84 @@ TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
     PostMessageW(strip, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(frame) != FALSE; }, 20000)) << "enabled again";
     EXPECT_TRUE(handOvers().empty()) << "the copy is gone";
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    kvWaitExit(kv, 20000);
+}
+
+// The message box a process shows (its static text 0xFFFF) whose text holds part, or NULL.
+HWND boxSaying(DWORD pid, const wchar_t* part)
+{
+    HWND box = kvFindTop(pid, "#32770", true);
+    HWND label = box ? GetDlgItem(box, 0xFFFF) : NULL;
+    return label && textW(label).find(part) != std::wstring::npos ? box : NULL;
+}
+
+// The strip's print from KVFRONT's hand-over carries the document's name, not its copy's
+// temporary one ("PRN7B15.tmp ....prn" in the Output folder), and StripRunner says which file
+// it made.
+TEST(StripHandOver, TheStripsPrintIsNamedAfterTheDocument)
+{
+    std::wstring dir = kvProgramCopy(L"handovername");
+    kvWriteFile(dir + L"\\Base.ini", "[Oem]\r\nProduct=KaviraPro\r\nLanguage=english\r\n");
+    const std::string folder = kvNarrow(dir) + "\\strip out";
+    {
+        // The Rolljet R50WIDE StripRunner starts on prints into a folder.
+        HMCNDIR mcn = jdxPdevMcnOpenDir((kvNarrow(dir) + "\\printer").c_str(), 1);
+        ASSERT_NE(mcn, nullptr);
+        bool set = false;
+        for (int i = 0; i < jdxPdevMcnGetNum(mcn); ++i) {
+            MachineRecord m = *jdxPdevMcnGetMcnInfo(mcn, i);
+            if (strcmp(m.szName, "Rolljet R50WIDE") != 0 || (!jPdeviceLoadMachine(&m) && !jPdeviceOpenMachine(&m)))
+                continue;
+            auto setPort = kvProc<int (*)(MachineRecord*, const char*, const char*)>(GetModuleHandleW(L"RJR50.dll"),
+                                                                                    "jPrintSetPort");
+            set = setPort && setPort(&m, "", (folder + "\\").c_str()) && jPdeviceSaveMachine(&m);
+            jPdeviceCloseMachine(&m);
+        }
+        jdxPdevMcnClose(mcn);
+        ASSERT_TRUE(set);
+    }
+    std::string doc = kvNarrow(dir) + "\\sign.dgx";
+    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    KvProcess kv;
+    HWND frame = openInKvfront(kv, dir, doc);
+    ASSERT_NE(frame, nullptr) << "the document opens";
+    PostMessageA(frame, WM_COMMAND, 40450, 0);
+    HWND strip = NULL;
+    ASSERT_TRUE(waitFor([&] { return (strip = kvFindTop(0, "VT_STRIPRUNNER", true)) != NULL; }, 30000)) << "StripRunner starts";
+    DWORD pid = 0;
+    GetWindowThreadProcessId(strip, &pid);
+    // However the test ends, StripRunner does not stay behind (KVFRONT is ended at the end).
+    struct StripEnds {
+        DWORD pid;
+        ~StripEnds()
+        {
+            HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+            if (h && WaitForSingleObject(h, 0) == WAIT_TIMEOUT)
+                TerminateProcess(h, 99);
+            if (h)
+                CloseHandle(h);
+        }
+    } stripEnds{pid};
+    std::wstring shown;
+    ASSERT_TRUE(showsWidth(strip, L"100.00mm", &shown)) << "StripRunner shows the drawing: " << kvNarrow(shown);
+
+    PostMessageW(strip, WM_COMMAND, 102, 0);  // Print
+    HWND box = NULL;
+    ASSERT_TRUE(waitFor([&] { return (box = boxSaying(pid, L"プリントを実行します")) != NULL; }, 15000));
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    std::vector<std::string> made;
+    ASSERT_TRUE(waitFor([&] { return (made = kvFileNames(folder, "*.prn")).size() == 1; }, 60000)) << "no print";
+    EXPECT_EQ(made[0].compare(0, 5, "sign "), 0) << made[0];
+    const std::string path = folder + "\\" + made[0];
+    ASSERT_TRUE(waitFor([&] { return (box = boxSaying(pid, L"出力しました")) != NULL; }, 60000)) << "no word of the print's file";
+    const std::wstring said = textW(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(said.find(L"「sign」"), std::wstring::npos) << kvNarrow(said);
+    EXPECT_NE(said.find(std::wstring(path.begin(), path.end())), std::wstring::npos) << kvNarrow(said);
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    PostMessageW(strip, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(frame) != FALSE; }, 20000)) << "enabled again";
     PostMessageA(frame, WM_CLOSE, 0, 0);
     kvWaitExit(kv, 20000);
 }

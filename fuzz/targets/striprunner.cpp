@@ -38,6 +38,14 @@ void commandLine(const std::string& cmd)
     KV_FUZZ_CHECK(srCmdToken(cmd.c_str(), count, NULL, 0) == 0);
     const int keep = srCmdLandscape(cmd.c_str(), 7);
     KV_FUZZ_CHECK(keep == 0 || keep == 1 || keep == 7);
+    for (int size : {1, 2, 32}) {
+        char name[40];
+        memset(name, 'x', sizeof name);
+        const int given = srCmdDocName(cmd.c_str(), name, size);
+        // A name ends inside its buffer, whole characters, and is one the command line holds.
+        KV_FUZZ_CHECK((given == 1) == (name[0] != 0) && strlen(name) < static_cast<size_t>(size) && name[size] == 'x');
+        KV_FUZZ_CHECK(!given || strstr(cmd.c_str(), name));
+    }
     KV_FUZZ_CHECK(isfinite(srLeadingFloat(cmd.c_str())));
 }
 
@@ -98,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 int kvFuzzWriteSeeds(const char* dir)
 {
     static const char* const kLines[] = {
-        "StripRunner.exe \"C:\\a b\\x.dgx\" -L1",
+        "StripRunner.exe \"C:\\a b\\x.dgx\" -L1 \"-Nshop sign\"",
         "\"C:\\Program Files\\Kavira\\StripRunner.exe\" \"C:\\\x95\x5C\x8E\xA6\\x.dgx\" -L0",
         "StripRunner.exe x.dgx -L12 -L0 -L",
         "StripRunner.exe",

@@ -38,6 +38,9 @@ KVAPI int jSplGetLastError(char* out, int size);
 // Where the last job that ended well went: the printer's name, the port file, or the file a
 // folder port made for it; "" when none did. The length.
 KVAPI int jSplGetLastOutput(char* out, int size);
+// The file a folder port made for the last job that ended well (the place a user cannot know
+// beforehand); "" when the job went to a printer or a port file, or did not end well. The length.
+KVAPI int jSplGetLastMade(char* out, int size);
 // Whether bytes of the last job reached its destination and stayed there: 1, or 0 when none
 // went out (or a failed job's file of a folder port was removed again).
 KVAPI int jSplGetLastSent(void);

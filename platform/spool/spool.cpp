@@ -53,6 +53,7 @@ void* g_sendContext;
 // What the last job of this process came to: why it failed (or ""), where it went.
 char g_lastError[768];
 char g_lastOutput[MAX_PATH + 64];
+char g_lastMade[MAX_PATH];  // the file a folder port made for it
 int g_lastSent;  // bytes of it reached its destination and stayed
 
 bool japanese()
@@ -420,9 +421,17 @@ KVAPI int jSplGetPort(char device[260], char port[260])
 
 KVAPI int jSplClearLast(void)
 {
-    g_lastError[0] = g_lastOutput[0] = 0;
+    g_lastError[0] = g_lastOutput[0] = g_lastMade[0] = 0;
     g_lastSent = 0;
     return 1;
+}
+
+KVAPI int jSplGetLastMade(char* out, int size)
+{
+    if (!out || size < 1)
+        return 0;
+    jStrCopyBounded(out, static_cast<size_t>(size), g_lastMade);
+    return static_cast<int>(strlen(out));
 }
 
 KVAPI int jSplGetLastSent(void)
@@ -457,7 +466,7 @@ KVAPI SplJob jSplOpen(const SpoolOpenInfo* info)
 {
     if (!info)
         return NULL;
-    g_lastError[0] = g_lastOutput[0] = 0;
+    g_lastError[0] = g_lastOutput[0] = g_lastMade[0] = 0;
     g_lastSent = 0;
     auto* j = static_cast<SplRecord*>(jMemAlloc(sizeof(SplRecord)));
     if (!j) {
@@ -644,6 +653,8 @@ KVAPI int jSplEnd(SplJob job)
     if (ok)
         jStrCopyBounded(g_lastOutput, sizeof g_lastOutput,
                         j->outPath[0] ? j->outPath : j->dest == DEST_PRINTER ? j->info.szDevice : j->info.szPort);
+    if (ok)
+        jStrCopyBounded(g_lastMade, sizeof g_lastMade, j->outPath);
     return ok ? 1 : 0;
 }
 

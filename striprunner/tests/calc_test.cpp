@@ -48,6 +48,39 @@ TEST(StripCmdLine, QuotedPathWithBlanksAndTheLandscapeFlag)
     EXPECT_EQ(srCmdToken("StripRunner.exe", 0, path, sizeof path), 0) << "no document: the view stays empty";
 }
 
+// KVFRONT hands its document over as a copy with a temporary name and gives the document's
+// own name with "-N": the print is named after the document (it was named after the copy,
+// "PRN7B15.tmp"); an older caller gives no name, and the file's title names the print.
+TEST(StripCmdLine, ThePrintIsNamedAfterTheDocumentKvfrontNames)
+{
+    const struct {
+        const char* cmd;
+        int given;
+        const char* job;
+    } cases[] = {
+        {"StripRunner.exe \"C:\\T\\kv3\\PRN7B15.tmp.dgx\" -L0 \"-Nshop sign\"", 1, "shop sign"},
+        {"StripRunner.exe \"C:\\T\\kv3\\PRN7B15.tmp.dgx\" -L0", 0, "PRN7B15.tmp"},
+        {"StripRunner.exe C:\\poster.final.dgx -L1", 0, "poster.final"},
+        {"StripRunner.exe x.dgx -Nfirst -L0 -Nsecond", 1, "second"},  // the last wins
+        {"StripRunner.exe x.dgx \"-N\"", 0, "x"},                     // an empty name is none
+        {"StripRunner.exe -Nname.dgx", 0, "-Nname"},                   // the first token is the path
+        // 31 bytes at most, whole characters: "看板" repeated is cut before a split character.
+        {"StripRunner.exe x.dgx \"-N\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\"",
+         1, "\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5\x94\xc2\x8a\xc5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        StripAppInfo a = {};
+        char name[32] = "x";
+        EXPECT_EQ(srCmdDocName(c.cmd, name, sizeof name), c.given);
+        ASSERT_EQ(srCmdToken(c.cmd, 0, a.szDocPath, sizeof a.szDocPath), 1);
+        strcpy(a.szDocName, name);
+        char job[32] = "";
+        srJobName(&a, job);
+        EXPECT_STREQ(job, c.job);
+    }
+}
+
 TEST(StripCmdLine, AnOverLongPathIsRefusedNotCut)
 {
     std::string cmd = "StripRunner.exe \"C:\\" + std::string(300, 'a') + ".dgx\" -L1";

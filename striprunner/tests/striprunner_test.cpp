@@ -172,24 +172,30 @@ struct StripRun : ::testing::Test {
         exe = dir + L"\\StripRunner.exe";
         port = kvNarrow(dir) + "\\out.prn";
         // The Rolljet R50's stream goes into a file, as its set-up dialog leaves the port.
+        ASSERT_TRUE(setR50Port(port));
+    }
+    // The port the layout's Rolljet R50WIDE prints to (a file, or a folder ending in "\\").
+    bool setR50Port(const std::string& to)
+    {
         std::string folder = kvNarrow(dir) + "\\printer";
         HMCNDIR mcn = jdxPdevMcnOpenDir(folder.c_str(), 1);
-        ASSERT_NE(mcn, nullptr);
+        if (!mcn)
+            return false;
         bool set = false;
         for (int i = 0; i < jdxPdevMcnGetNum(mcn); ++i) {
             MachineRecord m = *jdxPdevMcnGetMcnInfo(mcn, i);
             if (strcmp(m.szName, "Rolljet R50WIDE") != 0)
                 continue;
             dpiX = m.nDpiX;
-            ASSERT_TRUE(jPdeviceLoadMachine(&m) || jPdeviceOpenMachine(&m));
+            if (!jPdeviceLoadMachine(&m) && !jPdeviceOpenMachine(&m))
+                break;
             auto setPort = kvProc<int (*)(MachineRecord*, const char*, const char*)>(GetModuleHandleW(L"RJR50.dll"),
                                                                                     "jPrintSetPort");
-            ASSERT_NE(setPort, nullptr);
-            set = setPort(&m, "", port.c_str()) && jPdeviceSaveMachine(&m);
+            set = setPort && setPort(&m, "", to.c_str()) && jPdeviceSaveMachine(&m);
             jPdeviceCloseMachine(&m);
         }
         jdxPdevMcnClose(mcn);
-        ASSERT_TRUE(set);
+        return set;
     }
     // A design of 100 x 50 mm in the layout's folder, started with it (portrait).
     HWND startWithDesign(KvProcess& p)
@@ -806,6 +812,63 @@ TEST_F(StripRun, AStandardPrintAfterANoEdgeChoicePrintsStandard)
     EXPECT_EQ(feeds, std::vector<int>{956}) << "one standard page feed, no margin cut";
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(kvWaitExit(p), 0u);
+}
+
+// A print to a folder port (as the Output folder a new machine prints to) is a file the port
+// names: it carries the document's name KVFRONT gave ("-N"; the copy it hands over has a
+// temporary name, which the print took), or the file's own name from a caller that gives
+// none, and the program tells the user which file it is (nothing said where it went).
+TEST_F(StripRun, APrintToAFolderPortIsNamedAfterTheDocumentAndSaysWhere)
+{
+    const struct {
+        const char* file;
+        const wchar_t* args;
+        const char* name;
+    } cases[] = {
+        {"PRN7B15.tmp.dgx", L" -L0 \"-Nshop sign\"", "shop sign"},
+        {"poster.dgx", L" -L0", "poster"},
+    };
+    const std::string folder = kvNarrow(dir) + "\\strip out";  // made by the first print
+    ASSERT_TRUE(setR50Port(folder + "\\"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string doc = kvNarrow(dir) + "\\" + c.file;
+        ASSERT_TRUE(writeDoc(doc, 100, 50));
+        KvProcess p;
+        HWND main = start(p, L"\"" + std::wstring(doc.begin(), doc.end()) + L"\"" + c.args);
+        ASSERT_NE(main, nullptr);
+        typeInto(control(main, IDC_PRN_COPIES), L"1");
+        PostMessageW(main, WM_COMMAND, 102, 0);
+        HWND box = waitBox(p.pi.dwProcessId);
+        ASSERT_NE(box, nullptr);
+        PostMessageW(box, WM_COMMAND, IDYES, 0);
+        std::vector<std::string> made;
+        ASSERT_TRUE(waitFor([&] { return (made = kvFileNames(folder, "*.prn")).size() == 1; }, 60000)) << "no print";
+        const std::string& file = made[0];
+        // "<document> <date> <time>.prn", as the printer station's prints are named.
+        const std::string name = c.name;
+        EXPECT_EQ(file.compare(0, name.size() + 1, name + " "), 0) << file;
+        EXPECT_EQ(file.size(), name.size() + sizeof " 2026-12-24 195704.prn" - 1) << file;
+        HWND told = NULL;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                told = waitBox(p.pi.dwProcessId, 100);
+                return told && told != box && text(GetDlgItem(told, 0xFFFF)).find(L"出力しました") != std::wstring::npos;
+            },
+            60000))
+            << "no word of where the print went";
+        const std::wstring said = text(GetDlgItem(told, 0xFFFF));
+        const std::string path = folder + "\\" + file;
+        EXPECT_NE(said.find(L"「" + std::wstring(name.begin(), name.end()) + L"」"), std::wstring::npos) << kvNarrow(said);
+        EXPECT_NE(said.find(std::wstring(path.begin(), path.end())), std::wstring::npos) << kvNarrow(said);
+        std::vector<RjCmd> cmds;
+        EXPECT_TRUE(rjDecode(kvReadFile(std::wstring(path.begin(), path.end())), cmds));
+        EXPECT_FALSE(cmds.empty());
+        PostMessageW(told, WM_COMMAND, IDOK, 0);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(kvWaitExit(p), 0u);
+        DeleteFileA(path.c_str());
+    }
 }
 
 }  // namespace

@@ -180,9 +180,11 @@ TEST_F(SpoolPrinter, AJobEndsEachStageItBeganOnce)
         EXPECT_EQ(jSplEnd(job), c.end);
         jSplClose(job);
         EXPECT_EQ(g_calls, c.calls);
-        char out[MAX_PATH] = "";
+        char out[MAX_PATH] = "", made[MAX_PATH] = "x";
         jSplGetLastOutput(out, sizeof out);
         EXPECT_STREQ(out, c.end ? "Rolljet queue" : "");
+        jSplGetLastMade(made, sizeof made);
+        EXPECT_STREQ(made, "") << "a printer's job is no file";
         EXPECT_EQ(lastError().empty(), c.end == 1) << lastError();
     }
 }
@@ -213,8 +215,10 @@ TEST(SpoolFolder, EachJobIsAFileOfItsOwnThatAppearsWhole)
         EXPECT_EQ(jSplEnd(job), 1);
         jSplClose(job);
         EXPECT_EQ(jSplGetLastSent(), 1);
-        char out[MAX_PATH] = "";
+        char out[MAX_PATH] = "", byPort[MAX_PATH] = "";
         jSplGetLastOutput(out, sizeof out);
+        jSplGetLastMade(byPort, sizeof byPort);
+        EXPECT_STREQ(byPort, out) << "the file the folder port made";
         const std::string file = out;
         ASSERT_EQ(file.compare(0, folder.size() + 1, folder + "\\"), 0) << file;
         const std::string name = file.substr(folder.size() + 1);
@@ -268,6 +272,8 @@ TEST(SpoolFolder, AFailedJobLeavesNoPartBehind)
         EXPECT_EQ(jSplGetLastSent(), 0) << "nothing of the job stayed";
         char out[MAX_PATH] = "x";
         jSplGetLastOutput(out, sizeof out);
+        EXPECT_STREQ(out, "");
+        jSplGetLastMade(out, sizeof out);
         EXPECT_STREQ(out, "");
     }
 }
