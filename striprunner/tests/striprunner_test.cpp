@@ -29,37 +29,14 @@
 #include "srapp.h"
 #include "srres.h"
 #include "rollfolder.h"
+#include "stripdesign.h"
 
 namespace {
 
 // A document of w x h mm holding a black rectangle 10 mm inside its edges.
 bool writeDoc(const std::string& path, float w, float h)
 {
-    DrawGDBOpenInfo info = {};
-    info.nMaxObjects = 1000;
-    info.nLayers = 4;
-    info.fScaleX = info.fScaleY = 1.0f;
-    HGDB gdb = jDrawGDBOpen(&info);
-    if (!gdb)
-        return false;
-    ViewPaper* p = jdxGDB_GetPaper(gdb);
-    p->x = p->ix = 0;
-    p->y = p->iy = 0;
-    p->w = p->iw = w;
-    p->h = p->ih = h;
-    DrawVect* v = jdxVectOpen(8);
-    jVectAddPoint(v, 10, 10, DPT_START);
-    jVectAddPoint(v, w - 10, 10, DPT_LINE);
-    jVectAddPoint(v, w - 10, h - 10, DPT_LINE);
-    jVectAddPoint(v, 10, h - 10, DPT_LINE);
-    jVectSetLoop(v);
-    int id = jVectCreate(gdb, v);
-    jdxVectClose(v);
-    jEditSetPaint(gdb, id, 0, 1);
-    jEditSetColorRGB(gdb, id, RGB(0, 0, 0));
-    bool ok = jFileSave(gdb, 0x10, 0, path.c_str(), -1) == 1;
-    jDrawGDBClose(gdb);
-    return ok;
+    return stripDesignWrite(path, w, h);
 }
 
 struct ChildAcc {
@@ -869,20 +846,6 @@ TEST_F(StripRun, APrintToAFolderPortIsNamedAfterTheDocumentAndSaysWhere)
         EXPECT_EQ(kvWaitExit(p), 0u);
         DeleteFileA(path.c_str());
     }
-}
-
-}  // namespace
-
-namespace {
-
-// For trying the program by hand: KV_SR_DOCS names a folder that gets the test's designs.
-TEST(StripDocs, WrittenForAManualRunWhenAsked)
-{
-    char folder[MAX_PATH] = "";
-    if (!GetEnvironmentVariableA("KV_SR_DOCS", folder, sizeof folder))
-        GTEST_SKIP() << "KV_SR_DOCS not set";
-    EXPECT_TRUE(writeDoc(std::string(folder) + "\\design100x50.dgx", 100, 50));
-    EXPECT_TRUE(writeDoc(std::string(folder) + "\\design865x1000.dgx", 865, 1000));
 }
 
 }  // namespace
