@@ -698,9 +698,10 @@ void tellNotices()
         return;
     const bool ja = japanese();
     std::wstring text;
-    int failed = 0, unsure = 0, shown = 0;
+    int failed = 0, marked = 0, unsure = 0, shown = 0;
     for (const Notice& n : g_notices) {
         failed += n.outcome == "failed";
+        marked += n.outcome == "failed" && !n.markLost;
         unsure += n.outcome == "unconfirmed";
     }
     if (g_writeFailed) {
@@ -710,13 +711,16 @@ void tellNotices()
         text += wide(std::string(full) + "\n");
         status(ja ? "ホットフォルダに書き込めません。" : "The hot folder cannot be written.");
     }
-    if (failed) {
+    if (marked) {
         text += wide(counted(failed, "%d 件のジョブを印刷できませんでした。原因を取り除いたあと、ホットフォルダのジョブの .failed ファイルを削除すると再び印刷されます。\n",
                         "%d job could not be printed. Once the cause is mended, delete the job's .failed file in the hot folder to print it again.\n",
                         "%d jobs could not be printed. Once the cause is mended, delete a job's .failed file in the hot folder to print it again.\n"));
-        if (!g_writeFailed)
-            status(counted(failed, "%d 件のジョブを印刷できませんでした。", "%d job could not be printed.", "%d jobs could not be printed.").c_str());
+    } else if (failed) {
+        // None has a mark to delete: each says what becomes of it.
+        text += wide(counted(failed, "%d 件のジョブを印刷できませんでした。\n", "%d job could not be printed.\n", "%d jobs could not be printed.\n"));
     }
+    if (failed && !g_writeFailed)
+        status(counted(failed, "%d 件のジョブを印刷できませんでした。", "%d job could not be printed.", "%d jobs could not be printed.").c_str());
     if (unsure) {
         text += wide(counted(unsure, "%d 件のジョブは印刷中にプリンタステーションが止まったため、再印刷していません。出力を確かめ、必要なら HotFolder\\Done から HotFolder に戻してください。\n",
                         "%d job the station stopped printing was not printed again: check the output, and move it from HotFolder\\Done back into HotFolder to print it again.\n",
@@ -733,7 +737,12 @@ void tellNotices()
             text += wide(more);
             break;
         }
-        text += L"\n" + outcomeText(n.name, n.info, n.outcome, n.reason) + lostText(n) + L"\n";
+        std::wstring line = outcomeText(n.name, n.info, n.outcome, n.reason);
+        const std::wstring lost = lostText(n);
+        // A sentence that ends in a path gets its full stop before the next one.
+        if (!lost.empty() && !line.empty() && line.back() != L'.' && line.back() != L'\u3002')
+            line += ja ? L"\u3002" : L".";
+        text += L"\n" + line + lost + L"\n";
     }
     g_notices.clear();
     MessageBoxW(g_main, text.c_str(), wide(ja ? "プリンタステーション" : "Printer Station").c_str(),

@@ -903,6 +903,7 @@ TEST(Jobdock, OnAFullDiskEachJobIsTriedOnceAndTheUserHearsWhatCouldNotBeWritten)
         EXPECT_NE(said.find("The printer station could not write in the hot folder (its disk may be full) and has stopped."),
                   std::string::npos)
             << said;
+        EXPECT_EQ(said.find(".failed file"), std::string::npos) << "no job has a mark to delete: " << said;
         int printed = 0, cut = 0;
         for (const Job& j : c.jobs) {
             SCOPED_TRACE(j.name);
