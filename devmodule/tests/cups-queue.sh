@@ -29,8 +29,17 @@ case "$cmd" in
     : >"$out"
     python3 "$here/queue-listener.py" $port "$out" >/dev/null 2>&1 &
     echo $! >"$pidfile"
-    sleep 0.5
+    # Under load the listener and the scheduler take their time: the queue is made once the
+    # listener takes connections, and the script ends once the queue accepts jobs.
+    for _ in $(seq 100); do
+      (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break
+      sleep 0.1
+    done
     lpadmin -p "$queue" -E -v socket://127.0.0.1:$port -m raw 2>/dev/null || echo "lpadmin failed"
+    for _ in $(seq 100); do
+      lpstat -a "$queue" 2>/dev/null | grep -q accepting && break
+      sleep 0.1
+    done
     ;;
   stop)
     stop

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "jspool.h"
 #include "rjtest.h"
 
 namespace {
@@ -48,6 +49,7 @@ std::string printOnce(const char* device, const char* port)
     job.pMachine = &m;
     rjSetNoiseSeed(99);
     std::string result = "failed";
+    jSplClearLast();
     if (jPrintSetup(&job) && jPrintStartDoc(&job)) {
         for (int p = 0; p < 2; ++p) {
             jPrintStartPage(&job, 0, 0, 60, 20);
@@ -56,6 +58,12 @@ std::string printOnce(const char* device, const char* port)
         }
         jPrintEndDoc(&job);
         result = "ok";
+    }
+    if (result != "ok") {
+        // The spooler's own reason, so that a failure of the queue says what it was.
+        char why[768] = "";
+        jSplGetLastError(why, sizeof why);
+        result += std::string(": ") + why;
     }
     jPrintCloseMachine(&m);
     return result;
