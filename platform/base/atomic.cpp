@@ -34,11 +34,15 @@ int widen(const char* path, wchar_t* out, int cap)
 }
 
 // A folder is never replaced, nor a read-only file: Windows refuses to rename over a
-// read-only target while Wine would do it, so the check is ours and the same everywhere.
+// read-only target while Wine would do it, so the check is ours and the same everywhere. A
+// refusal leaves the error Windows gives for it.
 int targetWritable(const wchar_t* path)
 {
     DWORD attr = GetFileAttributesW(path);
-    return attr == INVALID_FILE_ATTRIBUTES || !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+    if (attr == INVALID_FILE_ATTRIBUTES || !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return 1;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
 }
 
 int narrow(const wchar_t* path, char* out, int cap)
@@ -153,17 +157,25 @@ KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path)
     memset(aw, 0, sizeof *aw);
     reset(aw);
     aw->bFailed = 1;  // a record whose begin fails never commits
-    if (!path || !path[0] || strlen(path) >= sizeof aw->szPath)
+    // Every refusal leaves its reason as the last error (GetLastError) for the caller to tell.
+    SetLastError(ERROR_INVALID_NAME);
+    if (!path || !path[0])
+        return INVALID_HANDLE_VALUE;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    if (strlen(path) >= sizeof aw->szPath)
         return INVALID_HANDLE_VALUE;
 
     wchar_t wide[MAX_PATH];
     wchar_t full[MAX_PATH];
     wchar_t* name = NULL;
+    SetLastError(ERROR_INVALID_NAME);
     if (!widen(path, wide, MAX_PATH))
         return INVALID_HANDLE_VALUE;
     DWORD n = GetFullPathNameW(wide, MAX_PATH, full, &name);
-    if (!n || n >= MAX_PATH || !name || name == full || !name[0])
+    if (!n || n >= MAX_PATH || !name || name == full || !name[0]) {
+        SetLastError(n >= MAX_PATH ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
+    }
     // The full path is kept, so a change of the current folder before the commit is harmless.
     if (!targetWritable(full) || !narrow(full, aw->szPath, sizeof aw->szPath))
         return INVALID_HANDLE_VALUE;
@@ -177,8 +189,10 @@ KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path)
 
     // The temporary lies in the target's folder so that the final move is a rename.
     wchar_t temp[MAX_PATH];
-    if (g_failStep == 1 || len > MAX_PATH - 16)
+    if (g_failStep == 1 || len > MAX_PATH - 16) {
+        SetLastError(g_failStep == 1 ? ERROR_WRITE_FAULT : ERROR_FILENAME_EXCED_RANGE);
         return INVALID_HANDLE_VALUE;
+    }
     HANDLE h = createTemp(folder, temp);
     if (h == INVALID_HANDLE_VALUE)
         return INVALID_HANDLE_VALUE;
@@ -186,6 +200,7 @@ KVAPI HANDLE jFilesAtomicBegin(AtomicWrite* aw, const char* path)
         CloseHandle(h);
         DeleteFileW(temp);
         aw->szTemp[0] = 0;
+        SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
     aw->hFile = h;
@@ -198,6 +213,7 @@ KVAPI int jFilesAtomicWrite(AtomicWrite* aw, const void* data, size_t size)
     if (!aw || aw->hFile == INVALID_HANDLE_VALUE || aw->bFailed || (size && !data)) {
         if (aw)
             aw->bFailed = 1;
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const char* p = static_cast<const char*>(data);
@@ -226,8 +242,8 @@ KVAPI void jFilesAtomicAbort(AtomicWrite* aw)
 {
     if (!aw)
         return;
-    // The error of the step that failed stays the caller's to report.
-    const DWORD error = GetLastError();
+    // The reason of the failure that led here outlives the clean-up.
+    const DWORD reason = GetLastError();
     if (aw->hFile != INVALID_HANDLE_VALUE && aw->hFile != NULL)
         CloseHandle(aw->hFile);
     if (aw->szTemp[0]) {
@@ -237,7 +253,7 @@ KVAPI void jFilesAtomicAbort(AtomicWrite* aw)
     }
     reset(aw);
     aw->bFailed = 1;
-    SetLastError(error);
+    SetLastError(reason);
 }
 
 KVAPI int jFilesAtomicCommit(AtomicWrite* aw)
@@ -250,24 +266,44 @@ KVAPI int jFilesAtomicCommit(AtomicWrite* aw)
     }
     wchar_t temp[MAX_PATH];
     wchar_t target[MAX_PATH];
+    SetLastError(aw->bFailed || g_failStep == 2 ? ERROR_WRITE_FAULT : ERROR_INVALID_NAME);
     int ok = !aw->bFailed && g_failStep != 2 && widen(aw->szTemp, temp, MAX_PATH) &&
              widen(aw->szPath, target, MAX_PATH);
-    ok = ok && g_failStep != 3 && FlushFileBuffers(aw->hFile);
+    if (ok && g_failStep == 3) {
+        SetLastError(ERROR_WRITE_FAULT);
+        ok = 0;
+    }
+    ok = ok && FlushFileBuffers(aw->hFile);
     // The target may have become read-only while we wrote. The temporary stays open through
     // the rename, so a sweep of another program never sees it unheld.
-    if (ok && g_commitsLeft == 0)
+    if (ok && g_commitsLeft == 0) {
+        SetLastError(ERROR_WRITE_FAULT);
         ok = 0;
-    else if (ok && g_commitsLeft > 0)
+    } else if (ok && g_commitsLeft > 0) {
         --g_commitsLeft;
-    ok = ok && targetWritable(target) && g_failStep != 4 &&
-         MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
+    ok = ok && targetWritable(target);
+    if (ok && g_failStep == 4) {
+        SetLastError(ERROR_WRITE_FAULT);
+        ok = 0;
+    }
+    ok = ok && MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    DWORD reason = GetLastError();
+    // A target another program holds open is refused as "access denied"; say that it is in use.
+    if (!ok && reason == ERROR_ACCESS_DENIED && targetWritable(target)) {
+        HANDLE held = CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                  OPEN_EXISTING, 0, NULL);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        else if (GetLastError() == ERROR_SHARING_VIOLATION)
+            reason = ERROR_SHARING_VIOLATION;
+    }
     // Closed whatever happened; once renamed, the flushed contents are the file whatever
     // the close says.
-    const DWORD error = GetLastError();
     CloseHandle(aw->hFile);
-    SetLastError(error);
     aw->hFile = INVALID_HANDLE_VALUE;
     if (!ok) {
+        SetLastError(reason);
         jFilesAtomicAbort(aw);
         return 0;
     }

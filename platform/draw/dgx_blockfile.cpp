@@ -77,8 +77,10 @@ KVAPI int jFileSaveDGXWhole(HGDB gdb, const char* path, const STRIPRUN* srun, co
                             int size)
 {
     drawRecord("jFileSaveDGXWhole %s %s %d", path ? path : "(null)", name ? name : "(null)", size);
+    fileErrorSet(ERROR_INVALID_PARAMETER);
     if (!path || !*path || (name && (size < 0 || (size && !data))))
         return 0;
+    fileErrorSet(ERROR_NOT_ENOUGH_MEMORY);
     // The bytes the three saves leave, made in memory: the drawing as jFileSave writes it, then
     // each block put into those bytes as its own save puts it into the file.
     DgxOut o;
@@ -101,5 +103,9 @@ KVAPI int jFileSaveDGXWhole(HGDB gdb, const char* path, const STRIPRUN* srun, co
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    return writeOut(path, o);
+    fileErrorSet(0);
+    if (writeOut(path, o))
+        return 1;
+    fileErrorSetSystem(ERROR_WRITE_FAULT);
+    return 0;
 }

@@ -614,13 +614,20 @@ KVAPI int jFileSave(HGDB gdb, DWORD kind, int reserved, const char* path, DOBJ o
     if (kind != DWORD(DFK_DGX))
         return 0;
     DgxOut o;
+    fileErrorSet(0);
     try {
-        if (!dgxDocumentBytes(gdb, obj, &o))
+        if (!dgxDocumentBytes(gdb, obj, &o)) {
+            fileErrorSet(ERROR_NOT_ENOUGH_MEMORY);
             return 0;
+        }
     } catch (const std::bad_alloc&) {
+        fileErrorSet(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    return jFilesWriteAtomic(path, o.buf.data(), o.buf.size());
+    if (jFilesWriteAtomic(path, o.buf.data(), o.buf.size()))
+        return 1;
+    fileErrorSetSystem(ERROR_WRITE_FAULT);
+    return 0;
 }
 
 KVAPI int jFileLoadDGX(HGDB gdb, const char* path, const int* rec)
@@ -633,5 +640,8 @@ KVAPI int jFileLoadDGX(HGDB gdb, const char* path, const int* rec)
     std::vector<uint8_t> bytes;
     if (!dgxReadFile(path, &bytes))
         return 0;
-    return dgxDocumentLoadBytes(gdb, bytes.data(), bytes.size(), insert);
+    if (dgxDocumentLoadBytes(gdb, bytes.data(), bytes.size(), insert))
+        return 1;
+    fileErrorSet(DFE_DAMAGED);
+    return 0;
 }

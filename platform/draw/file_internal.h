@@ -21,6 +21,12 @@ const DGXINFO* fileDgxInfo();
 // 1 with the Japanese interface (the ANSI code page is Shift-JIS).
 int fileJapanese();
 
+// The reason jFileGetLastError gives (file_error.cpp): a code as it is; the system's last
+// error, or fallback when the system gave none; the one recorded.
+void fileErrorSet(DWORD code);
+void fileErrorSetSystem(DWORD fallback);
+DWORD fileErrorGet();
+
 // Readers behind jFileLoad.
 int imageImportFile(HGDB gdb, const char* path);  // new id or -1
 // The first picture of an image file's bytes (WIC) as a 24-bit bitmap (32 with transparency).

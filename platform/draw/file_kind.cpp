@@ -265,6 +265,11 @@ KVAPI int jFileSetDGXInfo(const DGXINFO* info)
     return 1;
 }
 
+KVAPI DWORD jFileGetLastError(void)
+{
+    return fileErrorGet();
+}
+
 KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path)
 {
     if (!gdb || !path || !*path)
@@ -273,13 +278,22 @@ KVAPI int jFileLoad(HGDB gdb, DWORD kindLo, DWORD kindHi, const char* path)
     drawRecord("jFileLoad %#lx %#lx %s", static_cast<unsigned long>(kindLo), static_cast<unsigned long>(kindHi), path);
     if (k == DFK_ANY || k == DFK_UNKNOWN || k == 0)
         k = jDCL_FilePathToID(path);
-    if (k & DFK_IMAGES)
-        return imageImportFile(gdb, path) != -1;
-    if (k == DFK_EPS)
-        return jEpsfLoadAI(gdb, path, 0, 0);
-    if (k == DFK_DGX) {
+    fileErrorSet(0);
+    int ok = 0;
+    // A file that was read and still refused says so by its kind.
+    DWORD refused = DFE_DAMAGED;
+    if (k & DFK_IMAGES) {
+        ok = imageImportFile(gdb, path) != -1;
+    } else if (k == DFK_EPS) {
+        ok = jEpsfLoadAI(gdb, path, 0, 0);
+        refused = DFE_NOPICTURE;
+    } else if (k == DFK_DGX) {
         const int insert[5] = {0, 0, 0, -1, 0};
-        return jFileLoadDGX(gdb, path, insert);
+        ok = jFileLoadDGX(gdb, path, insert);
     }
-    return 0;
+    if (ok)
+        fileErrorSet(0);
+    else if (!fileErrorGet())
+        fileErrorSet(refused);
+    return ok;
 }

@@ -74,6 +74,17 @@ KVAPI int jFileLoadDGXSrun(const char* path, STRIPRUN* srun);
 KVAPI int jFileSaveDGXWhole(HGDB gdb, const char* path, const STRIPRUN* srun, const char* name, const void* data,
                             int size);
 
+// ---- why a file call failed -------------------------------------------------------------------
+
+// The reason of the last jFileLoad, jFileLoadDGX, jFileSave (DGX) or jFileSaveDGXWhole of this
+// thread that failed: a system error code (the file could not be opened, read or written), or
+// one of the library's own below (bit 29 set: the file was read, its contents refused); 0 when
+// the last call succeeded.
+#define DFE_DAMAGED ((DWORD)0x20000001)    // not a readable file of its kind: damaged or cut short
+#define DFE_NOPICTURE ((DWORD)0x20000002)  // EPS / Illustrator: neither paths alone nor a readable preview picture
+#define DFE_TOOLARGE ((DWORD)0x20000003)   // larger than the library reads
+KVAPI DWORD jFileGetLastError(void);
+
 // ---- file kinds -------------------------------------------------------------------------------
 
 // File kind: 64 bits, handed across as two 32-bit halves (low, high) where a call takes it.

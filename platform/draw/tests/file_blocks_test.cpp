@@ -319,6 +319,82 @@ HGDB sampleDrawing(int n)
 
 // The document saved whole is byte for byte what the drawing's save and the two block saves
 // leave one after the other: the file's layout is the same, whichever road wrote it.
+// Each failed read or write says why: the system's reason when the file could not be opened
+// or written, the library's own when the bytes were read and refused; a success says none.
+TEST(DgxFileReason, EachFailedCallSaysWhy)
+{
+    HGDB gdb = sampleDrawing(3);
+    const std::string dir = ansi(kvTempDir());
+    const std::string doc = dir + "\\reason.dgx", readOnly = dir + "\\reason ro.dgx", damaged = dir + "\\reason bad.dgx",
+                      eps = dir + "\\reason text.eps", gone = dir + "\\reason gone.dgx";
+    ASSERT_EQ(1, jFileSaveDGXWhole(gdb, doc.c_str(), nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(0u, jFileGetLastError());
+    ASSERT_EQ(1, jFileSaveDGXWhole(gdb, readOnly.c_str(), nullptr, nullptr, nullptr, 0));
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::vector<uint8_t> cut = readAll(doc);
+    cut.resize(cut.size() / 2);
+    ASSERT_TRUE(writeRaw(damaged, cut));
+    const char text[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n/Times-Roman findfont 12 scalefont setfont "
+                        "10 10 moveto (SALE) show\nshowpage\n";
+    ASSERT_TRUE(writeRaw(eps, std::vector<uint8_t>(text, text + sizeof text - 1)));
+    HGDB into = testOpenGdb();
+    const int plain[5] = {0, 0, 2, 0, 0};
+    struct Case {
+        const char* what;
+        int (*call)(HGDB gdb, HGDB into, const std::string& path);
+        std::string path;
+        bool hold;     // another program holds the file open, sharing nothing
+        int failStep;  // Base's test hook: 2 the disk fills up while writing
+        DWORD reason;
+    } cases[] = {
+        {"load: gone", [](HGDB, HGDB g, const std::string& p) { return jFileLoadDGX(g, p.c_str(), nullptr); }, gone,
+         false, 0, ERROR_FILE_NOT_FOUND},
+        {"load: in use", [](HGDB, HGDB g, const std::string& p) { return jFileLoadDGX(g, p.c_str(), nullptr); }, doc,
+         true, 0, ERROR_SHARING_VIOLATION},
+        {"load: damaged", [](HGDB, HGDB g, const std::string& p) { return jFileLoadDGX(g, p.c_str(), nullptr); },
+         damaged, false, 0, DFE_DAMAGED},
+        {"load any: damaged", [](HGDB, HGDB g, const std::string& p) { return jFileLoad(g, 0x10, 0, p.c_str()); },
+         damaged, false, 0, DFE_DAMAGED},
+        {"load any: EPS of text, no preview",
+         [](HGDB, HGDB g, const std::string& p) { return jFileLoad(g, 0x40000, 0, p.c_str()); }, eps, false, 0,
+         DFE_NOPICTURE},
+        {"save: read-only",
+         [](HGDB d, HGDB, const std::string& p) { return jFileSaveDGXWhole(d, p.c_str(), nullptr, nullptr, nullptr, 0); },
+         readOnly, false, 0, ERROR_ACCESS_DENIED},
+        {"save: folder gone",
+         [](HGDB d, HGDB, const std::string& p) { return jFileSaveDGXWhole(d, p.c_str(), nullptr, nullptr, nullptr, 0); },
+         dir + "\\no folder\\x.dgx", false, 0, ERROR_PATH_NOT_FOUND},
+        {"save: in use",
+         [](HGDB d, HGDB, const std::string& p) { return jFileSaveDGXWhole(d, p.c_str(), nullptr, nullptr, nullptr, 0); },
+         doc, true, 0, ERROR_SHARING_VIOLATION},
+        {"save: disk full",
+         [](HGDB d, HGDB, const std::string& p) { return jFileSaveDGXWhole(d, p.c_str(), nullptr, nullptr, nullptr, 0); },
+         doc, false, 2, ERROR_DISK_FULL},
+        {"save drawing only: folder gone", [](HGDB d, HGDB, const std::string& p) { return jFileSave(d, 0x10, 0, p.c_str(), -1); },
+         dir + "\\no folder\\x.dgx", false, 0, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE hold = c.hold ? CreateFileA(c.path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(c.hold, hold != INVALID_HANDLE_VALUE);
+        jFilesAtomicTestFail(c.failStep);
+        EXPECT_EQ(0, c.call(gdb, into, c.path));
+        jFilesAtomicTestFail(0);
+        EXPECT_EQ(c.reason, jFileGetLastError());
+        if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+        // The next call that succeeds clears it.
+        ASSERT_EQ(1, jFileLoadDGX(into, doc.c_str(), plain));
+        EXPECT_EQ(0u, jFileGetLastError());
+    }
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    for (const std::string& f : {doc, readOnly, damaged, eps})
+        DeleteFileA(f.c_str());
+    jDrawGDBClose(into);
+    jDrawGDBClose(gdb);
+}
+
 TEST(DgxWholeSave, WritesWhatTheThreeSavesWrite)
 {
     HGDB gdb = sampleDrawing(30);
