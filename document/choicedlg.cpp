@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "dlgtext.h"
+#include "kvapp.h"
 #include "jdraw.h"
 #include "jtessel.h"
 #include "trans.h"
@@ -28,6 +29,12 @@ struct ChoiceKind {
 
 ChoiceState g_importSize, g_netEnv, g_rgbPic, g_pasteType, g_clrMode, g_rotate;
 DWORD g_rgbWorking;  // the background colour as the chip shows it
+
+struct ChangedState {
+    const char* path;
+    int* value;
+};
+ChangedState g_changed;
 
 constexpr int kCmdPaintChip = 122;
 
@@ -192,6 +199,36 @@ INT_PTR CALLBACK IilRotateDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
     return choiceProc(g_rotate, kRotate, dlg, msg, wParam, lParam);
 }
 
+INT_PTR CALLBACK DocChangedDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    ChangedState& s = g_changed;
+    switch (msg) {
+    case WM_INITDIALOG:
+        // The question of the program, over its frame, with the warning's sign and sound.
+        dlgSetText(dlg, jAppGetTitle());
+        dlgSetItemText(dlg, IDC_DC_PATH, s.path ? s.path : "");
+        SendDlgItemMessageW(dlg, IDC_DC_ICON, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(NULL, IDI_WARNING)), 0);
+        jDlgPlaceRestoreAt(dlg, NULL, kDlgFirstOverOwner, 0);
+        MessageBeep(MB_ICONEXCLAMATION);
+        SetFocus(GetDlgItem(dlg, IDNO));
+        return FALSE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDYES:
+        case IDNO:
+            if (s.value)
+                *s.value = LOWORD(wParam) == IDYES ? kDocChangedOverwrite : kDocChangedSaveAs;
+            EndDialog(dlg, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
 namespace {
 
 int run(HWND parent, const char* name, int translate, DLGPROC proc, void* value)
@@ -212,3 +249,13 @@ int jSelectPasteTypeDlg(HWND parent, int* value)
 }
 int jChgClrModeDlg(HWND parent, int* value) { return run(parent, "IDD_W_CHGCLRMODE", 0, ChgClrModeDlgProc, value); }
 int jIilRotateDlg(HWND parent, int* value) { return run(parent, "IDD_IIL_ROTATE", 0, IilRotateDlgProc, value); }
+
+int jDocChangedDlg(HWND parent, const char* path, int* value)
+{
+    if (!value)
+        return 0;
+    g_changed = {path, value};
+    int r = jDlgRunNamed(parent, "IDD_DOC_CHANGED", 1, DocChangedDlgProc, 0) == 1 ? 1 : 0;
+    g_changed = {};
+    return r;
+}

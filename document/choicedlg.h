@@ -1,6 +1,7 @@
 // Small modal choice dialogs: each lets the user pick one value for its caller (how an import is
 // sized, whether the internet functions are available, the paper's background colour, the
-// clipboard format to paste, the colour mode of the drawing, the rotation of a dropped image).
+// clipboard format to paste, the colour mode of the drawing, the rotation of a dropped image,
+// what a save does with a file that another user saved meanwhile).
 // Every dialog works on the caller's 32-bit value: OK writes the choice through the pointer and
 // returns 1; Cancel (or Escape) returns 0 and leaves the value as it was.
 #pragma once
@@ -21,6 +22,8 @@
 #define IDC_RO_LEFT 1230
 #define IDC_RO_RIGHT 1231
 #define IDC_RO_HALF 1232
+#define IDC_DC_ICON 1340
+#define IDC_DC_PATH 1341
 
 #ifndef RC_INVOKED
 // value: 1 keep the imported data's own size, 0 fit it to the paper.
@@ -36,6 +39,11 @@ int jSelectPasteTypeDlg(HWND parent, int* value);
 int jChgClrModeDlg(HWND parent, int* value);
 // value: 0 none, 1 90 degrees anticlockwise, 2 180 degrees, 3 90 degrees clockwise.
 int jIilRotateDlg(HWND parent, int* value);
+// The document's file at path was saved by another program or user since the document read or
+// last wrote it. value: kDocChangedOverwrite (button IDYES) or kDocChangedSaveAs (IDNO, the
+// default button); Cancel returns 0.
+enum { kDocChangedOverwrite = 0, kDocChangedSaveAs = 1 };
+int jDocChangedDlg(HWND parent, const char* path, int* value);
 
 INT_PTR CALLBACK ImportSizeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK NetEnvDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -43,5 +51,6 @@ INT_PTR CALLBACK RgbPicDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 INT_PTR CALLBACK SelectPasteTypeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ChgClrModeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK IilRotateDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DocChangedDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -56,7 +56,7 @@ int docDropFiles(HWND frame, HWND doc, HDROP drop)
             UINT len = DragQueryFileA(drop, i, NULL, 0);
             // A longer path cannot be opened by the loaders; it is not cut to another file's name.
             if (len == 0 || len >= MAX_PATH || !DragQueryFileA(drop, i, path, sizeof path)) {
-                MessageBoxA(frame, jTransText("ﾌｧｲﾙの読込に失敗しました", NULL), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+                jDocFileFailed(frame, "ﾌｧｲﾙの読込に失敗しました", NULL, ERROR_FILENAME_EXCED_RANGE);
                 continue;
             }
             DFKIND kind = jDCL_FilePathToID(path);
@@ -78,7 +78,7 @@ int docDropFiles(HWND frame, HWND doc, HDROP drop)
             for (int id : earlier)
                 jObjUpFlg(gdb, id, 0x10);
             if (r == 0)
-                MessageBoxA(frame, jTransText("ﾌｧｲﾙの読込に失敗しました", NULL), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+                jDocFileFailed(frame, "ﾌｧｲﾙの読込に失敗しました", path, jDocLastReason());
         }
         jObjDownFlg(gdb, static_cast<DOBJ>(-1), 0x08);
         if (havePoint)

@@ -9,13 +9,23 @@
 constexpr char kDocTagName[] = "kv29";
 
 // ---- saving ---------------------------------------------------------------------------------
+// Both ask before they replace the document's own file when another program or user saved it
+// since this document read or last wrote it (Overwrite, Save As, Cancel).
 // 1 saved; 0 cancelled or failed (a message told the failure).
 int jDocSaveAsDlg(HWND frame, HWND doc);
 // 1 saved; 0 when nothing was written (message shown) or Save As was cancelled.
 int jDocSave(HWND frame, HWND doc);
 // Writes the drawing, the strip-run settings and the "kv29" block to path in one replacement
-// of the file; 1 when it was replaced, 0 with the old file as it was.
+// of the file; 1 when it was replaced, 0 with the old file as it was (jDocLastReason says why).
+// It asks nothing.
 int jDocWriteFile(HWND doc, DWORD kindLo, DWORD kindHi, const char* path);
+// The last-write time and size of the file at path now (bValid 0 when there is none).
+int jDocStampOf(const char* path, DocFileStamp* out);
+// Records path, as it is on disk now, as the document's file (after a load or a save).
+int jDocStampKeep(HWND doc, const char* path);
+// 1 when path is the file the document read or last wrote and the file there is no longer
+// that one (another session saved it); a file that is gone counts as unchanged.
+int jDocFileChanged(HWND doc, const char* path);
 // The "kv29" block alone into the document at path (the file rewritten with it).
 int jDocSaveTag(const char* path, const PaperInfo* paper);
 // Reads the block into a temporary and copies it over paper and print only when it is whole
@@ -23,6 +33,17 @@ int jDocSaveTag(const char* path, const PaperInfo* paper);
 int jDocLoadTag(const char* path, PaperInfo* paper);
 // The check and repair of a block read from a file: terminators forced; 0 when unusable.
 int jDocTagSanitise(unsigned char* block, int size);
+
+// ---- why a file failed ------------------------------------------------------------------------
+// The reason of a failed read or write in the interface language: the system's text of an error
+// code, or the row of one of the drawing library's own reasons (DFE_*); "" for 0.
+void jDocReasonText(DWORD code, char* out, size_t size);
+// The message of a failed load or save: the sentence (translated), and on the lines below the
+// file and why (no reason line when none is known).
+void jDocFileFailed(HWND owner, const char* sentence, const char* path, DWORD reason);
+// Why the last jDocLoadFile or jDocWriteFile failed (a code as above); 0 after a success.
+DWORD jDocLastReason(void);
+void docSetLastReason(DWORD code);
 
 // ---- opening and importing --------------------------------------------------------------------
 HWND jDocNewFromPaper(HWND frame, const PaperInfo* paper);

@@ -22,9 +22,24 @@ namespace {
 // The last answer to the import-size question, offered again until the program ends.
 int g_importSize;
 
-void loadFailed(HWND frame)
+// The failure of the last load: the file and why.
+void loadFailed(HWND frame, const char* path)
 {
-    MessageBoxA(frame, jTransText("ﾌｧｲﾙの読込に失敗しました", NULL), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+    jDocFileFailed(frame, "ﾌｧｲﾙの読込に失敗しました", path, jDocLastReason());
+}
+
+// 1 when the readers can open the file (they share it for reading only); 0 with the system's
+// reason (not there, in use by another program, no access) kept for the message.
+int canRead(const char* path)
+{
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        docSetLastReason(e ? e : ERROR_OPEN_FAILED);
+        return 0;
+    }
+    CloseHandle(h);
+    return 1;
 }
 
 HWND mdiClientOf(HWND frame)
@@ -89,13 +104,18 @@ int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* p
 {
     DocInfo* di = jDocGetInfo(doc);
     HWND view = jDocGetView(doc);
+    docSetLastReason(0);
     if (!doc || !di || !view || !path)
+        return 0;
+    if (!canRead(path))
         return 0;
     SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x10, 0);
     HGDB gdb = reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0));
     if (!gdb)
         return 0;
     int r;
+    // The drawing library's readers say why they refused; the corrected import does not.
+    bool told = true;
     if (kindLo == 0x10 && kindHi == 0) {
         if (!insert) {
             static const int kPlain[5] = {0, 0, 2, 0, 0};
@@ -124,9 +144,15 @@ int jDocLoadFile(HWND frame, HWND doc, DWORD kindLo, DWORD kindHi, const char* p
         // A cancelled correction is the user's choice, not a failed load: the caller says nothing.
         if (choice == 0)
             return -1;
+        told = choice != 1;
         r = choice == 1 ? docLtAutoLoad(gdb, path, &sharpness) : jFileLoad(gdb, kindLo, kindHi, path);
     }
-    return r ? 1 : 0;
+    if (r)
+        return 1;
+    DWORD why = told ? jFileGetLastError() : 0;
+    // The file opened a moment ago: what the reader refused is its contents.
+    docSetLastReason(why ? why : DFE_DAMAGED);
+    return 0;
 }
 
 HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
@@ -136,7 +162,8 @@ HWND jDocOpenFile(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
     // The caption carries the path and Save reads it back: a longer path would be saved under
     // a cut name, so it is refused here.
     if (strnlen(path, MAX_PATH) >= MAX_PATH) {
-        loadFailed(frame);
+        docSetLastReason(ERROR_FILENAME_EXCED_RANGE);
+        loadFailed(frame, path);
         return NULL;
     }
     HWND client = mdiClientOf(frame);
@@ -152,8 +179,19 @@ HWND jDocOpenFileNew(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
 {
     if (!path || !*path || strnlen(path, MAX_PATH) >= MAX_PATH || !jFrameGetInfo(frame))
         return NULL;
+    // A file that cannot be opened (gone, in use, no access) gets no window at all.
+    if (!canRead(path)) {
+        loadFailed(frame, path);
+        return NULL;
+    }
+    const bool document = kindLo == 0x10 && kindHi == 0;
+    // The file as it is before it is read: a save asks when another one has replaced it since.
+    DocFileStamp read = {};
+    if (document)
+        jDocStampOf(path, &read);
     HWND client = mdiClientOf(frame);
-    HWND doc = jDocNew(client);
+    // The new-document number is taken once the file has loaded: a failed open uses up none.
+    HWND doc = jDocNewWindow(client);
     if (!doc)
         return NULL;
     HWND view = jDocGetView(doc);
@@ -164,15 +202,18 @@ HWND jDocOpenFileNew(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
     int loaded = jDocLoadFile(frame, doc, kindLo, kindHi, path, 0);
     if (loaded != 1) {
         if (loaded == 0)
-            loadFailed(frame);
+            loadFailed(frame, path);
         SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
         return NULL;
     }
+    jDocTakeNumber(doc);
     SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x18, 0);
     if (bp)
         keepPaperLook(view, &before);
-    if (kindLo == 0x10 && kindHi == 0) {
+    if (document) {
         SetWindowTextA(doc, path);
+        if (DocInfo* di = jDocGetInfo(doc))
+            di->stamp = read;
         jRecentFileAdd(jFrameRecentFiles(frame), path);
         PostMessageA(frame, WM_COMMAND, IDM_RELOADMENU, 0);
     }
@@ -211,8 +252,11 @@ int jDocImportFile(HWND frame, HWND doc, const char* path, DWORD kindLo, DWORD k
         return 0;
     if (kindLo == 0 && kindHi == 0x80000000u) {
         DFKIND k = jDCL_FilePathToID(path);
-        if (k == DFK_UNKNOWN)
+        if (k == DFK_UNKNOWN) {
+            if (canRead(path))
+                docSetLastReason(DFE_DAMAGED);
             return 0;
+        }
         kindLo = static_cast<DWORD>(k);
         kindHi = static_cast<DWORD>(k >> 32);
     }
@@ -267,10 +311,11 @@ int jDocImportDlg(HWND frame, HWND doc)
     DFKIND kind = jFileOpen(frame, DFO_OPEN, lo, hi, path, 0, 0x80000000u);
     if (kind == DFK_UNKNOWN)
         return 0;
+    docSetLastReason(0);
     int imported = jDocImportFile(frame, doc, path, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32));
     if (imported != 1) {
         if (imported == 0)
-            loadFailed(frame);
+            loadFailed(frame, path);
         return 0;
     }
     if (haveEnv && !env.bImportLock) {
@@ -317,7 +362,9 @@ int jDocOpenRecent(HWND frame, int slot)
         return 0;
     DFKIND kind = jDCL_FilePathToID(path);
     if (kind == DFK_UNKNOWN) {
-        loadFailed(frame);
+        if (canRead(path))
+            docSetLastReason(DFE_DAMAGED);
+        loadFailed(frame, path);
         return 0;
     }
     return jDocOpenFile(frame, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path) ? 1 : 0;
@@ -361,7 +408,7 @@ int jDocOpenInPlaceDlg(HWND frame)
             // The emptied drawing comes back by undoing the step, and the user is told.
             SendMessageA(view, JM_VIEW_UNDO, 0, 0);
             if (ok == 0)
-                loadFailed(frame);
+                loadFailed(frame, path);
             ok = 0;
         }
     }

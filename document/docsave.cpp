@@ -1,8 +1,12 @@
 // Save and Save As: the view's drawing with the strip-run settings and the "kv29" block, in
 // one replacement of the file. A save counts only when the file was replaced; otherwise the
-// user is told, the old file stays as it was and the document stays modified under its old
-// caption.
+// user is told which file and why, the old file stays as it was and the document stays
+// modified under its old caption. Before the document's own file is replaced, a save looks
+// whether it is still the file this document read or last wrote: two users on a shared folder
+// would otherwise replace each other's saved work without a word.
 #include "docfile.h"
+
+#include "choicedlg.h"
 
 #include <math.h>
 #include <new>
@@ -17,9 +21,22 @@
 
 namespace {
 
-void saveFailed(HWND frame)
+void saveFailed(HWND frame, const char* path)
 {
-    MessageBoxA(frame, jTransText("ﾌｧｲﾙ保存に失敗しました", NULL), jAppGetTitle(), MB_OK | MB_ICONSTOP);
+    jDocFileFailed(frame, "ﾌｧｲﾙ保存に失敗しました", path, jDocLastReason());
+}
+
+// What a save does with its target when another session saved it in between.
+enum Replace { kReplaceCancel, kReplaceWrite, kReplaceSaveAs };
+
+Replace confirmReplace(HWND frame, HWND doc, const char* path)
+{
+    if (!jDocFileChanged(doc, path))
+        return kReplaceWrite;
+    int choice = 0;
+    if (!jDocChangedDlg(frame, path, &choice))
+        return kReplaceCancel;
+    return choice == kDocChangedOverwrite ? kReplaceWrite : kReplaceSaveAs;
 }
 
 // Marks the document saved under path: caption, modified flag, recent list, menus.
@@ -33,6 +50,44 @@ void savedAs(HWND frame, HWND doc, const char* path)
 }
 
 }  // namespace
+
+int jDocStampOf(const char* path, DocFileStamp* out)
+{
+    if (!out)
+        return 0;
+    memset(out, 0, sizeof *out);
+    WIN32_FILE_ATTRIBUTE_DATA fa;
+    if (!path || !*path || !GetFileAttributesExA(path, GetFileExInfoStandard, &fa) ||
+        (fa.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    out->bValid = 1;
+    jStrCopyN(out->szPath, path, sizeof out->szPath);
+    out->ftWrite = fa.ftLastWriteTime;
+    out->nSizeLo = fa.nFileSizeLow;
+    out->nSizeHi = fa.nFileSizeHigh;
+    return 1;
+}
+
+int jDocStampKeep(HWND doc, const char* path)
+{
+    DocInfo* di = jDocGetInfo(doc);
+    if (!di)
+        return 0;
+    return jDocStampOf(path, &di->stamp);
+}
+
+int jDocFileChanged(HWND doc, const char* path)
+{
+    DocInfo* di = jDocGetInfo(doc);
+    // A document that never read or wrote this file has nothing to compare.
+    if (!di || !di->stamp.bValid || !path || lstrcmpiA(di->stamp.szPath, path) != 0)
+        return 0;
+    DocFileStamp now;
+    if (!jDocStampOf(path, &now))
+        return 0;  // gone: writing it again loses nobody's work
+    return CompareFileTime(&now.ftWrite, &di->stamp.ftWrite) != 0 || now.nSizeLo != di->stamp.nSizeLo ||
+           now.nSizeHi != di->stamp.nSizeHi;
+}
 
 int jDocSaveTag(const char* path, const PaperInfo* paper)
 {
@@ -75,6 +130,7 @@ int jDocWriteFile(HWND doc, DWORD kindLo, DWORD kindHi, const char* path)
 {
     DocInfo* di = jDocGetInfo(doc);
     HWND view = jDocGetView(doc);
+    docSetLastReason(0);
     if (!di || !view || !path || !*path)
         return 0;
     // Documents only (the save dialog offers no other kind; 0 is the view's default, DGX).
@@ -86,7 +142,10 @@ int jDocWriteFile(HWND doc, DWORD kindLo, DWORD kindHi, const char* path)
     SendMessageA(view, JM_VIEW_ENDINPUT, 0, 0);
     SendMessageA(view, JM_VIEW_CLEARFLAGS, 0x10, 0);
     // One pass: three whole-file writes in a row lost the old file when a later one failed.
-    return jFileSaveDGXWhole(gdb, path, &di->srun, kDocTagName, &di->paper, kDocTagSize);
+    if (jFileSaveDGXWhole(gdb, path, &di->srun, kDocTagName, &di->paper, kDocTagSize))
+        return 1;
+    docSetLastReason(jFileGetLastError());
+    return 0;
 }
 
 int jDocSaveAsDlg(HWND frame, HWND doc)
@@ -94,14 +153,26 @@ int jDocSaveAsDlg(HWND frame, HWND doc)
     DocInfo* di = jDocGetInfo(doc);
     if (!jFrameGetInfo(frame) || !doc || !di)
         return 0;
-    char path[MAX_PATH] = "";
-    DFKIND kind = jFileOpen(frame, DFO_SAVE, 0x10, 0, path, 0, 0);
-    if (kind == DFK_UNKNOWN)
-        return 0;
+    char path[MAX_PATH];
+    DFKIND kind;
+    // A document's own file that another session saved meanwhile is asked about; its Save As
+    // answer comes back here for another name.
+    for (;;) {
+        path[0] = 0;
+        kind = jFileOpen(frame, DFO_SAVE, 0x10, 0, path, 0, 0);
+        if (kind == DFK_UNKNOWN)
+            return 0;
+        Replace r = confirmReplace(frame, doc, path);
+        if (r == kReplaceCancel)
+            return 0;
+        if (r == kReplaceWrite)
+            break;
+    }
     if (!jDocWriteFile(doc, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path)) {
-        saveFailed(frame);
+        saveFailed(frame, path);
         return 0;
     }
+    jDocStampKeep(doc, path);
     savedAs(frame, doc, path);
     return 1;
 }
@@ -118,10 +189,20 @@ int jDocSave(HWND frame, HWND doc)
     }
     char path[MAX_PATH] = "";
     GetWindowTextA(doc, path, sizeof path);
+    Replace r = confirmReplace(frame, doc, path);
+    if (r == kReplaceCancel)
+        return 0;
+    if (r == kReplaceSaveAs) {
+        jWinEnableOwned(frame, FALSE);
+        int saved = jDocSaveAsDlg(frame, doc);
+        jWinEnableOwned(frame, TRUE);
+        return saved;
+    }
     if (!jDocWriteFile(doc, 0x10, 0, path)) {
-        saveFailed(frame);
+        saveFailed(frame, path);
         return 0;
     }
+    jDocStampKeep(doc, path);
     SendMessageA(jDocGetView(doc), JM_VIEW_CLEARMODIFIED, 0, 0);
     return 1;
 }

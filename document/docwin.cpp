@@ -426,16 +426,26 @@ HWND jDocCreateWindow(HWND parent, HINSTANCE inst, BOOL bMdi, const DocCreateInf
     return hwnd;
 }
 
-HWND jDocNew(HWND mdiClient)
+HWND jDocNewWindow(HWND mdiClient)
 {
     HINSTANCE inst = mdiClient ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(mdiClient, GWLP_HINSTANCE)) : NULL;
-    HWND doc = mdiClient ? jDocCreateWindow(mdiClient, inst, TRUE, NULL) : NULL;
+    return mdiClient ? jDocCreateWindow(mdiClient, inst, TRUE, NULL) : NULL;
+}
+
+void jDocTakeNumber(HWND doc)
+{
     int number = g_newCounter++;
     if (doc) {
         char caption[64];
         snprintf(caption, sizeof caption, "%s%d", jDocNewFileText(), number);
         SetWindowTextA(doc, caption);
     }
+}
+
+HWND jDocNew(HWND mdiClient)
+{
+    HWND doc = jDocNewWindow(mdiClient);
+    jDocTakeNumber(doc);  // counted also when creation failed
     return doc;
 }
 

@@ -18,6 +18,16 @@ struct DocCreateInfo {
     DWORD nParam1;  // non-zero: no rulers
 };
 
+// The document's own file as this document last read or wrote it. Before a save replaces that
+// file it looks whether the file there is still this one; another user's save in between (a
+// shared folder) shows as another last-write time or size.
+struct DocFileStamp {
+    int bValid;              // 0: none (never read from or written to a file)
+    char szPath[MAX_PATH];   // the file it belongs to
+    FILETIME ftWrite;        // its last-write time then
+    DWORD nSizeLo, nSizeHi;  // and its size
+};
+
 struct DocInfo {
     char szPath[260];        // stays empty: the caption carries the path
     float mmDataFrame[4];    // registered data frame, mm
@@ -28,6 +38,7 @@ struct DocInfo {
     FrameInfo* pFrameInfo;   // borrowed
     HWND hWnd;
     DocCreateInfo create;
+    DocFileStamp stamp;      // its file as last read or written
 };
 
 // The "kv29" block is paper and print as they lie in memory, with nothing between them.
@@ -48,6 +59,10 @@ constexpr char kDocPlainClass[] = "DOCUMENT";
 
 HWND jDocCreateWindow(HWND parent, HINSTANCE inst, BOOL bMdi, const DocCreateInfo* ci);
 HWND jDocNew(HWND mdiClient);
+// A document window of the MDI client that has not yet taken a new-document number (the open
+// road: a file that does not load uses up none); jDocTakeNumber captions it with the next.
+HWND jDocNewWindow(HWND mdiClient);
+void jDocTakeNumber(HWND doc);
 int jDocClose(HWND doc);
 DocInfo* jDocGetInfo(HWND doc);
 // The save question of a document window: 1 when its changes are safe (not modified, "No", or

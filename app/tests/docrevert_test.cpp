@@ -95,7 +95,9 @@ TEST_F(DocExtrasTest, RevertOfAFileThatCannotBeReadKeepsTheWindow)
     int windows = documentCount(frame_);
     std::vector<std::wstring> boxes = revert(frame_, doc_, IDOK);
     ASSERT_EQ(2u, boxes.size());
-    EXPECT_EQ(L"ﾌｧｲﾙの読込に失敗しました", boxes[1]);
+    // The sentence, then the file and why on the lines below.
+    EXPECT_EQ(L"ﾌｧｲﾙの読込に失敗しました", boxes[1].substr(0, boxes[1].find(L'\n')));
+    EXPECT_NE(std::wstring::npos, boxes[1].find(L"\n" + std::wstring(path.begin(), path.end()) + L"\n")) << "names the file";
     ASSERT_TRUE(IsWindow(changed));
     EXPECT_EQ(2u, topLevelIds(jDocGetGdb(changed)).size());
     EXPECT_NE(0, SendMessageA(view_, JM_VIEW_ISMODIFIED, 0, 0));

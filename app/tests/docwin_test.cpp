@@ -81,6 +81,7 @@ public:
         return answered_ == static_cast<int>(steps_.size()) && extra_ == 0;
     }
     std::vector<std::string> messages;  // static text of each answered dialog
+    std::vector<std::string> paths;     // the file a question about a changed file names
     std::string message;                // that of the first
     ~DialogHand() { done(); }
 
@@ -120,6 +121,9 @@ private:
                 if (answered_ < static_cast<int>(steps_.size())) {
                     const Step& s = steps_[answered_];
                     messages.push_back(buf);
+                    char shown[MAX_PATH] = "";
+                    GetDlgItemTextA(dlg, IDC_DC_PATH, shown, sizeof shown);
+                    paths.push_back(shown);
                     if (answered_ == 0)
                         message = buf;
                     if (!s.text.empty()) {
@@ -151,6 +155,66 @@ private:
     std::atomic<bool> stop_{false};
     HWND found_ = NULL;
     HWND last_ = NULL;
+};
+
+std::string fileBytes(const std::string& path)
+{
+    std::string b;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    char buf[65536];
+    DWORD got = 0;
+    while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, NULL) && got)
+        b.append(buf, got);
+    if (f != INVALID_HANDLE_VALUE)
+        CloseHandle(f);
+    return b;
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD w = 0;
+    bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &w, NULL) &&
+              w == bytes.size();
+    if (f != INVALID_HANDLE_VALUE)
+        CloseHandle(f);
+    return ok;
+}
+
+// The lines of a message.
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (;;) {
+        size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos)
+            return out;
+        at = nl + 1;
+    }
+}
+
+// The system's own text of an error code in the interface's language, as a message shows it.
+std::string systemReason(DWORD code)
+{
+    const WORD lang = jTransGetLang() == 1 ? MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)
+                                           : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    wchar_t w[512] = L"";
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, lang, w, 512, NULL);
+    while (n && (w[n - 1] == L'\r' || w[n - 1] == L'\n' || w[n - 1] == L' '))
+        w[--n] = 0;
+    char a[1024] = "";
+    WideCharToMultiByte(CP_ACP, 0, w, -1, a, sizeof a, NULL, NULL);
+    return a;
+}
+
+// The interface language of the locale the test runs in (Japanese under code page 932), for the
+// length of a test.
+struct LocaleLanguage {
+    int was = jTransGetLang();
+    LocaleLanguage() { jTransSetLang(GetACP() == 932 ? 1 : 0); }
+    ~LocaleLanguage() { jTransSetLang(was); }
 };
 
 std::string tempDir()
@@ -910,17 +974,7 @@ TEST_F(DocWinTest, ASaveWhoseBlockWriteFailsLeavesTheOldFileWhole)
     di->srun.nCopies = 5;
     strcpy(di->paper.szName, "old paper");
     ASSERT_EQ(1, jDocWriteFile(d, 0x10, 0, path.c_str()));
-    auto bytes = [&] {
-        std::string b;
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-        char buf[65536];
-        DWORD got = 0;
-        while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, NULL) && got)
-            b.append(buf, got);
-        if (f != INVALID_HANDLE_VALUE)
-            CloseHandle(f);
-        return b;
-    };
+    auto bytes = [&] { return fileBytes(path); };
     const std::string old = bytes();
     ASSERT_FALSE(old.empty());
     drawRect(d, 150, 60, 200, 160);
@@ -986,8 +1040,10 @@ TEST_F(DocWinTest, AFileThatDoesNotLoadIsReportedAndItsWindowGoes)
     hand.answer(IDOK);
     EXPECT_EQ(nullptr, jDocOpenFile(frame_, 0x10, 0, path.c_str()));
     ASSERT_TRUE(hand.done());
-    EXPECT_STREQ("\xCC\xA7\xB2\xD9\x82\xCC\x93\xC7\x8D\x9E\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
-                 hand.message.c_str());  // ﾌｧｲﾙの読込に失敗しました
+    // The sentence, and on the line below the file (its reason follows: see the next tests).
+    EXPECT_EQ(std::string("\xCC\xA7\xB2\xD9\x82\xCC\x93\xC7\x8D\x9E\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD") +
+                  "\n" + path,
+              hand.message.substr(0, hand.message.find('\n', hand.message.find('\n') + 1)));  // ﾌｧｲﾙの読込に失敗しました
     pump();
     int after = 0;
     for (HWND c = GetWindow(client_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -995,6 +1051,266 @@ TEST_F(DocWinTest, AFileThatDoesNotLoadIsReportedAndItsWindowGoes)
     EXPECT_EQ(before, after);
     EXPECT_EQ(0, jFrameRecentFiles(frame_)->nCount);
     DeleteFileA(path.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+// Two users on a shared folder: this document read the file, then another session saved it.
+// A save asks before it replaces what the other one saved, and each answer does what it says.
+TEST_F(DocWinTest, ASaveAsksBeforeReplacingAFileAnotherSessionSaved)
+{
+    LocaleLanguage language;
+    std::string dir = tempDir();
+    const std::string path = dir + "shared.dgx", elsewhere = dir + "mine.dgx";
+    struct Case {
+        bool saveAs;      // File > Save As onto the document's own file, not Save
+        int answer;       // to the question
+        int result;       // of the save
+        bool replaced;    // the shared file holds this document's drawing afterwards
+        bool underOther;  // the drawing went under another name instead
+    } cases[] = {
+        {false, IDCANCEL, 0, false, false},
+        {false, IDYES, 1, true, false},
+        {false, IDNO, 1, false, true},
+        {true, IDCANCEL, 0, false, false},
+        {true, IDYES, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.saveAs ? "Save As, " : "Save, ") + std::to_string(c.answer));
+        DeleteFileA(elsewhere.c_str());
+        // The file both sessions read: three objects.
+        HWND written = newDoc();
+        for (int i = 0; i < 3; ++i)
+            drawRect(written, 30 + 40 * i, 40, 60 + 40 * i, 90);
+        ASSERT_EQ(1, jDocWriteFile(written, 0x10, 0, path.c_str()));
+        HWND mine = jDocOpenFile(frame_, 0x10, 0, path.c_str());
+        ASSERT_NE(nullptr, mine);
+        // The other session deletes everything and saves; this one adds an object and saves.
+        HWND theirs = newDoc();
+        ASSERT_EQ(1, jDocWriteFile(theirs, 0x10, 0, path.c_str()));
+        const std::string saved = fileBytes(path);
+        drawRect(mine, 200, 40, 240, 90);
+        ASSERT_EQ(4, objectCount(mine));
+
+        DialogHand hand;
+        std::vector<DialogHand::Step> plan;
+        if (c.saveAs)
+            plan = {{IDOK, path}, {IDYES, ""}};  // the name, and the dialog's own "replace?"
+        plan.push_back({c.answer, ""});
+        if (c.answer == IDNO)
+            plan.push_back({IDOK, elsewhere});  // the save dialog the answer opens
+        hand.plan(plan);
+        EXPECT_EQ(c.result, c.saveAs ? jDocSaveAsDlg(frame_, mine) : jDocSave(frame_, mine));
+        ASSERT_TRUE(hand.done()) << "every planned dialog came, and no other";
+        EXPECT_NE(hand.paths.end(), std::find(hand.paths.begin(), hand.paths.end(), path)) << "the question names the file";
+        pump();
+
+        EXPECT_EQ(c.result ? 0 : 1, view(mine, JM_VIEW_ISMODIFIED) ? 1 : 0);
+        EXPECT_EQ(c.underOther ? elsewhere : path, caption(mine));
+        if (c.replaced) {
+            HWND back = jDocOpenFileNew(frame_, 0x10, 0, path.c_str());
+            ASSERT_NE(nullptr, back);
+            EXPECT_EQ(4, objectCount(back));
+        } else {
+            EXPECT_TRUE(saved == fileBytes(path)) << "the other session's save is still there";
+        }
+        if (c.underOther) {
+            HWND back = jDocOpenFileNew(frame_, 0x10, 0, elsewhere.c_str());
+            ASSERT_NE(nullptr, back);
+            EXPECT_EQ(4, objectCount(back));
+        }
+        if (c.result) {
+            // The file there is now this document's own: the next save asks nothing.
+            drawRect(mine, 250, 40, 280, 90);
+            DialogHand quiet;
+            quiet.plan({});
+            EXPECT_EQ(1, jDocSave(frame_, mine));
+            EXPECT_TRUE(quiet.done());
+        }
+        jWinDestroyDocuments(client_);
+        pump();
+    }
+    DeleteFileA(path.c_str());
+    DeleteFileA(elsewhere.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+// A load or a save that fails names the file and says why, in the interface's language: the
+// system's reason for a file it could not open or write, the reader's for one it refused.
+TEST_F(DocWinTest, FailureMessagesNameTheFileAndWhy)
+{
+    LocaleLanguage language;
+    std::string dir = tempDir();
+    HWND source = newDoc();
+    drawRect(source, 40, 40, 120, 100);
+    const std::string readOnly = dir + "read only.dgx", held = dir + "held.dgx", gone = dir + "gone.dgx",
+                      damaged = dir + "damaged.dgx", eps = dir + "words.eps", plain = dir + "plain.dgx";
+    ASSERT_EQ(1, jDocWriteFile(source, 0x10, 0, readOnly.c_str()));
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(1, jDocWriteFile(source, 0x10, 0, held.c_str()));
+    ASSERT_TRUE(writeBytes(damaged, "KVDGX\x1A\r\n but cut short"));
+    // An EPS that draws text has only its preview to come in by, and carries none.
+    ASSERT_TRUE(writeBytes(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n"
+                                "/Helvetica findfont 24 scalefont setfont 20 40 moveto (SALE) show\nshowpage\n%%EOF\n"));
+    DeleteFileA(gone.c_str());
+    // A folder nobody may write into (the test's fixture), when the file system gives one.
+    std::string roFolder;
+    char roUnix[MAX_PATH] = "";
+    DWORD roLen = GetEnvironmentVariableA("KV_RO_FOLDER", roUnix, MAX_PATH);
+    if (roLen && roLen < MAX_PATH) {
+        std::string ro = std::string("Z:") + roUnix;
+        std::replace(ro.begin(), ro.end(), '/', '\\');
+        std::string probe = ro + "\\probe.tmp";
+        HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, NULL);
+        if (h == INVALID_HANDLE_VALUE)
+            roFolder = ro + "\\doc.dgx";
+        else
+            CloseHandle(h);
+    }
+    const std::string saveText = jTransText("ﾌｧｲﾙ保存に失敗しました", NULL);
+    const std::string loadText = jTransText("ﾌｧｲﾙの読込に失敗しました", NULL);
+    struct Case {
+        const char* what;
+        bool save;
+        std::string path;
+        DWORD kind;          // of an open
+        std::string reason;  // the message's last line
+        bool hold;           // another program holds the file open, sharing nothing
+        int diskFull;        // the disk fills up while the save writes
+    } cases[] = {
+        {"save: read-only file", true, readOnly, 0, systemReason(ERROR_ACCESS_DENIED), false, 0},
+        {"save: folder gone", true, dir + "no such folder\\poster.dgx", 0, systemReason(ERROR_PATH_NOT_FOUND), false, 0},
+        {"save: file in use", true, held, 0, systemReason(ERROR_SHARING_VIOLATION), true, 0},
+        {"save: disk full", true, plain, 0, systemReason(ERROR_DISK_FULL), false, 2},
+        {"save: read-only folder", true, roFolder, 0, systemReason(ERROR_ACCESS_DENIED), false, 0},
+        {"open: file gone", false, gone, 0x10, systemReason(ERROR_FILE_NOT_FOUND), false, 0},
+        {"open: file in use", false, held, 0x10, systemReason(ERROR_SHARING_VIOLATION), true, 0},
+        {"open: damaged file", false, damaged, 0x10, jTransText("ﾌｧｲﾙが壊れているか、読み込めない形式です", NULL), false, 0},
+        {"open: EPS without preview", false, eps, 0x40000,
+         jTransText("ﾌﾟﾚﾋﾞｭｰ画像がありません。文字や画像を含むEPSﾌｧｲﾙはﾌﾟﾚﾋﾞｭｰ画像で読み込みます", NULL), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.empty())
+            continue;  // no read-only folder on this file system
+        ASSERT_FALSE(c.reason.empty());
+        if (jTransGetLang() == 1)
+            EXPECT_NE(c.reason.end(), std::find_if(c.reason.begin(), c.reason.end(), [](char ch) { return ch & 0x80; }))
+                << "the reason reads in Japanese: " << c.reason;
+        const std::string before = fileBytes(c.path);
+        HANDLE hold = c.hold ? CreateFileA(c.path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL)
+                             : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(c.hold, hold != INVALID_HANDLE_VALUE);
+        int windows = 0;
+        for (HWND w = GetWindow(client_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            ++windows;
+        HWND d = NULL;
+        if (c.save) {
+            d = newDoc();
+            drawRect(d, 40, 40, 120, 100);
+            SetWindowTextA(d, c.path.c_str());
+            ++windows;
+        }
+        DialogHand hand;
+        hand.answer(IDOK);
+        jFilesAtomicTestFail(c.diskFull);
+        if (c.save)
+            EXPECT_EQ(0, jDocSave(frame_, d));
+        else
+            EXPECT_EQ(nullptr, jDocOpenFile(frame_, c.kind, 0, c.path.c_str()));
+        jFilesAtomicTestFail(0);
+        ASSERT_TRUE(hand.done());
+        if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+        pump();
+        std::vector<std::string> got = lines(hand.message);
+        EXPECT_EQ(3u, got.size()) << hand.message;
+        got.resize(3);
+        EXPECT_EQ(c.save ? saveText : loadText, got[0]);
+        EXPECT_EQ(c.path, got[1]) << "the file";
+        EXPECT_EQ(c.reason, got[2]) << "why";
+        EXPECT_TRUE(before == fileBytes(c.path)) << "the file as it was";
+        int after = 0;
+        for (HWND w = GetWindow(client_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            ++after;
+        EXPECT_EQ(windows, after) << "an open that failed leaves no window";
+        if (d) {
+            EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED));
+            SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d), 0);
+        }
+    }
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    for (const std::string& f : {readOnly, held, damaged, eps, plain})
+        DeleteFileA(f.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+int g_docWindowsMade;
+LRESULT CALLBACK countDocWindows(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        char cls[32] = "";
+        GetClassNameA(reinterpret_cast<HWND>(wParam), cls, sizeof cls);
+        if (!strcmp(cls, kDocMdiClass))
+            ++g_docWindowsMade;
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// A recent file that cannot be read: the message says why, no window comes and goes for it,
+// and the next new document takes the number it would have taken. The entry stays listed.
+TEST_F(DocWinTest, ARecentFileThatCannotBeReadTakesNoWindowAndNoNumber)
+{
+    LocaleLanguage language;
+    std::string dir = tempDir();
+    const std::string gone = dir + "gone.dgx", damaged = dir + "damaged.dgx";
+    DeleteFileA(gone.c_str());
+    ASSERT_TRUE(writeBytes(damaged, "not a drawing"));
+    const std::string newText = jDocNewFileText();
+    auto number = [&](HWND d) { return atoi(caption(d).c_str() + newText.size()); };
+    struct Case {
+        std::string path;
+        std::string reason;
+        bool noWindow;  // it cannot even be opened: no window is made at all
+    } cases[] = {
+        {gone, systemReason(ERROR_FILE_NOT_FOUND), true},
+        {damaged, jTransText("ﾌｧｲﾙが壊れているか、読み込めない形式です", NULL), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecentFileList* recent = jFrameRecentFiles(frame_);
+        jRecentFileInit(recent);
+        jRecentFileAdd(recent, c.path.c_str());
+        HWND probe = jDocNew(client_);
+        ASSERT_NE(nullptr, probe);
+        const int last = number(probe);
+        SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(probe), 0);
+
+        g_docWindowsMade = 0;
+        HHOOK hook = SetWindowsHookExA(WH_CBT, countDocWindows, NULL, GetCurrentThreadId());
+        DialogHand hand;
+        hand.answer(IDOK);
+        SendMessageA(frame_, WM_COMMAND, IDM_RECENT_FIRST, 0);
+        ASSERT_TRUE(hand.done());
+        pump();
+        UnhookWindowsHookEx(hook);
+        const std::vector<std::string> got = lines(hand.message);
+        ASSERT_EQ(3u, got.size()) << hand.message;
+        EXPECT_EQ(c.path, got[1]);
+        EXPECT_EQ(c.reason, got[2]);
+        if (c.noWindow)
+            EXPECT_EQ(0, g_docWindowsMade);
+        EXPECT_EQ(nullptr, GetWindow(client_, GW_CHILD)) << "no document window stays";
+
+        HWND next = jDocNew(client_);
+        ASSERT_NE(nullptr, next);
+        EXPECT_EQ(last + 1, number(next)) << "the failed open used up no number";
+        char kept[260] = "";
+        ASSERT_EQ(1, jRecentFileGet(recent, 0, kept));
+        EXPECT_EQ(c.path, kept) << "the entry stays in the list";
+        jWinDestroyDocuments(client_);
+        pump();
+    }
+    DeleteFileA(damaged.c_str());
     RemoveDirectoryA(dir.c_str());
 }
 

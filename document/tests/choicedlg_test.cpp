@@ -251,6 +251,41 @@ TEST_F(ChoiceDlgTest, SecondOpeningIsPlacedWhereTheFirstWasClosed)
     EXPECT_EQ(moved.top, again.top);
 }
 
+// The question about a file another user saved meanwhile: it names the file, Save As is the
+// default, and each button gives its answer; Cancel gives none.
+TEST_F(ChoiceDlgTest, ChangedFileQuestionNamesTheFileAndEachButtonAnswers)
+{
+    const char* path = "C:\\signs\\shop front.dgx";
+    struct Case {
+        int button;
+        int result;
+        int value;
+    } cases[] = {
+        {IDYES, 1, kDocChangedOverwrite},
+        {IDNO, 1, kDocChangedSaveAs},
+        {IDCANCEL, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        int value = -1;
+        std::wstring shown;
+        LRESULT defId = 0;
+        int r = kvRunModal([&] { return jDocChangedDlg(NULL, path, &value); },
+                           [&] {
+                               HWND d = kvWaitDialog(IDC_DC_PATH);
+                               if (!d)
+                                   return;
+                               shown = kvItemText(d, IDC_DC_PATH);
+                               defId = SendMessageW(d, DM_GETDEFID, 0, 0);
+                               kvClick(d, c.button);
+                           });
+        EXPECT_EQ(c.result, r);
+        EXPECT_EQ(c.value, value);
+        EXPECT_EQ(L"C:\\signs\\shop front.dgx", shown);
+        EXPECT_EQ(IDNO, LOWORD(defId)) << "Save As is the default answer";
+    }
+}
+
 INT_PTR CALLBACK noopProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
@@ -266,6 +301,7 @@ TEST(ChoiceDlgResources, EnglishTwinsCarryTheSameControls)
         {L"IDD_IMPORT_SIZE_ENG", {IDC_IS_KEEP, IDC_IS_FIT}, L"Import option"},
         {L"IDD_NETENV_ENG", {IDC_NE_ON, IDC_NE_OFF}, L"INTERNET Preference"},
         {L"IDD_RGBPIC_ENG", {IDC_RP_CHIP, IDOK}, L"Background Color Properties"},
+        {L"IDD_DOC_CHANGED_ENG", {IDC_DC_PATH, IDNO}, L"Confirm Overwrite"},
     };
     for (const auto& t : twins) {
         int dummy = 0;
@@ -283,7 +319,8 @@ TEST(ChoiceDlgResources, EveryTextFitsItsControl)
 {
     const wchar_t* const kTemplates[] = {L"IDD_IMPORT_SIZE", L"IDD_IMPORT_SIZE_ENG", L"IDD_NETENV", L"IDD_NETENV_ENG",
                                          L"IDD_RGBPIC", L"IDD_RGBPIC_ENG", L"IDD_SELECT_PASTETYPE",
-                                         L"IDD_W_CHGCLRMODE", L"IDD_IIL_ROTATE"};
+                                         L"IDD_W_CHGCLRMODE", L"IDD_IIL_ROTATE", L"IDD_DOC_CHANGED",
+                                         L"IDD_DOC_CHANGED_ENG"};
     for (const wchar_t* name : kTemplates) {
         HWND d = CreateDialogParamW(GetModuleHandleA(NULL), name, NULL, noopProc, 0);
         ASSERT_NE(nullptr, d) << std::wstring(name);
