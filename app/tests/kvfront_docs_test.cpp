@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "choicedlg.h"
 #include "docfile.h"
 #include "jdrawfile.h"
 #include "jpenwork.h"
@@ -174,6 +175,154 @@ TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
     EXPECT_EQ(0, SendMessageA(GetDlgItem(back, ID_VIEW), JM_VIEW_ISMODIFIED, 0, 0));
     PostMessageA(frame2, WM_CLOSE, 0, 0);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(fresh.pi.hProcess, 20000));
+    DeleteFileA(path.c_str());
+}
+
+// The objects of a saved document, read back by the drawing library in this process.
+int objectsInFile(const std::string& path)
+{
+    jDrawOpen(NULL, NULL);
+    DrawGDBOpenInfo info = {};
+    info.nMaxObjects = 1000;
+    info.nLayers = 4;
+    info.fScaleX = info.fScaleY = 1.0f;
+    HGDB gdb = jDrawGDBOpen(&info);
+    int n = -1;
+    if (jFileLoadDGX(gdb, path.c_str(), NULL) == 1) {
+        int count = 0;
+        int* ids = jObjIDOpen(gdb, &count);
+        n = jObjSelectByScope(gdb, count, ids, -1, 2);
+        jObjIDClose(ids);
+    }
+    jDrawGDBClose(gdb);
+    jDrawClose();
+    return n;
+}
+
+struct DeskSearch {
+    DWORD pid;
+    const char* cls;
+    int id;  // a control the window must hold, 0 for any
+    HWND found;
+};
+
+BOOL CALLBACK deskSearchProc(HWND w, LPARAM l)
+{
+    auto* s = reinterpret_cast<DeskSearch*>(l);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    // Shown by its own style: the desktop window of a desktop not on the screen is not visible.
+    if (pid == s->pid && !strcmp(cls, s->cls) && (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) &&
+        (!s->id || GetDlgItem(w, s->id))) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A shown window of the process on another desktop; the internet question of a program without
+// settings is pressed away on the way, as the test support does on this desktop.
+HWND waitOnDesktop(HDESK desk, const Program& p, const char* cls, int id, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        DeskSearch question = {p.pi.dwProcessId, "#32770", 1251, NULL};
+        EnumDesktopWindows(desk, deskSearchProc, reinterpret_cast<LPARAM>(&question));
+        if (question.found && GetDlgItem(question.found, 1252))
+            PostMessageW(question.found, WM_COMMAND, IDCANCEL, 0);
+        DeskSearch s = {p.pi.dwProcessId, cls, id, NULL};
+        EnumDesktopWindows(desk, deskSearchProc, reinterpret_cast<LPARAM>(&s));
+        if (s.found)
+            return s.found;
+        if (WaitForSingleObject(p.pi.hProcess, 0) == WAIT_OBJECT_0)
+            return NULL;
+        Sleep(100);
+    }
+    return NULL;
+}
+
+// Two PCs on a shared folder open one drawing; the first deletes everything and saves; the
+// second, which read the file before that save, adds an object and saves: it asks before it
+// replaces the first one's saved work, and only Overwrite replaces it. The second
+// session runs on a desktop of its own, as on another PC: there it finds no running frame to
+// hand its start to.
+TEST(KvfrontDocs, TwoSessionsOnOneFileAskBeforeReplacingTheOthersSave)
+{
+    std::wstring dir = kvProgramCopy(L"kvfront shared");
+    kvWriteFile(dir + L"\\Base.ini", "[Oem]\r\nProduct=KaviraPro\r\nLanguage=english\r\n");
+    std::wstring shared = dir + L"\\shared folder";
+    CreateDirectoryW(shared.c_str(), NULL);
+    const std::string path = narrow(shared) + "\\board.dgx";
+
+    Program first;
+    start(first, dir, L"");
+    HWND frameA = waitTop(first, "KAVIRA30J", 20000);
+    ASSERT_NE(frameA, nullptr);
+    HWND docA = waitDoc(frameA, "", 10000);
+    ASSERT_NE(docA, nullptr);
+    HWND viewA = GetDlgItem(docA, ID_VIEW);
+    for (int i = 0; i < 17; ++i)
+        drawRect(viewA, 20 + (i % 6) * 40, 20 + (i / 6) * 50, 50 + (i % 6) * 40, 60 + (i / 6) * 50);
+    PostMessageA(frameA, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+    ASSERT_TRUE(answerSave(first, path));
+    ASSERT_NE(nullptr, waitDoc(frameA, path, 10000));
+    ASSERT_EQ(17, objectsInFile(path));
+
+    HDESK desk = CreateDesktopW(L"kvsecondpc", NULL, NULL, 0, GENERIC_ALL, NULL);
+    ASSERT_NE(nullptr, desk);
+    std::wstring exe = dir + L"\\KVFRONT.exe";
+    std::wstring cmd = L"\"" + exe + L"\" \"" + shared + L"\\board.dgx\"";
+    wchar_t deskName[] = L"kvsecondpc";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.lpDesktop = deskName;
+    Program second;
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, dir.c_str(), &si, &second.pi));
+    HWND frameB = waitOnDesktop(desk, second, "KAVIRA30J", 0, 20000);
+    ASSERT_NE(frameB, nullptr) << "the second session runs a frame of its own";
+    HWND docB = waitDoc(frameB, path, 10000);
+    ASSERT_NE(docB, nullptr);
+    HWND viewB = GetDlgItem(docB, ID_VIEW);
+
+    // The first one deletes everything and saves.
+    SendMessageA(frameA, WM_COMMAND, IDM_EDIT_SELECTALL, 0);
+    SendMessageA(frameA, WM_COMMAND, IDM_EDIT_DELETE, 0);
+    SendMessageA(frameA, WM_COMMAND, IDM_FILE_SAVE, 0);
+    ASSERT_EQ(0, objectsInFile(path));
+    const std::string firstSave = kvReadFile(shared + L"\\board.dgx");
+
+    // The second adds an object and saves: asked, it cancels; asked again, it overwrites.
+    drawRect(viewB, 260, 200, 300, 240);
+    ASSERT_NE(0, SendMessageA(viewB, JM_VIEW_ISMODIFIED, 0, 0));
+    for (int answer : {IDCANCEL, IDYES}) {
+        SCOPED_TRACE(answer);
+        PostMessageA(frameB, WM_COMMAND, IDM_FILE_SAVE, 0);
+        HWND question = waitOnDesktop(desk, second, "#32770", IDC_DC_PATH, 15000);
+        ASSERT_NE(question, nullptr) << "the save asks before it replaces the other session's save";
+        char shown[MAX_PATH] = "";
+        GetDlgItemTextA(question, IDC_DC_PATH, shown, sizeof shown);
+        EXPECT_EQ(path, shown);
+        EXPECT_EQ(firstSave, kvReadFile(shared + L"\\board.dgx")) << "nothing written while it asks";
+        PostMessageA(question, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+        for (int i = 0; i < 100 && IsWindow(question); ++i)
+            Sleep(50);
+        // A message the frame answers once the save command is through.
+        SendMessageA(frameB, WM_NULL, 0, 0);
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(0, objectsInFile(path)) << "Cancel leaves the first session's save";
+            EXPECT_NE(0, SendMessageA(viewB, JM_VIEW_ISMODIFIED, 0, 0)) << "and the document as it was";
+        } else {
+            EXPECT_EQ(18, objectsInFile(path)) << "Overwrite writes this session's drawing";
+            EXPECT_EQ(0, SendMessageA(viewB, JM_VIEW_ISMODIFIED, 0, 0));
+        }
+    }
+
+    PostMessageA(frameB, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second.pi.hProcess, 20000)) << "saved: it closes without a question";
+    PostMessageA(frameA, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first.pi.hProcess, 20000));
+    CloseDesktop(desk);
     DeleteFileA(path.c_str());
 }
 
