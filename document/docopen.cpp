@@ -201,9 +201,10 @@ HWND jDocOpenFileNew(HWND frame, DWORD kindLo, DWORD kindHi, const char* path)
         before = *bp;
     int loaded = jDocLoadFile(frame, doc, kindLo, kindHi, path, 0);
     if (loaded != 1) {
+        // The window goes before the message: nothing half-made stands behind it.
+        SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
         if (loaded == 0)
             loadFailed(frame, path);
-        SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
         return NULL;
     }
     jDocTakeNumber(doc);

@@ -82,6 +82,8 @@ public:
     }
     std::vector<std::string> messages;  // static text of each answered dialog
     std::vector<std::string> paths;     // the file a question about a changed file names
+    HWND countIn = NULL;                // a window whose children are counted at each dialog
+    std::vector<int> childrenShown;
     std::string message;                // that of the first
     ~DialogHand() { done(); }
 
@@ -124,6 +126,10 @@ private:
                     char shown[MAX_PATH] = "";
                     GetDlgItemTextA(dlg, IDC_DC_PATH, shown, sizeof shown);
                     paths.push_back(shown);
+                    int children = 0;
+                    for (HWND c = countIn ? GetWindow(countIn, GW_CHILD) : NULL; c; c = GetWindow(c, GW_HWNDNEXT))
+                        ++children;
+                    childrenShown.push_back(children);
                     if (answered_ == 0)
                         message = buf;
                     if (!s.text.empty()) {
@@ -1211,6 +1217,7 @@ TEST_F(DocWinTest, FailureMessagesNameTheFileAndWhy)
             ++windows;
         }
         DialogHand hand;
+        hand.countIn = client_;
         hand.answer(IDOK);
         jFilesAtomicTestFail(c.diskFull);
         if (c.save)
@@ -1233,6 +1240,8 @@ TEST_F(DocWinTest, FailureMessagesNameTheFileAndWhy)
         for (HWND w = GetWindow(client_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
             ++after;
         EXPECT_EQ(windows, after) << "an open that failed leaves no window";
+        ASSERT_EQ(1u, hand.childrenShown.size());
+        EXPECT_EQ(windows, hand.childrenShown[0]) << "nor one behind its message";
         if (d) {
             EXPECT_NE(0, view(d, JM_VIEW_ISMODIFIED));
             SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d), 0);
