@@ -1150,6 +1150,7 @@ TEST_F(DocWinTest, FailureMessagesNameTheFileAndWhy)
     drawRect(source, 40, 40, 120, 100);
     const std::string readOnly = dir + "read only.dgx", held = dir + "held.dgx", gone = dir + "gone.dgx",
                       damaged = dir + "damaged.dgx", eps = dir + "words.eps", plain = dir + "plain.dgx";
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);  // left by a run that stopped half-way
     ASSERT_EQ(1, jDocWriteFile(source, 0x10, 0, readOnly.c_str()));
     ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_EQ(1, jDocWriteFile(source, 0x10, 0, held.c_str()));

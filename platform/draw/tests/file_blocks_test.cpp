@@ -329,6 +329,7 @@ TEST(DgxFileReason, EachFailedCallSaysWhy)
                       eps = dir + "\\reason text.eps", gone = dir + "\\reason gone.dgx";
     ASSERT_EQ(1, jFileSaveDGXWhole(gdb, doc.c_str(), nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(0u, jFileGetLastError());
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);  // left by a run that stopped half-way
     ASSERT_EQ(1, jFileSaveDGXWhole(gdb, readOnly.c_str(), nullptr, nullptr, nullptr, 0));
     ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
     std::vector<uint8_t> cut = readAll(doc);
