@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "docfile.h"
 #include "docwin.h"
 #include "jbase.h"
 #include "jdevice.h"
@@ -58,12 +59,7 @@ int jobFailed(JobFailure* why, const char* file, DWORD error, DWORD fallback)
 void jobMessage(HWND owner, const JobFailure* why)
 {
     char reason[512] = "";
-    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, why->dwError, 0, reason,
-                        sizeof reason, NULL))
-        snprintf(reason, sizeof reason, jTransText("ｼｽﾃﾑｴﾗｰ %lu", NULL), static_cast<unsigned long>(why->dwError));
-    size_t n = strlen(reason);
-    while (n && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' '))
-        reason[--n] = 0;
+    jDocReasonText(why->dwError, reason, sizeof reason);
     char text[MAX_PATH + 1024];
     snprintf(text, sizeof text, "%s\n\n%s: %s", jTransText("ﾌﾟﾘﾝﾄｼﾞｮﾌﾞを書き込めませんでした。", NULL), why->szFile, reason);
     MessageBoxA(owner, text, jAppGetTitle(), MB_OK | MB_ICONHAND);
