@@ -314,7 +314,8 @@ TEST_F(FrameFocus, AMessageBoxAfterSuchACommandShowsOverTheFloatingWindows)
             boxWholeAgain = kvWaitUntil([&] { return onScreen(box); }, 2000);
             text = kvAnswerBox(box, IDOK).text;
         });
-    EXPECT_EQ(text, japanese() ? L"\uff8c\uff67\uff72\uff99\u4fdd\u5b58\u306b\u5931\u6557\u3057\u307e\u3057\u305f"
+    // The sentence; the file and the reason follow on lines of their own.
+    EXPECT_EQ(text.substr(0, text.find(L'\n')), japanese() ? L"\uff8c\uff67\uff72\uff99\u4fdd\u5b58\u306b\u5931\u6557\u3057\u307e\u3057\u305f"
                                : L"Failed to save File.");
     for (size_t i = 0; i < floating.size(); ++i) {
         EXPECT_TRUE(beside[i]) << "window " << i << " on the screen while the box is up";
