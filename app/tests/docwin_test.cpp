@@ -95,7 +95,8 @@ private:
         GetWindowThreadProcessId(hwnd, &pid);
         char cls[32] = "";
         GetClassNameA(hwnd, cls, sizeof cls);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && !strcmp(cls, "#32770") && hwnd != self->last_) {
+        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && !strcmp(cls, "#32770") &&
+            std::find(self->seen_.begin(), self->seen_.end(), hwnd) == self->seen_.end()) {
             self->found_ = hwnd;
             return FALSE;
         }
@@ -104,8 +105,7 @@ private:
     HWND next()
     {
         found_ = NULL;
-        if (last_ && !IsWindow(last_))
-            last_ = NULL;
+        seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [](HWND w) { return !IsWindow(w); }), seen_.end());
         EnumWindows(find, reinterpret_cast<LPARAM>(this));
         return found_;
     }
@@ -144,7 +144,9 @@ private:
                     PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                     ++extra_;
                 }
-                last_ = dlg;
+                // Every dialog answered stays out of the search while it closes: under load a
+                // file dialog is still shown after the box it opened has gone.
+                seen_.push_back(dlg);
                 quietSince = GetTickCount();
             }
             if (stop_ && (answered_ == static_cast<int>(steps_.size()) || GetTickCount() - quietSince > 3000))
@@ -160,7 +162,7 @@ private:
     std::atomic<int> extra_{0};
     std::atomic<bool> stop_{false};
     HWND found_ = NULL;
-    HWND last_ = NULL;
+    std::vector<HWND> seen_;
 };
 
 std::string fileBytes(const std::string& path)
