@@ -542,8 +542,8 @@ int printPreviewPlaceImage(PrintPreview* pv)
     const PrintDlgParam* p = pv->dlp;
     const bool div = divided(pv), t = printPreviewTurned(pv) != 0;
     // Turned, the image lies as the print device turns it: clockwise, its top edge on the right.
-    // Its picture is turned, not its corners: a picture stretched over turned corners is
-    // mirrored, not turned, where the system's blit does not rotate.
+    // Its picture is turned once, not its corners: an upright picture is stretched onto the view
+    // (and its tiling copies) at every paint, much quicker than a turned one is mapped.
     if (t != (pv->nImageTurned != 0)) {
         if (HDBMP turned = printPreviewTurnPicture(place->hBmp, t ? 1 : 0)) {
             jdxObmpSetDbmp(place, turned);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawint.h"
+#include "kvguard.h"
 
 static_assert(sizeof(DbmpDetail) == 36 && offsetof(DbmpDetail, pBits) == 32, "bitmap detail");
 static_assert(sizeof(BmpPlace) == 44 && offsetof(BmpPlace, pt) == 2, "image placement record");
@@ -724,6 +725,105 @@ bool rawStretch(HDC dc, RawTarget* raw, const PixStore* s, int l, int t, int w, 
     return true;
 }
 
+// Rows of the parallelogram filled at a time through a picture of their own: bounds the memory
+// a turned picture takes whatever its size on the screen (a few megabytes a strip).
+constexpr long long kTurnStripPixels = 1 << 20;
+
+// A turned or sheared picture (corners on screen: 0 bottom-left, 1 top-left, 2 top-right) drawn
+// as the parallelogram blit is documented to: the picture's top-left corner at corner 1, its top
+// edge along 1 -> 2, its left edge along 1 -> 0. Each screen pixel whose centre lies inside
+// takes the picture's pixel under that centre (the inverse mapping, nearest pixel); the rest
+// stay as they are. Only the part inside the clip is visited. Into the pass's pixels when they
+// are at hand and the picture is opaque; else through a strip picture with an alpha of its own
+// (0 outside the parallelogram), which also keeps a 32-bit picture's alpha.
+bool turnedDraw(HDC dc, RawTarget* raw, const PixStore* s, const double x[4], const double y[4])
+{
+    if (!s->pBits || (s->nBits != 24 && s->nBits != 32))
+        return false;
+    const double ox = x[1], oy = y[1];
+    const double ax = x[2] - ox, ay = y[2] - oy;  // the top edge
+    const double bx = x[0] - ox, by = y[0] - oy;  // the left edge
+    const double det = ax * by - ay * bx;
+    if (!isfinite(det) || fabs(det) < 1e-9)
+        return true;  // no area: nothing to draw
+    // Screen offset -> picture pixels: u across, v down.
+    const int W = s->nWidth, H = s->nHeight;
+    const double uX = by / det * W, uY = -bx / det * W;
+    const double vX = -ay / det * H, vY = ax / det * H;
+    const double xs[4] = {ox, ox + ax, ox + bx, ox + ax + bx}, ys[4] = {oy, oy + ay, oy + by, oy + ay + by};
+    const double x0 = std::min({xs[0], xs[1], xs[2], xs[3]}), x1 = std::max({xs[0], xs[1], xs[2], xs[3]});
+    const double y0 = std::min({ys[0], ys[1], ys[2], ys[3]}), y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
+    RECT clip;
+    if (raw)
+        clip = raw->clip;
+    else if (GetClipBox(dc, &clip) == NULLREGION)
+        return true;
+    const double kFar = 1 << 30;
+    RECT box = {static_cast<LONG>(floor(std::max(x0, -kFar))), static_cast<LONG>(floor(std::max(y0, -kFar))),
+                static_cast<LONG>(ceil(std::min(x1, kFar))), static_cast<LONG>(ceil(std::min(y1, kFar)))};
+    RECT in;
+    if (!IntersectRect(&in, &box, &clip))
+        return true;
+    const bool alpha = hasAlpha(s);
+    const bool bottomUp = s->bi.bmiHeader.biHeight > 0;
+    const int bytes = s->nBits / 8;
+    // One screen row: the picture's pixels under the centres of the pixels [l, r) of row py,
+    // written (opaque colour, or premultiplied with alpha) from out on.
+    auto row = [&](int py, int l, int r, DWORD* out, bool premultiply) -> bool {
+        const double cy = py + 0.5 - oy, cx = l + 0.5 - ox;
+        double u = uX * cx + uY * cy, v = vX * cx + vY * cy;
+        bool any = false;
+        for (int px = l; px < r; ++px, ++out, u += uX, v += vX) {
+            if (!(u >= 0 && u < W && v >= 0 && v < H))
+                continue;
+            const int iu = std::min(static_cast<int>(u), W - 1), iv = std::min(static_cast<int>(v), H - 1);
+            const BYTE* p = s->pBits + static_cast<size_t>(bottomUp ? H - 1 - iv : iv) * s->w0 + static_cast<size_t>(iu) * bytes;
+            if (!premultiply) {
+                // Opaque as the blend through GDI leaves it.
+                *out = 0xFF000000u | static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[1]) << 8 | p[0];
+            } else {
+                const unsigned a = alpha ? p[3] : 255u;
+                *out = a << 24 | (p[2] * a / 255) << 16 | (p[1] * a / 255) << 8 | (p[0] * a / 255);
+            }
+            any = true;
+        }
+        return any;
+    };
+    if (raw && !alpha) {
+        if (!raw->flushed) {
+            GdiFlush();
+            raw->flushed = true;
+        }
+        ++raw->writes;
+        for (int py = in.top; py < in.bottom; ++py)
+            row(py, in.left, in.right, reinterpret_cast<DWORD*>(raw->top + raw->step * py) + in.left, false);
+        return true;
+    }
+    const int bw = in.right - in.left;
+    const int strip = static_cast<int>(std::max(1LL, std::min<long long>(in.bottom - in.top, kTurnStripPixels / bw)));
+    KvDib tmp;
+    if (!tmp.make(bw, -strip, 32, true))
+        return false;
+    const BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    bool ok = true;
+    for (int top = in.top; ok && top < in.bottom; top += strip) {
+        const int n = std::min(strip, static_cast<int>(in.bottom - top));
+        DWORD* px = tmp.pixels<DWORD>();
+        memset(px, 0, static_cast<size_t>(bw) * n * sizeof(DWORD));
+        int first = -1, last = -1;
+        for (int i = 0; i < n; ++i)
+            if (row(top + i, in.left, in.right, px + static_cast<size_t>(i) * bw, true)) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        if (first < 0)
+            continue;
+        GdiFlush();
+        ok = AlphaBlend(dc, in.left, top + first, bw, last + 1 - first, tmp.dc, 0, first, bw, last + 1 - first, bf) != 0;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, BmpScratch* scratch, RawTarget* raw)
@@ -799,24 +899,10 @@ int bmpDraw(DrawCtx* ctx, const BmpPlace* p, BmpMemo** memo, const RECT* clip, B
         DeleteObject(hb);
         return 1;
     }
-    // Rotated or sheared: a parallelogram blit (alpha is not kept on this road).
-    HDC mem = CreateCompatibleDC(dc);
-    void* bits = nullptr;
-    HBITMAP hb = CreateDIBSection(dc, &s->bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!hb) {
-        DeleteDC(mem);
-        return 0;
-    }
-    memcpy(bits, s->pBits, static_cast<size_t>(s->w0) * s->nHeight);
-    HGDIOBJ old = SelectObject(mem, hb);
-    POINT pts[3] = {{static_cast<LONG>(roundPx(x[1])), static_cast<LONG>(roundPx(y[1]))},
-                    {static_cast<LONG>(roundPx(x[2])), static_cast<LONG>(roundPx(y[2]))},
-                    {static_cast<LONG>(roundPx(x[0])), static_cast<LONG>(roundPx(y[0]))}};
-    PlgBlt(dc, pts, mem, 0, 0, s->nWidth, s->nHeight, NULL, 0, 0);
-    SelectObject(mem, old);
-    DeleteObject(hb);
-    DeleteDC(mem);
-    return 1;
+    // Rotated or sheared: the picture's parallelogram is filled here (the system's parallelogram
+    // blit is not relied on: Wine's stretches the picture over the parallelogram's bounding box,
+    // mirrored, instead of turning it).
+    return turnedDraw(dc, raw, s, x, y) ? 1 : 0;
 }
 
 KVAPI int jViewDrawBmp(DrawCtx* ctx, const BmpPlace* place, int flags)

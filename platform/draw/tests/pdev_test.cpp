@@ -384,6 +384,46 @@ TEST(PdevRoll, ABlackRectangleComesOutAsDotsOverItsArea)
     EXPECT_NEAR(d.maxY, 25 * dpmY, 3);
 }
 
+// An image object turned a quarter clockwise prints turned, not mirrored: of a picture inked in
+// its top-right quarter only, the ink lands in the bottom-right quarter of the turned frame.
+TEST(PdevRoll, ATurnedPicturePrintsTurned)
+{
+    RollFolder rf;
+    ASSERT_TRUE(rf.setUp("rollturned"));
+    HGDB gdb = testOpenGdb();
+    HDBMP bmp = jDbmpCreate(2, 2, 24, 0);
+    ASSERT_NE(bmp, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            jDBmpSetColor(bmp, x, y, x == 1 && y == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    const int id = jObjBmpCreate(gdb, -1, DPLACE_LAST, bmp);
+    ASSERT_NE(id, -1);
+    // A 40 x 20 mm picture turned: its top edge from (40, 50) down to (40, 10), its left edge
+    // from (40, 50) to (20, 50); mm, y up, in an area of 60 x 60.
+    auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+    place->pt[1] = {40, 50};
+    place->pt[2] = {40, 10};
+    place->pt[0] = {20, 50};
+    place->pt[3] = {20, 10};
+    jObjMinMaxReset(gdb, id);
+    HPDEV dev = rollDevice(rf, 60, 60);
+    jPdevSetObj(dev, -1, 0);
+    ASSERT_EQ(jPdevPrint(NULL, gdb, dev, 0, 0), 1) << jPdevGetLastError(dev);
+    jPdevClose(dev);
+    jDrawGDBClose(gdb);
+
+    const double dpmX = rf.machine.nDpiX / 25.4, dpmY = rf.machine.nDpiY / 25.4;
+    const int height = static_cast<int>(60 * static_cast<float>(dpmY));
+    Dots d;
+    ASSERT_TRUE(decodePage(readAll(rf.port), height, &d));
+    EXPECT_EQ(d.pages, 1);
+    // x 30..40 mm, y 10..30 mm up: 30..50 mm down from the page's top.
+    EXPECT_NEAR(d.minX, 30 * dpmX, 3);
+    EXPECT_NEAR(d.maxX, 40 * dpmX, 3);
+    EXPECT_NEAR(d.minY, 30 * dpmY, 3);
+    EXPECT_NEAR(d.maxY, 50 * dpmY, 3);
+}
+
 // A write the spooler refuses ends the print with an error the user sees, whether it falls on a
 // raster line of the first page or on the document's last trailer; no later page is drawn.
 TEST(PdevRoll, AFailedStreamWriteEndsThePrintWithAnError)

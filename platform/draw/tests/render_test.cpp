@@ -2,6 +2,7 @@
 // hidden layers, update clipping and the paint callbacks.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -186,6 +187,131 @@ TEST_F(Render, ImagesAndSelectionMarks)
     jObjUpFlg(gdb, img, DFLG_SELECTED);
     draw(2.0f, nullptr, 0);
     EXPECT_EQ(px(100, kH - 120), RGB(0, 0, 255)) << "a handle at the top-left corner";
+}
+
+namespace {
+
+// A picture of four coloured quarters: red top-left, green top-right, blue bottom-left, yellow
+// bottom-right (4 x 2 pixels, so each quarter is 2 x 1).
+const COLORREF kQuarter[2][2] = {{RGB(255, 0, 0), RGB(0, 255, 0)}, {RGB(0, 0, 255), RGB(255, 255, 0)}};
+
+HDBMP quarters(int bits)
+{
+    HDBMP bmp = jDbmpCreate(4, 2, bits, 0);
+    DbmpDetail d;
+    if (!bmp || !jDbmpGetDetail(bmp, &d))
+        return NULL;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const COLORREF c = kQuarter[y][x / 2];
+            jDIBitsSetColor(&d, x, y, GetRValue(c), GetGValue(c), GetBValue(c), 255);
+        }
+    return bmp;
+}
+
+}  // namespace
+
+// An image object's corners are its picture's bottom-left, top-left, top-right and bottom-right:
+// however they lie, the picture's top-left corner is drawn at the second, its top edge along
+// the second to the third, its left edge along the second to the first, each quarter where the
+// corners put it and nothing outside them. Drawn by the view's pass and on its own.
+TEST_F(Render, PicturesLieAsTheirCornersSayTurnedMirroredOrSheared)
+{
+    const float r = 0.70710678f;
+    struct Case {
+        const char* name;
+        DPOINT topLeft, across, down;  // mm, y up: the top edge and the left edge from the top-left corner
+    } cases[] = {
+        {"upright", {20, 60}, {40, 0}, {0, -20}},
+        {"a quarter turn clockwise", {60, 80}, {0, -40}, {-20, 0}},
+        {"a quarter turn anticlockwise", {20, 30}, {0, 40}, {20, 0}},
+        {"half a turn", {60, 40}, {-40, 0}, {0, 20}},
+        {"an eighth of a turn anticlockwise", {20, 50}, {40 * r, 40 * r}, {20 * r, -20 * r}},
+        {"an eighth of a turn clockwise", {30, 80}, {40 * r, -40 * r}, {-20 * r, -20 * r}},
+        {"mirrored across", {60, 60}, {-40, 0}, {0, -20}},
+        {"mirrored and turned", {20, 80}, {0, -40}, {20, 0}},
+        {"sheared", {20, 60}, {40, 0}, {10, -20}},
+    };
+    const float s = 2.0f;
+    auto screen = [&](const Case& c, float u, float v) {
+        const float x = c.topLeft.x + u * c.across.x + v * c.down.x, y = c.topLeft.y + u * c.across.y + v * c.down.y;
+        return POINT{static_cast<LONG>(floorf(x * s)), static_cast<LONG>(floorf(kH - y * s))};
+    };
+    for (int road = 0; road < 2; ++road) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (road ? ", drawn on its own" : ", drawn by the pass"));
+            jEditDelete(gdb, -1);
+            HDBMP bmp = quarters(24);
+            ASSERT_NE(bmp, nullptr);
+            const int id = jObjBmpCreate(gdb, -1, DPLACE_LAST, bmp);
+            ASSERT_NE(id, -1);
+            auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+            place->pt[1] = c.topLeft;
+            place->pt[2] = {c.topLeft.x + c.across.x, c.topLeft.y + c.across.y};
+            place->pt[0] = {c.topLeft.x + c.down.x, c.topLeft.y + c.down.y};
+            place->pt[3] = {place->pt[2].x + c.down.x, place->pt[2].y + c.down.y};
+            jObjMinMaxReset(gdb, id);
+            if (road == 0) {
+                draw(s);
+            } else {
+                draw(s);
+                RECT all = {0, 0, kW, kH};
+                FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                DrawCtx ctx;
+                ASSERT_EQ(jViewCtxInit(&ctx, dc, gdb, NULL, kW, kH), 1);
+                ASSERT_EQ(jViewDrawBmp(&ctx, place, 0), 1);
+                GdiFlush();
+            }
+            for (int q = 0; q < 4; ++q) {
+                const int qx = q % 2, qy = q / 2;
+                // The middle and the inner corner of each quarter.
+                for (float f : {0.5f, 0.85f}) {
+                    const float u = qx ? 1 - f / 2 : f / 2, v = qy ? 1 - f / 2 : f / 2;
+                    const POINT p = screen(c, u, v);
+                    EXPECT_EQ(px(p.x, p.y), kQuarter[qy][qx]) << "quarter " << q << " at " << u << ", " << v;
+                }
+            }
+            // Beyond each edge, and the corners of the frame around a turned one: the paper.
+            for (const auto& uv : {std::make_pair(0.5f, -0.15f), std::make_pair(0.5f, 1.3f), std::make_pair(-0.1f, 0.5f),
+                                   std::make_pair(1.1f, 0.5f)}) {
+                const POINT p = screen(c, uv.first, uv.second);
+                EXPECT_EQ(px(p.x, p.y), kWhite) << "outside at " << uv.first << ", " << uv.second;
+            }
+            // As many pixels inked as the parallelogram covers.
+            int inked = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    inked += px(x, y) != kWhite;
+            const float area = fabsf(c.across.x * c.down.y - c.across.y * c.down.x) * s * s;
+            EXPECT_NEAR(inked, area, area * 0.03f);
+        }
+    }
+}
+
+// A 32-bit picture keeps its alpha turned: a clear quarter shows what lies under it.
+TEST_F(Render, ATurnedPictureKeepsItsAlpha)
+{
+    testRect(gdb, 0, 0, 100, 100, RGB(0, 0, 0));
+    HDBMP bmp = quarters(32);
+    ASSERT_NE(bmp, nullptr);
+    DbmpDetail d;
+    ASSERT_TRUE(jDbmpGetDetail(bmp, &d));
+    jDIBitsSetColor(&d, 2, 0, 0, 255, 0, 0);  // the green quarter clear
+    jDIBitsSetColor(&d, 3, 0, 0, 255, 0, 0);
+    const int id = jObjBmpCreate(gdb, -1, DPLACE_LAST, bmp);
+    ASSERT_NE(id, -1);
+    auto* place = static_cast<BmpPlace*>(jObjGetPos(gdb, id));
+    // A quarter turn clockwise: the top edge from (60, 80) down to (60, 40), the left edge to (40, 80).
+    place->pt[1] = {60, 80};
+    place->pt[2] = {60, 40};
+    place->pt[0] = {40, 80};
+    place->pt[3] = {40, 40};
+    jObjMinMaxReset(gdb, id);
+    draw(2.0f);
+    EXPECT_EQ(px(115, kH - 150), kQuarter[0][0]) << "red: top right";
+    EXPECT_EQ(px(115, kH - 90), RGB(0, 0, 0)) << "the clear quarter, bottom right, shows the black under it";
+    EXPECT_EQ(px(85, kH - 150), kQuarter[1][0]) << "blue: top left";
+    EXPECT_EQ(px(85, kH - 90), kQuarter[1][1]) << "yellow: bottom left";
 }
 
 TEST_F(Render, CallbacksSeeTheirObjectsAndThePaper)
