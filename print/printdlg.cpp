@@ -148,6 +148,21 @@ void showOffsets(PrintDlgState* st, const PrintDlgParam* p)
     }
 }
 
+// Normal mode: the roll as long as the drawing now runs, and the view showing it whole, once
+// the scale or the offset down takes it past the roll's end or back.
+void followDrawing(PrintDlgState* st, PrintPreview* pv)
+{
+    if (st->p->nMode != kPrintModeWhole || !pv->hGdb)
+        return;
+    float r[4];
+    printPreviewPaperRect(pv, r);
+    const ViewPaper* cur = jdxGDB_GetPaper(pv->hGdb);
+    if (!cur || fabsf(cur->h - r[3]) < 0.01f)
+        return;
+    printPreviewSetPaper(pv);
+    printPreviewZoom(st->hDlg, pv);
+}
+
 // Offsets, and unless only those are asked for the scale, from the image's frame on the paper.
 void readBack(PrintDlgState* st, PrintPreview* pv, bool offsetsOnly)
 {
@@ -159,8 +174,10 @@ void readBack(PrintDlgState* st, PrintPreview* pv, bool offsetsOnly)
     p->fOffX = f[0] - paper[0];
     p->fOffY = -(f[3] - (paper[1] + paper[3]));
     showOffsets(st, p);
-    if (offsetsOnly || !(pv->fShownW > 0))
+    if (offsetsOnly || !(pv->fShownW > 0)) {
+        followDrawing(st, pv);
         return;
+    }
     // The nearest percent: a frame within half a percent of the paper is the paper at 100 %
     // (a fractional width, 215.9 mm, comes back a hair narrower and was 99 % cut off).
     const int pct = static_cast<int>(lroundf((f[2] - f[0]) * 100.0f / pv->fShownW));
@@ -179,6 +196,7 @@ void readBack(PrintDlgState* st, PrintPreview* pv, bool offsetsOnly)
     }
     if (kept != pct)
         printPreviewPlaceImage(pv);
+    followDrawing(st, pv);
 }
 
 // Centring across the roll, or the roll's width at its start; then the offsets and scale.
@@ -256,6 +274,7 @@ void runInternalCommand(HWND dlg, PrintDlgState* st, int id)
         break;
     case IDM_PRN_PLACEIMAGE:
         printPreviewPlaceImage(pv);
+        followDrawing(st, pv);
         break;
     case IDM_PRN_REDRAW:
         // Tiling: the roll is as long as the copies, and the view shows them all.

@@ -49,6 +49,25 @@ float tilingLength(const PrintPreview* pv)
     return rows * h + (rows - 1) * std::max(0.0f, p->sr.fSpaceY);
 }
 
+// The length along the roll of the normal print: the image's far end below the roll's start,
+// its height as placed and its offset down (the print's page runs from the roll's start), mm;
+// 0 in the other modes.
+float wholeLength(const PrintPreview* pv)
+{
+    const PrintDlgParam* p = pv->dlp;
+    if (p->nMode != kPrintModeWhole || !(pv->fShownH > 0))
+        return 0.0f;
+    const float pct = p->bScale ? static_cast<float>(pv->nScalePct) : 100.0f;
+    const float end = pv->fShownH * pct / 100.0f + p->fOffY;
+    return isfinite(end) && end > 0 ? end : 0.0f;
+}
+
+// How far down the roll the preview shows something: the copies or the normal print.
+float drawnLength(const PrintPreview* pv)
+{
+    return std::max(tilingLength(pv), wholeLength(pv));
+}
+
 // The grid as the preview shows it.
 PrintDivGrid gridOf(const PrintPreview* pv)
 {
@@ -437,8 +456,8 @@ void printPreviewPaperRect(const PrintPreview* pv, float out[4])
         return;
     }
     const float rw = pv->dlp->fRollWidth > 0 ? pv->dlp->fRollWidth : pv->fAcrossW;
-    // Four widths of roll, or as long as the tiling copies need.
-    const float length = std::max(4.0f * rw, tilingLength(pv));
+    // Four widths of roll, or as long as the drawing or the tiling copies run.
+    const float length = std::max(4.0f * rw, drawnLength(pv));
     out[0] = 0.0f;
     out[1] = -length;
     out[2] = rw;
@@ -478,12 +497,13 @@ int printPreviewZoom(HWND dlg, PrintPreview* pv)
     } else if (ViewRecord* v = jViewGetView(pv->hGdb)) {
         RECT rc;
         GetClientRect(pv->hView, &rc);
-        // The roll's width across the view, its start 10 pixels below the top edge; tiling
-        // copies that run further down than the view shows narrow it, so that every one shows.
+        // The roll's width across the view, its start 10 pixels below the top edge; a drawing
+        // or tiling copies that run further down than the view shows narrow it, so that the
+        // whole print shows.
         float s = (rc.right - 20) / r[2];
-        const float copies = tilingLength(pv);
-        if (copies > 0 && rc.bottom > 20)
-            s = std::min(s, (rc.bottom - 20) / copies);
+        const float drawn = drawnLength(pv);
+        if (drawn > 0 && rc.bottom > 20)
+            s = std::min(s, (rc.bottom - 20) / drawn);
         if (s > 0 && isfinite(s)) {
             ViewRecord copy = *v;
             copy.fScaleX = copy.fScaleY = s;

@@ -1138,6 +1138,47 @@ TEST_F(PrintDialogTest, TheTilingPreviewShowsEveryCopyDownTheRoll)
     EXPECT_EQ(tiled[0].copies.size(), 3u);
 }
 
+TEST_F(PrintDialogTest, TheNormalPreviewShowsABannerLongerThanFourRollWidthsWhole)
+{
+    // A 100 x 1000 mm banner on its own width of roll, a black block at its start and one at its
+    // far end, 940 mm down the roll: past the four widths of roll a preview paper has otherwise.
+    PaperInfo paper = {};
+    paper.fWidth = 100;
+    paper.fHeight = 1000;
+    HWND doc = jDocNewFromPaper(frame_, &paper);
+    pump();
+    ASSERT_NE(doc, nullptr);
+    HGDB gdb = jDocGetGdb(doc);
+    const ViewPaper* vp = jdxGDB_GetPaper(gdb);
+    const COLORREF black = RGB(0, 0, 0);
+    testRect(gdb, vp->x + 10, vp->y + 940, vp->x + 90, vp->y + 990, black);
+    testRect(gdb, vp->x + 10, vp->y + 10, vp->x + 90, vp->y + 60, black);
+    jObjDownFlg(gdb, -1, DFLG_NEW);
+    auto rollLength = [](HWND dlg) {
+        HWND view = GetDlgItem(dlg, IDC_PRN_PREVIEW + 1000);
+        const ViewPaper* roll = jdxGDB_GetPaper(reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)));
+        return roll ? roll->h : 0.0f;
+    };
+    auto printed = printToRoll(doc, [&](HWND dlg) {
+        shot(dlg, "banner");
+        EXPECT_EQ(previewRuns(dlg, black), 2) << "its start and its far end";
+        EXPECT_GE(rollLength(dlg), 1000.0f);
+        // Moved 300 mm down the roll: the roll runs on with it, and its far end still shows.
+        typeInto(pageWith(dlg, IDC_PRS_OFFY), IDC_PRS_OFFY, "300");
+        EXPECT_GE(rollLength(dlg), 1300.0f);
+        EXPECT_EQ(previewRuns(dlg, black), 2) << "moved";
+        shot(dlg, "banner-moved");
+    });
+    // The print is as long as the preview's roll, the banner 300 mm down it (the stream's lines
+    // run from the page's end).
+    ASSERT_EQ(printed.size(), 1u);
+    const float length = printed[0].length;
+    EXPECT_NEAR(length, 1300, 2);
+    ASSERT_EQ(printed[0].copies.size(), 2u);
+    EXPECT_NEAR(length - printed[0].copies[1].y1, 300 + 10, 1) << "its start";
+    EXPECT_NEAR(length - printed[0].copies[0].y0, 300 + 990, 1) << "its far end";
+}
+
 TEST_F(PrintDialogTest, TheTilingPreviewLaysItsCopiesOverTheRollLessItsMargins)
 {
     // A 200 mm wide poster on a 420 mm roll: two fit across, but with 20 mm margins on either side
