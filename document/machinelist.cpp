@@ -3,7 +3,10 @@
 
 #include "util.h"
 
+#include <math.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "framerec.h"
 #include "jdevice.h"
@@ -94,24 +97,62 @@ int srunCopiesPerRow(float runWidth, float w, float gap)
     return jStripRunChk(runWidth, w, gap >= 0 ? gap : 0.0f);
 }
 
+int srunLayoutAcross(const void* srun, float w, float h, float* stepX, float* stepY)
+{
+    if (!srun)
+        return 0;
+    const STRIPRUN* sr = static_cast<const STRIPRUN*>(srun);
+    const float margin = sr->nCrop & 0x20 ? kSrunCropMargin : 0.0f;
+    const float gx = isfinite(sr->fSpaceX) && sr->fSpaceX > 0 ? sr->fSpaceX : 0.0f;
+    const float gy = isfinite(sr->fSpaceY) && sr->fSpaceY > 0 ? sr->fSpaceY : 0.0f;
+    const float sx = w + std::max(gx, 2 * margin), sy = h + std::max(gy, 2 * margin);
+    if (stepX)
+        *stepX = sx;
+    if (stepY)
+        *stepY = sy;
+    return srunCopiesPerRow(jSrunGetSrunWidth(sr) - 2 * margin, w, sx - w);
+}
+
 int srunPreviewLayout(const void* srun, float w, float h, DPOINT* offsets, int max)
 {
     if (!srun || !offsets || max <= 0)
         return 0;
-    const STRIPRUN* sr = static_cast<const STRIPRUN*>(srun);
-    const float gx = sr->fSpaceX, gy = sr->fSpaceY;
-    // The copies lie across the roll less its margins, as the print lays them.
-    int perRow = srunCopiesPerRow(jSrunGetSrunWidth(sr), w, gx);
-    int copies = sr->nCopies;
+    float sx = 0, sy = 0;
+    const int perRow = srunLayoutAcross(srun, w, h, &sx, &sy);
+    const int copies = static_cast<const STRIPRUN*>(srun)->nCopies;
     if (perRow <= 0 || copies <= 0)
         return 0;
     int n = copies < max ? copies : max;
     for (int k = 0; k < n; ++k) {
-        offsets[k].x = (w + gx) * (float)(k % perRow);
-        offsets[k].y = (h + gy) * (float)(k / perRow);
+        offsets[k].x = sx * (float)(k % perRow);
+        offsets[k].y = sy * (float)(k / perRow);
     }
     return n;
 }
+
+namespace {
+
+// An image that cannot be tiled: crossed out in red over its frame.
+void crossOut(DrawCtx* ctx, const MinMax& mm)
+{
+    HDC dc = ctx->hdc;
+    const int x0 = jViewConvScrnPointX(ctx, mm.x0), x1 = jViewConvScrnPointX(ctx, mm.x1);
+    const int y0 = jViewConvScrnPointY(ctx, mm.y1), y1 = jViewConvScrnPointY(ctx, mm.y0);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+    if (!dc || !pen)
+        return;
+    HGDIOBJ old = SelectObject(dc, pen);
+    const POINT frame[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    Polyline(dc, frame, 5);
+    MoveToEx(dc, x0, y0, NULL);
+    LineTo(dc, x1, y1);
+    MoveToEx(dc, x1, y0, NULL);
+    LineTo(dc, x0, y1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+}  // namespace
 
 int srunPreviewDrawImage(DrawCtx* ctx, const BmpPlace* place, const void* srun)
 {
@@ -122,6 +163,12 @@ int srunPreviewDrawImage(DrawCtx* ctx, const BmpPlace* place, const void* srun)
         return 1;
     DPOINT offsets[1000];
     int n = srunPreviewLayout(srun, mm.x1 - mm.x0, mm.y1 - mm.y0, offsets, 1000);
+    if (n == 0 && static_cast<const STRIPRUN*>(srun)->nCopies > 0 && mm.x1 > mm.x0) {
+        // Wider than the run: shown as it would lie, past the roll's edge, and crossed out.
+        jViewDrawBmp(ctx, place, 0);
+        crossOut(ctx, mm);
+        return 1;
+    }
     for (int k = 0; k < n; ++k) {
         BmpPlace copy = *place;
         for (DPOINT& p : copy.pt) {

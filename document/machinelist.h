@@ -27,10 +27,18 @@ int jGdbGetPaperRect(HGDB gdb, MinMax* out);
 // The strip-run record (the drawing library's STRIPRUN) is handed over as the view's user data.
 // Copies of width w that fit side by side in the run's width with gap between them.
 int srunCopiesPerRow(float runWidth, float w, float gap);
+// Room the print leaves on every side of a copy for its crop marks, mm.
+constexpr float kSrunCropMargin = 10.0f;
+// The copies of a w x h image across the run as the print lays them: over the roll less its
+// margins, and with crop marks less their room at either edge, each step from a copy to the
+// next (across, along) at least the room of two crop marks. 0 when no copy fits across.
+int srunLayoutAcross(const void* srun, float w, float h, float* stepX, float* stepY);
 // Offsets (dx right, dy down in mm) of each copy of a w x h image across the usable width of
-// the run (the roll less its margins); the number written (at most max). 0 when no copy fits
-// across.
+// the run, as srunLayoutAcross lays them; the number written (at most max). 0 when no copy
+// fits across.
 int srunPreviewLayout(const void* srun, float w, float h, DPOINT* offsets, int max);
-// The view's per-object draw callback: images drawn as the strip run lays them out.
+// The view's per-object draw callback: images drawn as the strip run lays them out; an image
+// wider than the run is drawn once where the first copy would lie, crossed out in red (it
+// cannot be tiled, and the print refuses it).
 int __cdecl SrunPreviewDrawProc(DrawCtx* ctx, DrawObjRec* obj, void* srun);
 int srunPreviewDrawImage(DrawCtx* ctx, const BmpPlace* place, const void* srun);

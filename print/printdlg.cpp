@@ -495,6 +495,23 @@ float widestPaper(HPAPERLIST papers)
     return widest;
 }
 
+// Tiling: a copy wider than the run is laid nowhere, and the print would end saying only that
+// there is no page; the user is told why instead, and the dialog stays. True when it fits.
+bool tilingFits(HWND dlg, const PrintDlgParam* p, const PrintPreview* pv)
+{
+    const float w = pv->fShownW, h = pv->fShownH;
+    if (p->nMode != kPrintModeTiled || p->sr.nCopies <= 0 || !(w > 0) || !(h > 0) ||
+        srunLayoutAcross(&p->sr, w, h, NULL, NULL) > 0)
+        return true;
+    const float room = std::max(0.0f, jSrunGetSrunWidth(&p->sr) - (p->sr.nCrop & 0x20 ? 2 * kSrunCropMargin : 0.0f));
+    char format[512], text[512];
+    linesText("面付けする図面の幅 (%.1f mm) がﾛｰﾙ紙の印刷できる幅 (%.1f mm) より広いため、面付けできません。\\n\\n90度回転するか、より広いﾛｰﾙ紙を選んでください。",
+              format, sizeof format);
+    snprintf(text, sizeof text, format, static_cast<double>(w), static_cast<double>(room));
+    MessageBoxA(dlg, text, jAppGetTitle(), MB_OK | MB_ICONHAND);
+    return false;
+}
+
 // OK: the machine checks, the pages' last values, the division or the normal area; 1 when the
 // dialog ended.
 bool onOk(HWND dlg, PrintDlgState* st)
@@ -517,6 +534,8 @@ bool onOk(HWND dlg, PrintDlgState* st)
     for (HWND page : st->pages)
         if (page)
             SendMessageA(page, WM_COMMAND, IDOK, 0);
+    if (!tilingFits(dlg, p, pv))
+        return false;
     if (p->nMode == kPrintModeDivided) {
         PrintDivCounts c;
         if (printDivCount(pv->fShownW, pv->fShownH, pv->fDivW, pv->fDivH, p->di.fOverX, pv->pSel, &c) != 1) {
@@ -554,7 +573,8 @@ bool onOk(HWND dlg, PrintDlgState* st)
         }
     }
     // A Windows printer prints what fits on its paper and drops the rest, a roll printer what
-    // fits across its roll: the user is told before, and may go back to the dialog.
+    // fits across its roll: the user is told before, and may go back to the dialog. Tiling
+    // copies lie within the roll (or are refused above), crop marks and all.
     float paperW, paperH, pageW, pageH;
     if (m && jColorModeIsDriver(m->szName) && driverPaper(dir, p->nMcnIndex, &paperW, &paperH)) {
         printedPage(p, &pageW, &pageH);
@@ -562,7 +582,7 @@ bool onOk(HWND dlg, PrintDlgState* st)
             !askPrintAnyway(dlg, "図面 (%.0f × %.0f mm) がﾌﾟﾘﾝﾀの用紙 (%.0f × %.0f mm) より大きいため、左上の一部だけが印刷されます。\\n\\nこのまま印刷しますか？",
                             pageW, pageH, paperW, paperH))
             return false;
-    } else if (m && !jColorModeIsDriver(m->szName)) {
+    } else if (m && !jColorModeIsDriver(m->szName) && p->nMode != kPrintModeTiled) {
         const float roll = p->fRollWidth >= kPrnMinRollWidth ? p->fRollWidth : widestPaper(pv->hPaperList);
         printedPage(p, &pageW, &pageH);
         if (roll > 0.0f && pageW > roll + 0.1f &&

@@ -34,19 +34,33 @@ bool divided(const PrintPreview* pv)
 }
 
 // The length along the roll of the tiling copies as the strip run lays them (one image of the
-// paper as printed each), mm; 0 when not tiling or no copy fits across.
+// paper as printed each), mm; one copy's length for a copy wider than the run (shown once,
+// crossed out); 0 when not tiling.
 float tilingLength(const PrintPreview* pv)
 {
     const PrintDlgParam* p = pv->dlp;
     if (p->nMode != kPrintModeTiled)
         return 0.0f;
     const float w = pv->fShownW, h = pv->fShownH;
-    const int perRow = srunCopiesPerRow(jSrunGetSrunWidth(&p->sr), w, p->sr.fSpaceX);
+    float stepY = 0;
+    const int perRow = srunLayoutAcross(&p->sr, w, h, NULL, &stepY);
     const int copies = p->sr.nCopies;
-    if (perRow <= 0 || copies <= 0 || !(h > 0))
+    if (copies <= 0 || !(h > 0))
         return 0.0f;
+    if (perRow <= 0)
+        return h;
     const int rows = (copies + perRow - 1) / perRow;
-    return rows * h + (rows - 1) * std::max(0.0f, p->sr.fSpaceY);
+    return (rows - 1) * stepY + h;
+}
+
+// The width of a tiling copy that does not fit across the run, mm; 0 when it fits or when not
+// tiling.
+float tilingOverflow(const PrintPreview* pv)
+{
+    const PrintDlgParam* p = pv->dlp;
+    if (p->nMode != kPrintModeTiled || p->sr.nCopies <= 0 || !(pv->fShownW > 0) || !(pv->fShownH > 0))
+        return 0.0f;
+    return srunLayoutAcross(&p->sr, pv->fShownW, pv->fShownH, NULL, NULL) > 0 ? 0.0f : pv->fShownW;
 }
 
 // The length along the roll of the normal print: the image's far end below the roll's start,
@@ -499,8 +513,8 @@ int printPreviewZoom(HWND dlg, PrintPreview* pv)
         GetClientRect(pv->hView, &rc);
         // The roll's width across the view, its start 10 pixels below the top edge; a drawing
         // or tiling copies that run further down than the view shows narrow it, so that the
-        // whole print shows.
-        float s = (rc.right - 20) / r[2];
+        // whole print shows, and so does a tiling copy wider than the run, past the roll's edge.
+        float s = (rc.right - 20) / std::max(r[2], tilingOverflow(pv));
         const float drawn = drawnLength(pv);
         if (drawn > 0 && rc.bottom > 20)
             s = std::min(s, (rc.bottom - 20) / drawn);

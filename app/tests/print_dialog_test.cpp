@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -468,6 +469,24 @@ protected:
         if (gdb) {
             const ViewPaper* vp = jdxGDB_GetPaper(gdb);
             testRect(gdb, vp->x + margin, vp->y + margin, vp->x + margin + w, vp->y + margin + h, RGB(0, 0, 0));
+            jObjDownFlg(gdb, -1, DFLG_NEW);
+        }
+        return d;
+    }
+    // A document of w x h mm holding rectangles of one colour, each {x0, y0, x1, y1} in mm from
+    // the paper's bottom-left corner.
+    HWND rectsDoc(float w, float h, COLORREF c, std::initializer_list<std::array<float, 4>> rects)
+    {
+        PaperInfo p = {};
+        p.fWidth = w;
+        p.fHeight = h;
+        HWND d = jDocNewFromPaper(frame_, &p);
+        pump();
+        HGDB gdb = d ? jDocGetGdb(d) : NULL;
+        if (gdb) {
+            const ViewPaper* vp = jdxGDB_GetPaper(gdb);
+            for (const auto& r : rects)
+                testRect(gdb, vp->x + r[0], vp->y + r[1], vp->x + r[2], vp->y + r[3], c);
             jObjDownFlg(gdb, -1, DFLG_NEW);
         }
         return d;
@@ -1108,17 +1127,9 @@ TEST_F(PrintDialogTest, TheTilingPreviewShowsEveryCopyDownTheRoll)
 {
     // A 60 x 150 mm paper on its own width of roll: one copy across, three copies 460 mm down,
     // longer than the four widths of roll a preview paper has otherwise.
-    PaperInfo paper = {};
-    paper.fWidth = 60;
-    paper.fHeight = 150;
-    HWND doc = jDocNewFromPaper(frame_, &paper);
-    pump();
-    ASSERT_NE(doc, nullptr);
-    HGDB gdb = jDocGetGdb(doc);
-    const ViewPaper* vp = jdxGDB_GetPaper(gdb);
     const COLORREF red = RGB(230, 0, 0);
-    testRect(gdb, vp->x + 5, vp->y + 5, vp->x + 55, vp->y + 145, red);
-    jObjDownFlg(gdb, -1, DFLG_NEW);
+    HWND doc = rectsDoc(60, 150, red, {{5, 5, 55, 145}});
+    ASSERT_NE(doc, nullptr);
     auto tiled = printToRoll(doc, [&](HWND dlg) {
         click(dlg, IDC_PRN_TILING);
         HWND tile = pageWith(dlg, IDC_PRT_COPIES);
@@ -1142,18 +1153,9 @@ TEST_F(PrintDialogTest, TheNormalPreviewShowsABannerLongerThanFourRollWidthsWhol
 {
     // A 100 x 1000 mm banner on its own width of roll, a black block at its start and one at its
     // far end, 940 mm down the roll: past the four widths of roll a preview paper has otherwise.
-    PaperInfo paper = {};
-    paper.fWidth = 100;
-    paper.fHeight = 1000;
-    HWND doc = jDocNewFromPaper(frame_, &paper);
-    pump();
-    ASSERT_NE(doc, nullptr);
-    HGDB gdb = jDocGetGdb(doc);
-    const ViewPaper* vp = jdxGDB_GetPaper(gdb);
     const COLORREF black = RGB(0, 0, 0);
-    testRect(gdb, vp->x + 10, vp->y + 940, vp->x + 90, vp->y + 990, black);
-    testRect(gdb, vp->x + 10, vp->y + 10, vp->x + 90, vp->y + 60, black);
-    jObjDownFlg(gdb, -1, DFLG_NEW);
+    HWND doc = rectsDoc(100, 1000, black, {{10, 940, 90, 990}, {10, 10, 90, 60}});
+    ASSERT_NE(doc, nullptr);
     auto rollLength = [](HWND dlg) {
         HWND view = GetDlgItem(dlg, IDC_PRN_PREVIEW + 1000);
         const ViewPaper* roll = jdxGDB_GetPaper(reinterpret_cast<HGDB>(SendMessageA(view, JM_VIEW_GETGDB, 0, 0)));
@@ -1538,6 +1540,57 @@ TEST_F(PrintDialogTest, APageWiderThanTheRollIsToldBeforePrinting)
         });
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed[0].copies.size(), 1u);
+    }
+}
+
+TEST_F(PrintDialogTest, ATilingCopyWiderThanTheRollShowsCrossedOutAndIsRefused)
+{
+    // A 300 mm wide poster (a 290 mm black rectangle) tiled on a roll it does not fit across:
+    // too narrow, or wide enough but not with the crop marks' 10 mm either side. The print lays
+    // no copy of it; the preview shows it past the roll's edge, crossed out, and OK says why.
+    struct Case {
+        const char* name;
+        const char* roll;
+        bool crop;
+        const char* room;  // the roll's printable width the message names
+    } cases[] = {
+        {"narrower roll", "200", false, "200.0"},
+        {"no room for the crop marks", "310", true, "290.0"},
+    };
+    const COLORREF black = RGB(0, 0, 0), red = RGB(255, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND doc = rectDoc(290, 60, 5);
+        ASSERT_NE(doc, nullptr);
+        auto printed = printToRoll(doc, [&](HWND dlg) {
+            click(dlg, IDC_PRN_TILING);
+            if (c.crop)
+                click(pageWith(dlg, IDC_PRO_CROP), IDC_PRO_CROP);
+            HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+            typeInto(tile, IDC_PRS_ROLLW, c.roll);
+            setCopies(tile, "2");
+            float box[4] = {};
+            ASSERT_TRUE(previewBox(dlg, black, box)) << "no copy shown";
+            const float px = 1.0f / previewView(dlg).rec.fScaleX;
+            EXPECT_NEAR(box[1] - box[0], 290, 3 * px) << "the whole copy, once";
+            EXPECT_GT(box[1], static_cast<float>(atof(c.room))) << "past the roll's printable width";
+            EXPECT_GT(previewPixels(dlg, red), 0) << "crossed out";
+            shot(dlg, c.crop ? "tile-too-wide-crop" : "tile-too-wide");
+            const std::string said = okAndAnswer(dlg, IDOK, c.crop ? NULL : "tile-too-wide-said");
+            EXPECT_NE(said.find("300.0"), std::string::npos) << said;
+            EXPECT_NE(said.find(c.room), std::string::npos) << said;
+            EXPECT_TRUE(IsWindowVisible(dlg)) << "the dialog stays";
+            // On a roll it fits across, crop marks and all: laid as the print lays it, and
+            // printed without a word.
+            typeInto(tile, IDC_PRS_ROLLW, "400");
+            EXPECT_EQ(previewPixels(dlg, red), 0);
+            EXPECT_EQ(previewRuns(dlg, black), 2);
+        });
+        ASSERT_EQ(printed.size(), 1u);
+        int copies = 0;
+        for (const MmBox& b : printed[0].copies)
+            copies += fabsf(b.w() - 290) < 2;
+        EXPECT_EQ(copies, 2);
     }
 }
 
