@@ -57,7 +57,9 @@ void setFloat(HWND dlg, int id, float v, const char* format)
     SetDlgItemTextA(dlg, id, text);
 }
 
-float readFloat(HWND dlg, int id, int maxChars)
+// The number a field begins with: 1 and the number in out, or 0 and out untouched when the
+// field holds none (a slip of the keyboard keeps the value the field had).
+int readNumber(HWND dlg, int id, int maxChars, float* out)
 {
     char text[40];
     if (maxChars >= static_cast<int>(sizeof text))
@@ -67,7 +69,7 @@ float readFloat(HWND dlg, int id, int maxChars)
     const char* p = text;
     while (*p == ' ')
         ++p;
-    return numParseFloat(p);
+    return numTakeFloat(p, out);
 }
 
 void apply(HWND page, bool typeface)
@@ -305,14 +307,16 @@ INT_PTR CALLBACK page1Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
             jFepControl(dlg, 0);
         } else if (code == EN_KILLFOCUS) {
             SetDlgItemTextA(dlg, kSpacingUnit[s], g_mm ? "mm" : "%");
-            const float v = readFloat(dlg, id, 17);
-            setFloat(dlg, id, v, "%.1f");
-            if (g_mm) {
-                g_mmValue[s] = v;
-                *percentOf(s) = textWinPercentFromMm(v, axisOf(s), *percentOf(s));
-            } else {
-                *percentOf(s) = v;
+            float v = g_mm ? g_mmValue[s] : *percentOf(s);
+            if (readNumber(dlg, id, 17, &v)) {
+                if (g_mm) {
+                    g_mmValue[s] = v;
+                    *percentOf(s) = textWinPercentFromMm(v, axisOf(s), *percentOf(s));
+                } else {
+                    *percentOf(s) = v;
+                }
             }
+            setFloat(dlg, id, v, "%.1f");
             jFepControl(dlg, 1);
         }
         return TRUE;
@@ -370,8 +374,11 @@ INT_PTR CALLBACK page2Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         if (code == EN_SETFOCUS) {
             jFepControl(dlg, 0);
         } else if (code == EN_KILLFOCUS) {
-            setFloat(dlg, id, readFloat(dlg, id, 17), "%.1f");
-            cur()->fItalic = readFloat(dlg, id, 17);  // keeps the one decimal shown
+            float v = cur()->fItalic;
+            const bool typed = readNumber(dlg, id, 17, &v) != 0;
+            setFloat(dlg, id, v, "%.1f");
+            if (typed)
+                readNumber(dlg, id, 17, &cur()->fItalic);  // keeps the one decimal shown
             jFepControl(dlg, 1);
         }
         return TRUE;

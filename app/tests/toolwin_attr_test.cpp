@@ -940,11 +940,22 @@ void registerFonts()
     jFontRegistTTF(tt);
 }
 
-int addText(HGDB gdb, const char* text, float size)
+// The spacing and italic angle a text is made with (percentages and degrees).
+struct TextSpacing {
+    float letter, chapter, line, italic;
+};
+
+int addText(HGDB gdb, const char* text, float size, const TextSpacing* spacing = nullptr)
 {
     TextRec* rec = jTextOpen(256);
     jTextSetText(rec, text);
     rec->ti.fCharW = rec->ti.fCharH = size;
+    if (spacing) {
+        rec->ti.fLetterPitch = spacing->letter;
+        rec->ti.fPhrasePitch = spacing->chapter;
+        rec->ti.fLinePitch = spacing->line;
+        rec->ti.fItalic = spacing->italic;
+    }
     rec->ti.x = 20;
     rec->ti.y = 50;
     int id = jTextCreate(gdb, rec);
@@ -1091,6 +1102,92 @@ TEST_F(ToolWinAttr, TextSizeKeepsItsValueWhenTheFieldHoldsNoNumber)
         EXPECT_EQ(c.shown, text(edit));
         EXPECT_EQ("10.00", text(GetDlgItem(page0, other)));
     }
+}
+
+// The spacing fields and the italic angle take a slip of the keyboard (no number where one
+// belongs) as the size fields do: the selected text keeps its value and the field shows it again;
+// Enter then applies what the page shows. A number, negative ones too, is taken as typed.
+TEST_F(ToolWinAttr, SpacingAndItalicKeepTheirValueWhenTheFieldHoldsNoNumber)
+{
+    HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
+    ASSERT_NE(tw, nullptr);
+    auto choose = [&](int index) {
+        SendMessageA(tab(tw), TCM_SETCURSEL, index, 0);
+        NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+        pump();
+        return textWinGetPage(index);
+    };
+    const TextSpacing made = {50.0f, 100.0f, 120.0f, 15.0f};
+    struct Case {
+        const char* what;
+        int field;
+        bool mm;  // the spacing unit of page 1
+        const wchar_t* typed;
+        float stored;  // the text's percentage, or its angle
+        const char* shown;
+    } cases[] = {
+        {"letters in the letter spacing", kTxtLetter, false, L"abc", 50.0f, "50.0"},
+        {"an emptied chapter spacing", kTxtChapter, false, L"\b", 100.0f, "100.0"},
+        {"a sign alone in the line spacing", kTxtLine, false, L"-", 120.0f, "120.0"},
+        {"a point alone in the letter spacing", kTxtLetter, false, L".", 50.0f, "50.0"},
+        // Full-width digits are no number in the Japanese code page; the English one hands the
+        // field their ASCII twins.
+        {"full-width digits in the chapter spacing", kTxtChapter, false, L"\xFF11\xFF12", japanese() ? 100.0f : 12.0f,
+         japanese() ? "100.0" : "12.0"},
+        {"a number in the line spacing", kTxtLine, false, L"80", 80.0f, "80.0"},
+        {"a negative letter spacing", kTxtLetter, false, L"-20", -20.0f, "-20.0"},
+        {"a number and letters in the line spacing", kTxtLine, false, L"12abc", 12.0f, "12.0"},
+        {"letters in millimetres", kTxtLetter, true, L"abc", 50.0f, "5.0"},
+        {"an emptied line spacing in millimetres", kTxtLine, true, L"\b", 120.0f, "12.0"},
+        {"millimetres typed", kTxtLetter, true, L"2", 20.0f, "2.0"},
+        {"letters in the italic angle", kTxtItalic, false, L"abc", 15.0f, "15.0"},
+        {"an emptied italic angle", kTxtItalic, false, L"\b", 15.0f, "15.0"},
+        {"a sign alone in the italic angle", kTxtItalic, false, L"-", 15.0f, "15.0"},
+        {"an angle typed", kTxtItalic, false, L"-30", -30.0f, "-30.0"},
+    };
+    auto valueOf = [](const TextInfo& t, int field) {
+        return field == kTxtLetter ? t.fLetterPitch
+               : field == kTxtChapter ? t.fPhrasePitch
+               : field == kTxtLine ? t.fLinePitch
+                                   : t.fItalic;
+    };
+    auto madeOf = [&](int field) {
+        return field == kTxtLetter ? made.letter
+               : field == kTxtChapter ? made.chapter
+               : field == kTxtLine ? made.line
+                                   : made.italic;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND page = choose(c.field == kTxtItalic ? 2 : 1);
+        ASSERT_NE(page, nullptr);
+        if (c.field != kTxtItalic && (IsDlgButtonChecked(page, kTxtMm) == BST_CHECKED) != c.mm)
+            click(GetDlgItem(page, kTxtMm), 4, 4);
+        SendMessageA(view_, JM_VIEW_DELETEALL, 0, 0);
+        int obj = addText(gdb(), "Kavira", 10.0f, &made);
+        ASSERT_GE(obj, 0);
+        selectOnly(obj);
+        HWND edit = GetDlgItem(page, c.field);
+        const float before = madeOf(c.field);
+        char was[16];
+        snprintf(was, sizeof was, "%.1f", static_cast<double>(c.mm ? before / 10.0f : before));
+        ASSERT_EQ(was, text(edit)) << "the selected text's value shows";
+        typeOver(edit, c.typed);
+        key(edit, VK_RETURN);
+        const TextInfo got = textOf(gdb(), obj);
+        EXPECT_FLOAT_EQ(c.stored, valueOf(got, c.field));
+        EXPECT_EQ(c.shown, text(edit));
+        for (int other : {kTxtLetter, kTxtChapter, kTxtLine, kTxtItalic}) {
+            if (other != c.field) {
+                EXPECT_FLOAT_EQ(madeOf(other), valueOf(got, other)) << "field " << other << " stays";
+            }
+        }
+    }
+    // The unit as the other tests expect it.
+    HWND page1 = choose(1);
+    if (IsDlgButtonChecked(page1, kTxtMm) == BST_CHECKED)
+        click(GetDlgItem(page1, kTxtMm), 4, 4);
 }
 
 // The pen width and the text sizes show their widest value whole once the window has sized
