@@ -18,6 +18,7 @@
 #include "lists.h"
 #include "paperfile.h"
 #include "palettefile.h"
+#include "trans.h"
 
 namespace {
 
@@ -392,6 +393,83 @@ TEST(InstalledFiles, ReadAsShipped)
     ASSERT_EQ(1, jListLoadCsvSheet(sheet, narrow(kvDistPath(L"ini\\KVFRONTEditMax.ini")).c_str()));
     EXPECT_EQ(10000, jFrameEditMaxIn(sheet, "Rolljet R50WIDE"));
     jmtTSH_Close(sheet);
+}
+
+// The paper catalogue and the machine help are read from the files the translation table names
+// in the interface language. Both languages' files offer the same machines (the printer modules'
+// own names, which the dialog looks the papers up by), in the same order with the same sizes;
+// the English ones say it all in English words, the Japanese ones in Japanese.
+TEST(InstalledFiles, EachLanguageReadsItsOwnPaperListAndMachineHelp)
+{
+    HMODULE exe = LoadLibraryExW(kvDistPath(L"KVFRONT.exe").c_str(), NULL,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    ASSERT_EQ(1, jTransOpen());
+    jTransLoad(exe, kTransResourceId);
+    struct Lists {
+        std::vector<PaperListItem> papers;
+        std::vector<std::string> groups;
+        std::vector<std::vector<std::string>> help;
+    };
+    auto ascii = [](const std::string& t) {
+        for (unsigned char c : t)
+            if (c >= 0x80)
+                return false;
+        return true;
+    };
+    auto read = [&](int lang) {
+        jTransSetLang(lang);
+        Lists l;
+        const std::string dist = narrow(kvDistPath(L""));
+        HPAPERLIST cat = jPaperList_Open(1);
+        EXPECT_EQ(1, jPaperIniRead(cat, (dist + "\\" + jTransText(NULL, "IDS_FILE_PAPERINI")).c_str()));
+        for (int i = 0; i < jPaperList_GetNum(cat); ++i)
+            l.papers.push_back(item(cat, i));
+        for (int g = 0; g < jPaperList_GetGroupNum(cat); ++g)
+            l.groups.push_back(jPaperList_GetGroupName(cat, g));
+        jPaperList_Close(cat);
+        HTSH sheet = jmtTSH_Open();
+        EXPECT_EQ(1, jListLoadCsvSheet(sheet, (dist + "\\" + jTransText(NULL, "IDS_FILE_MCNHELPINI")).c_str()));
+        for (int r = 0; r < jmtTSH_GetRowNum(sheet); ++r) {
+            l.help.emplace_back();
+            for (int c = 0; c < jmtTSH_GetColNum(sheet, r); ++c) {
+                const char* t = jmtTSH_GetText(sheet, r, c);
+                l.help.back().push_back(t ? t : "");
+            }
+        }
+        jmtTSH_Close(sheet);
+        return l;
+    };
+    const Lists ja = read(1), en = read(0);
+    jTransClose();
+    jTransSetLang(0);
+    FreeLibrary(exe);
+
+    ASSERT_EQ(7u, ja.papers.size());
+    ASSERT_EQ(ja.papers.size(), en.papers.size());
+    EXPECT_EQ(ja.groups, en.groups) << "the machines by their own names";
+    ASSERT_EQ(3u, ja.help.size());
+    ASSERT_EQ(ja.help.size(), en.help.size());
+    bool japaneseWords = false;
+    for (size_t i = 0; i < ja.papers.size(); ++i) {
+        SCOPED_TRACE(ja.papers[i].szName);
+        EXPECT_EQ(ja.papers[i].nGroup, en.papers[i].nGroup);
+        EXPECT_FLOAT_EQ(ja.papers[i].fWidth, en.papers[i].fWidth);
+        EXPECT_FLOAT_EQ(ja.papers[i].fHeight, en.papers[i].fHeight);
+        EXPECT_TRUE(ascii(en.papers[i].szName)) << "English: " << en.papers[i].szName;
+        japaneseWords = japaneseWords || !ascii(ja.papers[i].szName);
+    }
+    for (size_t r = 0; r < ja.help.size(); ++r) {
+        ASSERT_FALSE(ja.help[r].empty());
+        ASSERT_EQ(ja.help[r].size(), en.help[r].size()) << "row " << r;
+        EXPECT_EQ(ja.help[r][0], en.help[r][0]) << "row " << r << ": the machine's own name";
+        for (size_t c = 1; c < en.help[r].size(); ++c) {
+            EXPECT_TRUE(ascii(en.help[r][c])) << "row " << r << ": " << en.help[r][c];
+            EXPECT_EQ(ja.help[r][c].empty(), en.help[r][c].empty()) << "row " << r << " column " << c;
+        }
+    }
+    EXPECT_TRUE(japaneseWords) << "the Japanese catalogue keeps its Japanese names";
+    EXPECT_EQ("Roll 500mm", std::string(en.papers[0].szName));
 }
 
 }  // namespace
