@@ -121,7 +121,11 @@ INT_PTR CALLBACK FontSelectDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             FontInfo fi;
             if (!jFontGetInfo(&fi, i) || fi.nKind == 1)
                 continue;
-            int pos = static_cast<int>(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fi.szName)));
+            // Face names are Shift-JIS in either interface language (a Unicode list shows them).
+            wchar_t name[sizeof fi.szName];
+            if (!MultiByteToWideChar(932, 0, fi.szName, -1, name, static_cast<int>(sizeof fi.szName)))
+                continue;
+            int pos = static_cast<int>(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name)));
             if (pos >= 0) {
                 SendMessageA(list, LB_SETITEMDATA, pos, i);
                 if (i == st->current)
@@ -248,7 +252,7 @@ KVAPI int jFontSelectDlg(HWND owner, int number)
     t.item(LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6, 188, 146, kIdList, 0x83, L"");
     listButtons(t, 200, 180);
     FontDlg st{number, {}};
-    INT_PTR r = DialogBoxIndirectParamA(selfInstance(), t.get(), owner, FontSelectDlgProc, reinterpret_cast<LPARAM>(&st));
+    INT_PTR r = DialogBoxIndirectParamW(selfInstance(), t.get(), owner, FontSelectDlgProc, reinterpret_cast<LPARAM>(&st));
     return r == 1 ? st.current : -1;
 }
 

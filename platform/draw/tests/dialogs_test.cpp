@@ -76,6 +76,51 @@ TEST(Dialogs, FontChoiceAnswersTheChosenNumberOrMinusOne)
     jFontClear();
 }
 
+namespace {
+
+std::wstring g_fontItems;  // the font list as the dialog showed it, "|" between items
+
+void CALLBACK driveFontByName(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dlg));
+    if (!dlg)
+        return;
+    KillTimer(NULL, id);
+    HWND list = GetDlgItem(dlg, 100);
+    const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        wchar_t item[64] = L"";
+        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 64)
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
+        g_fontItems += std::wstring(i ? L"|" : L"") + item;
+        if (wcscmp(item, L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF") == 0)
+            SendMessageW(list, LB_SETCURSEL, i, 0);
+    }
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+}
+
+}  // namespace
+
+// Face names are Shift-JIS in either interface language: the list shows them as such (in the
+// English interface the system's code page would read their bytes as other letters), and the
+// face chosen by its name is the one answered.
+TEST(Dialogs, FontChoiceShowsShiftJisNamesInEitherLanguage)
+{
+    jFontClear();
+    FontRegistInfo f = {};
+    f.nKind = 11;
+    strcpy(f.szName, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e");  // ＭＳ ゴシック
+    const int gothic = jFontRegist(-2, f);
+    strcpy(f.szName, "Arial");
+    jFontRegist(-2, f);
+    g_fontItems.clear();
+    SetTimer(NULL, 0, 50, driveFontByName);
+    EXPECT_EQ(jFontSelectDlg(NULL, -1), gothic);
+    EXPECT_EQ(g_fontItems, L"Arial|\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF");
+    jFontClear();
+}
+
 TEST(Dialogs, PaletteChoice)
 {
     HDPALETTE p = jPaletteOpen();
