@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kvids.h"
 #include "kvtest.h"
 
 namespace {
@@ -315,4 +316,56 @@ TEST(KvfrontRun, SecondStartHandsOverItsWholeCommandLine)
     EXPECT_FALSE(IsIconic(running));
     DestroyWindow(running);
     UnregisterClassA("KAVIRA30J", wc.hInstance);
+}
+
+namespace {
+
+// A dialog or message box the program shows, once it is up: the button given pressed (0: the
+// dialog's default button, as Enter presses it), then until it has gone.
+bool answer(const Program& p, WPARAM button)
+{
+    HWND dlg = kvWaitTop(p, "#32770", 20000, true);
+    if (!dlg)
+        return false;
+    if (!button) {
+        const LRESULT def = SendMessageA(dlg, DM_GETDEFID, 0, 0);
+        button = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    }
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, button)));
+    return waitUntil([&] { return !IsWindow(dlg); });
+}
+
+}  // namespace
+
+// File > Exit ends the program: its windows go and so does its process, also after a session in
+// the roll-printer menus that made a series text and a serial number and then left the document
+// unsaved.
+TEST(KvfrontRun, ExitFromTheFileMenuEndsTheProcess)
+{
+    struct Case {
+        const wchar_t* folder;
+        bool work;  // the roll-printer menus, a series text and a serial number, not saved
+    } cases[] = {{L"exit-plain", false}, {L"exit-work", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work ? "after work" : "at once");
+        std::wstring dir = programFolder(c.folder, "KaviraPro", "english", NULL);
+        Program p;
+        start(p, dir);
+        HWND frame = waitShown(p);
+        ASSERT_NE(frame, nullptr);
+        if (c.work) {
+            PostMessageA(frame, WM_COMMAND, IDM_UI_MODE2, 0);
+            PostMessageA(frame, WM_COMMAND, IDM_TEXT_SERIESNEW, 0);
+            ASSERT_TRUE(answer(p, 0)) << "the series text dialog";
+            PostMessageA(frame, WM_COMMAND, IDM_TEXT_SERIALMAKE, 0);
+            ASSERT_TRUE(answer(p, 0)) << "the serial number dialog";
+        }
+        PostMessageA(frame, WM_COMMAND, IDM_FILE_EXIT, 0);
+        if (c.work) {
+            ASSERT_TRUE(answer(p, IDNO)) << "the document's save question";
+        }
+        EXPECT_EQ(waitExit(p), 0u) << "the process ends, with exit code 0";
+        if (WaitForSingleObject(p.pi.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(p.pi.hProcess, 99);
+    }
 }
