@@ -259,6 +259,15 @@ protected:
         pump();
     }
     static HWND tab(HWND tw) { return GetDlgItem(tw, kTxtTab); }
+    // A page of the text window chosen by its tab, as a click on the tab chooses it.
+    static HWND choosePage(HWND tw, int index)
+    {
+        SendMessageA(tab(tw), TCM_SETCURSEL, index, 0);
+        NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
+        pump();
+        return textWinGetPage(index);
+    }
     HWND view_ = nullptr;
 };
 
@@ -1111,13 +1120,6 @@ TEST_F(ToolWinAttr, SpacingAndItalicKeepTheirValueWhenTheFieldHoldsNoNumber)
 {
     HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
     ASSERT_NE(tw, nullptr);
-    auto choose = [&](int index) {
-        SendMessageA(tab(tw), TCM_SETCURSEL, index, 0);
-        NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
-        SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
-        pump();
-        return textWinGetPage(index);
-    };
     const TextSpacing made = {50.0f, 100.0f, 120.0f, 15.0f};
     struct Case {
         const char* what;
@@ -1160,7 +1162,7 @@ TEST_F(ToolWinAttr, SpacingAndItalicKeepTheirValueWhenTheFieldHoldsNoNumber)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HWND page = choose(c.field == kTxtItalic ? 2 : 1);
+        HWND page = choosePage(tw, c.field == kTxtItalic ? 2 : 1);
         ASSERT_NE(page, nullptr);
         if (c.field != kTxtItalic && (IsDlgButtonChecked(page, kTxtMm) == BST_CHECKED) != c.mm)
             click(GetDlgItem(page, kTxtMm), 4, 4);
@@ -1185,7 +1187,7 @@ TEST_F(ToolWinAttr, SpacingAndItalicKeepTheirValueWhenTheFieldHoldsNoNumber)
         }
     }
     // The unit as the other tests expect it.
-    HWND page1 = choose(1);
+    HWND page1 = choosePage(tw, 1);
     if (IsDlgButtonChecked(page1, kTxtMm) == BST_CHECKED)
         click(GetDlgItem(page1, kTxtMm), 4, 4);
 }
@@ -1325,12 +1327,7 @@ TEST_F(ToolWinAttr, TextPagesMadeOnTheirFirstChoiceFitAndKeepTheText)
     ASSERT_EQ(nullptr, jWinFindById(g_frame, ID_TEXT));
     HWND tw = open(ID_TEXT, jToolWinIdToCmd(ID_TEXT));
     ASSERT_NE(tw, nullptr);
-    auto choose = [&](int index) {
-        SendMessageA(tab(tw), TCM_SETCURSEL, index, 0);
-        NMHDR nm = {tab(tw), kTxtTab, static_cast<UINT>(TCN_SELCHANGE)};
-        SendMessageA(tw, WM_NOTIFY, kTxtTab, reinterpret_cast<LPARAM>(&nm));
-        pump();
-    };
+    auto choose = [&](int index) { choosePage(tw, index); };
     choose(0);
     HWND page0 = textWinGetPage(0);
     ASSERT_NE(page0, nullptr);

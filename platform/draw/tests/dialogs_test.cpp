@@ -24,13 +24,21 @@ BOOL CALLBACK findDialog(HWND w, LPARAM lp)
     return TRUE;
 }
 
-void CALLBACK drive(HWND, UINT, UINT_PTR id, DWORD)
+// The dialog this thread shows, once it is up; its timer then stops.
+HWND dialogUp(UINT_PTR timer)
 {
     HWND dlg = NULL;
     EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dlg));
+    if (dlg)
+        KillTimer(NULL, timer);
+    return dlg;
+}
+
+void CALLBACK drive(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = dialogUp(id);
     if (!dlg)
         return;
-    KillTimer(NULL, id);
     g_seen = true;
     if (g_pick < 0) {
         SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
@@ -82,11 +90,9 @@ std::wstring g_fontItems;  // the font list as the dialog showed it, "|" between
 
 void CALLBACK driveFontByName(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND dlg = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dlg));
+    HWND dlg = dialogUp(id);
     if (!dlg)
         return;
-    KillTimer(NULL, id);
     HWND list = GetDlgItem(dlg, 100);
     const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
@@ -165,11 +171,9 @@ std::wstring textOf(HWND w)
 
 void CALLBACK driveProfile(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND dlg = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dlg));
+    HWND dlg = dialogUp(id);
     if (!dlg)
         return;
-    KillTimer(NULL, id);
     g_profile.caption = textOf(dlg);
     g_profile.cancel = textOf(GetDlgItem(dlg, IDCANCEL));
     // The labels are the statics before the edits and the list.
