@@ -212,7 +212,8 @@ int cmdEditPaste(HWND frame, UINT, WPARAM, LPARAM)
     return 1;
 }
 
-// Duplicate: the copy is made by the drawing library directly; the frame opens no undo step.
+// Duplicate: a copy of every selected object; the duplicate opens its own undo step, and only
+// when something is selected.
 int cmdEditDuplicate(HWND frame, UINT, WPARAM, LPARAM)
 {
     HWND view = jFrameGetActiveView(frame);

@@ -7,6 +7,7 @@
 #include "jdrawfile.h"
 #include "jviewmsg.h"
 #include "selection.h"
+#include "trans.h"
 
 namespace {
 
@@ -118,14 +119,30 @@ int jSelPaste(HGDB gdb, HWND view, int format)
 
 int jSelDuplicate(HGDB gdb, HWND view)
 {
-    HBOX box = gdb ? jSelGetFirstBox(gdb) : nullptr;
-    if (!box)
+    std::vector<int> sel = gdb ? selectedTop(gdb) : std::vector<int>();
+    if (sel.empty())
         return 0;
+    // One step for all the copies, opened only when there is something to copy: Undo takes them
+    // back together, and the changed drawing asks to be saved.
+    if (view)
+        SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransShown("複製")));
     clearFlagEverywhere(gdb, DFLG_NEW);
-    HBOX copy = jEditCopy(gdb, reinterpret_cast<DOBJ>(box), 5.0f, -5.0f);
-    clearFlagEverywhere(gdb, DFLG_SELECTED);
-    if (copy)
+    // The copies keep the originals' order and lie together in front of the uppermost of them,
+    // so the duplicated set looks as the selection did (each copy beside its own original would
+    // put the originals above them between the copies).
+    HBOX anchor = jObjGetBox(gdb, sel.back());
+    for (int id : sel) {
+        HBOX copy = jEditCopy(gdb, id, 5.0f, -5.0f);
+        if (!copy)
+            continue;
+        if (anchor && jObjBOXDetach(copy) && !jObjBOXAttach(copy, anchor, 1)) {
+            jObjBOXDelete(copy);
+            continue;
+        }
+        anchor = copy;
         jObjBOXUpFlg(copy, DFLG_NEW);
+    }
+    clearFlagEverywhere(gdb, DFLG_SELECTED);
     jSelPlaceNew(gdb, 1, NULL);
     clearFlagEverywhere(gdb, DFLG_NEW);
     redraw(view);

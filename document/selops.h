@@ -10,8 +10,8 @@
 int jSelPaste(HGDB gdb, HWND view, int format);
 // Union of the frames of the top-level objects with those flags; 1 when there is one.
 int jSelGetFlagFrame(HGDB gdb, int flags, MinMax* out);
-// A copy of the single selected object 5 mm right and 5 mm down, selected; 0 when not exactly
-// one object is selected.
+// A copy of each selected object 5 mm right and 5 mm down, in front of the selection in one undo
+// step; the copies become the selection. 0 when nothing is selected.
 int jSelDuplicate(HGDB gdb, HWND view);
 // 1 makes a mask of the selection, 0 releases the selected mask.
 void jSelSetMask(HWND view, HGDB gdb, int make);

@@ -522,6 +522,78 @@ TEST_F(CmdFrameTest, EditingCommandsChangeTheDrawingInOneStepEach)
     g_swallow = true;
 }
 
+// Duplicate copies every selected object (not only the first), 5 mm right and 5 mm down: the
+// copies lie together in front of the uppermost original in the originals' order, become the
+// selection, are one undo step and leave the document changed (it asks to be saved). Nothing
+// selected: nothing happens, no step.
+TEST_F(CmdFrameTest, DuplicateCopiesTheWholeSelectionInOneStep)
+{
+    g_swallow = false;
+    clearDrawing();
+    const int n = 17;
+    std::vector<int> originals;
+    for (int i = 0; i < n; ++i)  // overlapping, so their order shows
+        originals.push_back(addRect(10.0f + 6 * i, 100.0f + 3 * i, 30.0f + 6 * i, 115.0f + 3 * i));
+    const int above = addRect(5, 5, 200, 200);  // uppermost of all, not selected
+    auto drawingOrder = [this] {
+        int count = 0;
+        int* ids = jObjIDOpen(gdb(), &count);
+        std::vector<int> out;
+        if (ids) {
+            count = jObjSelectByScope(gdb(), count, ids, -1, 2);
+            out.assign(ids, ids + count);
+            jObjIDClose(ids);
+        }
+        return out;
+    };
+
+    command(IDM_EDIT_DESELECT);
+    SendMessageA(view_, JM_VIEW_CLEARMODIFIED, 0, 0);
+    const std::string before = undoLabel();
+    command(IDM_EDIT_DUPLICATE);
+    EXPECT_EQ(n + 1, objects()) << "nothing selected, nothing copied";
+    EXPECT_EQ(before, undoLabel()) << "and no step";
+    EXPECT_EQ(0, SendMessageA(view_, JM_VIEW_ISMODIFIED, 0, 0));
+
+    command(IDM_EDIT_SELECTALL);
+    jObjDownFlg(gdb(), above, DFLG_SELECTED);
+    SendMessageA(view_, JM_VIEW_UPDATESEL, 0, 0);
+    SendMessageA(view_, JM_VIEW_CLEARMODIFIED, 0, 0);
+    ASSERT_EQ(n, SendMessageA(view_, JM_VIEW_GETSELCOUNT, 0, 0));
+    command(IDM_EDIT_DUPLICATE);
+    ASSERT_EQ(2 * n + 1, objects());
+    EXPECT_EQ(n, SendMessageA(view_, JM_VIEW_GETSELCOUNT, 0, 0)) << "the copies are the selection";
+    EXPECT_NE(0, SendMessageA(view_, JM_VIEW_ISMODIFIED, 0, 0)) << "the document is changed";
+    EXPECT_EQ(std::string(jTransText("複製", NULL)), undoLabel());
+    const std::vector<int> order = drawingOrder();
+    ASSERT_EQ(static_cast<size_t>(2 * n + 1), order.size());
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(originals[i], order[i]);
+        EXPECT_EQ(0, jObjGetFlg(gdb(), originals[i]) & DFLG_SELECTED);
+        const int copy = order[n + i];
+        EXPECT_NE(0, jObjGetFlg(gdb(), copy) & DFLG_SELECTED);
+        const MinMax o = frameOf(originals[i]), c = frameOf(copy);
+        EXPECT_NEAR(o.x0 + 5.0f, c.x0, 0.01);
+        EXPECT_NEAR(o.y0 - 5.0f, c.y0, 0.01);
+        EXPECT_NEAR(o.x1 + 5.0f, c.x1, 0.01);
+        EXPECT_NEAR(o.y1 - 5.0f, c.y1, 0.01);
+    }
+    EXPECT_EQ(above, order.back()) << "the copies go in front of the selection, not of everything";
+
+    // Again without moving: 10 mm from the originals.
+    command(IDM_EDIT_DUPLICATE);
+    ASSERT_EQ(3 * n + 1, objects());
+    EXPECT_NEAR(frameOf(originals[0]).x0 + 10.0f, frameOf(drawingOrder()[2 * n]).x0, 0.01);
+    command(IDM_EDIT_UNDO);
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(n + 1, objects()) << "one Undo a duplicate takes back all its copies";
+    const std::vector<int> back = drawingOrder();
+    ASSERT_EQ(static_cast<size_t>(n + 1), back.size());
+    EXPECT_EQ(originals, std::vector<int>(back.begin(), back.begin() + n));
+    g_swallow = true;
+}
+
 // Ctrl+Z and Ctrl+C reach the ids of the menu; three arrow presses and a key-up make one step.
 TEST_F(CmdFrameTest, KeysPostMenuIdsAndNudgesMakeOneStep)
 {
