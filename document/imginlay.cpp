@@ -162,7 +162,7 @@ int jImgInlayDrop(HWND frame, WPARAM, const DropNotify* dn)
         stopMessage(frame, "一つずつﾄﾞﾗｯｸﾞ&ﾄﾞﾛｯﾌﾟして下さい");
     } else if (len == 0 || len >= MAX_PATH || !DragQueryFileA(drop, 0, path, sizeof path)) {
         // A longer name is not cut to another file's name.
-        stopMessage(frame, "ﾌｧｲﾙの読込に失敗しました");
+        jDocFileFailed(frame, "ﾌｧｲﾙの読込に失敗しました", NULL, ERROR_FILENAME_EXCED_RANGE);
     } else if (!acceptedKind(jDCL_FilePathToID(path))) {
         stopMessage(frame, "画像ﾌｧｲﾙのみﾄﾞﾗｯｸﾞ&ﾄﾞﾛｯﾌﾟ可能です");
     } else {
@@ -178,8 +178,9 @@ int jImgInlayDrop(HWND frame, WPARAM, const DropNotify* dn)
             SendMessageA(view, JM_VIEW_BEGINUNDO, 0, reinterpret_cast<LPARAM>(jTransText("ﾌｧｲﾙｲﾝﾎﾟｰﾄ", NULL)));
             int loaded = jDocLoadFile(frame, doc, static_cast<DWORD>(kind), static_cast<DWORD>(kind >> 32), path, 1);
             HBOX image = loaded == 1 ? jSelGetFirstBoxAny(gdb) : NULL;
+            // Which file, and why: as an open or an import that failed says it.
             if (loaded == 0)
-                stopMessage(frame, "ﾌｧｲﾙの読込に失敗しました");
+                jDocFileFailed(frame, "ﾌｧｲﾙの読込に失敗しました", path, jDocLastReason());
             // The frame's box may have been replaced by the step's copy: find it again.
             HBOX frameBox = image ? imgInlayFindFrame(gdb, at) : NULL;
             if (image && frameBox)

@@ -1,4 +1,7 @@
 // The image inlay window: pictures dropped into a template's frames, and its templates.
+#include <algorithm>
+#include <atomic>
+
 #include "docextras.h"
 
 namespace {
@@ -38,7 +41,8 @@ struct InlayDrop {
 };
 
 // Files dropped on the single window at the point (mm); the rotation question answered with
-// the radio button (0: Cancel).
+// the radio button (0: Cancel), and every message box that comes until the drop is done
+// answered with OK and kept.
 InlayDrop dropOnInlay(HWND frame, HWND doc, const std::vector<std::string>& files, float x, float y, int radio)
 {
     HWND view = jDocGetView(doc);
@@ -48,29 +52,35 @@ InlayDrop dropOnInlay(HWND frame, HWND doc, const std::vector<std::string>& file
     POINT at = {static_cast<LONG>((x - v->fOriginX) * v->fScaleX), static_cast<LONG>(rc.bottom - (y - v->fOriginY) * v->fScaleY)};
     DropNotify dn = {doc, ID_SINGLEDOC, 0, WM_DROPFILES, makeDrop(files, at)};
     InlayDrop out;
-    out.result = kvRunModal([&] { return jImgInlayDrop(frame, 0, &dn); },
-                            [&] {
-                                // A message box or the rotation question, whichever comes.
-                                HWND dlg = NULL;
-                                for (int waited = 0; !dlg && waited < 2000; waited += 20) {
-                                    dlg = kvFindDialog(IDC_RO_LEFT);
-                                    if (!dlg)
-                                        dlg = kvFindDialog(0xFFFF);
-                                    if (!dlg)
-                                        Sleep(20);
-                                }
-                                if (!dlg)
-                                    return;
-                                if (!GetDlgItem(dlg, IDC_RO_LEFT)) {
-                                    out.boxes.push_back(kvAnswerBox(dlg, IDOK).text);
-                                    return;
-                                }
-                                out.asked = true;
-                                if (radio) {  // else left to be cancelled
-                                    kvClick(dlg, radio);
-                                    kvClick(dlg, IDOK);
-                                }
-                            });
+    std::atomic<bool> finished(false);
+    out.result = kvRunModal(
+        [&] {
+            const int r = jImgInlayDrop(frame, 0, &dn);
+            finished = true;
+            return r;
+        },
+        [&] {
+            std::vector<HWND> seen;  // a dialog answered may still be there a moment
+            for (int waited = 0; !finished && waited < 10000; waited += 20) {
+                HWND dlg = kvFindDialog(IDC_RO_LEFT);
+                if (!dlg)
+                    dlg = kvFindDialog(0xFFFF);
+                if (!dlg || std::find(seen.begin(), seen.end(), dlg) != seen.end()) {
+                    Sleep(20);
+                    continue;
+                }
+                seen.push_back(dlg);
+                if (!GetDlgItem(dlg, IDC_RO_LEFT)) {
+                    out.boxes.push_back(kvAnswerBox(dlg, IDOK).text);
+                    continue;
+                }
+                out.asked = true;
+                if (!radio)
+                    return;  // left to be cancelled
+                kvClick(dlg, radio);
+                kvClick(dlg, IDOK);
+            }
+        });
     pump();
     return out;
 }
@@ -151,6 +161,49 @@ TEST_F(DocExtrasTest, InlayTurnsScalesAndCentresThePictureInTheFrame)
     group = jObjGetBox(gdb, topLevelIds(gdb).at(0));
     EXPECT_EQ(old, jObjBOXGetId(jObjBOXGetChild(group, 1))) << "one step, undone";
     DeleteFileA(photo.c_str());
+}
+
+// A picture that cannot be loaded: the message names the file and why, as an open that failed
+// does, and the template keeps its picture.
+TEST_F(DocExtrasTest, InlayLoadFailureNamesTheFileAndWhy)
+{
+    HGDB gdb = jDocGetGdb(doc_);
+    HBOX group = addInlayFrame(gdb, MinMax{20, 20, 50, 70});
+    const int old = jObjBOXGetId(jObjBOXGetChild(group, 1));
+    const std::string gone = tempFile("kvinlay_gone.bmp", "");
+    DeleteFileA(gone.c_str());
+    const std::string damaged = tempFile("kvinlay_damaged.bmp", "BM not a picture at all");
+    auto reason = [](DWORD code) {
+        char why[512] = "";
+        jDocReasonText(code, why, sizeof why);
+        return std::string(why);
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {"file gone", gone, reason(ERROR_FILE_NOT_FOUND)},
+        {"damaged file", damaged, jTransText("ﾌｧｲﾙが壊れているか、読み込めない形式です", NULL)},
+    };
+    auto shown = [](const std::string& s) {
+        wchar_t w[1024] = L"";
+        MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w, 1024);
+        return std::wstring(w);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.why.empty());
+        InlayDrop d = dropOnInlay(frame_, doc_, {c.path}, 35, 45, IDC_RO_NONE);
+        EXPECT_TRUE(d.asked);
+        ASSERT_EQ(1u, d.boxes.size());
+        EXPECT_EQ(shown(std::string(jTransText("ﾌｧｲﾙの読込に失敗しました", NULL)) + "\n" + c.path + "\n" + c.why),
+                  d.boxes[0]);
+        group = jObjGetBox(gdb, topLevelIds(gdb).at(0));
+        EXPECT_EQ(old, jObjBOXGetId(jObjBOXGetChild(group, 1))) << "the old picture stays";
+        EXPECT_EQ(1u, topLevelIds(gdb).size());
+    }
+    DeleteFileA(damaged.c_str());
 }
 
 TEST_F(DocExtrasTest, InlayFrameUnderThePoint)
