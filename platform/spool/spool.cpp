@@ -78,6 +78,7 @@ enum SplText {
     ST_STATUS,
     ST_PART,
     ST_HELD,
+    ST_CUT_KEPT,
 };
 
 const char* text(SplText t)
@@ -96,6 +97,7 @@ const char* text(SplText t)
         "出力先「%s」が出力を止めました。",
         "書き込めた分は「%s」に残っています。",
         "出力は始まる前に止められました。",
+        "中止したｼﾞｮﾌﾞの途中までのﾌｧｲﾙ「%s」を削除できませんでした。印刷には使えません。",
     };
     static const char* const en[] = {
         "No output printer or port is set.",
@@ -111,8 +113,9 @@ const char* text(SplText t)
         "The output \"%s\" stopped the job.",
         "What was written is in \"%s\".",
         "The output was stopped before it began.",
+        "The cancelled job's unfinished file \"%s\" could not be removed; it is no whole print.",
     };
-    static_assert(sizeof ja / sizeof *ja == ST_HELD + 1 && sizeof en / sizeof *en == ST_HELD + 1, "one text each");
+    static_assert(sizeof ja / sizeof *ja == ST_CUT_KEPT + 1 && sizeof en / sizeof *en == ST_CUT_KEPT + 1, "one text each");
     return japanese() ? ja[t] : en[t];
 }
 
@@ -354,7 +357,8 @@ bool append(SplRecord* j, const unsigned char* data, size_t n)
 // close, or a printer job that would not end. Only the stages that were begun are undone.
 // A folder port's job takes its own name when it ended well (`whole`); else its part goes (a
 // cut stream is no print, and a full disk left it empty): the reason says where only when it
-// could not be removed.
+// could not be removed. A cancelled job's part goes too: it ends in an abort trailer and looks
+// printable, but is not the whole job the user asked for and then called off.
 bool closeOutputs(SplRecord* j, bool whole)
 {
     bool ok = true;
@@ -373,8 +377,12 @@ bool closeOutputs(SplRecord* j, bool whole)
             fail(ST_WRITE_FILE, j->outPath, GetLastError());
             ok = false;
         }
-        if (!(ok && whole) && !DeleteFileA(j->partPath))
-            failNote(ST_PART, j->partPath);
+        if (!(ok && whole) && !DeleteFileA(j->partPath)) {
+            if (j->aborted && !g_lastError[0])
+                fail(ST_CUT_KEPT, j->partPath);
+            else
+                failNote(ST_PART, j->partPath);
+        }
     }
     if (j->hPrinter) {
         DWORD code = 0;
@@ -646,7 +654,10 @@ KVAPI int jSplEnd(SplJob job)
         j->hSpool = INVALID_HANDLE_VALUE;
         DeleteFileA(j->info.szSpoolFile);
     }
-    ok = closeOutputs(j, ok) && ok;
+    // A printer took what went out before the cancel (its feed and cut included); a folder port's
+    // file of a cancelled job is no print, so it is not made.
+    const bool cut = j->aborted && j->partPath[0];
+    ok = closeOutputs(j, ok && !cut) && ok && !cut;
     j->ended = 1;
     // A folder port's file stays only when it became whole, or when a failed one could not go.
     g_lastSent = j->sent > 0 && (!j->partPath[0] || ok || GetFileAttributesA(j->partPath) != INVALID_FILE_ATTRIBUTES) ? 1 : 0;

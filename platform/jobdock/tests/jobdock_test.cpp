@@ -490,24 +490,41 @@ TEST(Jobdock, StartRemovesWhatAKilledJobWriteLeft)
     EXPECT_FALSE(exists(st.hot + "\\KV3D002.lck"));
 }
 
+// Cancel stops a long roll job. A port file keeps what went out, closed by a valid stream end;
+// a folder port keeps nothing (the file would end validly and look like the whole print, and the
+// user asked for none), and nothing the station says names a file. The job stays, cancelled.
 TEST(Jobdock, CancelStopsALongRollJobWithAValidStreamEnd)
 {
-    Station st;
-    std::string port = narrow(kvTempDir()) + "\\cancel.prn";
-    ASSERT_TRUE(st.setUp("cancel", "", port.c_str()));
-    // Long enough that a print that missed the Cancel would show (12 m).
-    const int length = 12000;
-    ASSERT_TRUE(st.submit("KV3C001", 300, length, 0, 0, 300, length));
-    std::atomic<bool> cancel(false);
-    EXPECT_EQ(st.run(&cancel), -1);
-    EXPECT_TRUE(exists(st.hot + "\\KV3C001.psx"));
-    EXPECT_NE(readAll(st.hot + "\\Jobdock.log").find("KV3C001.psx\tcancelled"), std::string::npos);
-    Box b;
-    std::vector<RjCmd> cmds;
-    ASSERT_TRUE(decode(readAll(port), 0, &b, &cmds));
-    ASSERT_FALSE(cmds.empty());
-    EXPECT_EQ(cmds.back().name, "R");
-    EXPECT_LT(b.rows, static_cast<int>(length * st.machine.nDpiY / 25.4));
+    const struct {
+        const char* name;
+        bool folder;
+    } cases[] = {{"cancel", false}, {"cancel folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Station st;
+        const std::string out = narrow(kvTempDir()) + "\\" + c.name + (c.folder ? " out" : ".prn");
+        ASSERT_TRUE(st.setUp(c.name, "", (c.folder ? out + "\\" : out).c_str()));
+        // Long enough that a print that missed the Cancel would show (12 m).
+        const int length = 12000;
+        ASSERT_TRUE(st.submit("KV3C001", 300, length, 0, 0, 300, length));
+        std::atomic<bool> cancel(false);
+        EXPECT_EQ(st.run(&cancel), -1);
+        EXPECT_TRUE(exists(st.hot + "\\KV3C001.psx"));
+        const std::string log = readAll(st.hot + "\\Jobdock.log");
+        EXPECT_NE(log.find("KV3C001.psx\tcancelled"), std::string::npos);
+        EXPECT_EQ(st.boxes, std::vector<std::string>{}) << "a cancel the user chose needs no message";
+        if (c.folder) {
+            EXPECT_EQ(kvFileNames(out), std::vector<std::string>{}) << "the cancelled job left its file";
+            EXPECT_EQ(log.find(".prn"), std::string::npos) << "a file named that is not there: " << log;
+            continue;
+        }
+        Box b;
+        std::vector<RjCmd> cmds;
+        ASSERT_TRUE(decode(readAll(out), 0, &b, &cmds));
+        ASSERT_FALSE(cmds.empty());
+        EXPECT_EQ(cmds.back().name, "R");
+        EXPECT_LT(b.rows, static_cast<int>(length * st.machine.nDpiY / 25.4));
+    }
 }
 
 // Damaged jobs (a file cut short, a chunk length past the end, device blocks with counts and

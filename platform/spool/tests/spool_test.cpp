@@ -278,6 +278,84 @@ TEST(SpoolFolder, AFailedJobLeavesNoPartBehind)
     }
 }
 
+// A job the user cancels on a folder port leaves nothing either: its file would end in the abort
+// trailer and look printable, yet it is not the job asked for. Nothing claims a file then; only a
+// part the system would not let go stays, and the reason names it as no whole print.
+TEST(SpoolFolder, ACancelledJobLeavesNoFileBehind)
+{
+    const std::string folder = kvNarrow(kvTempDir()) + "\\cancelled out";
+    SpoolOpenInfo info = {};
+    strcpy(info.szDocName, "poster");
+    strcpy(info.szPort, (folder + "\\").c_str());
+    info.nOne = 1;
+    const struct {
+        const char* name;
+        bool held;  // another program reads the part while the job ends
+    } cases[] = {{"cancelled", false}, {"cancelled, its part held open", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplJob job = jSplOpen(&info);
+        ASSERT_NE(job, nullptr) << lastError();
+        jSplWrite_s(job, "\x1bR first lines");
+        jSplWritePrinter(job);
+        const std::vector<std::string> during = kvFileNames(folder);
+        ASSERT_EQ(during.size(), 1u);
+        const std::string part = folder + "\\" + during[0];
+        HANDLE reader = c.held ? CreateFileA(part.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                             OPEN_EXISTING, 0, NULL)
+                               : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(c.held, reader != INVALID_HANDLE_VALUE);
+        jSplSetAbortPoint(job);
+        EXPECT_EQ(jSplAbort(job), 1);
+        jSplWrite_s(job, "\x1bW\x1bR");  // the closing feed and cut still go out
+        jSplWritePrinter(job);
+        EXPECT_EQ(jSplEnd(job), 0) << "a cancelled job is no whole print";
+        jSplClose(job);
+        if (reader != INVALID_HANDLE_VALUE)
+            CloseHandle(reader);
+        char out[MAX_PATH] = "x", made[MAX_PATH] = "x";
+        jSplGetLastOutput(out, sizeof out);
+        jSplGetLastMade(made, sizeof made);
+        EXPECT_STREQ(out, "");
+        EXPECT_STREQ(made, "") << "no file to name";
+        const std::string why = lastError();
+        if (!c.held) {
+            EXPECT_EQ(kvFileNames(folder), std::vector<std::string>{}) << "the cancelled job left its file";
+            EXPECT_EQ(why, "") << "a cancel is no failure of the output";
+            EXPECT_EQ(jSplGetLastSent(), 0);
+        } else {
+            EXPECT_EQ(kvFileNames(folder), std::vector<std::string>{during[0]});
+            EXPECT_NE(why.find("\"" + part + "\""), std::string::npos) << why;
+            EXPECT_NE(why.find("no whole print"), std::string::npos) << why;
+            EXPECT_EQ(jSplGetLastSent(), 1) << "its bytes stayed";
+            DeleteFileA(part.c_str());
+        }
+    }
+}
+
+// A printer queue took what went out before the cancel, and the abort trailer after it: the job
+// ends there as one whole job.
+TEST_F(SpoolPrinter, ACancelledJobStillEndsAtThePrinter)
+{
+    g_calls.clear();
+    g_failAt.clear();
+    const SpoolOpenInfo info = printerJob();
+    SplJob job = jSplOpen(&info);
+    ASSERT_NE(job, nullptr);
+    jSplWrite_s(job, "\x1bR first lines");
+    jSplWritePrinter(job);
+    jSplSetAbortPoint(job);
+    jSplAbort(job);
+    jSplWrite_s(job, "\x1bW\x1bR");
+    jSplWritePrinter(job);
+    EXPECT_EQ(jSplEnd(job), 1);
+    jSplClose(job);
+    EXPECT_EQ(g_calls, "open doc page write write endpage enddoc close");
+    char out[MAX_PATH] = "";
+    jSplGetLastOutput(out, sizeof out);
+    EXPECT_STREQ(out, "Rolljet queue");
+}
+
 // A machine set up for the first time writes into the folder Output beside the program, never
 // to the system's default printer (which took a roll printer's stream as a document).
 TEST(SpoolFolder, ANewMachinePrintsIntoTheOutputFolderBesideTheProgram)
