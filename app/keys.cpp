@@ -196,6 +196,21 @@ bool textBoxKey(UINT vk, unsigned mods)
     return vk < 0x80 && strchr(kOwn, static_cast<int>(vk)) != nullptr;
 }
 
+// A tool window's field takes what was typed into it when the field is left (the pen width is
+// applied to the selection then, a text size becomes the current one). A shortcut from the field
+// acts on what the field shows: the field is left and entered again first, as a click elsewhere
+// and back would do, and the whole value is selected for the next typing, as after Enter.
+void takeTypedValue(HWND edit)
+{
+    if (GetFocus() != edit)
+        return;
+    SetFocus(NULL);
+    if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit))
+        return;
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+}
+
 // The frame itself (with no focus), a bar or panel docked on it, or one of its floating tool
 // windows; not a document window, whose view takes its own keys and passes the rest on.
 bool frameSide(HWND frame, HWND w)
@@ -222,8 +237,13 @@ int frameRouteKey(HWND frame, const MSG* msg)
     // window's own dialog keys.
     if (vk == VK_TAB || vk == VK_RETURN || vk == VK_F4 || !keyCommandFor(vk, mods) || (!ctrl && vk != VK_DELETE))
         return 0;
-    if (!msg->hwnd || !frameSide(frame, msg->hwnd) || (editsText(msg->hwnd) && textBoxKey(vk, mods)))
+    if (!msg->hwnd || !frameSide(frame, msg->hwnd))
         return 0;
+    if (editsText(msg->hwnd)) {
+        if (textBoxKey(vk, mods))
+            return 0;
+        takeTypedValue(msg->hwnd);
+    }
     frameOnKeyDown(frame, msg->wParam, msg->lParam);
     return 1;
 }

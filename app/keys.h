@@ -20,8 +20,9 @@ void frameNudgeEnd(HWND frame);
 // tool window, a bar or panel, or to the frame without a focus: a click on a tool window's
 // button or list, or Escape from the menu bar, must not cost the user Undo, Select all or
 // Delete. A text box keeps the keys it edits with (Delete, Ctrl+Z, Y, X, C, V, A, H, and keys
-// with Alt); the others (Ctrl+S after a width typed into the pen window) reach the frame.
-// Document windows pass theirs on themselves. 1 when the key was decoded (the message then
+// with Alt); the others (Ctrl+S after a width typed into the pen window) reach the frame, once
+// the box has taken what was typed into it as if the user had left it (the command sees the
+// width the box shows). Document windows pass theirs on themselves. 1 when the key was decoded (the message then
 // goes no further).
 int frameRouteKey(HWND frame, const MSG* msg);
 // After a mouse click on a button, a list or a closed drop-down list of a tool window, a bar or

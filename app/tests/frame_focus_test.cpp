@@ -434,6 +434,84 @@ TEST_F(FrameFocus, CtrlSFromThePenWidthSavesAndCopyPasteStayInTheField)
     DeleteFileA(path.c_str());
 }
 
+namespace {
+
+// The first object's pen width in a saved file, read back by the drawing library; -1 when the
+// file holds none.
+float savedPenWidth(const std::string& path)
+{
+    DrawGDBOpenInfo info = {};
+    info.nMaxObjects = 1000;
+    info.nLayers = 4;
+    info.fScaleX = info.fScaleY = 1.0f;
+    HGDB g = jDrawGDBOpen(&info);
+    float width = -1.0f;
+    if (g && jFileLoadDGX(g, path.c_str(), NULL) == 1) {
+        int count = 0;
+        int* ids = jObjIDOpen(g, &count);
+        PENINFO pen;
+        if (ids && count > 0 && jObjGetPenInfo(g, ids[0], &pen))
+            width = pen.fWidth;
+        if (ids)
+            jObjIDClose(ids);
+    }
+    if (g)
+        jDrawGDBClose(g);
+    return width;
+}
+
+}  // namespace
+
+// A value typed into a tool window's field without Enter, then a shortcut from the field: the
+// command sees the value the field shows, as if the user had left the field first. The pen
+// width is applied to the selection and saved with it; a text size becomes the current size.
+TEST_F(FrameFocus, AShortcutFromAFieldTakesTheValueTypedThere)
+{
+    std::string path;
+    HWND doc = openSaved(L"typed width then save.dgx", &path);
+    ASSERT_NE(doc, nullptr);
+    drawRect(300, 200, 420, 300);
+    ASSERT_EQ(jObjGetNum(gdb()), 1);
+    ASSERT_EQ(SendMessageA(view(), JM_VIEW_GETSELCOUNT, 0, 0), 1) << "the new object is selected";
+    HWND pen = floatingAt(ID_PEN, 820, 500);
+    HWND text = floatingAt(ID_TEXT, 820, 150);
+    ASSERT_TRUE(pen && text);
+    HWND penWidth = GetDlgItem(jPenWinGetDialog(pen), kPenDlgWidth);
+    HWND textWidth = GetDlgItem(textWinGetPage(-1), kTxtWidth);
+    ASSERT_TRUE(penWidth && textWidth);
+    auto typeInto = [&](HWND tool, HWND field, const char* value) {
+        SetActiveWindow(tool);
+        SetFocus(field);
+        loopPump(frame_);
+        SendMessageA(field, EM_SETSEL, 0, -1);
+        for (const char* c = value; *c; ++c)
+            PostMessageA(field, WM_CHAR, static_cast<unsigned char>(*c), 1);
+        loopPump(frame_);
+        ASSERT_EQ(GetFocus(), field);
+    };
+
+    typeInto(pen, penWidth, "2.5");
+    press(frame_, penWidth, 'S', kKeyCtrl);
+    EXPECT_FLOAT_EQ(savedPenWidth(path), 2.5f) << "the saved object has the width the field shows";
+    EXPECT_EQ(SendMessageA(view(), JM_VIEW_ISMODIFIED, 0, 0), 0) << "saved after the width was applied";
+    EXPECT_EQ(GetFocus(), penWidth) << "the field keeps the focus";
+    EXPECT_EQ(textOf(penWidth), "2.50");
+
+    typeInto(text, textWidth, "20");
+    press(frame_, textWidth, 'N', kKeyCtrl);
+    TextInfo ti;
+    ASSERT_EQ(jTextWinGetInfo(&ti), 1);
+    EXPECT_FLOAT_EQ(ti.fCharW, 20.0f) << "the current text width is the one the field shows";
+    EXPECT_EQ(textOf(textWidth), "20.00");
+    SetFocus(view());
+    loopPump(frame_);
+    // The document Ctrl+N made, then the saved one.
+    for (HWND d = jFrameGetActiveDoc(frame_); d && d != doc; d = jFrameGetActiveDoc(frame_))
+        closeDoc(d);
+    closeDoc(doc);
+    DeleteFileA(path.c_str());
+}
+
 // ---- the interface mode of a start-up ---------------------------------------------------------
 
 TEST(FrameStartMode, EachInterfaceStartsInAModeItHasATabFor)
