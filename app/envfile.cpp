@@ -21,7 +21,8 @@ int jEnvDataFromFrame(const FrameInfo* fi, EnvFileData* d)
         return 0;
     memset(d, 0, sizeof *d);
     d->env = *fi->pEnv;
-    d->nUiMode = fi->nUiMode;
+    // A session that ran another mode only for want of a tab leaves the one the settings named.
+    d->nUiMode = fi->nKeptUiMode >= 0 ? fi->nKeptUiMode : fi->nUiMode;
     d->nSideMode = fi->side1.nMode;
     d->nMdiStyle = fi->nMdiStyle;
     if (fi->pRibbon) {
@@ -44,6 +45,7 @@ int jEnvDataToFrame(const EnvFileData* d, FrameInfo* fi)
         return 0;
     *fi->pEnv = d->env;
     fi->nUiMode = d->nUiMode;
+    fi->nKeptUiMode = -1;
     fi->side1.nMode = d->nSideMode;
     fi->nMdiStyle = d->nMdiStyle;
     if (fi->pRibbon) {

@@ -95,8 +95,8 @@ LRESULT frameOnCreate(HWND hwnd)
     frameReadMainEnv(hwnd, fi);
     startLog("env");
     // 10: the roll-printer edition always runs the roll-printer menus; an interface starts in a
-    // mode it has a tab for.
-    fi->nUiMode = toolWinStartUiMode(fi->nUiMode, jAppGetEdition(), jTransGetLang());
+    // mode it has a tab for, and keeps the one the settings named for the next start.
+    toolWinSetStartUiMode(fi, jAppGetEdition(), jTransGetLang());
     // 11: asks about the internet functions while that setting is still unset.
     SendMessageA(hwnd, WM_COMMAND, IDM_NETENV, 0);
     startLog("netenv");

@@ -245,6 +245,7 @@ int jFrameInitInfo(FrameInfo* fi)
     fi->nStartPageMode = -1;
     fi->nLastNudgeKey = 36;
     fi->nUiMode = 1;
+    fi->nKeptUiMode = -1;
     fi->nViewMode = 0;
     static const int kSide1[][2] = {{ID_TANZAKU, 125}, {ID_BROWSER, 230}, {ID_SRCFINDER, 150}, {ID_SRCDIRECT, 150}};
     static const int kSide2[][2] = {{ID_SRCFINDER2, 150}, {ID_SRCDIRECT2, 150}, {ID_BROWSER2, 150}};

@@ -1069,6 +1069,16 @@ int toolWinStartUiMode(int uiMode, int edition, int language)
     return uiMode;
 }
 
+int toolWinSetStartUiMode(FrameInfo* fi, int edition, int language)
+{
+    if (!fi)
+        return 0;
+    const int named = fi->nUiMode;
+    fi->nUiMode = toolWinStartUiMode(named, edition, language);
+    fi->nKeptUiMode = edition != EDITION_RJ && fi->nUiMode != named ? named : -1;
+    return fi->nUiMode;
+}
+
 int toolWinModeCommand(HWND frame, int cmd)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
@@ -1102,6 +1112,7 @@ int toolWinModeCommand(HWND frame, int cmd)
     static const int kSideModes[3] = {0, 2, 2};
     int before = fi->nUiMode;
     fi->nUiMode = ui;
+    fi->nKeptUiMode = -1;  // the user's own choice is the one kept
     fi->side1.nMode = kSideModes[ui];
     HWND side = jWinFindChild(frame, ID_SIDEBAR1);
     if (side)

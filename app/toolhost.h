@@ -100,5 +100,10 @@ HWND toolWinFindOpen(HWND frame, int id);
 // so the mode a Japanese session left does not carry over into the English interface, whose
 // tabs would show another mode than the one it runs in.
 int toolWinStartUiMode(int uiMode, int edition, int language);
+// The start-up's mode by that rule into the record. A mode left only for want of a tab is kept
+// (nKeptUiMode) and written back at exit, so an English session does not cost the Japanese
+// interface its roll-printer mode; a mode the user then chooses replaces it. The edition's
+// forced mode keeps nothing. The mode started in.
+int toolWinSetStartUiMode(FrameInfo* fi, int edition, int language);
 // Interface-mode (40301, 40303, 40302) and view-mode (449, 450, 468) commands; 1 when taken.
 int toolWinModeCommand(HWND frame, int cmd);

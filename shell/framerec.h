@@ -44,6 +44,8 @@ struct FrameInfo {
     HFONT hFont[2];          // plain, underlined (wizard tool bar)
     HBRUSH hBarBrush;
     int nUiMode;             // 0 advanced, 1 beginner, 2 roll printer
+    int nKeptUiMode;         // the mode the settings named when the start ran another (no tab
+                             // for it): written back at exit unless the user chose one; -1 none
     int nViewMode;           // 0 documents, 1 image inlay, 2 browse
     HMTBUF hWizards;
     HMTBUF hSources;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -543,6 +544,58 @@ void clickTab(HWND frame, HWND tabs, int index)
     loopPump(frame);
 }
 
+// The settings file as a session leaves it; false when it cannot be written.
+bool writeSettings(const char* text)
+{
+    char env[MAX_PATH];
+    if (jEnvFilePath(GetModuleHandleA(NULL), env, sizeof env) != 1)
+        return false;
+    return kvWriteFile(std::wstring(env, env + strlen(env)), text);
+}
+
+// The mode the settings file holds ("APPMODE = n"); -1 when it names none.
+int settingsMode()
+{
+    char env[MAX_PATH];
+    if (jEnvFilePath(GetModuleHandleA(NULL), env, sizeof env) != 1)
+        return -1;
+    const std::string text = kvReadFile(std::wstring(env, env + strlen(env)));
+    const size_t at = text.find("APPMODE");
+    const size_t eq = at == std::string::npos ? at : text.find('=', at);
+    return eq == std::string::npos ? -1 : atoi(text.c_str() + eq + 1);
+}
+
+// A start of the program's frame in an interface language (1 Japanese, 0 English), as WinMain
+// makes it, reading the settings file.
+HWND startFrame(int language)
+{
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    jAppSetInstance(inst);
+    jAppSetEdition(EDITION_PRO);
+    jTransOpen();
+    jTransLoad(inst, kTransResourceId);
+    jTransSetLang(language);
+    frameRegisterClass(inst);
+    frameSetBootDelay(0);
+    HWND frame = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 1100, 800, NULL, NULL, inst, NULL);
+    if (frame) {
+        ShowWindow(frame, SW_SHOW);
+        loopPump(frame);
+    }
+    return frame;
+}
+
+// The end of a session: its documents go, the frame writes its settings as it is destroyed.
+void endFrame(HWND frame)
+{
+    HWND client = jFrameGetMdiClient(frame);
+    if (client)
+        jWinDestroyDocuments(client);
+    DestroyWindow(frame);
+    loopPump(frame);
+}
+
 }  // namespace
 
 // A Japanese session left the roll-printer mode in the settings. The Japanese interface starts
@@ -550,22 +603,9 @@ void clickTab(HWND frame, HWND tabs, int index)
 // on the standard tab. In both one click on another tab switches.
 TEST(FrameStartMode, TheSettingsOfARollPrinterSessionStartTheFrameOnATab)
 {
-    char env[MAX_PATH];
-    ASSERT_EQ(jEnvFilePath(GetModuleHandleA(NULL), env, sizeof env), 1);
-    ASSERT_TRUE(kvWriteFile(std::wstring(env, env + strlen(env)), "APPMODE     = 2\r\nNETENV      = 0\r\n"));
-    HINSTANCE inst = GetModuleHandleA(NULL);
-    jAppSetInstance(inst);
-    jAppSetEdition(EDITION_PRO);
-    jTransOpen();
-    jTransLoad(inst, kTransResourceId);
-    jTransSetLang(japanese() ? 1 : 0);
-    frameRegisterClass(inst);
-    frameSetBootDelay(0);
-    HWND frame = CreateWindowExA(WS_EX_APPWINDOW, kFrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                 1100, 800, NULL, NULL, inst, NULL);
+    ASSERT_TRUE(writeSettings("APPMODE     = 2\r\nNETENV      = 0\r\n"));
+    HWND frame = startFrame(japanese() ? 1 : 0);
     ASSERT_NE(frame, nullptr);
-    ShowWindow(frame, SW_SHOW);
-    loopPump(frame);
     FrameInfo* fi = jFrameGetInfo(frame);
     HWND tabs = jWinFindChild(frame, ID_MODETAB);
     ASSERT_TRUE(fi && tabs);
@@ -582,9 +622,42 @@ TEST(FrameStartMode, TheSettingsOfARollPrinterSessionStartTheFrameOnATab)
         EXPECT_EQ(fi->nUiMode, tab) << "one click on tab " << tab;
         EXPECT_EQ(SendMessageA(tabs, JKS_TABGETSEL, 0, 0), tab);
     }
-    HWND client = jFrameGetMdiClient(frame);
-    if (client)
-        jWinDestroyDocuments(client);
-    DestroyWindow(frame);
-    loopPump(frame);
+    endFrame(frame);
+}
+
+// The roll-printer mode a Japanese session left survives an English session that ran the
+// standard mode only for want of its tab: the next Japanese start is in it again. A mode the
+// English user chose on a tab is the one kept, as any choice is.
+TEST(FrameStartMode, AnEnglishSessionKeepsTheModeItHadNoTabFor)
+{
+    struct Case {
+        std::vector<int> clicks;  // tabs the English user clicks
+        int kept;                 // the mode the settings then hold, and the Japanese start's
+    } cases[] = {
+        {{}, 2},
+        {{0}, 0},
+        {{0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clicks.size() << " clicks");
+        ASSERT_TRUE(writeSettings("APPMODE     = 2\r\nNETENV      = 0\r\n"));
+        HWND english = startFrame(0);
+        ASSERT_NE(english, nullptr);
+        EXPECT_EQ(jFrameGetInfo(english)->nUiMode, 1) << "the English interface runs the standard mode";
+        HWND tabs = jWinFindChild(english, ID_MODETAB);
+        ASSERT_NE(tabs, nullptr);
+        for (int tab : c.clicks)
+            clickTab(english, tabs, tab);
+        endFrame(english);
+        EXPECT_EQ(settingsMode(), c.kept) << "the mode the English session left in the settings";
+
+        HWND japaneseFrame = startFrame(1);
+        ASSERT_NE(japaneseFrame, nullptr);
+        EXPECT_EQ(jFrameGetInfo(japaneseFrame)->nUiMode, c.kept) << "the next Japanese start";
+        HWND jaTabs = jWinFindChild(japaneseFrame, ID_MODETAB);
+        EXPECT_EQ(SendMessageA(jaTabs, JKS_TABGETSEL, 0, 0), c.kept) << "on its tab";
+        endFrame(japaneseFrame);
+        EXPECT_EQ(settingsMode(), c.kept) << "and the Japanese session keeps it";
+    }
+    jTransSetLang(japanese() ? 1 : 0);
 }
