@@ -150,6 +150,7 @@ LRESULT frameOnCreate(HWND hwnd)
                                 kToolWinSeedCount);
     for (int i = 0; i < n; ++i)
         toolWinOpen(hwnd, hInst, ids[i], 6, fi->nUiMode, fi->nViewMode);
+    toolWinFitFrameBesideColumn(hwnd, fi);
     startLog("toolwins");
     // 25: a new document unless the command line names one WinMain will open.
     if (!frameDocOpenPath(NULL, GetCommandLineA(), 1))

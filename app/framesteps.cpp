@@ -15,6 +15,7 @@
 #include "recent.h"
 #include "winfind.h"
 #include "layout.h"
+#include "toolhost.h"
 
 namespace {
 
@@ -96,6 +97,30 @@ int toolWinPlaceFrame(HWND frame, FrameInfo* fi)
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
         return 1;
     MoveWindow(frame, work.left, work.top, (work.right - work.left) - 179, work.bottom - work.top, FALSE);
+    return 1;
+}
+
+int toolWinFitFrameBesideColumn(HWND frame, FrameInfo* fi)
+{
+    if (!frame || !fi)
+        return 0;
+    int state = 0;
+    RECT rc = {};
+    if (jToolWinDescGet(fi->hToolWins, ID_MAIN, NULL, &state, &rc, NULL, NULL) &&
+        ((state & kToolWinPlaceMask) == 4 || !IsRectEmpty(&rc)))
+        return 0;  // maximised, or where the user had it
+    RECT work, own;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(frame, &own))
+        return 0;
+    RECT open[32];
+    const int n = jToolWinCollectRects(frame, open, 32, ID_MAIN);  // [0] is the work area
+    LONG right = own.right;
+    for (int i = 1; i < n; ++i)
+        if (open[i].right >= work.right && open[i].left > own.left && open[i].left < right)
+            right = open[i].left;
+    if (right == own.right)
+        return 0;
+    MoveWindow(frame, own.left, own.top, right - own.left, own.bottom - own.top, FALSE);
     return 1;
 }
 

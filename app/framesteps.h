@@ -46,6 +46,11 @@ int frameSettingsWriteCount(void);
 // Places the frame by descriptor 318: maximised leaves it, a saved rectangle moves it there,
 // otherwise the work area less 179 pixels on the right.
 int toolWinPlaceFrame(HWND frame, FrameInfo* fi);
+// Once the start-up's tool windows are open: a frame at its default place ends where the column
+// of floating windows along the work area's right edge begins. That column is as wide as its
+// widest window, which its dialog's font decides (the Japanese layout box is wider than 179
+// pixels); the frame then covers none of them. 1 when the frame was narrowed.
+int toolWinFitFrameBesideColumn(HWND frame, FrameInfo* fi);
 void frameLoadMenus(HWND frame, FrameInfo* fi);
 
 // ---- documents --------------------------------------------------------------------------------

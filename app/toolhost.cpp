@@ -375,6 +375,38 @@ int toolWinDefaultRollRect(HWND, int id, const RECT*, RECT* out)
     return 1;
 }
 
+namespace {
+
+// A window opened at its default place must not cover a floating window already open. The right
+// column (palette, layout box, pen) opens one window below the other at fixed tops, but each
+// window's size follows its dialog's font: the Japanese layout box is taller than the room its
+// default top leaves above the pen, and a wider window reaches over its neighbours. The place
+// moves down past every open window it would cover, as long as it stays within the bounds;
+// where it would not, the default stands.
+void belowOpenWindows(HWND frame, int id, const RECT* b, RECT* r)
+{
+    RECT open[32];
+    const int n = jToolWinCollectRects(frame, open, 32, id);  // [0] is the work area
+    RECT moved = *r;
+    for (int pass = 0; pass < n; ++pass) {
+        bool clear = true;
+        for (int i = 1; i < n; ++i) {
+            RECT common;
+            if (IntersectRect(&common, &moved, &open[i])) {
+                OffsetRect(&moved, 0, open[i].bottom - moved.top);
+                clear = false;
+            }
+        }
+        if (clear) {
+            if (moved.bottom <= b->bottom)
+                *r = moved;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
 {
     FrameInfo* fi = jFrameGetInfo(frame);
@@ -421,6 +453,8 @@ int toolWinClampPlace(HWND frame, HWND tool, int id, int sizeFlag)
             r.bottom = r.top + (now.bottom - now.top);
         }
         jRectKeepInside(&r, &b);
+        if (empty)
+            belowOpenWindows(frame, id, &b, &r);
         SetWindowPos(tool, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags | SWP_NOACTIVATE);
     } else {
         RECT caption = {r.left, r.top, r.left + kRollW, r.top + kRollH};

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command.h"
@@ -658,6 +659,75 @@ TEST(FrameStartMode, AnEnglishSessionKeepsTheModeItHadNoTabFor)
         EXPECT_EQ(SendMessageA(jaTabs, JKS_TABGETSEL, 0, 0), c.kept) << "on its tab";
         endFrame(japaneseFrame);
         EXPECT_EQ(settingsMode(), c.kept) << "and the Japanese session keeps it";
+    }
+    jTransSetLang(japanese() ? 1 : 0);
+}
+
+namespace {
+
+BOOL CALLBACK collectFloating(HWND w, LPARAM lp)
+{
+    auto* found = reinterpret_cast<std::pair<HWND, std::vector<HWND>>*>(lp);
+    if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) == found->first && jTW_GetID(w) != 0)
+        found->second.push_back(w);
+    return TRUE;
+}
+
+// The frame's floating tool windows that show.
+std::vector<HWND> floatingWindows(HWND frame)
+{
+    std::pair<HWND, std::vector<HWND>> found(frame, {});
+    EnumWindows(collectFloating, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+}  // namespace
+
+// The floating tool windows a start opens lie whole in the work area and none over another,
+// in either interface language, whose dialog fonts size them (the Japanese layout box is wider
+// and taller than the English one); the column along the right edge (palette, layout box, pen)
+// lies beside the frame, not over it. Also with the spot-colour window a WX36 roll printer
+// opens in the roll-printer mode.
+TEST(FrameStartMode, TheStartUpToolWindowsLieSideBySideInTheWorkArea)
+{
+    struct Case {
+        int language;
+        const char* settings;
+        size_t windows;  // tool bar, palette, text, layout box, pen (and spot colour)
+    } cases[] = {
+        {0, "APPMODE     = 1\r\nNETENV      = 0\r\n", 5},
+        {1, "APPMODE     = 1\r\nNETENV      = 0\r\n", 5},
+        {1, "APPMODE     = 2\r\nPRNNAMERJ   = Rolljet WX36\r\nNETENV      = 0\r\n", 6},
+    };
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "language " << c.language << ", " << c.windows << " windows");
+        ASSERT_TRUE(writeSettings(c.settings));
+        HWND frame = startFrame(c.language);
+        ASSERT_NE(frame, nullptr);
+        const std::vector<HWND> floating = floatingWindows(frame);
+        EXPECT_EQ(floating.size(), c.windows);
+        RECT fr;
+        GetWindowRect(frame, &fr);
+        for (size_t i = 0; i < floating.size(); ++i) {
+            RECT r;
+            GetWindowRect(floating[i], &r);
+            SCOPED_TRACE(testing::Message() << "window " << jTW_GetID(floating[i]) << " at " << r.left << "," << r.top
+                                            << " " << r.right << "," << r.bottom);
+            EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+                << "whole in the work area";
+            if (r.right == work.right)
+                EXPECT_GE(r.left, fr.right) << "the right column beside the frame, which ends at " << fr.right;
+            for (size_t k = i + 1; k < floating.size(); ++k) {
+                RECT other, common;
+                GetWindowRect(floating[k], &other);
+                EXPECT_FALSE(IntersectRect(&common, &r, &other))
+                    << "over window " << jTW_GetID(floating[k]) << " at " << other.left << "," << other.top << " "
+                    << other.right << "," << other.bottom;
+            }
+        }
+        endFrame(frame);
     }
     jTransSetLang(japanese() ? 1 : 0);
 }
