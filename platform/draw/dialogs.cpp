@@ -104,6 +104,32 @@ const ProfileTexts& profileTexts()
     return jLangDecideJapanese() ? kProfileJa : kProfileEn;
 }
 
+// The font and colour choices' captions and buttons in the interface language.
+struct ChoiceTexts {
+    const wchar_t *font, *colour, *cancel, *face;
+};
+const ChoiceTexts kChoiceJa = {L"ﾌｫﾝﾄ選択", L"ｶﾗｰ選択", L"ｷｬﾝｾﾙ", L"MS UI Gothic"};
+const ChoiceTexts kChoiceEn = {L"Font", L"Colour", L"Cancel", L"MS Shell Dlg"};
+
+const ChoiceTexts& choiceTexts()
+{
+    return jLangDecideJapanese() ? kChoiceJa : kChoiceEn;
+}
+
+// Names of fonts and colours are Shift-JIS in either interface language; a Unicode list shows
+// them as such (the system's code page would read them as other letters in the English one).
+std::wstring fromShiftJis(const char* text)
+{
+    std::wstring out;
+    const int n = text && *text ? MultiByteToWideChar(932, 0, text, -1, NULL, 0) : 0;
+    if (n > 1) {
+        out.resize(static_cast<size_t>(n));
+        MultiByteToWideChar(932, 0, text, -1, &out[0], n);
+        out.resize(static_cast<size_t>(n - 1));
+    }
+    return out;
+}
+
 struct FontDlg {
     int current;
     std::vector<int> numbers;  // list position -> font number
@@ -121,11 +147,10 @@ INT_PTR CALLBACK FontSelectDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             FontInfo fi;
             if (!jFontGetInfo(&fi, i) || fi.nKind == 1)
                 continue;
-            // Face names are Shift-JIS in either interface language (a Unicode list shows them).
-            wchar_t name[sizeof fi.szName];
-            if (!MultiByteToWideChar(932, 0, fi.szName, -1, name, static_cast<int>(sizeof fi.szName)))
+            const std::wstring name = fromShiftJis(fi.szName);
+            if (name.empty())
                 continue;
-            int pos = static_cast<int>(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name)));
+            int pos = static_cast<int>(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())));
             if (pos >= 0) {
                 SendMessageA(list, LB_SETITEMDATA, pos, i);
                 if (i == st->current)
@@ -164,8 +189,16 @@ INT_PTR CALLBACK PaletteDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         SetWindowLongPtrA(dlg, DWLP_USER, lp);
         st = reinterpret_cast<PaletteDlg*>(lp);
         HWND list = GetDlgItem(dlg, kIdList);
-        for (int i = 0; i < jPaletteGetNum(st->pal); ++i)
-            SendMessageA(list, LB_ADDSTRING, 0, i);
+        // Each entry's name and RGB as the list's text: the name is Shift-JIS ("赤") in either
+        // interface language.
+        for (int i = 0; i < jPaletteGetNum(st->pal); ++i) {
+            const Cref2* c = jPaletteGetItem(st->pal, i);
+            const DWORD rgb = c ? crefDisplay(c) : 0;
+            wchar_t values[48];
+            wsprintfW(values, L"  (%d, %d, %d)", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+            const std::wstring text = (c ? fromShiftJis(c->szName) : std::wstring()) + values;
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
         SendMessageA(list, LB_SETCURSEL, st->index, 0);
         return TRUE;
     }
@@ -184,14 +217,14 @@ INT_PTR CALLBACK PaletteDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         FillRect(di->hDC, &chip, br);
         DeleteObject(br);
         FrameRect(di->hDC, &chip, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        char text[96];
-        DWORD rgb = c ? crefDisplay(c) : 0;
-        wsprintfA(text, "%s  (%d, %d, %d)", c ? c->szName : "", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+        std::wstring text(static_cast<size_t>(SendMessageW(di->hwndItem, LB_GETTEXTLEN, di->itemID, 0)) + 1, L'\0');
+        const LRESULT got = SendMessageW(di->hwndItem, LB_GETTEXT, di->itemID, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
         SetBkMode(di->hDC, TRANSPARENT);
         SetTextColor(di->hDC, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT tr = di->rcItem;
         tr.left += 46;
-        DrawTextA(di->hDC, text, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawTextW(di->hDC, text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         return TRUE;
     }
     case WM_COMMAND:
@@ -247,10 +280,11 @@ INT_PTR CALLBACK ProfileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 // The chosen font's number, or -1 after Cancel (or with no font to choose).
 KVAPI int jFontSelectDlg(HWND owner, int number)
 {
+    const ChoiceTexts& tx = choiceTexts();
     Template t;
-    t.begin(L"Font", 3, 200, 180);
+    t.begin(tx.font, 3, 200, 180, tx.face);
     t.item(LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6, 188, 146, kIdList, 0x83, L"");
-    listButtons(t, 200, 180);
+    listButtons(t, 200, 180, tx.cancel);
     FontDlg st{number, {}};
     INT_PTR r = DialogBoxIndirectParamW(selfInstance(), t.get(), owner, FontSelectDlgProc, reinterpret_cast<LPARAM>(&st));
     return r == 1 ? st.current : -1;
@@ -261,12 +295,14 @@ KVAPI int jColPaletteDlg(HWND owner, HDPALETTE pal, int index)
 {
     if (!jPaletteGetNum(pal))
         return -1;
+    const ChoiceTexts& tx = choiceTexts();
     Template t;
-    t.begin(L"Colour", 3, 200, 180);
-    t.item(LBS_NOTIFY | LBS_OWNERDRAWFIXED | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6, 188, 146, kIdList, 0x83, L"");
-    listButtons(t, 200, 180);
+    t.begin(tx.colour, 3, 200, 180, tx.face);
+    t.item(LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6, 188, 146,
+           kIdList, 0x83, L"");
+    listButtons(t, 200, 180, tx.cancel);
     PaletteDlg st{pal, index};
-    INT_PTR r = DialogBoxIndirectParamA(selfInstance(), t.get(), owner, PaletteDlgProc, reinterpret_cast<LPARAM>(&st));
+    INT_PTR r = DialogBoxIndirectParamW(selfInstance(), t.get(), owner, PaletteDlgProc, reinterpret_cast<LPARAM>(&st));
     return r == 1 ? st.index : -1;
 }
 

@@ -140,6 +140,48 @@ TEST(Dialogs, PaletteChoice)
     jPaletteClose(p);
 }
 
+namespace {
+
+std::wstring g_paletteCaption, g_paletteFirst;
+
+void CALLBACK drivePaletteRead(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = dialogUp(id);
+    if (!dlg)
+        return;
+    wchar_t text[128] = L"";
+    GetWindowTextW(dlg, text, 128);
+    g_paletteCaption = text;
+    HWND list = GetDlgItem(dlg, 100);
+    text[0] = 0;
+    if (SendMessageW(list, LB_GETTEXTLEN, 0, 0) < 128)
+        SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    g_paletteFirst = text;
+    SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+// A colour's name is Shift-JIS in either interface language and reads as such in the list;
+// the caption is in the interface's language.
+TEST(Dialogs, PaletteChoiceShowsShiftJisNamesAndItsLanguagesCaption)
+{
+    HDPALETTE p = jPaletteOpen();
+    Cref2 red = {};
+    red.dwRgb = 0x0000FF;
+    strcpy(red.szName, "\x90\xd4");  // 赤
+    jPaletteSetItem(p, 0, &red);
+    ASSERT_EQ(jPaletteGetNum(p), 1);
+    g_paletteCaption.clear();
+    g_paletteFirst.clear();
+    SetTimer(NULL, 0, 50, drivePaletteRead);
+    EXPECT_EQ(jColPaletteDlg(NULL, p, 0), -1);
+    EXPECT_EQ(g_paletteFirst.substr(0, 1), L"\x8D64") << "the name as written";
+    EXPECT_NE(g_paletteFirst.find(L"(255, 0, 0)"), std::wstring::npos) << "and its RGB";
+    EXPECT_EQ(g_paletteCaption, jLangDecideJapanese() ? L"\xFF76\xFF97\xFF70\x9078\x629E" : L"Colour");
+    jPaletteClose(p);
+}
+
 TEST(Dialogs, ProfilesAndColourChip)
 {
     EXPECT_EQ(jCol2SetupProfile("Z:\\no\\such.icc", "", 0), 0);
