@@ -113,19 +113,57 @@ int srunLayoutAcross(const void* srun, float w, float h, float* stepX, float* st
     return srunCopiesPerRow(jSrunGetSrunWidth(sr) - 2 * margin, w, sx - w);
 }
 
+void srunLayoutOrigin(const void* srun, float* dx, float* dy)
+{
+    const STRIPRUN* sr = static_cast<const STRIPRUN*>(srun);
+    const float margin = sr && sr->nCrop & 0x20 ? kSrunCropMargin : 0.0f;
+    // The roll's left margin, as the run's width leaves it out.
+    const float left = sr && isfinite(sr->f17[0]) && sr->f17[0] > 0 ? sr->f17[0] : 0.0f;
+    if (dx)
+        *dx = left + margin;
+    if (dy)
+        *dy = margin;
+}
+
+int srunLayoutExtent(const void* srun, float w, float h, float* across, float* along)
+{
+    float dx = 0, dy = 0, sx = 0, sy = 0;
+    srunLayoutOrigin(srun, &dx, &dy);
+    const int perRow = srunLayoutAcross(srun, w, h, &sx, &sy);
+    const STRIPRUN* sr = static_cast<const STRIPRUN*>(srun);
+    const int copies = sr ? sr->nCopies : 0;
+    // The crop marks' room after the last copy is the room before the first.
+    const float margin = dy;
+    float a = 0, b = 0;
+    if (copies > 0 && w > 0 && h > 0) {
+        const int cols = perRow <= 0 ? 1 : std::min(copies, perRow);
+        int rows = perRow <= 0 ? 1 : (copies + perRow - 1) / perRow;
+        if (perRow > 0 && (sr->dwFlags & 0xF0) == 0x20)
+            rows = 1;  // page by page: each row a page of its own
+        a = dx + (cols - 1) * sx + w + margin;
+        b = dy + (rows - 1) * sy + h + margin;
+    }
+    if (across)
+        *across = a;
+    if (along)
+        *along = b;
+    return perRow > 0 && copies > 0 ? copies : 0;
+}
+
 int srunPreviewLayout(const void* srun, float w, float h, DPOINT* offsets, int max)
 {
     if (!srun || !offsets || max <= 0)
         return 0;
-    float sx = 0, sy = 0;
+    float sx = 0, sy = 0, dx = 0, dy = 0;
     const int perRow = srunLayoutAcross(srun, w, h, &sx, &sy);
+    srunLayoutOrigin(srun, &dx, &dy);
     const int copies = static_cast<const STRIPRUN*>(srun)->nCopies;
     if (perRow <= 0 || copies <= 0)
         return 0;
     int n = copies < max ? copies : max;
     for (int k = 0; k < n; ++k) {
-        offsets[k].x = sx * (float)(k % perRow);
-        offsets[k].y = sy * (float)(k / perRow);
+        offsets[k].x = dx + sx * (float)(k % perRow);
+        offsets[k].y = dy + sy * (float)(k / perRow);
     }
     return n;
 }
@@ -164,9 +202,18 @@ int srunPreviewDrawImage(DrawCtx* ctx, const BmpPlace* place, const void* srun)
     DPOINT offsets[1000];
     int n = srunPreviewLayout(srun, mm.x1 - mm.x0, mm.y1 - mm.y0, offsets, 1000);
     if (n == 0 && static_cast<const STRIPRUN*>(srun)->nCopies > 0 && mm.x1 > mm.x0) {
-        // Wider than the run: shown as it would lie, past the roll's edge, and crossed out.
-        jViewDrawBmp(ctx, place, 0);
-        crossOut(ctx, mm);
+        // Wider than the run: shown where the first copy would lie, past the roll's edge, and
+        // crossed out.
+        float dx = 0, dy = 0;
+        srunLayoutOrigin(srun, &dx, &dy);
+        BmpPlace first = *place;
+        for (DPOINT& p : first.pt) {
+            p.x += dx;
+            p.y -= dy;
+        }
+        const MinMax at = {mm.x0 + dx, mm.y0 - dy, mm.x1 + dx, mm.y1 - dy};
+        jViewDrawBmp(ctx, &first, 0);
+        crossOut(ctx, at);
         return 1;
     }
     for (int k = 0; k < n; ++k) {

@@ -33,12 +33,20 @@ constexpr float kSrunCropMargin = 10.0f;
 // margins, and with crop marks less their room at either edge, each step from a copy to the
 // next (across, along) at least the room of two crop marks. 0 when no copy fits across.
 int srunLayoutAcross(const void* srun, float w, float h, float* stepX, float* stepY);
-// Offsets (dx right, dy down in mm) of each copy of a w x h image across the usable width of
-// the run, as srunLayoutAcross lays them; the number written (at most max). 0 when no copy
-// fits across.
+// Where the print lays the first copy, from the roll's left edge and its start (mm, dx right,
+// dy down): after the roll's left margin and, with crop marks, their room across and down.
+void srunLayoutOrigin(const void* srun, float* dx, float* dy);
+// How far the copies of a w x h image reach as the print lays them, from the roll's left edge
+// and its start (mm): across to the far crop-mark room of the widest row, down to that of the
+// last row of the longest page (one row a page when the run prints page by page). The copies
+// laid; 0 when none fits across, the extent then that of the one copy shown past the edge.
+int srunLayoutExtent(const void* srun, float w, float h, float* across, float* along);
+// Offsets (dx right, dy down in mm) of each copy of a w x h image lying at the roll's left edge
+// and start, to where the print lays it (srunLayoutOrigin, then as srunLayoutAcross steps); the
+// number written (at most max). 0 when no copy fits across.
 int srunPreviewLayout(const void* srun, float w, float h, DPOINT* offsets, int max);
-// The view's per-object draw callback: images drawn as the strip run lays them out; an image
-// wider than the run is drawn once where the first copy would lie, crossed out in red (it
-// cannot be tiled, and the print refuses it).
+// The view's per-object draw callback: images (lying at the roll's left edge and start) drawn
+// where the strip run's print lays them; an image wider than the run is drawn once where the
+// first copy would lie, crossed out in red (it cannot be tiled, and the print refuses it).
 int __cdecl SrunPreviewDrawProc(DrawCtx* ctx, DrawObjRec* obj, void* srun);
 int srunPreviewDrawImage(DrawCtx* ctx, const BmpPlace* place, const void* srun);

@@ -219,11 +219,12 @@ int jPrintApplyDevice(HPDEV dev, PrintDlgParam* p, FrameInfo* fi)
     } else {
         jPdevSetBgColor(dev, NULL);
     }
-    const float w = jSrunGetSrunWidth(&p->sr);
     const bool turned = jPrintOrientXor(p->bLandPaper, p->di.bRotate) == 1;
     p->sr.nOrient = turned ? 3 : 0;
-    const float len = turned ? p->di.fAreaH : p->di.fAreaW;
-    int n = jStripRunChk(w, len, p->sr.fSpaceX);
+    // The copies a row as the print lays them: with crop marks their room at the roll's edges
+    // and between the copies leaves fewer across, and the rows must hold every copy.
+    const float across = turned ? p->di.fAreaH : p->di.fAreaW, along = turned ? p->di.fAreaW : p->di.fAreaH;
+    const int n = srunLayoutAcross(&p->sr, across, along, NULL, NULL);
     if (n != 0 && p->sr.nRows == -1)
         p->sr.nRows = (p->sr.nCopies + n - 1) / n;
     for (int i = 0; i < 4; ++i)

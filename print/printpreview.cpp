@@ -33,34 +33,22 @@ bool divided(const PrintPreview* pv)
     return pv->dlp->nMode == kPrintModeDivided;
 }
 
-// The length along the roll of the tiling copies as the strip run lays them (one image of the
-// paper as printed each), mm; one copy's length for a copy wider than the run (shown once,
-// crossed out); 0 when not tiling.
-float tilingLength(const PrintPreview* pv)
+// How far the tiling copies reach across and down the roll as the strip run's print lays them
+// (one image of the paper as printed each, crop-mark room included), mm; for a copy wider than
+// the run the one copy shown crossed out. 0, 0 when not tiling.
+void tilingExtent(const PrintPreview* pv, float* across, float* along)
 {
+    *across = *along = 0.0f;
     const PrintDlgParam* p = pv->dlp;
-    if (p->nMode != kPrintModeTiled)
-        return 0.0f;
-    const float w = pv->fShownW, h = pv->fShownH;
-    float stepY = 0;
-    const int perRow = srunLayoutAcross(&p->sr, w, h, NULL, &stepY);
-    const int copies = p->sr.nCopies;
-    if (copies <= 0 || !(h > 0))
-        return 0.0f;
-    if (perRow <= 0)
-        return h;
-    const int rows = (copies + perRow - 1) / perRow;
-    return (rows - 1) * stepY + h;
+    if (p->nMode == kPrintModeTiled)
+        srunLayoutExtent(&p->sr, pv->fShownW, pv->fShownH, across, along);
 }
 
-// The width of a tiling copy that does not fit across the run, mm; 0 when it fits or when not
-// tiling.
-float tilingOverflow(const PrintPreview* pv)
+float tilingLength(const PrintPreview* pv)
 {
-    const PrintDlgParam* p = pv->dlp;
-    if (p->nMode != kPrintModeTiled || p->sr.nCopies <= 0 || !(pv->fShownW > 0) || !(pv->fShownH > 0))
-        return 0.0f;
-    return srunLayoutAcross(&p->sr, pv->fShownW, pv->fShownH, NULL, NULL) > 0 ? 0.0f : pv->fShownW;
+    float across, along;
+    tilingExtent(pv, &across, &along);
+    return along;
 }
 
 // The length along the roll of the normal print: the image's far end below the roll's start,
@@ -514,7 +502,9 @@ int printPreviewZoom(HWND dlg, PrintPreview* pv)
         // The roll's width across the view, its start 10 pixels below the top edge; a drawing
         // or tiling copies that run further down than the view shows narrow it, so that the
         // whole print shows, and so does a tiling copy wider than the run, past the roll's edge.
-        float s = (rc.right - 20) / std::max(r[2], tilingOverflow(pv));
+        float across, along;
+        tilingExtent(pv, &across, &along);
+        float s = (rc.right - 20) / std::max(r[2], across);
         const float drawn = drawnLength(pv);
         if (drawn > 0 && rc.bottom > 20)
             s = std::min(s, (rc.bottom - 20) / drawn);
@@ -585,7 +575,9 @@ int printPreviewPlaceImage(PrintPreview* pv)
         }
     }
     const float pct = div ? 100.0f : p->bScale ? static_cast<float>(pv->nScalePct) : 100.0f;
-    const float ox = div ? 0.0f : p->fOffX, oy = div ? 0.0f : p->fOffY;
+    // Divided and tiled prints take no offsets: the tiling copies lie from the roll's edge on.
+    const bool moved = p->nMode == kPrintModeWhole;
+    const float ox = moved ? p->fOffX : 0.0f, oy = moved ? p->fOffY : 0.0f;
     const float W = pv->fPaperW, H = pv->fPaperH;
     const float a = (t ? H : W) * pct / 100.0f, b = (t ? W : H) * pct / 100.0f;
     // Corners 1..4 are the bitmap's bottom-left, top-left, top-right and bottom-right: upright

@@ -1205,6 +1205,128 @@ TEST_F(PrintDialogTest, TheTilingPreviewLaysItsCopiesOverTheRollLessItsMargins)
     EXPECT_NEAR(tiled[0].copies[0].x0, tiled[0].copies[1].x0, 1);  // one above the other
 }
 
+// The copies the preview shows in a colour, as boxes in mm on the preview's paper (left, right,
+// bottom, top; y up, the roll starting at 0 and running down): the bands of rows showing the
+// colour, and in each band's middle row the runs across it.
+std::vector<std::array<float, 4>> previewCopies(HWND dlg, COLORREF c)
+{
+    std::vector<std::array<float, 4>> boxes;
+    PreviewView pv = previewView(dlg);
+    RedrawWindow(pv.view, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT rc;
+    GetClientRect(pv.view, &rc);
+    void* bits = NULL;
+    HDC src = GetDC(pv.view);
+    HDC mem = CreateCompatibleDC(src);
+    HBITMAP bmp = kvDib32(src, rc.right, rc.bottom, &bits);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, rc.right, rc.bottom, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    auto on = [&](int x, int y) {
+        const DWORD p = static_cast<const DWORD*>(bits)[y * rc.right + x];
+        return abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(c)) + abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(c)) +
+                   abs(static_cast<int>(p & 0xFF) - GetBValue(c)) <= 24;
+    };
+    auto rowOn = [&](int y) {
+        for (int x = 0; x < rc.right; ++x)
+            if (on(x, y))
+                return true;
+        return false;
+    };
+    const float sx = pv.rec.fScaleX, sy = pv.rec.fScaleY;
+    for (int y = 0; bits && sx > 0 && sy > 0 && y < rc.bottom;) {
+        if (!rowOn(y)) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < rc.bottom && rowOn(end))
+            ++end;
+        const int mid = (y + end) / 2;
+        for (int x = 0; x < rc.right;) {
+            if (!on(x, mid)) {
+                ++x;
+                continue;
+            }
+            int right = x;
+            while (right < rc.right && on(right, mid))
+                ++right;
+            boxes.push_back({x / sx + pv.rec.fOriginX, right / sx + pv.rec.fOriginX, (pv.height - end) / sy + pv.rec.fOriginY,
+                             (pv.height - y) / sy + pv.rec.fOriginY});
+            x = right;
+        }
+        y = end;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(pv.view, src);
+    return boxes;
+}
+
+TEST_F(PrintDialogTest, TheTilingPreviewShowsEachCopyWhereThePrintLaysIt)
+{
+    // Four copies of a 100 x 40 mm rectangle (on a 110 x 50 mm paper) tiled on a roll: the print
+    // lays them after the roll's left margin, and with crop marks after their room too, across
+    // and down. The preview shows each where the print puts it, and the print lays every one.
+    struct Case {
+        const char* name;
+        bool crop;
+        float leftMargin;  // of the roll, mm
+        const char* roll;
+    } cases[] = {
+        {"plain", false, 0, "300"},
+        {"crop marks", true, 0, "300"},
+        {"roll margins", false, 12, "300"},
+        {"roll margins and crop marks", true, 12, "300"},
+        // Two would fit across 250 mm, but one with the crop marks' room: four rows of one.
+        {"crop marks leave one column", true, 0, "250"},
+    };
+    const COLORREF black = RGB(0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND doc = rectDoc(100, 40, 5);
+        ASSERT_NE(doc, nullptr);
+        DocInfo* di = jDocGetInfo(doc);
+        ASSERT_NE(di, nullptr);
+        di->srun.f17[0] = di->srun.f17[1] = c.leftMargin;
+        std::vector<std::array<float, 4>> shown;
+        float px = 1;
+        auto printed = printToRoll(doc, [&](HWND dlg) {
+            click(dlg, IDC_PRN_TILING);
+            if (c.crop)
+                click(pageWith(dlg, IDC_PRO_CROP), IDC_PRO_CROP);
+            HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+            typeInto(tile, IDC_PRS_ROLLW, c.roll);
+            setCopies(tile, "4");
+            shown = previewCopies(dlg, black);
+            px = 1.0f / previewView(dlg).rec.fScaleX;
+            if (c.crop && c.leftMargin > 0)
+                shot(dlg, "tiled-where-printed");
+        });
+        ASSERT_EQ(printed.size(), 1u);
+        const MmPage& page = printed[0];
+        // The copies, not their crop marks.
+        std::vector<MmBox> copies;
+        for (const MmBox& b : page.copies)
+            if (fabsf(b.w() - 100) < 2 && fabsf(b.h() - 40) < 2)
+                copies.push_back(b);
+        ASSERT_EQ(copies.size(), 4u);
+        ASSERT_EQ(shown.size(), 4u);
+        // The stream's lines run from the page's end: a copy's distance from the roll's start
+        // is the page's length less its far edge. Both lists go row by row, left to right.
+        std::sort(copies.begin(), copies.end(), [&](const MmBox& a, const MmBox& b) {
+            return fabsf(a.y1 - b.y1) > 1 ? a.y1 > b.y1 : a.x0 < b.x0;
+        });
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(shown[i][0], copies[i].x0, 1 + 2 * px) << "across the roll";
+            EXPECT_NEAR(-shown[i][3], page.length - copies[i].y1, 1 + 2 * px) << "down the roll";
+        }
+        EXPECT_NEAR(copies[0].x0, c.leftMargin + (c.crop ? 10 : 0) + 5, 1);
+    }
+}
+
 TEST_F(PrintDialogTest, AClickOnTheDividedPreviewSelectsTheTilesThatPrint)
 {
     HWND doc = rectDoc(190, 100, 5);  // 200 x 110 mm, in four 110 x 60 mm tiles with 10 mm overlap

@@ -173,12 +173,12 @@ TEST(StripRunPreview, CopiesInRowsAndColumns)
     EXPECT_EQ(0, srunCopiesPerRow(30, 40, 10));
     EXPECT_EQ(0, srunCopiesPerRow(100, 0, 10));
 
-    // A 120 mm roll with 10 mm margins: 100 mm to lay the copies on.
+    // A 120 mm roll with 10 mm margins: 100 mm to lay the copies on, from 10 mm in.
     Srun five(5, 120, 10, 5, 10);
     DPOINT off[10];
     ASSERT_EQ(5, srunPreviewLayout(five.bytes, 40, 20, off, 10));
-    // Two a row: three rows, the last holding one copy.
-    const float xs[] = {0, 50, 0, 50, 0}, ys[] = {0, 0, 25, 25, 50};
+    // Two a row: three rows, the last holding one copy; the first after the left margin.
+    const float xs[] = {10, 60, 10, 60, 10}, ys[] = {0, 0, 25, 25, 50};
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         EXPECT_FLOAT_EQ(xs[k], off[k].x);
@@ -190,12 +190,35 @@ TEST(StripRunPreview, CopiesInRowsAndColumns)
     ASSERT_EQ(3, srunPreviewLayout(margins.bytes, 40, 20, off, 10));
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_FLOAT_EQ(0, off[k].x);
+        EXPECT_FLOAT_EQ(10, off[k].x);
         EXPECT_FLOAT_EQ(25.0f * k, off[k].y);
     }
+    // Crop marks: their 10 mm of room before the first copy across and down, and at least 20 mm
+    // between copies.
+    Srun crop(3, 120, 10, 5, 10);
+    crop.sr.nCrop = 0x20;
+    ASSERT_EQ(3, srunPreviewLayout(crop.bytes, 30, 20, off, 10));
+    const float cx[] = {20, 70, 20}, cy[] = {10, 10, 50};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(cx[k], off[k].x);
+        EXPECT_FLOAT_EQ(cy[k], off[k].y);
+    }
+    // How far they reach: to the far crop-mark room of the widest row and of the last row, or
+    // of the one row a page holds when the run prints page by page.
+    float across = 0, along = 0;
+    EXPECT_EQ(3, srunLayoutExtent(crop.bytes, 30, 20, &across, &along));
+    EXPECT_FLOAT_EQ(20 + 50 + 30 + 10, across);
+    EXPECT_FLOAT_EQ(10 + 40 + 20 + 10, along);
+    crop.sr.dwFlags = (crop.sr.dwFlags & ~0xF0) | 0x20;
+    EXPECT_EQ(3, srunLayoutExtent(crop.bytes, 30, 20, &across, &along));
+    EXPECT_FLOAT_EQ(10 + 20 + 10, along);
     EXPECT_EQ(1, jStripRunChk(jSrunGetSrunWidth(&margins.sr), 40, 10));
     Srun narrow(5, 30, 10, 5);
     EXPECT_EQ(0, srunPreviewLayout(narrow.bytes, 40, 20, off, 10));  // nothing of the image
+    EXPECT_EQ(0, srunLayoutExtent(narrow.bytes, 40, 20, &across, &along));
+    EXPECT_FLOAT_EQ(40, across) << "the one copy shown past the roll's edge";
+    EXPECT_FLOAT_EQ(20, along);
 
     // Objects other than images are left to the view.
     DrawObjRec rec = {};
