@@ -439,8 +439,9 @@ bool driverPaper(HMCNDIR dir, int index, float* w, float* h)
     return true;
 }
 
-// The first page of the print as the device lays it, mm: the scaled area, one tile, or the roll
-// width by one copy; turned with the image, with the crop marks' margins.
+// What the print lays on its first page as the device lays it, mm: the scaled area or one tile,
+// turned with the image, with the crop marks' margins; tiling, the copies as far as they reach
+// across and down the page, crop-mark room included.
 void printedPage(const PrintDlgParam* p, float* w, float* h)
 {
     const PdevDevInfo& di = p->di;
@@ -452,8 +453,10 @@ void printedPage(const PrintDlgParam* p, float* w, float* h)
     }
     if (t)
         std::swap(a, b);
-    if (p->nMode == kPrintModeTiled)
-        a = p->fRollWidth;
+    if (p->nMode == kPrintModeTiled) {
+        srunLayoutExtent(&p->sr, a, b, w, h);
+        return;
+    }
     const float crop = di.nCrop ? 20.0f : 0.0f;
     *w = a + crop;
     *h = b + crop;
@@ -574,7 +577,8 @@ bool onOk(HWND dlg, PrintDlgState* st)
     }
     // A Windows printer prints what fits on its paper and drops the rest, a roll printer what
     // fits across its roll: the user is told before, and may go back to the dialog. Tiling
-    // copies lie within the roll (or are refused above), crop marks and all.
+    // copies lie within the roll (or are refused above), crop marks and all; on a Windows
+    // printer's paper they may run past its edge or its end.
     float paperW, paperH, pageW, pageH;
     if (m && jColorModeIsDriver(m->szName) && driverPaper(dir, p->nMcnIndex, &paperW, &paperH)) {
         printedPage(p, &pageW, &pageH);

@@ -1623,6 +1623,85 @@ std::string okAndAnswer(HWND dlg, int button, const char* shotName = NULL)
     return said;
 }
 
+// The PDF printer KV_PDF among the test's machines.
+bool pdfPrinter(const std::string& folder)
+{
+    HMCNDIR dir = jdxPdevMcnOpenDir(folder.c_str(), 7);
+    bool pdf = false;
+    for (int i = 0; dir && i < jdxPdevMcnGetNum(dir); ++i)
+        pdf = pdf || strcmp(jdxPdevMcnGetMcnInfo(dir, i)->szOutFile, "KV_PDF") == 0;
+    if (dir)
+        jdxPdevMcnClose(dir);
+    return pdf;
+}
+
+TEST_F(PrintDialogTest, ATilingPrintOnAWindowsPrinterIsAskedAboutOnlyWhenItsCopiesPassThePaper)
+{
+    if (!pdfPrinter(folder_))
+        GTEST_SKIP() << "no printer KV_PDF";
+    // Copies of a 110 x 50 mm paper (a 100 x 40 mm rectangle on it) tiled on the PDF printer's
+    // A4 (210 x 297 mm): what the print lays on the paper is the copies as they lie across and
+    // down, crop marks' room and all, not the roll's width. KV_PRNPDF_JOB names the first case's
+    // print, whose PDF print/tests/pdf-boxes-check.sh reads back (ink and paper boxes, mm from the top-left).
+    struct Case {
+        const char* name;
+        bool crop;
+        const char* roll;
+        const char* copies;
+        const char* asked[2];  // the copies' extent the question names; none: no question
+    } cases[] = {
+        {"crop marks within the paper", true, "200", "2", {NULL, NULL}},  // 130 x 140 mm
+        {"a roll wider than the paper", false, "400", "1", {NULL, NULL}},  // 110 x 50 mm
+        {"copies past the paper's edge", true, "400", "2", {"260", "70"}},
+        {"copies past the paper's end", false, "200", "6", {"110", "325"}},
+    };
+    char job[64] = "", expected[MAX_PATH] = "";
+    const bool check = GetEnvironmentVariableA("KV_PRNPDF_JOB", job, sizeof job) &&
+                       GetEnvironmentVariableA("KV_PRNPDF_EXPECTED", expected, sizeof expected);
+    if (check)
+        DeleteFileA(expected);  // no earlier run's file may stand for this one
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND doc = rectDoc(100, 40, 5);
+        ASSERT_NE(doc, nullptr);
+        const bool checked = check && &c == &cases[0];
+        if (checked) {
+            SetWindowTextA(doc, job);  // the print's name, the PDF's
+            kvWriteFile(std::wstring(expected, expected + strlen(expected)) + L".start", "");
+        }
+        printWith(doc, [&](HWND dlg) {
+            selectMachine(dlg, "KV_PDF");
+            click(dlg, IDC_PRN_TILING);
+            if (c.crop)
+                click(pageWith(dlg, IDC_PRO_CROP), IDC_PRO_CROP);
+            HWND tile = pageWith(dlg, IDC_PRT_COPIES);
+            typeInto(tile, IDC_PRS_ROLLW, c.roll);
+            setCopies(tile, c.copies);
+            if (!c.asked[0]) {
+                // Any question is caught as an unexpected message; the print goes to the PDF.
+                PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            const std::string said = okAndAnswer(dlg, IDCANCEL, c.crop ? "tile-past-paper" : NULL);
+            ASSERT_FALSE(said.empty()) << "no word before printing";
+            for (const char* n : {c.asked[0], c.asked[1], "210", "297"})
+                EXPECT_NE(said.find(n), std::string::npos) << n << " in " << said;
+            EXPECT_TRUE(IsWindowVisible(dlg));
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        if (checked) {
+            // Two copies one below the other, 10 mm of crop-mark room before each and 20 mm
+            // between them; boxes 2 mm inside the rectangles' edges and the gaps'.
+            kvWriteFile(std::wstring(expected, expected + strlen(expected)),
+                        "ink copy1 17 17 113 53\n"
+                        "ink copy2 17 87 113 123\n"
+                        "paper between 17 62 113 78\n"
+                        "paper right 130 17 205 123\n"
+                        "paper below 17 140 113 290\n");
+        }
+    }
+}
+
 TEST_F(PrintDialogTest, APageWiderThanTheRollIsToldBeforePrinting)
 {
     // A poster turned across a roll as wide as its short side, and one moved past the roll's

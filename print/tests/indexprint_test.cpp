@@ -799,7 +799,7 @@ TEST(IndexPrintTexts, ARollPageHoldsItsNamesTitleDateAndPageNumber)
     }
 }
 
-// The same page on a Windows printer (the PDF printer KV_PDF): indexprint-pdf-check.sh reads the
+// The same page on a Windows printer (the PDF printer KV_PDF): pdf-boxes-check.sh reads the
 // PDF back and finds ink where each text belongs, and none where none does.
 TEST(IndexPrintTexts, APdfPageHoldsItsTexts)
 {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The PDF of the index print test on the PDF printer (indexprint_test.cpp, APdfPageHoldsItsTexts):
-# one page, whose texts are where the test says: each "ink" box (mm from the index page's
-# top-left corner, which is the paper's) holds ink, each "paper" box none.
-#   indexprint-pdf-check.sh <job name> <expected boxes file> <work folder>
+# The PDF of a print test on the PDF printer (the index page of indexprint_test.cpp, the tiling
+# copies of app/tests/print_dialog_test.cpp): one page, whose drawing is where the test says:
+# each "ink" box (mm from the paper's top-left corner) holds ink, each "paper" box none.
+#   pdf-boxes-check.sh <job name> <expected boxes file> <work folder>
 set -u
 job=$1
 expected=$2
@@ -30,8 +30,8 @@ while read -r kind name x0 y0 x1 y1; do
   if [ "$kind" = ink ]; then
     awk -v d="$dark" 'BEGIN { exit !(d > 0.02) }' || { echo "  $name: no ink at $x0,$y0 - $x1,$y1 mm"; status=1; }
   else
-    awk -v d="$dark" 'BEGIN { exit !(d == 0) }' || { echo "  $name: ink at $x0,$y0 - $x1,$y1 mm ($dark of it)"; status=1; }
+    awk -v d="$dark" 'BEGIN { exit !(d < 1e-9) }' || { echo "  $name: ink at $x0,$y0 - $x1,$y1 mm ($dark of it)"; status=1; }
   fi
 done <"$expected"
-cp "$png" "$work/index-page.png"
+cp "$png" "$work/checked-page.png"
 exit $status
