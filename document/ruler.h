@@ -57,6 +57,16 @@ HWND jScale2Register(HINSTANCE inst, HWND parent);
 HWND jScale3Register(HINSTANCE inst, HWND parent);
 LRESULT CALLBACK Scale2Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK Scale3Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A label of a preview ruler: the pixel along the ruler its tick stands at (x across, row down)
+// and its text, drawn 2 pixels right of that x or from that row down, in the ruler's font.
+struct ScaleLabel {
+    int nPixel;
+    char szText[16];
+};
+// The labels a class-2 or class-3 ruler draws at its scale, origin and size: each has room
+// before the next in the ruler's font, at any zoom. The number written (at most max); 0 for a
+// window of another class.
+int jScaleGetLabels(HWND ruler, ScaleLabel* out, int max);
 // Tick step for a scale (pixels per mm); 0 when the scale is too small for ticks.
 int jScaleStep(float scale);
 // Length of the tick at value iv with step s in a ruler of height h; *label set when labelled.

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "jbase.h"
@@ -103,8 +104,136 @@ void drawLabels(HDC dc, const std::vector<TickLabel>& labels, int dir)
     SetBkMode(dc, oldMode);
 }
 
+// Pixels from a label's tick to the next label's that leave the label's text (its width across,
+// its height down, in the DC's font) a pixel of paper before the next one's, its position and
+// the next one's truncated either way.
+int labelRoom(HDC dc, const char* text, int dir)
+{
+    SIZE sz = {0, 0};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &sz);
+    return (dir == 0 ? sz.cx : sz.cy) + 2;
+}
+
+// The step between labels (mm) for ticks every `step` mm at `scale` pixels per mm over the values
+// [from, to]: the smallest of 1, 2 and 5 times a power of ten times ten ticks at which every label
+// of the range has room before the next; at least a full tick's step, so a zoom that leaves room
+// labels every full tick as before. 0: none fits.
+int labelStep(HDC dc, int step, float scale, float from, float to, int dir)
+{
+    if (step <= 0 || !(scale > 0) || !(to >= from))
+        return 0;
+    static const int kNice[] = {1, 2, 5};
+    for (long long decade = 10LL * step; decade <= static_cast<long long>(kTickRange); decade *= 10)
+        for (int m : kNice) {
+            const long long every = decade * m;
+            const double spacing = static_cast<double>(every) * scale;
+            if (spacing < 4.0)
+                continue;  // no label is that small
+            const long long k0 = static_cast<long long>(ceil(from / every));
+            const long long k1 = static_cast<long long>(floor(to / every));
+            if (k1 - k0 > 4000)
+                continue;  // more labels than the ruler has pixels for
+            int room = 0;
+            for (long long k = k0; k <= k1; ++k) {
+                const long long v = k * every;
+                if (v < -static_cast<long long>(kTickRange) || v > static_cast<long long>(kTickRange))
+                    continue;
+                char text[32] = "";
+                jScaleLabel(static_cast<int>(v), 0, text, sizeof text);
+                room = std::max(room, labelRoom(dc, text, dir));
+            }
+            if (spacing >= room)
+                return static_cast<int>(every);
+        }
+    return 0;
+}
+
 // Class 2: the scale as the document rulers draw it, from the far end with a mode, numbers as
-// they are.
+// they are; a label every so many full ticks as leaves each label room (the DC holds the ruler's
+// font). Without draw only the labels are gathered.
+void ticks2(HDC dc, const ScaleInfo* si, bool draw, std::vector<TickLabel>* labels)
+{
+    int w = scaleWidth(si), h = scaleHeight(si);
+    int step = jScaleStep(si->fScale);  // 0 below 0.02 pixels per mm (and for 0): no ticks
+    int length = si->nDir == 0 ? w : h;
+    float last = step > 0 ? static_cast<float>(length) / si->fScale + si->fOrigin : 0.0f;
+    if (step <= 0 || !(fabsf(si->fOrigin) < kTickRange) || !(fabsf(last) < kTickRange))
+        return;
+    int first = (static_cast<int>(si->fOrigin) / step) * step;
+    const int every = labelStep(dc, step, si->fScale, static_cast<float>(first), last, si->nDir);
+    // Ticks stand at least 2 pixels apart, so a ruler holds at most length / 2 + 2 of them.
+    for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= last; ++i, v += step) {
+        int label = 0;
+        int len = jScaleTickLength(v, step, si->nDir == 0 ? h : w, &label);
+        label = label && every > 0 && v % every == 0;
+        char text[32] = "";
+        if (label)
+            jScaleLabel(v, 0, text, sizeof text);
+        int p = pageToPixel(si, static_cast<float>(v));
+        if (si->nDir == 0) {
+            if (label)
+                labels->push_back(tickLabel(p, p, 0, p, len, text));
+            if (draw) {
+                MoveToEx(dc, p, 0, NULL);
+                LineTo(dc, p, len);
+            }
+        } else {
+            if (label)
+                labels->push_back(tickLabel(p, 0, p, w, p, text));
+            if (draw) {
+                MoveToEx(dc, label ? 0 : w - len, p, NULL);
+                LineTo(dc, w, p);
+            }
+        }
+    }
+}
+
+// Class 3: one painter for both directions; ticks grow from the left (or top) edge; labels as
+// class 2 spaces them.
+void ticks3(HDC dc, const ScaleInfo* si, bool draw, std::vector<TickLabel>* labels)
+{
+    int w = scaleWidth(si), h = scaleHeight(si);
+    int length = si->nDir == 0 ? w : h, breadth = si->nDir == 0 ? h : w;
+    int step = jScaleStep(fabsf(si->fScale));  // a scale of 0 (or nearly) has no step
+    if (step <= 0)
+        return;
+    float a = (0.0f - si->fOrigin) / si->fScale;
+    float b = (static_cast<float>(length) - si->fOrigin) / si->fScale;
+    if (b < a) {
+        float t = a;
+        a = b;
+        b = t;
+    }
+    if (!(fabsf(a) < kTickRange) || !(fabsf(b) < kTickRange))
+        return;
+    int first = static_cast<int>(a / static_cast<float>(step)) * step;
+    const int every = labelStep(dc, step, fabsf(si->fScale), static_cast<float>(first), b, si->nDir);
+    for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= b; ++i, v += step) {
+        int label = 0;
+        int len = jScaleTickLength(v, step, breadth, &label);
+        label = label && every > 0 && v % every == 0;
+        char text[32] = "";
+        if (label)
+            jScaleLabel(v, 0, text, sizeof text);
+        int p = indexToPixel(si, static_cast<float>(v));
+        if (si->nDir == 0) {
+            if (label)
+                labels->push_back(tickLabel(p, p, 0, p, len, text));
+            if (draw) {
+                MoveToEx(dc, p, 0, NULL);
+                LineTo(dc, p, len);
+            }
+        } else {
+            if (label)
+                labels->push_back(tickLabel(p, 0, p, len, p, text));
+            if (draw) {
+                MoveToEx(dc, 0, p, NULL);
+                LineTo(dc, len, p);
+            }
+        }
+    }
+}
+
 void paintScale2(HDC dc, const ScaleInfo* si)
 {
     int w = scaleWidth(si), h = scaleHeight(si);
@@ -117,88 +246,27 @@ void paintScale2(HDC dc, const ScaleInfo* si)
     DeleteObject(brush);
     HFONT font = rulerFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
-    int step = jScaleStep(si->fScale);  // 0 below 0.02 pixels per mm (and for 0): no ticks
-    int length = si->nDir == 0 ? w : h;
-    float last = step > 0 ? static_cast<float>(length) / si->fScale + si->fOrigin : 0.0f;
-    if (step > 0 && fabsf(si->fOrigin) < kTickRange && fabsf(last) < kTickRange) {
-        int first = (static_cast<int>(si->fOrigin) / step) * step;
-        std::vector<TickLabel> labels;
-        // Ticks stand at least 2 pixels apart, so a ruler holds at most length / 2 + 2 of them.
-        for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= last; ++i, v += step) {
-            int label = 0;
-            int len = jScaleTickLength(v, step, si->nDir == 0 ? h : w, &label);
-            char text[32] = "";
-            if (label)
-                jScaleLabel(v, 0, text, sizeof text);
-            int p = pageToPixel(si, static_cast<float>(v));
-            if (si->nDir == 0) {
-                if (label)
-                    labels.push_back(tickLabel(p, p, 0, p, len, text));
-                MoveToEx(dc, p, 0, NULL);
-                LineTo(dc, p, len);
-            } else {
-                if (label) {
-                    labels.push_back(tickLabel(p, 0, p, w, p, text));
-                    MoveToEx(dc, 0, p, NULL);
-                } else {
-                    MoveToEx(dc, w - len, p, NULL);
-                }
-                LineTo(dc, w, p);
-            }
-        }
-        drawLabels(dc, labels, si->nDir);
-    }
+    std::vector<TickLabel> labels;
+    ticks2(dc, si, true, &labels);
+    drawLabels(dc, labels, si->nDir);
     SelectObject(dc, oldFont);
     DeleteObject(font);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
 }
 
-// Class 3: one painter for both directions; ticks grow from the left (or top) edge.
 void paintScale3(HDC dc, const ScaleInfo* si)
 {
     int w = scaleWidth(si), h = scaleHeight(si);
-    int length = si->nDir == 0 ? w : h, breadth = si->nDir == 0 ? h : w;
     RECT rc = {0, 0, w, h};
     jmtRectangle(dc, &rc, 0, 0xFFFFFF, 0, 0);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HFONT font = rulerFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
-    int step = jScaleStep(fabsf(si->fScale));  // a scale of 0 (or nearly) has no step
-    if (step > 0) {
-        float a = (0.0f - si->fOrigin) / si->fScale;
-        float b = (static_cast<float>(length) - si->fOrigin) / si->fScale;
-        if (b < a) {
-            float t = a;
-            a = b;
-            b = t;
-        }
-        if (fabsf(a) < kTickRange && fabsf(b) < kTickRange) {
-            int first = static_cast<int>(a / static_cast<float>(step)) * step;
-            std::vector<TickLabel> labels;
-            for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= b; ++i, v += step) {
-                int label = 0;
-                int len = jScaleTickLength(v, step, breadth, &label);
-                char text[32] = "";
-                if (label)
-                    jScaleLabel(v, 0, text, sizeof text);
-                int p = indexToPixel(si, static_cast<float>(v));
-                if (si->nDir == 0) {
-                    if (label)
-                        labels.push_back(tickLabel(p, p, 0, p, len, text));
-                    MoveToEx(dc, p, 0, NULL);
-                    LineTo(dc, p, len);
-                } else {
-                    if (label)
-                        labels.push_back(tickLabel(p, 0, p, len, p, text));
-                    MoveToEx(dc, 0, p, NULL);
-                    LineTo(dc, len, p);
-                }
-            }
-            drawLabels(dc, labels, si->nDir);
-        }
-    }
+    std::vector<TickLabel> labels;
+    ticks3(dc, si, true, &labels);
+    drawLabels(dc, labels, si->nDir);
     SelectObject(dc, oldFont);
     DeleteObject(font);
     SelectObject(dc, oldPen);
@@ -230,6 +298,34 @@ HWND jScale2Register(HINSTANCE inst, HWND parent)
 HWND jScale3Register(HINSTANCE inst, HWND parent)
 {
     return scaleClassCreate(kIndexScale, Scale3Proc, inst, parent);
+}
+
+int jScaleGetLabels(HWND ruler, ScaleLabel* out, int max)
+{
+    char name[64] = "";
+    if (!ruler || !out || max <= 0 || !GetClassNameA(ruler, name, sizeof name))
+        return 0;
+    const bool page = strcmp(name, kScale2Class) == 0, index = strcmp(name, kScale3Class) == 0;
+    const ScaleInfo* si = page || index ? static_cast<const ScaleInfo*>(GetPropA(ruler, name)) : NULL;
+    HDC dc = si ? GetDC(ruler) : NULL;
+    if (!dc)
+        return 0;
+    HFONT font = rulerFont();
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    std::vector<TickLabel> labels;
+    (page ? ticks2 : ticks3)(dc, si, false, &labels);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    ReleaseDC(ruler, dc);
+    int n = 0;
+    for (const TickLabel& l : labels) {
+        if (n == max)
+            break;
+        out[n].nPixel = l.p;
+        lstrcpynA(out[n].szText, l.text, sizeof out[n].szText);
+        ++n;
+    }
+    return n;
 }
 
 // ---- a pair of rulers framing a preview (the print and index-print previews) ------------------

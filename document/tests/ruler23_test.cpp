@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -384,6 +385,76 @@ TEST_F(PreviewRulerTest, LabelsReadWhereTheTicksCrowd)
         }
         DestroyWindow(r);
     }
+}
+
+// However narrow the zoom (a long roll in the print preview), each label has room before the
+// next in the ruler's own font, across and down, in both classes; the labels stand at the full
+// ticks, no sparser than leaves them room (steps of 1, 2 and 5), and each reads whole on screen.
+TEST_F(PreviewRulerTest, LabelsNeverOverlapAtAnyZoom)
+{
+    struct Zoom {
+        float scale, origin;
+    } zooms[] = {{8.0f, -3.0f}, {2.0f, 0.0f}, {1.3f, -40.0f}, {0.6f, 0.0f}, {0.33f, 5.0f},   {0.21f, 0.0f},
+                 {0.19f, -260.0f}, {0.12f, 0.0f}, {0.07f, 1000.0f}, {0.045f, -1500.0f}, {0.021f, 0.0f}};
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(NULL, screen);
+    HFONT font = CreateFontA(3, 6, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x10, "MS Serif");  // the ruler's
+    HGDIOBJ oldFont = SelectObject(mem, font);
+    for (int cls : {2, 3})
+        for (int dir : {0, 1})
+            for (const Zoom& z : zooms) {
+                SCOPED_TRACE(std::to_string(cls) + (dir ? " vertical " : " horizontal ") + std::to_string(z.scale));
+                const int w = dir ? 16 : 340, h = dir ? 340 : 16;  // within the parent window
+                // Class 3's origin is the pixel of value 0.
+                HWND r = make(cls, dir, w, h, z.scale, cls == 3 ? -z.origin * z.scale : z.origin);
+                ASSERT_TRUE(r);
+                ScaleLabel labels[200];
+                const int n = jScaleGetLabels(r, labels, 200);
+                EXPECT_GE(n, 2) << "a ruler that shows some labels";
+                std::vector<ScaleLabel> sorted(labels, labels + n);
+                std::sort(sorted.begin(), sorted.end(), [](const ScaleLabel& a, const ScaleLabel& b) { return a.nPixel < b.nPixel; });
+                int widest = 0, tallest = 0;
+                for (int i = 0; i < n; ++i) {
+                    SIZE sz = {};
+                    GetTextExtentPoint32A(mem, sorted[i].szText, static_cast<int>(strlen(sorted[i].szText)), &sz);
+                    widest = std::max(widest, static_cast<int>(sz.cx));
+                    tallest = std::max(tallest, static_cast<int>(sz.cy));
+                    if (i + 1 == n)
+                        continue;
+                    // Across a label's text runs from 2 pixels right of its tick; down, from its row.
+                    const int end = dir == 0 ? sorted[i].nPixel + 2 + sz.cx : sorted[i].nPixel + sz.cy;
+                    const int next = dir == 0 ? sorted[i + 1].nPixel + 2 : sorted[i + 1].nPixel;
+                    EXPECT_GE(next - end, 1) << "\"" << sorted[i].szText << "\" at " << sorted[i].nPixel << " and \""
+                                             << sorted[i + 1].szText << "\" at " << sorted[i + 1].nPixel;
+                }
+                // No sparser than room asks: the next smaller step of 1, 2, 5 (at most 2.5 times
+                // smaller) would not have held them, unless the labels stand at every full tick.
+                if (n >= 2) {
+                    const int gap = sorted[1].nPixel - sorted[0].nPixel;
+                    const int fullTick = static_cast<int>(10 * jScaleStep(fabsf(z.scale)) * fabsf(z.scale));
+                    const int room = (dir == 0 ? widest : tallest) + 2;
+                    if (gap > fullTick + 1) {
+                        EXPECT_LT(gap, 2.5 * room + 2) << "gap " << gap << ", room " << room;
+                    }
+                }
+                // Each reads on screen as it does alone: none drawn over by another (those the
+                // ruler's ends cut left out).
+                if (z.scale < 0.05f) {
+                    for (int i = 0; i < n; ++i) {
+                        SIZE sz = {};
+                        GetTextExtentPoint32A(mem, sorted[i].szText, static_cast<int>(strlen(sorted[i].szText)), &sz);
+                        const int p = sorted[i].nPixel;
+                        if (p < 1 || (dir == 0 ? p + 2 + sz.cx : p + sz.cy) >= (dir == 0 ? w : h) - 1)
+                            continue;
+                        EXPECT_GE(labelShown(r, dir, w, h, sorted[i].szText), 1) << sorted[i].szText;
+                    }
+                }
+                DestroyWindow(r);
+            }
+    SelectObject(mem, oldFont);
+    DeleteObject(font);
+    DeleteDC(mem);
 }
 
 TEST_F(PreviewRulerTest, EachClassKeepsItsOwnLastNotification)
