@@ -41,6 +41,12 @@ char g_startLog[512];
 // the show, so the show's own WM_SIZE need not lay out all bars and panels once more.
 bool g_layoutHeld;
 
+// Set while WM_CREATE runs: the start-up's own dialogs (the internet question, a failed file's
+// message) run message loops, and a WM_CLOSE they dispatch would destroy the frame and its record
+// under the start-up's feet. Such a close waits until the start-up is over.
+bool g_starting;
+bool g_closeWaiting;
+
 void startLog(const char* tag)
 {
     size_t used = strlen(g_startLog);
@@ -65,6 +71,18 @@ LRESULT defFrame(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT frameOnCreate(HWND hwnd)
 {
     g_startLog[0] = '\0';
+    g_starting = true;
+    g_closeWaiting = false;
+    struct StartEnds {
+        HWND frame;
+        ~StartEnds()
+        {
+            g_starting = false;
+            if (g_closeWaiting)
+                PostMessageA(frame, WM_CLOSE, 0, 0);
+            g_closeWaiting = false;
+        }
+    } startEnds{hwnd};
     HINSTANCE hInst = jAppGetInstance();
     // 1-2: the record first, so that everything after it can reach the frame's state.
     jAppSetFrame(hwnd);
@@ -184,6 +202,10 @@ void handToChild(FrameInfo* fi)
 // the quit), offer to empty a huge clipboard, then let the default procedure end the frame.
 LRESULT frameOnClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (g_starting) {
+        g_closeWaiting = msg == WM_CLOSE || g_closeWaiting;
+        return 0;  // WM_CLOSE: comes again once started; WM_QUERYENDSESSION: refused meanwhile
+    }
     FrameInfo* fi = jFrameGetInfo(hwnd);
     if (!fi)
         return defFrame(hwnd, msg, wParam, lParam);

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvids.h"
@@ -233,6 +234,51 @@ TEST(KvfrontRun, ForeignProductWarnsAndStarts)
         ASSERT_NE(frame, nullptr);
         closeFrame(p, frame);
     }
+}
+
+namespace {
+
+BOOL CALLBACK findStartQuestion(HWND w, LPARAM lp)
+{
+    auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == found->first && strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, 1251)) {
+        found->second = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// A close that reaches the frame while its start-up still runs (here while the start-up's
+// internet question is up, whose loop hands on the frame's messages) waits until the start-up
+// is over: the frame then closes as asked, and the process ends cleanly (it had destroyed the
+// frame's record under the start-up and crashed at exit).
+TEST(KvfrontRun, CloseDuringStartUpWaitsForTheStartUp)
+{
+    kvKeepStartQuestion(true);
+    std::wstring dir = programFolder(L"earlyclose", "KaviraPro", "english", NULL);
+    Program p;
+    start(p, dir);
+    std::pair<DWORD, HWND> question(p.pi.dwProcessId, nullptr);
+    waitUntil([&] {
+        EnumWindows(findStartQuestion, reinterpret_cast<LPARAM>(&question));
+        return question.second != nullptr;
+    });
+    HWND frame = findTop(p.pi.dwProcessId, "KAVIRA30J");
+    kvKeepStartQuestion(false);
+    ASSERT_NE(question.second, nullptr) << "the internet question of a start without settings";
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(IsWindowVisible(frame)) << "still starting";
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(frame)) << "the frame stays while its start-up runs";
+    PostMessageA(question.second, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(waitExit(p), 0u) << "closed once started, without a crash";
 }
 
 TEST(KvfrontRun, SecondStartRestoresTheFirst)
