@@ -67,7 +67,36 @@ std::wstring kvDistDir()
     return s + L"\\dist";
 }
 
-void kvCopyTree(const std::wstring& from, const std::wstring& to)
+namespace {
+
+bool endsWithNoCase(const std::wstring& s, const wchar_t* tail)
+{
+    const size_t n = wcslen(tail);
+    return s.size() >= n && _wcsicmp(s.c_str() + s.size() - n, tail) == 0;
+}
+
+// What the programs add to a layout when they are run from it by hand (scripts/run.sh runs them
+// in build/dist): settings, prints, jobs and their log, machines set up. relative is the path
+// below the layout, folders included; such a folder is copied empty.
+bool madeByARun(const std::wstring& relative, bool folder)
+{
+    const size_t cut = relative.find_last_of(L'\\');
+    const std::wstring parent = cut == std::wstring::npos ? L"" : relative.substr(0, cut);
+    const std::wstring name = cut == std::wstring::npos ? relative : relative.substr(cut + 1);
+    if (folder)
+        return false;
+    if (parent.empty())
+        return endsWithNoCase(name, L".env") || _wcsicmp(name.c_str(), L"Kavira.rgs") == 0;
+    if (_wcsicmp(parent.c_str(), L"printer") == 0)
+        return name.size() > 1 && name[0] == L'_' && endsWithNoCase(name, L".rgs");
+    auto under = [&](const wchar_t* top) {
+        const size_t n = wcslen(top);
+        return _wcsnicmp(parent.c_str(), top, n) == 0 && (parent.size() == n || parent[n] == L'\\');
+    };
+    return under(L"Output") || under(L"HotFolder");
+}
+
+void copyTree(const std::wstring& from, const std::wstring& to, const std::wstring* relative)
 {
     CreateDirectoryW(to.c_str(), NULL);
     WIN32_FIND_DATAW fd;
@@ -78,12 +107,32 @@ void kvCopyTree(const std::wstring& from, const std::wstring& to)
         std::wstring name = fd.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            kvCopyTree(from + L"\\" + name, to + L"\\" + name);
+        const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        std::wstring below;
+        if (relative) {
+            below = relative->empty() ? name : *relative + L"\\" + name;
+            if (madeByARun(below, folder))
+                continue;
+        }
+        if (folder)
+            copyTree(from + L"\\" + name, to + L"\\" + name, relative ? &below : NULL);
         else
             CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
     } while (FindNextFileW(h, &fd));
     FindClose(h);
+}
+
+}  // namespace
+
+void kvCopyTree(const std::wstring& from, const std::wstring& to)
+{
+    copyTree(from, to, NULL);
+}
+
+void kvCopyLayout(const std::wstring& to)
+{
+    const std::wstring root;
+    copyTree(kvDistDir(), to, &root);
 }
 
 std::wstring kvDistPath(const wchar_t* relative)
@@ -141,7 +190,7 @@ std::vector<std::string> kvFileNames(const std::string& folder, const char* patt
 std::wstring kvProgramCopy(const wchar_t* name)
 {
     std::wstring dir = kvTempDir() + L"\\" + name;
-    kvCopyTree(kvDistDir(), dir);
+    kvCopyLayout(dir);
     return dir;
 }
 

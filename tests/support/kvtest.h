@@ -11,6 +11,9 @@ std::wstring kvTempDir();
 // Copies a folder with everything below it (e.g. the layout, so that a program under test
 // writes its settings into the copy, never into build/dist).
 void kvCopyTree(const std::wstring& from, const std::wstring& to);
+// Copies the installed layout as the build made it: without what running its programs by hand
+// added there (settings, prints, hot-folder jobs and log, machines set up).
+void kvCopyLayout(const std::wstring& to);
 // Full path of a file inside the installed layout, e.g. kvDistPath(L"printer\\RJR50.dll").
 std::wstring kvDistPath(const wchar_t* relative);
 

@@ -337,7 +337,7 @@ TEST_F(PdevColour, ThePrinterStationConvertsWithTheProfilesOfTheJob)
     // A copy of the installed layout: the station beside its hot folder and machine folder.
     const std::string root = g_tmp + "\\station";
     CreateDirectoryA(root.c_str(), NULL);
-    kvCopyTree(kvDistDir(), std::wstring(root.begin(), root.end()));
+    kvCopyLayout(std::wstring(root.begin(), root.end()));
     RollFolder rf;
     ASSERT_TRUE(rf.setUpAt(root + "\\Printer"));
     const std::string builtIn = printChart(rf);

@@ -142,7 +142,7 @@ struct Station {
     {
         root = narrow(kvTempDir()) + "\\" + name;
         CreateDirectoryA(root.c_str(), NULL);
-        kvCopyTree(kvDistDir(), std::wstring(root.begin(), root.end()));
+        kvCopyLayout(std::wstring(root.begin(), root.end()));
         hot = root + "\\HotFolder";
         CreateDirectoryA(hot.c_str(), NULL);
         mcnFolder = root + "\\Printer";
