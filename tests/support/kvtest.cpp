@@ -126,6 +126,14 @@ void copyTree(const std::wstring& from, const std::wstring& to, const std::wstri
 
 void kvCopyTree(const std::wstring& from, const std::wstring& to)
 {
+    // A part of the layout (its printer folder, say) is copied as the build made it too.
+    const std::wstring dist = kvDistDir();
+    if (from.size() >= dist.size() && _wcsnicmp(from.c_str(), dist.c_str(), dist.size()) == 0 &&
+        (from.size() == dist.size() || from[dist.size()] == L'\\')) {
+        const std::wstring relative = from.size() == dist.size() ? L"" : from.substr(dist.size() + 1);
+        copyTree(from, to, &relative);
+        return;
+    }
     copyTree(from, to, NULL);
 }
 

@@ -9,7 +9,8 @@ std::wstring kvDistDir();
 // A fresh empty folder for this test program, removed at exit.
 std::wstring kvTempDir();
 // Copies a folder with everything below it (e.g. the layout, so that a program under test
-// writes its settings into the copy, never into build/dist).
+// writes its settings into the copy, never into build/dist); a folder of the layout is copied
+// as kvCopyLayout copies it.
 void kvCopyTree(const std::wstring& from, const std::wstring& to);
 // Copies the installed layout as the build made it: without what running its programs by hand
 // added there (settings, prints, hot-folder jobs and log, machines set up).
