@@ -21,7 +21,7 @@ packages=(
   googletest locales dpkg-dev xz-utils
   icc-profiles-free colord-data
   liblcms2-utils
-  zbar-tools python3
+  zbar-tools python3 procps
   clang libclang-rt-14-dev
 )
 

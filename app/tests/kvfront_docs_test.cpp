@@ -88,13 +88,49 @@ bool answerSave(const Program& p, const std::string& path)
     return true;
 }
 
-void drawRect(HWND view, int x0, int y0, int x1, int y1)
+// Draws a rectangle with the view's rectangle tool; true when it was made (it is then the
+// selection).
+bool drawRect(HWND view, int x0, int y0, int x1, int y1)
 {
     SendMessageA(view, JM_VIEW_TOOL_RECT, 0, 0);
     SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
     for (int i = 1; i <= 4; ++i)
         SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4));
     SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    return SendMessageA(view, JM_VIEW_GETSELCOUNT, 0, 0) == 1;
+}
+
+// A user draws once the frame shows and the view has its size: on a loaded machine the
+// document window is there before the start-up's first layout has sized its view.
+testing::AssertionResult waitDrawable(HWND frame, HWND view, int tries = 400)
+{
+    RECT rc = {};
+    for (int i = 0; i < tries; ++i) {
+        GetClientRect(view, &rc);
+        if (IsWindowVisible(frame) && IsWindowVisible(view) && rc.right > 0 && rc.bottom > 0)
+            return testing::AssertionSuccess();
+        Sleep(50);
+    }
+    char cls[64] = "";
+    GetClassNameA(GetParent(view), cls, sizeof cls);
+    return testing::AssertionFailure() << "frame shown " << IsWindowVisible(frame) << ", view shown "
+                                       << IsWindowVisible(view) << ", view " << rc.right << " x " << rc.bottom
+                                       << ", its window " << cls << " \"" << textOf(GetParent(view)) << "\" shown "
+                                       << IsWindowVisible(GetParent(view)) << ", frame \"" << textOf(frame) << "\"";
+}
+
+// The start-up's document once its view can be drawn in. Now and then, on a loaded machine,
+// the first document window a test finds is gone a moment later and another stands in its
+// place: the view is looked for anew until one shows.
+HWND waitDrawableView(HWND frame, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 500) {
+        HWND doc = waitDoc(frame, "", 500);
+        HWND view = doc ? GetDlgItem(doc, ID_VIEW) : NULL;
+        if (view && waitDrawable(frame, view, 10))
+            return view;
+    }
+    return NULL;
 }
 
 TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
@@ -123,8 +159,9 @@ TEST(KvfrontDocs, SaveAsAndAFreshRunOpenTheSameDocument)
     HWND view = GetDlgItem(doc, ID_VIEW);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(0, SendMessageA(view, JM_VIEW_GETSHOWGRID, 0, 0));
-    drawRect(view, 40, 40, 120, 100);
-    drawRect(view, 150, 60, 200, 160);
+    ASSERT_TRUE(waitDrawable(frame, view));
+    EXPECT_TRUE(drawRect(view, 40, 40, 120, 100));
+    EXPECT_TRUE(drawRect(view, 150, 60, 200, 160));
     EXPECT_NE(0, SendMessageA(view, JM_VIEW_ISMODIFIED, 0, 0));
 
     PostMessageA(frame, WM_COMMAND, 40025, 0);
@@ -259,11 +296,10 @@ TEST(KvfrontDocs, TwoSessionsOnOneFileAskBeforeReplacingTheOthersSave)
     start(first, dir, L"");
     HWND frameA = waitTop(first, "KAVIRA30J", 20000);
     ASSERT_NE(frameA, nullptr);
-    HWND docA = waitDoc(frameA, "", 10000);
-    ASSERT_NE(docA, nullptr);
-    HWND viewA = GetDlgItem(docA, ID_VIEW);
+    HWND viewA = waitDrawableView(frameA, 20000);
+    ASSERT_NE(viewA, nullptr) << "a document whose view shows";
     for (int i = 0; i < 17; ++i)
-        drawRect(viewA, 20 + (i % 6) * 40, 20 + (i / 6) * 50, 50 + (i % 6) * 40, 60 + (i / 6) * 50);
+        EXPECT_TRUE(drawRect(viewA, 20 + (i % 6) * 40, 20 + (i / 6) * 50, 50 + (i % 6) * 40, 60 + (i / 6) * 50)) << i;
     PostMessageA(frameA, WM_COMMAND, IDM_FILE_SAVEAS, 0);
     ASSERT_TRUE(answerSave(first, path));
     ASSERT_NE(nullptr, waitDoc(frameA, path, 10000));
@@ -293,7 +329,9 @@ TEST(KvfrontDocs, TwoSessionsOnOneFileAskBeforeReplacingTheOthersSave)
     const std::string firstSave = kvReadFile(shared + L"\\board.dgx");
 
     // The second adds an object and saves: asked, it cancels; asked again, it overwrites.
-    drawRect(viewB, 260, 200, 300, 240);
+    // (The second session's desktop is not this one: its windows' state cannot be read from
+    // here, but they answer messages; it opened the file, so its start-up is through.)
+    EXPECT_TRUE(drawRect(viewB, 260, 200, 300, 240));
     ASSERT_NE(0, SendMessageA(viewB, JM_VIEW_ISMODIFIED, 0, 0));
     for (int answer : {IDCANCEL, IDYES}) {
         SCOPED_TRACE(answer);
