@@ -176,8 +176,8 @@ void crossOut(DrawCtx* ctx, const MinMax& mm)
     HDC dc = ctx->hdc;
     const int x0 = jViewConvScrnPointX(ctx, mm.x0), x1 = jViewConvScrnPointX(ctx, mm.x1);
     const int y0 = jViewConvScrnPointY(ctx, mm.y1), y1 = jViewConvScrnPointY(ctx, mm.y0);
-    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
-    if (!dc || !pen)
+    HPEN pen = dc ? CreatePen(PS_SOLID, 3, RGB(255, 0, 0)) : NULL;
+    if (!pen)
         return;
     HGDIOBJ old = SelectObject(dc, pen);
     const POINT frame[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};

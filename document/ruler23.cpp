@@ -148,6 +148,18 @@ int labelStep(HDC dc, int step, float scale, float from, float to, int dir)
     return 0;
 }
 
+// The tick at value v of a ruler `breadth` pixels deep: its length, and in text its label ("" when
+// it has none, or when labels stand only every `every` values and v is not one of them).
+int tickAt(int v, int step, int breadth, int every, char* text, int size)
+{
+    int label = 0;
+    const int len = jScaleTickLength(v, step, breadth, &label);
+    text[0] = 0;
+    if (label && every > 0 && v % every == 0)
+        jScaleLabel(v, 0, text, size);
+    return len;
+}
+
 // Class 2: the scale as the document rulers draw it, from the far end with a mode, numbers as
 // they are; a label every so many full ticks as leaves each label room (the DC holds the ruler's
 // font). Without draw only the labels are gathered.
@@ -163,12 +175,9 @@ void ticks2(HDC dc, const ScaleInfo* si, bool draw, std::vector<TickLabel>* labe
     const int every = labelStep(dc, step, si->fScale, static_cast<float>(first), last, si->nDir);
     // Ticks stand at least 2 pixels apart, so a ruler holds at most length / 2 + 2 of them.
     for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= last; ++i, v += step) {
-        int label = 0;
-        int len = jScaleTickLength(v, step, si->nDir == 0 ? h : w, &label);
-        label = label && every > 0 && v % every == 0;
-        char text[32] = "";
-        if (label)
-            jScaleLabel(v, 0, text, sizeof text);
+        char text[32];
+        const int len = tickAt(v, step, si->nDir == 0 ? h : w, every, text, sizeof text);
+        const bool label = text[0] != 0;
         int p = pageToPixel(si, static_cast<float>(v));
         if (si->nDir == 0) {
             if (label)
@@ -209,12 +218,9 @@ void ticks3(HDC dc, const ScaleInfo* si, bool draw, std::vector<TickLabel>* labe
     int first = static_cast<int>(a / static_cast<float>(step)) * step;
     const int every = labelStep(dc, step, fabsf(si->fScale), static_cast<float>(first), b, si->nDir);
     for (int i = 0, v = first; i < length / 2 + 3 && static_cast<float>(v) <= b; ++i, v += step) {
-        int label = 0;
-        int len = jScaleTickLength(v, step, breadth, &label);
-        label = label && every > 0 && v % every == 0;
-        char text[32] = "";
-        if (label)
-            jScaleLabel(v, 0, text, sizeof text);
+        char text[32];
+        const int len = tickAt(v, step, breadth, every, text, sizeof text);
+        const bool label = text[0] != 0;
         int p = indexToPixel(si, static_cast<float>(v));
         if (si->nDir == 0) {
             if (label)

@@ -18,19 +18,6 @@
 
 namespace {
 
-// Whole Shift-JIS characters of text, at most max bytes.
-size_t cutChars(const char* text, size_t max)
-{
-    size_t i = 0;
-    while (text[i]) {
-        size_t step = jStrIsLead(static_cast<BYTE>(text[i])) && text[i + 1] ? 2 : 1;
-        if (i + step > max)
-            break;
-        i += step;
-    }
-    return i;
-}
-
 bool containsNoCase(const char* text, const char* part)
 {
     char a[80], b[80];
@@ -87,21 +74,7 @@ int jPrintJobName(const char* caption, char out[32])
     char title[MAX_PATH] = "";
     if (GetFileTitleA(caption, title, sizeof title) != 0)
         lstrcpynA(title, caption, sizeof title);
-    // The last '.' that is not a trail byte.
-    char* dot = NULL;
-    for (char* c = title; *c; ++c) {
-        if (jStrIsLead(static_cast<BYTE>(*c)) && c[1]) {
-            ++c;
-            continue;
-        }
-        if (*c == '.')
-            dot = c;
-    }
-    if (dot && dot != title)
-        *dot = 0;
-    size_t n = cutChars(title, 31);
-    memcpy(out, title, n);
-    out[n] = 0;
+    jStrFileTitle(out, 32, title);
     return 1;
 }
 

@@ -195,23 +195,7 @@ void srJobName(const StripAppInfo* a, char out[32])
         jStrCopyBounded(out, 32, a->szDocName);
         return;
     }
-    const char* base = strrchr(a->szDocPath, '\\');
-    base = base ? base + 1 : a->szDocPath;
-    char title[260];
-    jStrCopyBounded(title, sizeof title, base);
-    // Its last '.' that is not a trail byte.
-    char* dot = NULL;
-    for (char* c = title; *c; ++c) {
-        if (jStrIsLead(static_cast<unsigned char>(*c)) && c[1]) {
-            ++c;
-            continue;
-        }
-        if (*c == '.')
-            dot = c;
-    }
-    if (dot && dot != title)
-        *dot = 0;
-    jStrCopyBounded(out, 32, title);
+    jStrFileTitle(out, 32, a->szDocPath);
 }
 
 int srRollList(const char* name, const SrRoll** out)

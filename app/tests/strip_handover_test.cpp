@@ -16,34 +16,9 @@
 #include "jdrawfile.h"
 #include "jdrawpdev.h"
 #include "kvtest.h"
+#include "stripdesign.h"
 
 namespace {
-
-bool writeDoc(const std::string& path, float w, float h)
-{
-    DrawGDBOpenInfo info = {};
-    info.nMaxObjects = 1000;
-    info.nLayers = 4;
-    info.fScaleX = info.fScaleY = 1.0f;
-    HGDB gdb = jDrawGDBOpen(&info);
-    if (!gdb)
-        return false;
-    ViewPaper* p = jdxGDB_GetPaper(gdb);
-    p->x = p->ix = p->y = p->iy = 0;
-    p->w = p->iw = w;
-    p->h = p->ih = h;
-    DrawVect* v = jdxVectOpen(8);
-    jVectAddPoint(v, 10, 10, DPT_START);
-    jVectAddPoint(v, w - 10, 10, DPT_LINE);
-    jVectAddPoint(v, w - 10, h - 10, DPT_LINE);
-    jVectAddPoint(v, 10, h - 10, DPT_LINE);
-    jVectSetLoop(v);
-    jVectCreate(gdb, v);
-    jdxVectClose(v);
-    bool ok = jFileSave(gdb, 0x10, 0, path.c_str(), -1) == 1;
-    jDrawGDBClose(gdb);
-    return ok;
-}
 
 // The hand-over copies waiting in the temporary folder "kv3".
 std::vector<std::string> handOvers()
@@ -136,7 +111,7 @@ TEST(StripHandOver, KvfrontWaitsDisabledAndCleansUp)
     kvWriteFile(dir + L"\\KVFRONT.env", "NETENV      = 0\r\nPF_RGB      = " + rgb + "\r\nPF_CMYK     = " + cmyk +
                                               "\r\nPF_INTENT   = 1\r\n");
     std::string doc = kvNarrow(dir) + "\\sign.dgx";
-    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    ASSERT_TRUE(stripDesignWrite(doc, 100, 50));
     for (const std::string& f : handOvers()) {
         char tmp[MAX_PATH] = "";
         GetTempPathA(sizeof tmp, tmp);
@@ -215,7 +190,7 @@ TEST(StripHandOver, TheStripsPrintIsNamedAfterTheDocument)
         ASSERT_TRUE(set);
     }
     std::string doc = kvNarrow(dir) + "\\sign.dgx";
-    ASSERT_TRUE(writeDoc(doc, 100, 50));
+    ASSERT_TRUE(stripDesignWrite(doc, 100, 50));
     KvProcess kv;
     HWND frame = openInKvfront(kv, dir, doc);
     ASSERT_NE(frame, nullptr) << "the document opens";

@@ -55,6 +55,10 @@ KVAPI int jStrCmpNI(const char* a, const char* b, int n);
 // double-byte character, and terminates it; returns the bytes copied. Size 0 writes nothing;
 // dst may be src.
 KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src);
+// The file title of a path (what prints and jobs are named after): the part after its last
+// '\\' or '/', without its extension (from its last '.'; a title that only begins with one keeps
+// it), cut as jStrCopyBounded cuts; returns the bytes written. Shift-JIS aware.
+KVAPI size_t jStrFileTitle(char* dst, size_t size, const char* path);
 
 // ---- atomic file replacement ----------------------------------------------------------------
 // Every writer of a whole file goes through these: the new contents are written to a temporary

@@ -1,4 +1,4 @@
-// Base: the Shift-JIS lead-byte test, the bounded copy that never splits a Shift-JIS character and the case-blind compare.
+// Base: the Shift-JIS lead-byte test, the bounded copy that never splits a Shift-JIS character, a path's file title and the case-blind compare.
 // Pure text, no windows, so that the parsers built natively for fuzzing use the same ones.
 #include <string.h>
 
@@ -26,6 +26,41 @@ KVAPI size_t jStrCopyBounded(char* dst, size_t size, const char* src)
         }
         memmove(dst, src, n);  // a copy onto itself (a cut in place) is allowed
     }
+    dst[n] = 0;
+    return n;
+}
+
+KVAPI size_t jStrFileTitle(char* dst, size_t size, const char* path)
+{
+    if (!dst || size == 0)
+        return 0;
+    dst[0] = 0;
+    if (!path)
+        return 0;
+    // The second byte of a double-byte character may be '\\' (0x5C) or '.': never a separator.
+    const char* base = path;
+    const char* dot = NULL;
+    for (const char* c = path; *c; ++c) {
+        if (jStrIsLead((unsigned char)*c) && c[1]) {
+            ++c;
+            continue;
+        }
+        if (*c == '\\' || *c == '/') {
+            base = c + 1;
+            dot = NULL;
+        } else if (*c == '.') {
+            dot = c;
+        }
+    }
+    const size_t len = dot && dot != base ? (size_t)(dot - base) : strlen(base);
+    size_t n = 0;
+    while (n < len) {
+        size_t step = (jStrIsLead((unsigned char)base[n]) && n + 1 < len) ? 2 : 1;
+        if (n + step > size - 1)
+            break;
+        n += step;
+    }
+    memmove(dst, base, n);
     dst[n] = 0;
     return n;
 }

@@ -61,6 +61,7 @@ TEST(StripCmdLine, ThePrintIsNamedAfterTheDocumentKvfrontNames)
         {"StripRunner.exe \"C:\\T\\kv3\\PRN7B15.tmp.dgx\" -L0 \"-Nshop sign\"", 1, "shop sign"},
         {"StripRunner.exe \"C:\\T\\kv3\\PRN7B15.tmp.dgx\" -L0", 0, "PRN7B15.tmp"},
         {"StripRunner.exe C:\\poster.final.dgx -L1", 0, "poster.final"},
+        {"StripRunner.exe \"C:\\docs\\\x95\x5C.dgx\" -L1", 0, "\x95\x5C"},  // 表: its 0x5C is no separator
         {"StripRunner.exe x.dgx -Nfirst -L0 -Nsecond", 1, "second"},  // the last wins
         {"StripRunner.exe x.dgx \"-N\"", 0, "x"},                     // an empty name is none
         {"StripRunner.exe -Nname.dgx", 0, "-Nname"},                   // the first token is the path

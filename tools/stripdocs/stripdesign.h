@@ -1,6 +1,6 @@
 // A strip design for trying StripRunner: a document of w x h mm holding a black rectangle 10 mm
 // inside its edges, saved as a DGX file. The tool (stripdocs.cpp) writes the two that StripRunner
-// is tried with by hand; StripRunner's tests lay the same design along their rolls.
+// is tried with by hand; StripRunner's tests and KVFRONT's hand-over test use the same design.
 #pragma once
 
 #include <string>

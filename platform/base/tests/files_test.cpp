@@ -588,6 +588,36 @@ TEST(StrCopyBounded, Cases)
     EXPECT_EQ(jStrCopyBounded(NULL, 4, "abc"), 0u);
 }
 
+// A path's file title: after the last separator, without the extension, whole characters;
+// the trail byte 0x5C of a character such as 表 is no separator.
+TEST(StrFileTitle, TitleOfAPath)
+{
+    struct Case {
+        const char* path;
+        size_t size;
+        const char* want;
+    } cases[] = {
+        {"C:\\signs\\shop front.dgx", 32, "shop front"},
+        {"C:/signs/poster.final.dgx", 32, "poster.final"},
+        {"New document1", 32, "New document1"},
+        {"C:\\a.b\\noext", 32, "noext"},        // a dot of a folder is no extension
+        {".hidden", 32, ".hidden"},
+        {"C:\\docs\\\x95\x5C.dgx", 32, "\x95\x5C"},           // 表.dgx
+        {"C:\\\x95\x5C\\\x8a\xc5.dgx", 32, "\x8a\xc5"},       // 表\看.dgx
+        {"C:\\x\\ab\x83\x5C.dgx", 4, "ab"},                   // a character the size would split
+        {"C:\\x\\abcdef.dgx", 4, "abc"},
+        {NULL, 8, ""},
+    };
+    for (const Case& c : cases) {
+        char buf[40];
+        memset(buf, '#', sizeof buf);
+        const size_t n = jStrFileTitle(buf, c.size, c.path);
+        EXPECT_STREQ(buf, c.want) << (c.path ? c.path : "(null)");
+        EXPECT_EQ(n, strlen(c.want));
+        EXPECT_EQ(buf[c.size], '#');
+    }
+}
+
 TEST(Language, Rule)
 {
     struct Case {
